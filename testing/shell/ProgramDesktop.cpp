@@ -358,7 +358,19 @@ bool ProgramDesktop::Grab(const std::string& step) {
     const fs::path grabs = KV_ARTEFACTS_DIR;
     std::error_code ec;
     fs::create_directories(grabs, ec);
-    return desk_->SaveScreen((grabs / (options_.name + "-" + step + ".ppm")).string());
+    return desk_->SaveScreen((grabs / GrabName(step)).string());
+}
+
+std::string ProgramDesktop::GrabName(const std::string& step) const {
+    // Tests of one program run side by side under ctest -j with the same
+    // rig name: the running test's own name keeps their screens apart.
+    std::string test;
+    if (const auto* info = ::testing::UnitTest::GetInstance()->current_test_info()) {
+        test = std::string(info->test_suite_name()) + "." + info->name() + "-";
+        for (char& c : test)
+            if (c == '/') c = '_';
+    }
+    return options_.name + "-" + test + step + ".ppm";
 }
 
 std::string ProgramDesktop::Log() const {

@@ -168,6 +168,8 @@ public:
     void Type(const std::string& text);
     // The whole screen as artefacts/screens/<name>-<step>.ppm; false when it
     // could not be written.
+    // The file a grab of this step is written to, below the artefacts folder.
+    std::string GrabName(const std::string& step) const;
     bool Grab(const std::string& step);
     // The debug log so far.
     std::string Log() const;

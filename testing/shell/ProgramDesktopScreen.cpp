@@ -10,7 +10,7 @@ using namespace std::chrono_literals;
 Picture ProgramDesktop::Screen(const std::string& step) {
     Picture pic;
     if (!Grab(step)) return pic;
-    std::ifstream in(fs::path(KV_ARTEFACTS_DIR) / (options_.name + "-" + step + ".ppm"), std::ios::binary);
+    std::ifstream in(fs::path(KV_ARTEFACTS_DIR) / GrabName(step), std::ios::binary);
     std::string magic;
     int32_t w = 0, h = 0, depth = 0;
     in >> magic >> w >> h >> depth;
