@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "testing/shell/ProgramDesktop.h"
 
@@ -96,8 +97,13 @@ TEST(Vimba50Mixer, HeadingsTipsAndLabelsAreThereToRead) {
         const int x = c.Cx(), y = c.Cy();
         const int tipLeft = x - 20, tipTop = y - 40;
         desk.MoveTo(awayX, awayY);
-        std::this_thread::sleep_for(700ms);
-        const int before = LightIn(desk, tipLeft, tipTop, 160, 30);
+        // The tip of the control before has gone once the place holds still.
+        int before = LightIn(desk, tipLeft, tipTop, 160, 30);
+        ProgramDesktop::Wait([&] {
+            desk.MoveTo(awayX, awayY);
+            const int now = LightIn(desk, tipLeft, tipTop, 160, 30);
+            return std::exchange(before, now) == now;
+        });
         desk.MoveTo(x, y);
         EXPECT_TRUE(ProgramDesktop::WaitFor(std::string("the tip of ") + control,
                                             [&] { return LightIn(desk, tipLeft, tipTop, 160, 30) > before + 10; }));
