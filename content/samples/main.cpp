@@ -13,7 +13,7 @@
 
 #include "content/AppValues.h"
 #include "content/samples/Generate.h"
-#include "legacy/convert/MappedFile.h"
+#include "common/MappedFile.h"
 
 int main(int argc, char** argv) {
     using namespace kv::content;
@@ -63,8 +63,8 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(dir, ec);
     const std::string block = (dir / (std::string(kBlockName) + kBlockSuffix)).string();
     const std::string database = writer.Database();
-    if (!kv::legacy::WriteFileReplacing(block, writer.Block()) ||
-        !kv::legacy::WriteFileReplacing((dir / kSampleDatabaseName).string(),
+    if (!kv::WriteFileReplacing(block, writer.Block()) ||
+        !kv::WriteFileReplacing((dir / kSampleDatabaseName).string(),
                                         {reinterpret_cast<const std::uint8_t*>(database.data()), database.size()})) {
         std::fprintf(stderr, "sample archive: cannot write into %s\n", dir.string().c_str());
         return 1;

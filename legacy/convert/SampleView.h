@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-#include "legacy/convert/MappedFile.h"
+#include "common/MappedFile.h"
 
 namespace kv::legacy {
 

@@ -7,7 +7,7 @@
 #include "common/ByteReader.h"
 #include "common/WavFile.h"
 #include "legacy/codec/ZrkCodec.h"
-#include "legacy/convert/MappedFile.h"
+#include "common/MappedFile.h"
 #include "legacy/convert/SampleView.h"
 #include "legacy/convert/W2P.h"
 

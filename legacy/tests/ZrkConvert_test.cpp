@@ -11,7 +11,7 @@
 #include "common/ByteReader.h"
 #include "common/ByteWriter.h"
 #include "legacy/codec/ZrkCodec.h"
-#include "legacy/convert/MappedFile.h"
+#include "common/MappedFile.h"
 #include "legacy/convert/SampleView.h"
 #include "legacy/convert/W2P.h"
 #include "legacy/convert/ZrkConverter.h"
@@ -20,6 +20,7 @@
 #include "testing/WavBytes.h"
 
 using namespace kv::legacy;
+using kv::MappedFile;
 using Bytes = std::vector<std::uint8_t>;
 
 namespace {

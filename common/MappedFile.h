@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-namespace kv::legacy {
+namespace kv {
 
 class MappedFile {
 public:
@@ -49,4 +49,4 @@ private:
 // either what it held before or the whole new content. False on any failure.
 bool WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes);
 
-}  // namespace kv::legacy
+}  // namespace kv

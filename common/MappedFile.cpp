@@ -1,4 +1,4 @@
-#include "legacy/convert/MappedFile.h"
+#include "common/MappedFile.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -11,7 +11,7 @@
 
 #include "common/AtomicFile.h"
 
-namespace kv::legacy {
+namespace kv {
 
 MappedFile::MappedFile(MappedFile&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
@@ -82,4 +82,4 @@ bool WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> b
     return WriteFileAtomically(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, SavePolicy::UserWork);
 }
 
-}  // namespace kv::legacy
+}  // namespace kv
