@@ -1,0 +1,14 @@
+#include "activex/waveeditor/wave/WaveSource.h"
+
+#include "activex/waveeditor/wave/WaveStore.h"
+
+namespace kv::waveeditor {
+
+CWaveSource::CWaveSource(CWaveStore* store, int storeIndex, int containerIndex, std::shared_ptr<const CWaveFile> file)
+    : store_(store), storeIndex_(storeIndex), containerIndex_(containerIndex), file_(std::move(file)) {}
+
+void CWaveSource::DropUse() {
+    if (--uses_ == 0 && store_ != nullptr) store_->ReleaseSource(*this);
+}
+
+}  // namespace kv::waveeditor
