@@ -11,9 +11,9 @@
 #include <filesystem>
 #include <string>
 
+#include "common/MappedFile.h"
 #include "content/AppValues.h"
 #include "content/samples/Generate.h"
-#include "common/MappedFile.h"
 
 int main(int argc, char** argv) {
     using namespace kv::content;
@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
     const std::string database = writer.Database();
     if (!kv::WriteFileReplacing(block, writer.Block()) ||
         !kv::WriteFileReplacing((dir / kSampleDatabaseName).string(),
-                                        {reinterpret_cast<const std::uint8_t*>(database.data()), database.size()})) {
+                                {reinterpret_cast<const std::uint8_t*>(database.data()), database.size()})) {
         std::fprintf(stderr, "sample archive: cannot write into %s\n", dir.string().c_str());
         return 1;
     }

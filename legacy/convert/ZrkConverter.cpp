@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "common/ByteReader.h"
+#include "common/MappedFile.h"
 #include "common/WavFile.h"
 #include "legacy/codec/ZrkCodec.h"
-#include "common/MappedFile.h"
 #include "legacy/convert/SampleView.h"
 #include "legacy/convert/W2P.h"
 

@@ -10,8 +10,8 @@
 
 #include "common/ByteReader.h"
 #include "common/ByteWriter.h"
-#include "legacy/codec/ZrkCodec.h"
 #include "common/MappedFile.h"
+#include "legacy/codec/ZrkCodec.h"
 #include "legacy/convert/SampleView.h"
 #include "legacy/convert/W2P.h"
 #include "legacy/convert/ZrkConverter.h"
