@@ -234,5 +234,47 @@ TEST_F(DocumentPropertyTest, RandomCommandsFollowTheFlatModel) {
     }
 }
 
+class DocumentTest : public EditFixture {};
+
+TEST_F(DocumentTest, ElevenStepsAreKeptAndANewEditClearsRedo) {
+    ASSERT_TRUE(doc_.Load(Wave("a.wav", Ramp(1000, 1))));
+    for (int i = 0; i < 12; ++i) ASSERT_TRUE(doc_.Cut({0, 10}, true));
+    EXPECT_EQ(list_.Length(), 880);
+    int undone = 0;
+    while (doc_.Undo()) ++undone;
+    EXPECT_EQ(undone, 11);
+    EXPECT_EQ(list_.Length(), 990);
+    ASSERT_TRUE(doc_.Redo());
+    EXPECT_EQ(list_.Length(), 980);
+    ASSERT_TRUE(doc_.Cut({0, 5}, true));
+    EXPECT_FALSE(doc_.Redo());
+}
+
+TEST_F(DocumentTest, LoadCloseTrimAndChannels) {
+    ASSERT_TRUE(doc_.Load(Wave("a.wav", Ramp(100, 1))));
+    EXPECT_EQ(doc_.History().UndoCount(), 0);  // into an empty editor
+    ASSERT_TRUE(doc_.Load(Wave("b.wav", Ramp(50, 7))));
+    EXPECT_EQ(doc_.FileName(), dir_.File("b.wav"));
+    EXPECT_EQ(list_.Selection(), (CSampleRange{0, 0}));
+    ASSERT_TRUE(doc_.Undo());
+    EXPECT_EQ(list_.Length(), 100);
+    EXPECT_FALSE(doc_.Load(dir_.File("missing.wav")));
+    EXPECT_EQ(list_.Length(), 100);
+    EXPECT_FALSE(doc_.Trim({0, 100}));
+    ASSERT_TRUE(doc_.Cut({60, 100}, true));
+    EXPECT_EQ(list_.Selection(), (CSampleRange{0, -1}));  // cut of the tail: cursor at 0
+    ASSERT_TRUE(doc_.CloseAndEmpty());
+    EXPECT_TRUE(list_.IsEmpty());
+    EXPECT_FALSE(doc_.CloseAndEmpty());
+    ASSERT_TRUE(doc_.Undo());
+    EXPECT_EQ(list_.Length(), 60);
+    // Stereo material does not go into a mono wave.
+    ASSERT_TRUE(doc_.InsertWave({0, -1}, dir_.File("a.wav")));
+    EXPECT_FALSE(doc_.InsertWave({0, -1}, Wave("s.wav", Ramp(20, 1), 2)));
+    ASSERT_TRUE(doc_.Trim({10, 20}));
+    EXPECT_EQ(Flatten(list_), Ramp(10, 11));
+    EXPECT_EQ(list_.Selection(), (CSampleRange{0, 10}));
+}
+
 }  // namespace
 }  // namespace kv::waveeditor

@@ -79,7 +79,7 @@ TEST(FileStreamTest, SizesAndStrings) {
 }
 
 // Headers that must be refused, or read from where the data really lies.
-TEST(WaveFileTest, HostileAndOddHeaders) {
+TEST(HeaderBoundsTest, NoHeaderMakesAReadLeaveTheFile) {
     TempFolder dir;
     const std::vector<std::int16_t> s = {1, 2, 3, 4};
     struct Case {
