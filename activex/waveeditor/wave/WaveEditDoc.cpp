@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "activex/waveeditor/wave/ExactPeaks.h"
+#include "activex/waveeditor/wave/PeakReader.h"
 #include "activex/waveeditor/wave/SelectionRenderer.h"
 #include "activex/waveeditor/wave/Silence.h"
 #include "activex/waveeditor/wave/WaveStore.h"
@@ -85,7 +85,7 @@ bool CWaveEditDoc::Normalize(const CSampleRange& sel, double level) {
     if (!IsValidSelection(sel)) return false;
     // Always the true extremes: coarse display peaks could miss the largest
     // sample, and the result would clip.
-    const ChannelPeaks p = ExactPeaks(list_, sel.start, sel.end);
+    const ChannelPeaks p = CPeakReader(&list_).Peaks(sel.start, sel.Length(), true);
     const int peak = std::max({std::abs(int{p.leftMin}), int{p.leftMax}, std::abs(int{p.rightMin}), int{p.rightMax}});
     if (peak <= 0 || peak >= 32767) return false;
     const auto gain = static_cast<float>(level * 32767.0 / peak);

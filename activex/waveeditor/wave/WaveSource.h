@@ -1,12 +1,14 @@
 #pragma once
 // A loaded wave as the edit lists use it: the wave file's image and format,
-// counted by the segments that refer to it. When the last reference goes,
-// the store that made the source is told, so that it closes the file (and
-// deletes it when it was one of the editor's temporary files).
+// its peak pyramid and (for density displays) its coverage cache, counted by the segments that refer to it. When the
+// last reference goes, the store that made the source is told, so that it closes the file (and deletes it when it was
+// one of the editor's temporary files).
 
 #include <cstdint>
 #include <memory>
 
+#include "activex/waveeditor/wave/CoverageCache.h"
+#include "activex/waveeditor/wave/PeakPyramid.h"
 #include "activex/waveeditor/wave/WaveFile.h"
 
 namespace kv::waveeditor {
@@ -28,6 +30,14 @@ public:
     int ContainerIndex() const { return containerIndex_; }
     int Uses() const { return uses_; }
 
+    // The pyramid, and the coverage for rows when asked; false when the
+    // memory cannot be had.
+    bool BuildPyramid(bool buildCoverage, int rows);
+    // False when rows is already in force or the memory cannot be had.
+    bool BuildCoverage(int rows) { return coverage_.Build(*file_, rows); }
+    const PeakPyramid& Pyramid() const { return pyramid_; }
+    const CoverageCache& Coverage() const { return coverage_; }
+
     void AddUse() { ++uses_; }
     // The last use tells the store (while the store is still there).
     void DropUse();
@@ -39,6 +49,8 @@ private:
     int storeIndex_;
     int containerIndex_;
     std::shared_ptr<const CWaveFile> file_;
+    PeakPyramid pyramid_;
+    CoverageCache coverage_;
     int uses_ = 0;
 };
 

@@ -6,7 +6,7 @@ namespace kv::waveeditor {
 
 CWaveStore::~CWaveStore() { CloseAll(); }
 
-int CWaveStore::OpenByName(const std::string& name) {
+int CWaveStore::OpenByName(const std::string& name, bool buildCoverage, int rows) {
     KV_ASSERT_THREAD(ui_);
     if (files_.Contains(name)) {
         const auto it = indexByName_.find(name);
@@ -18,10 +18,10 @@ int CWaveStore::OpenByName(const std::string& name) {
     if (name.rfind(kMemoryPrefix, 0) == 0) return -1;
     const int container = files_.Open(name, memoryMapped_);
     if (container < 0) return -1;
-    return AddSource(container, name);
+    return AddSource(container, name, buildCoverage, rows);
 }
 
-int CWaveStore::OpenFromFile(CStream& stream) {
+int CWaveStore::OpenFromFile(CStream& stream, bool buildCoverage, int rows) {
     KV_ASSERT_THREAD(ui_);
     const std::string name = stream.Name();
     if (files_.Contains(name)) {
@@ -30,16 +30,31 @@ int CWaveStore::OpenFromFile(CStream& stream) {
     }
     const int container = files_.OpenStream(stream);
     if (container < 0) return -1;
-    return AddSource(container, name);
+    return AddSource(container, name, buildCoverage, rows);
 }
 
-int CWaveStore::AddSource(int containerIndex, const std::string& name) {
+int CWaveStore::AddSource(int containerIndex, const std::string& name, bool buildCoverage, int rows) {
     auto file = files_.FileAt(containerIndex);
     if (!file) return -1;
     const int index = SourceCount();
-    sources_.push_back(std::make_shared<CWaveSource>(this, index, containerIndex, std::move(file)));
+    auto source = std::make_shared<CWaveSource>(this, index, containerIndex, std::move(file));
+    if (!source->BuildPyramid(buildCoverage, rows)) {
+        files_.Release(containerIndex);
+        return -1;
+    }
+    uniformRows_ = uniformRows_ && buildCoverage;
+    if (uniformRows_) coverageRows_ = rows;
+    sources_.push_back(std::move(source));
     indexByName_[name] = index;
     return index;
+}
+
+void CWaveStore::SetCoverageRowsForAll(int rows) {
+    KV_ASSERT_THREAD(ui_);
+    if (uniformRows_ && coverageRows_ == rows) return;
+    for (auto& source : sources_) source->BuildCoverage(rows);
+    uniformRows_ = true;
+    coverageRows_ = rows;
 }
 
 SourceRef CWaveStore::SourceAt(int index) {
@@ -66,6 +81,7 @@ void CWaveStore::CloseAll() {
     files_.ReleaseAll();
     tempNames_.DeleteAll();
     tempNames_.Reset();
+    uniformRows_ = true;
 }
 
 }  // namespace kv::waveeditor

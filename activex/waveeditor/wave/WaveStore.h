@@ -33,9 +33,10 @@ public:
 
     // The store index of name's source, opening it on first use; -1 when the
     // file cannot be opened or loaded.
-    int OpenByName(const std::string& name);
+    // Its peaks are analysed once; the coverage for rows too when asked.
+    int OpenByName(const std::string& name, bool buildCoverage = false, int rows = 0);
     // The same for a stream that is already open.
-    int OpenFromFile(CStream& stream);
+    int OpenFromFile(CStream& stream, bool buildCoverage = false, int rows = 0);
     // A counted reference to the source at index; null when there is none.
     SourceRef SourceAt(int index);
     bool IsKnownName(const std::string& name) const { return files_.Contains(name); }
@@ -43,6 +44,8 @@ public:
 
     // Called by a source when its last reference goes.
     void ReleaseSource(CWaveSource& source);
+    // Every source's coverage for rows; nothing when all have it already.
+    void SetCoverageRowsForAll(int rows);
     void SetMemoryMappedMode(bool on) { memoryMapped_ = on; }
     bool MemoryMappedMode() const { return memoryMapped_; }
     // Frees every source, deletes every temporary file and starts counting
@@ -53,7 +56,7 @@ public:
     const CWaveFileCache& Files() const { return files_; }
 
 private:
-    int AddSource(int containerIndex, const std::string& name);
+    int AddSource(int containerIndex, const std::string& name, bool buildCoverage, int rows);
 
     ThreadRole ui_;
     CTempWaveNames tempNames_;
@@ -61,6 +64,8 @@ private:
     std::vector<std::shared_ptr<CWaveSource>> sources_;
     std::map<std::string, int> indexByName_;
     bool memoryMapped_ = true;
+    bool uniformRows_ = true;
+    int coverageRows_ = 0;
 };
 
 }  // namespace kv::waveeditor
