@@ -39,6 +39,7 @@ public:
     std::int64_t RangeStart() const { return rangeStart_; }
     std::int64_t RangeEnd() const { return rangeEnd_; }
     bool Loop() const { return loop_; }
+    const CWaveEditList* List() const { return list_; }
 
 protected:
     std::int64_t total_ = 0;
