@@ -61,7 +61,8 @@ const std::string& LongFile() {
         for (std::int64_t done = 0; done < kFrames; done += 44100) {
             for (std::size_t i = 0; i < block.size(); ++i) {
                 noise = noise * 1664525u + 1013904223u;
-                const int tone = static_cast<int>(12000 * ((i / 2 + static_cast<std::size_t>(done)) % 100 < 50 ? 1 : -1));
+                const int tone =
+                    static_cast<int>(12000 * ((i / 2 + static_cast<std::size_t>(done)) % 100 < 50 ? 1 : -1));
                 block[i] = static_cast<std::int16_t>(tone + static_cast<int>(noise >> 20) - 2048);
             }
             writer.Write(block);
@@ -230,9 +231,8 @@ void BM_Stream4Voices(benchmark::State& state) {
         benchmark::DoNotOptimize(out.data());
     }
     kv::test::CountAllocations(false);
-    state.counters["ns_per_frame"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * 4096, benchmark::Counter::kIsRate |
-                                                                                 benchmark::Counter::kInvert);
+    state.counters["ns_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * 4096,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["allocations"] = kv::test::CountedAllocations();
     list.Init();
     store.CloseAll();

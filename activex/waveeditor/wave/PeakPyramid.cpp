@@ -12,19 +12,27 @@ bool PeakPyramid::Build(const CWaveFile& file) {
     const std::int64_t frames = file.Frames();
     try {
         levels_.assign(static_cast<std::size_t>(channels), {});
+        std::int64_t groups = frames / kFactor;
+        if (groups == 0) return true;
+        for (auto& levels : levels_) levels.emplace_back(static_cast<std::size_t>(groups));
+        // Level 1 in one pass over the interleaved samples: each group is
+        // copied out whole, and its extremes taken in plain loops the
+        // compiler turns into vector code.
         const Pcm16Ptr samples = file.Samples();
-        for (int c = 0; c < channels; ++c) {
-            auto& levels = levels_[static_cast<std::size_t>(c)];
-            std::int64_t groups = frames / kFactor;
-            if (groups == 0) continue;
-            std::vector<MinMax> level(static_cast<std::size_t>(groups));
-            for (std::int64_t g = 0; g < groups; ++g) {
-                MinMax m;
-                const Pcm16Ptr p = samples + (g * kFactor) * channels + c;
-                for (std::int64_t i = 0; i < kFactor; ++i) m.Add(p[i * channels]);
-                level[static_cast<std::size_t>(g)] = m;
+        std::int16_t group[kFactor * 2];
+        for (std::int64_t g = 0; g < groups; ++g) {
+            (samples + g * kFactor * channels).CopyTo(group, static_cast<std::size_t>(kFactor * channels));
+            for (int c = 0; c < channels; ++c) {
+                std::int16_t lo = 32767, hi = -32768;
+                for (std::int64_t i = 0; i < kFactor; ++i) {
+                    const std::int16_t v = group[i * channels + c];
+                    lo = v < lo ? v : lo;
+                    hi = v > hi ? v : hi;
+                }
+                levels_[static_cast<std::size_t>(c)][0][static_cast<std::size_t>(g)] = MinMax{lo, hi};
             }
-            levels.push_back(std::move(level));
+        }
+        for (auto& levels : levels_) {
             while ((groups = static_cast<std::int64_t>(levels.back().size()) / kFactor) > 0) {
                 const auto& below = levels.back();
                 std::vector<MinMax> up(static_cast<std::size_t>(groups));
