@@ -72,12 +72,14 @@ private:
     std::vector<std::uint8_t> b_;
 };
 
-// A canonical 44100 Hz 16-bit PCM WAV file of interleaved samples.
-inline void WriteWav(const std::string& path, const std::vector<std::int16_t>& samples, int channels) {
+// A canonical 16-bit PCM WAV file of interleaved samples (44100 Hz unless
+// told).
+inline void WriteWav(const std::string& path, const std::vector<std::int16_t>& samples, int channels,
+                     std::uint32_t rate = 44100) {
     const auto ch = static_cast<std::uint16_t>(channels);
     const auto bytes = WavBytes()
                            .Riff()
-                           .Fmt(1, ch, 44100, 16, static_cast<std::uint16_t>(2 * ch))
+                           .Fmt(1, ch, rate, 16, static_cast<std::uint16_t>(2 * ch))
                            .Id("data")
                            .U32(static_cast<std::uint32_t>(samples.size() * 2))
                            .Samples(samples)

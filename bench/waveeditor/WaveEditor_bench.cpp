@@ -94,7 +94,7 @@ bool EditorWork(bool mapped, const std::string& out) {
 }
 
 // Runs args, answering its exit status and its peak resident size in KiB.
-int Spawn(std::vector<std::string> args, long* maxRssKb) {
+[[maybe_unused]] int Spawn(std::vector<std::string> args, long* maxRssKb) {
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -15,6 +15,7 @@
 #include "activex/waveeditor/wave/WaveStore.h"
 #include "activex/waveeditor/wave/tests/WaveFixtures.h"
 #include "testing/TempFolder.h"
+#include "testing/WavBytes.h"
 
 namespace kv::waveeditor::test {
 
@@ -60,7 +61,7 @@ protected:
     std::string Wave(const std::string& name, const std::vector<std::int16_t>& samples, int channels = 1,
                      int rate = 44100) {
         const std::string path = dir_.File(name);
-        WriteWaveAt(path, samples, channels, rate);
+        kv::test::WriteWav(path, samples, channels, rate);
         return path;
     }
 

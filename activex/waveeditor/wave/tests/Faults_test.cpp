@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "activex/waveeditor/wave/tests/EditFixture.h"
+#include "testing/FileBytes.h"
 
 namespace kv::waveeditor {
 namespace {
@@ -15,7 +16,6 @@ namespace {
 using test::EditFixture;
 using test::Flatten;
 using test::Ramp;
-using test::ReadBytes;
 
 namespace fs = std::filesystem;
 
@@ -59,14 +59,14 @@ TEST_F(TempFilesTest, PrivateFolderAndOnlyOwnFilesDeleted) {
     // A file of the next name made by someone else is neither replaced nor
     // deleted: the edit fails and the file stays.
     const std::string next = names.NameOf(names.Count());
-    test::WriteBytes(next, {'u', 's', 'e', 'r'});
+    kv::test::WriteFileBytes(next, {'u', 's', 'e', 'r'});
     EXPECT_FALSE(doc_.FadeIn({0, 100}, 0));
     EXPECT_EQ(doc_.History().UndoCount(), 0);
     EXPECT_FALSE(names.IsTempName(next));
     ASSERT_TRUE(doc_.FadeIn({0, 100}, 0));
     ASSERT_TRUE(doc_.FadeOut({100, 200}, 0));
     store_.CloseAll();
-    EXPECT_EQ(test::ReadBytes(next), (std::vector<std::uint8_t>{'u', 's', 'e', 'r'}));
+    EXPECT_EQ(kv::test::ReadFileBytes(next), (std::vector<std::uint8_t>{'u', 's', 'e', 'r'}));
     // Everything the store made is gone; the stranger's file keeps the
     // folder.
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
@@ -86,7 +86,7 @@ TEST_F(TempFilesTest, FoldersOfEndedProcessesAreRemoved) {
     const fs::path alive = temp_.Path() / ("kvwave-" + std::to_string(::getppid()) + "-abcdef");
     const fs::path other = temp_.Path() / "kvwave-notanumber";
     for (const auto& p : {stale, alive, other}) fs::create_directory(p);
-    test::WriteBytes((stale / "tempWav_000.wav").string(), {1, 2});
+    kv::test::WriteFileBytes((stale / "tempWav_000.wav").string(), {1, 2});
     EXPECT_FALSE(store_.TempNames().NextName().empty());
     EXPECT_FALSE(fs::exists(stale));
     EXPECT_TRUE(fs::exists(alive));
@@ -118,7 +118,7 @@ protected:
 TEST_F(WriteFailureTest, FailedRenderLeavesNothing) {
     ASSERT_TRUE(doc_.Load(Wave("a.wav", Ramp(40000, 1))));
     const std::string saved = dir_.File("saved.wav");
-    test::WriteBytes(saved, {'o', 'l', 'd'});
+    kv::test::WriteFileBytes(saved, {'o', 'l', 'd'});
     const auto before = Flatten(list_);
     {
         FileSizeLimit limit(10000);
@@ -126,7 +126,7 @@ TEST_F(WriteFailureTest, FailedRenderLeavesNothing) {
         EXPECT_FALSE(doc_.FadeIn({0, 40000}, 0));
         EXPECT_FALSE(doc_.Normalize({0, 40000}, 1.0));
     }
-    EXPECT_EQ(test::ReadBytes(saved), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+    EXPECT_EQ(kv::test::ReadFileBytes(saved), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
     EXPECT_EQ(kv::test::SaveTemporariesIn(dir_.Path()), 0);
     EXPECT_EQ(Flatten(list_), before);
     EXPECT_EQ(doc_.History().UndoCount(), 0);
@@ -143,7 +143,7 @@ TEST_F(SampleRateTest, HeaderRateAndInsertRefused) {
     EXPECT_EQ(list_.SampleRate(), 22050);
     const std::string saved = dir_.File("saved.wav");
     ASSERT_TRUE(doc_.Save(saved, false, true));
-    const auto bytes = ReadBytes(saved);
+    const auto bytes = kv::test::ReadFileBytes(saved);
     EXPECT_EQ(bytes[24] | (bytes[25] << 8) | (bytes[26] << 16), 22050);
     EXPECT_EQ(bytes[28] | (bytes[29] << 8) | (bytes[30] << 16), 44100);  // bytes a second
     // Processing and silence stay at the wave's rate.
@@ -192,6 +192,25 @@ TEST_F(NormalizePrecisionTest, PeakInsideALongPieceIsFound) {
     // The gain steps by 1/256: 2.048 is taken as 524/256.
     EXPECT_EQ(*std::min_element(flat.begin(), flat.end()), -32750);
     EXPECT_EQ(flat[10050], 204);
+}
+
+// Saving over the file being edited: the wave keeps playing from the old
+// file's mapping while the new one is written; opened again, the name plays
+// the new audio.
+class SaveOverLoadedFileTest : public EditFixture {};
+
+TEST_F(SaveOverLoadedFileTest, OldMappingStaysAndTheNameIsReadAgain) {
+    const std::string path = Wave("song.wav", Ramp(1000, 1));
+    ASSERT_TRUE(doc_.Load(path));
+    ASSERT_TRUE(doc_.Cut({0, 500}, true));
+    ASSERT_TRUE(doc_.Save(path, false, true));
+    EXPECT_EQ(Flatten(list_), Ramp(500, 501));
+    ASSERT_TRUE(doc_.Undo());
+    EXPECT_EQ(Flatten(list_), Ramp(1000, 1));  // from the old, still mapped file
+    CWaveEditList again;
+    ASSERT_TRUE(again.LoadFile(store_, path, true));
+    EXPECT_EQ(Flatten(again), Ramp(500, 501));
+    EXPECT_EQ(kv::test::SaveTemporariesIn(dir_.Path()), 0);
 }
 
 }  // namespace

@@ -71,9 +71,10 @@ TEST_F(PlaybackTest, EndOfRangeWithAndWithoutFill) {
         const int ch = c.widen ? 2 : 1;
         EXPECT_EQ(out[0], flat[100]);
         EXPECT_EQ(out[static_cast<std::size_t>(29 * ch)], flat[129]);
-        if (c.widen) EXPECT_EQ(out[1], out[0]);
-        if (c.fill) EXPECT_EQ(out[static_cast<std::size_t>(30 * ch)], 0);
-        if (!c.fill) EXPECT_EQ(out[30], 77);
+        if (c.widen) {
+            EXPECT_EQ(out[1], out[0]);
+        }
+        EXPECT_EQ(out[static_cast<std::size_t>(30 * ch)], c.fill ? 0 : 77);
     }
 }
 

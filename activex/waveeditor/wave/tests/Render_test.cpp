@@ -2,6 +2,7 @@
 
 #include "activex/waveeditor/wave/SelectionRenderer.h"
 #include "activex/waveeditor/wave/tests/EditFixture.h"
+#include "testing/FileBytes.h"
 
 namespace kv::waveeditor {
 namespace {
@@ -9,12 +10,11 @@ namespace {
 using test::EditFixture;
 using test::Flatten;
 using test::Ramp;
-using test::ReadBytes;
 
 class RenderTest : public EditFixture {
 protected:
     std::vector<std::int16_t> SamplesOf(const std::string& path, std::size_t skip) {
-        const auto bytes = ReadBytes(path);
+        const auto bytes = kv::test::ReadFileBytes(path);
         std::vector<std::int16_t> out;
         for (std::size_t i = skip; i + 1 < bytes.size(); i += 2)
             out.push_back(static_cast<std::int16_t>(bytes[i] | (bytes[i + 1] << 8)));

@@ -7,16 +7,15 @@
 #include "activex/waveeditor/wave/WaveFile.h"
 #include "activex/waveeditor/wave/WaveFileCache.h"
 #include "activex/waveeditor/wave/tests/WaveFixtures.h"
+#include "testing/FileBytes.h"
 #include "testing/TempFolder.h"
+#include "testing/WavBytes.h"
 
 namespace kv::waveeditor {
 namespace {
 
 using kv::test::TempFolder;
 using kv::test::WavBytes;
-using test::ReadBytes;
-using test::WriteBytes;
-using test::WriteWaveAt;
 
 TEST(MemoryStreamTest, GrowsToTwiceItsCapacityAndReportsIt) {
     CMemoryStream m;
@@ -60,7 +59,7 @@ TEST(ExtensionOfTest, LastDotAndAtMostThreeCharacters) {
 
 TEST(FileStreamTest, SizesAndStrings) {
     TempFolder dir;
-    WriteBytes(dir.File("t"), {'a', 'b', '\r', '\n', 'c', '\r', 'd', 0, 'e'});
+    kv::test::WriteFileBytes(dir.File("t"), {'a', 'b', '\r', '\n', 'c', '\r', 'd', 0, 'e'});
     CFileStream in;
     ASSERT_TRUE(in.Open(dir.File("t"), CFileStream::kRead));
     EXPECT_EQ(in.Size(), 9);
@@ -109,7 +108,7 @@ TEST(HeaderBoundsTest, NoHeaderMakesAReadLeaveTheFile) {
         {"short", {'R', 'I', 'F'}, false, 0, 0},
     };
     for (const auto& c : cases) {
-        WriteBytes(dir.File("w.wav"), c.bytes);
+        kv::test::WriteFileBytes(dir.File("w.wav"), c.bytes);
         for (const bool mapped : {true, false}) {
             CWaveFile f;
             bool ok;
@@ -133,7 +132,7 @@ TEST(HeaderBoundsTest, NoHeaderMakesAReadLeaveTheFile) {
 
 TEST(WaveFileTest, GainClampsAndMonoWidens) {
     TempFolder dir;
-    WriteWaveAt(dir.File("m.wav"), {20000, -20000, 100}, 1, 44100);
+    kv::test::WriteWav(dir.File("m.wav"), {20000, -20000, 100}, 1, 44100);
     CWaveFile f;
     ASSERT_TRUE(f.LoadMapped(dir.File("m.wav")));
     std::int16_t out[6] = {};
@@ -178,8 +177,8 @@ TEST(WaveHeaderTest, GoldenMonoAndStereo) {
 
 TEST(WaveFileCacheTest, NamesIndicesAndRelease) {
     TempFolder dir;
-    WriteWaveAt(dir.File("a.wav"), {1, 2}, 1, 44100);
-    WriteWaveAt(dir.File("A.wav"), {3, 4}, 1, 44100);
+    kv::test::WriteWav(dir.File("a.wav"), {1, 2}, 1, 44100);
+    kv::test::WriteWav(dir.File("A.wav"), {3, 4}, 1, 44100);
     for (const bool mapped : {true, false}) {
         CWaveFileCache cache;
         const int a = cache.Open(dir.File("a.wav"), mapped);
@@ -203,12 +202,12 @@ TEST(WaveFileCacheTest, FileReplacedUnderItsNameIsReadAgain) {
     TempFolder dir;
     const std::string path = dir.File("edit.wav");
     for (const bool mapped : {true, false}) {
-        WriteWaveAt(path, {1, 2, 3}, 1, 44100);
+        kv::test::WriteWav(path, {1, 2, 3}, 1, 44100);
         CWaveFileCache cache;
         const int first = cache.Open(path, mapped);
         ASSERT_GE(first, 0);
         const auto old = cache.FileAt(first);
-        WriteWaveAt(dir.File("new.wav"), {7, 8}, 1, 44100);
+        kv::test::WriteWav(dir.File("new.wav"), {7, 8}, 1, 44100);
         std::filesystem::rename(dir.File("new.wav"), path);
         const int second = cache.Open(path, mapped);
         EXPECT_NE(second, first);
