@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "skin/engine/EngineTypes.h"
+#include "skin/widgets/StepClock.h"
 #include "skin/widgets/ZkDrumMatrix.h"
 
 namespace kv::skin {
@@ -34,13 +34,9 @@ void ZkDrumMatrix::SetBPMZahl(int32_t BPMs) {
     if (BPMs == tempo_) return;
     tempo_ = BPMs;
     SetStepLength();
-    if (running_ && BPMs != 0) {
-        // As many steps have passed at the new tempo as at the one StartMe
-        // saw, so the column stays where it is.
-        const uint32_t now = Now();
-        const double played = double(int32_t(now - baseTime_)) * baseTempo_ / BPMs;
-        startTime_ = now - uint32_t(int64_t(std::nearbyint(played)));
-    }
+    // As many steps have passed at the new tempo as at the one StartMe saw,
+    // so the column stays where it is.
+    if (running_ && BPMs != 0) startTime_ = RescaledStart(Now(), baseTime_, baseTempo_, BPMs);
 }
 
 int32_t ZkDrumMatrix::StartMe(int32_t time) {
@@ -75,12 +71,7 @@ void ZkDrumMatrix::PlayMe() {
 void ZkDrumMatrix::PlayMeExtern(double time, double taktbreite) {
     if (taktbreite == 0.0 || !std::isfinite(time) || !std::isfinite(taktbreite)) return;
     running_ = true;
-    const double q = time / taktbreite;
-    if (Cols() > 0 && std::isfinite(q)) {
-        const double f = q - std::floor(q);
-        // f rounds to exactly 1 for a tiny negative q: the last column, not one past it.
-        ChangeColumn(int32_t(std::clamp(std::floor(f * Cols()) + 1.0, 1.0, double(Cols()))));
-    }
+    if (const int32_t column = StepOfPosition(time, taktbreite, Cols()); column != 0) ChangeColumn(column);
     running_ = false;
 }
 
