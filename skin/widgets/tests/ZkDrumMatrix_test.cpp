@@ -314,3 +314,28 @@ TEST_F(MatrixTest, AnEditRedrawsOnlyItsCells) {
     EXPECT_EQ(layer->GetSurface(scene).GetPixel(51, 21) & 0xFFFFFF, kAccentColour);
     EXPECT_EQ(layer->GetSurface(scene).GetPixel(55, 25) & 0xFFFFFF, kSetColour);
 }
+
+TEST_F(MatrixTest, ThePointerEditsTheGridThroughTheEngine) {
+    Make();
+    engine->SetScene(1, {});
+    engine->PaintScene(1);
+    layer->Pump();
+    host.calls.clear();
+    const kv::gfx2d::Rect r = layer->ScreenRect(engine->SceneWindows[1]->hwnd());
+    auto at = [&](int32_t x, int32_t y) { return kv::gfx2d::Point{r.left + Cx(x), r.top + Cy(y)}; };
+    backend->MouseDown(at(1, 2), kv::window::kButtonLeft);
+    layer->Pump();
+    EXPECT_EQ(Events(), List{"1,2 1"});
+    // The button stays down: each main-loop pass paints the cell under it.
+    backend->MouseMove(at(2, 2));
+    engine->MainLoop();
+    backend->MouseMove(at(3, 2));
+    engine->MainLoop();
+    EXPECT_EQ(Events(), (List{"2,2 1", "3,2 1"}));
+    backend->MouseUp(at(3, 2), kv::window::kButtonLeft);
+    layer->Pump();
+    backend->MouseMove(at(4, 2));
+    engine->MainLoop();
+    EXPECT_TRUE(Events().empty());
+    EXPECT_EQ(Row(2), (Cells{1, 1, 1, 0}));
+}
