@@ -6,15 +6,7 @@
 // as in the program.
 #include <benchmark/benchmark.h>
 
-#include <memory>
-#include <string>
-#include <vector>
-
-#include "kv/skin/transfer.h"
-#include "platform/window/HeadlessBackend.h"
-#include "platform/window/WindowLayer.h"
-#include "skin/elements/tests/PictureFolder.h"
-#include "skin/engine/ZkSceneWindow.h"
+#include "bench/skin/PictureStage.h"
 #include "skin/widgets/ZkDrumMatrix.h"
 
 namespace {
@@ -22,28 +14,13 @@ namespace {
 using namespace kv;
 using namespace kv::skin;
 
-struct Stage {
-    window::ManualClock clock{1000};
-    std::unique_ptr<window::WindowLayer> layer;
-    std::unique_ptr<ZkSceneWindow> scene;
-    kv::skin::test::PictureFolder pictures;
-    std::vector<std::unique_ptr<ZkTransferBitmap>> records;
-    NameIndex<ZkTransferBitmap*> bitmaps;
+struct Stage : kv::skin::bench::PictureStage {
     ZkDrumMatrix matrix;
 
     explicit Stage(bool full) {
-        layer = std::make_unique<window::WindowLayer>(std::make_unique<window::HeadlessBackend>(), &clock);
-        scene = std::make_unique<ZkSceneWindow>(*layer, 15, 15);
-        layer->SetRect(scene->hwnd(), gfx2d::Rect{0, 0, 1280, 800});
-        for (const auto& [name, seed] :
-             {std::pair{"OFF", uint8_t(3)}, std::pair{"ON", uint8_t(7)}, std::pair{"RUN", uint8_t(13)}}) {
-            kv::skin::test::WriteNoiseBmp(pictures.scratch / "pics" / (std::string(name) + ".bmp"), 40, 16, seed);
-            auto r = std::make_unique<ZkTransferBitmap>();
-            r->name = name;
-            r->Path = std::string(name) + ".bmp";
-            bitmaps.Add(name, r.get());
-            records.push_back(std::move(r));
-        }
+        AddPicture("OFF", 40, 16, 3);
+        AddPicture("ON", 40, 16, 7);
+        AddPicture("RUN", 40, 16, 13);
         ZkTransferbutton r;
         r.buttonname = "HG_MATRIX";
         r.Buttonsubtyp = "DRUMMATRIX";
