@@ -3,47 +3,25 @@
 // fading buttons as the main loop makes it.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "kv/skin/transfer.h"
-#include "platform/window/HeadlessBackend.h"
-#include "platform/window/WindowLayer.h"
+#include "bench/skin/PictureStage.h"
 #include "skin/elements/ZkButton.h"
-#include "skin/elements/tests/PictureFolder.h"
-#include "skin/engine/ZkSceneWindow.h"
-#include "skin/engine/ZkSourceMaster.h"
 
 namespace {
 
 using namespace kv;
 using namespace kv::skin;
 
-struct Stage {
-    window::ManualClock clock{1000};
-    std::unique_ptr<window::WindowLayer> layer;
-    std::unique_ptr<ZkSceneWindow> scene;
-    kv::skin::test::PictureFolder pictures;
-    std::vector<std::unique_ptr<ZkTransferBitmap>> records;
-    NameIndex<ZkTransferBitmap*> bitmaps;
+struct Stage : kv::skin::bench::PictureStage {
     std::vector<std::unique_ptr<ZkButton>> buttons;
     FaderLibrary fader = LoadFaderLibrary(KV_FADER_LIBRARY);
 
     explicit Stage(int32_t count) {
-        layer = std::make_unique<window::WindowLayer>(std::make_unique<window::HeadlessBackend>(), &clock);
-        scene = std::make_unique<ZkSceneWindow>(*layer, 15, 15);
-        layer->SetRect(scene->hwnd(), gfx2d::Rect{0, 0, 1280, 800});
-        for (const auto& [name, seed] : {std::pair{"P", uint8_t(7)}, std::pair{"PR", uint8_t(13)}}) {
-            kv::skin::test::WriteNoiseBmp(pictures.scratch / "pics" / (std::string(name) + ".bmp"), 120, 40, seed);
-            auto r = std::make_unique<ZkTransferBitmap>();
-            r->name = name;
-            r->Path = std::string(name) + ".bmp";
-            bitmaps.Add(name, r.get());
-            records.push_back(std::move(r));
-        }
+        AddPicture("P", 120, 40, 7);
+        AddPicture("PR", 120, 40, 13);
         for (int32_t i = 0; i < count; ++i) {
             ZkTransferbutton r;
             r.buttonname = "B" + std::to_string(i);

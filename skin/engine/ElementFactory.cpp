@@ -24,8 +24,10 @@
 #include "skin/elements/ZkRADIOGROUP.h"
 #include "skin/elements/ZkWindowMover.h"
 #include "skin/engine/ZkAppMaster2.h"
+#include "skin/widgets/ZkDrumMatrix.h"
 #include "skin/widgets/ZkSamplePool.h"
 #include "skin/widgets/ZkTaktleiste.h"
+#include "skin/widgets/ZkTrackSurface.h"
 
 namespace kv::skin {
 
@@ -57,15 +59,15 @@ constexpr std::array<ElementKind, 29> kKeywordTable{{
     {"RADIOGROUP", nullptr, Equals, "ZkRADIOGROUP", Construct<ZkRADIOGROUP>, G, Nothing, true, None},
     // The player control gets its canvas when its scene is painted.
     {"PLAYERCONTROL", nullptr, Equals, "ZkPlayerControl", Construct<ZkPlayerControl>, H, Nothing, false, None},
-    {"DRUMMATRIX", nullptr, Equals, "ZkDrumMatrix", nullptr, J, Nothing, true, DrumMatrices},
+    {"DRUMMATRIX", nullptr, Equals, "ZkDrumMatrix", Construct<ZkDrumMatrix>, J, Nothing, true, DrumMatrices},
     {"ANIMATION", nullptr, Equals, "ZkAnimator2", nullptr, K, Interface, true, None},
     // Filed in its scene's layer, but only the buttons that name it build it.
     {"CONTEXTMENU", nullptr, Equals, "ZkContextMenu", Construct<ZkContextMenu>, NoCreate, Nothing, false, None},
     {"WINDOWMOVER", nullptr, Equals, "ZkWindowMover", Construct<ZkWindowMover>, A, Nothing, true, None},
     {"kv_unidialog", nullptr, Equals, "ZkUnidialog", Construct<ZkUnidialog>, ATextMaster, Nothing, false, None},
     {"SAMPLEPOOL", nullptr, Equals, "ZkSamplePool", Construct<ZkSamplePool>, A, Nothing, false, None},
-    {"TRACKWINDOW", nullptr, Equals, "ZkTrackwindow", nullptr, A, Nothing, false, None},
-    {"DRUMTRACK", nullptr, Equals, "ZkDrumTrack", nullptr, A, Nothing, false, None},
+    {"TRACKWINDOW", nullptr, Equals, "ZkTrackwindow", Construct<ZkTrackwindow>, A, Nothing, false, None},
+    {"DRUMTRACK", nullptr, Equals, "ZkDrumTrack", Construct<ZkDrumTrack>, A, Nothing, false, None},
     {"WAVEEDITOR", nullptr, Equals, "ZkWaveEditor2", nullptr, L, Nothing, true, None},
     {"SCRATCHWINDOW", nullptr, Equals, "ZkScratchModul", nullptr, C, Nothing, true, None},
 }};

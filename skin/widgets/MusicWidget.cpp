@@ -217,20 +217,20 @@ int32_t MusicWidget::PatternCount() const {
     return int32_t(std::count_if(std::begin(patterns_), std::end(patterns_), [](const auto& p) { return bool(p); }));
 }
 
-bool MusicWidget::HasPicture(uint8_t which) const {
+ZkBitmap* MusicWidget::StatePicture(uint8_t which) const {
     switch (which) {
         case MusicWidgetForms::kActive:
-            return bool(active_);
+            return active_.get();
         case MusicWidgetForms::kInvisible:
-            return bool(invisible_);
+            return invisible_.get();
         case MusicWidgetForms::kActiveRollover:
-            return bool(activeRollover_);
+            return activeRollover_.get();
         case MusicWidgetForms::kPassive:
-            return bool(passive_);
+            return passive_.get();
         case MusicWidgetForms::kPassiveRollover:
-            return bool(passiveRollover_);
+            return passiveRollover_.get();
         default:
-            return false;
+            return nullptr;
     }
 }
 

@@ -101,8 +101,9 @@ public:
     void LoadGraphics(ZkSourceMaster* sourcemaster) override;
     void UnloadAll() override;
 
-    // Strictly inside the rectangle: a point on an edge is outside.
-    bool IsInside(int32_t x, int32_t y) const;
+    // Strictly inside the rectangle: a point on an edge is outside. A class
+    // may add conditions of its own.
+    virtual bool IsInside(int32_t x, int32_t y) const;
 
     // ---- for tests and the class's own members
     int32_t ElementIndex() const { return elementIndex_; }
@@ -113,7 +114,9 @@ public:
     ZkBitmap* PassivePicture() const { return passive_.get(); }
     ZkBitmap* FadePicture() const { return fade_.get(); }
     int32_t PatternCount() const;
-    bool HasPicture(uint8_t which) const;
+    bool HasPicture(uint8_t which) const { return StatePicture(which) != nullptr; }
+    // The state picture of one MusicWidgetForms bit (null when not made).
+    ZkBitmap* StatePicture(uint8_t which) const;
 
 protected:
     // Called for each special right after it joined the table.

@@ -10,6 +10,7 @@
 #include "kv/skin/transfer.h"
 #include "skin/engine/ElementFactory.h"
 #include "skin/engine/ZkAppMaster2.h"
+#include "skin/widgets/StepClock.h"
 
 namespace kv::skin {
 
@@ -58,12 +59,8 @@ void ZkTaktleiste::SetBPMZahl(int32_t BPMs) {
     if (BPMs == tempo_) return;
     // Tempo 0 has no bar length: the ruler stops lighting until a tempo is set.
     stepLength_ = (HasSteps() && BPMs != 0) ? 240.0 / BPMs * 1000.0 / stepCount_ : 0.0;
-    if (running_ && BPMs != 0) {
-        // Measured from StartMe as if the tempo had not changed since then.
-        const uint32_t now = Now();
-        const double played = double(int32_t(now - runStartTime_)) * runStartTempo_ / BPMs;
-        startTime_ = now - uint32_t(int64_t(std::nearbyint(played)));
-    }
+    // Measured from StartMe as if the tempo had not changed since then.
+    if (running_ && BPMs != 0) startTime_ = RescaledStart(Now(), runStartTime_, runStartTempo_, BPMs);
     tempo_ = BPMs;
 }
 
@@ -101,17 +98,7 @@ void ZkTaktleiste::PlayMe() {
 void ZkTaktleiste::PlayMeExtern(double time, double taktbreite) {
     if (taktbreite == 0.0 || !std::isfinite(time) || !std::isfinite(taktbreite)) return;
     running_ = true;
-    if (HasSteps()) {
-        const double q = time / taktbreite;
-        if (!std::isfinite(q)) {
-            running_ = false;
-            return;
-        }
-        const double f = q - std::floor(q);
-        // f rounds to exactly 1 for a tiny negative q: the last step, not one past it.
-        const double raw = std::floor(f * stepCount_) + 1.0;
-        Light(int32_t(std::clamp(raw, 1.0, double(stepCount_))));
-    }
+    if (const int32_t step = StepOfPosition(time, taktbreite, stepCount_); step != 0) Light(step);
     running_ = false;
 }
 
