@@ -44,11 +44,11 @@ int GetDropPos(std::int32_t* first, std::int32_t* second) {
 
 int DoDrag(int x, int y) {
     return Guarded(-1, [&] {
-        if (!Bridge().initialised) return -1;
+        if (!Initialised()) return -1;
         const int placed = PlaceArchiveDrag(x, y);
         // The arranger draws only when asked; without this the dropped clip
         // stays unseen until something else makes it draw.
-        if (Bridge().arrangerWindow != nullptr) Bridge().arrangerWindow->Update();
+        if (ArrangerWindow() != nullptr) ArrangerWindow()->Update();
         return placed;
     });
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bridge/ArchiveView.h"
@@ -17,15 +18,15 @@
 
 namespace {
 
+IModule* g_archive = nullptr;
+IDisplayWindow* g_archiveWindow = nullptr;
 std::vector<std::unique_ptr<ArchiveTrackRecord>> g_tracks;
+// The archive track that the clip export fills.
+ArchiveTrackRecord* g_currentTrack = nullptr;
 // GetArchiveSelectedWave's pass over the selection.
 std::vector<std::string> g_waves;
 std::size_t g_nextWave = 0;
 bool g_wavesListed = false;
-
-ArchiveTrackRecord*& CurrentTrack() {
-    return reinterpret_cast<ArchiveTrackRecord*&>(Bridge().table[kArchiveTrackEntry]);
-}
 
 std::string Join(const std::string& folder, const std::string& file) {
     if (folder.empty()) return file;
@@ -63,66 +64,64 @@ const ArchiveClipRecord* FindArchiveClip(const void* clip) {
     return nullptr;
 }
 
+IModule* ArchiveModule() { return g_archive; }
+IDisplayWindow* ArchiveWindow() { return g_archiveWindow; }
+IDisplayWindow* ReleaseArchiveWindow() { return std::exchange(g_archiveWindow, nullptr); }
+IModule* ReleaseArchiveModule() { return std::exchange(g_archive, nullptr); }
+
 void ClearArchiveRecords() {
-    BridgeState& b = Bridge();
-    if (b.archive != nullptr) {
-        b.archive->EmptyAll();
+    if (g_archive != nullptr) {
+        g_archive->EmptyAll();
         // The view's objects belong to nobody else: the clips go before the
         // tracks that held them.
         for (const auto& t : g_tracks)
-            for (const ArchiveClipRecord& c : t->clips) b.factory->DestroyArrangeObj(b.archive, c.clip);
-        for (const auto& t : g_tracks) b.factory->DestroyArrangeObj(b.archive, t->track);
+            for (const ArchiveClipRecord& c : t->clips) Factory()->DestroyArrangeObj(g_archive, c.clip);
+        for (const auto& t : g_tracks) Factory()->DestroyArrangeObj(g_archive, t->track);
     }
     g_tracks.clear();
     g_waves.clear();
     g_nextWave = 0;
     g_wavesListed = false;
     ForgetArchiveSelection();
-    CurrentTrack() = nullptr;
+    g_currentTrack = nullptr;
 }
 
-int SetArrangerParent(void* parentWindow, int asChild) {
-    return SetParentOf(Bridge().arrangerWindow, parentWindow, asChild);
-}
+int SetArrangerParent(void* parentWindow, int asChild) { return SetParentOf(ArrangerWindow(), parentWindow, asChild); }
 
-int SetArchiveParent(void* parentWindow, int asChild) {
-    return SetParentOf(Bridge().archiveWindow, parentWindow, asChild);
-}
+int SetArchiveParent(void* parentWindow, int asChild) { return SetParentOf(g_archiveWindow, parentWindow, asChild); }
 
 int CreateArchiveView(const char* constantsFile, int x, int y, int width, int height, void* parentWindow, int) {
     return Guarded(-1, [&] {
-        BridgeState& b = Bridge();
-        if (b.archive != nullptr) return 0;
-        if (!b.initialised || b.factory == nullptr) return -1;
-        IModule* m = b.factory->CreateModule(KvId::Arranger);
+        if (g_archive != nullptr) return 0;
+        if (!Initialised() || Factory() == nullptr) return -1;
+        IModule* m = Factory()->CreateModule(KvId::Arranger);
         if (m == nullptr) return -1;
-        b.archive = m;
-        b.archiveWindow = m->GetDisplayWindow();
-        const std::string constants = Join(b.constantsFolder, constantsFile != nullptr ? constantsFile : "");
+        g_archive = m;
+        g_archiveWindow = m->GetDisplayWindow();
+        const std::string constants = Join(ConstantsFolder(), constantsFile != nullptr ? constantsFile : "");
         m->SetParam(KvId::ArrangerConstantsFile, UniText(constants.c_str()));
         m->SetParam(KvId::CDocCommandInterpreterAdresse, UniPointer(&Interpreter()));
         m->SetParam(KvId::ArrangerIsArchive, UniInt(1));
         m->SetParam(KvId::OnMouseDownLeftAdresse, UniPointer(reinterpret_cast<void*>(&ArchiveLeftMouseDownCallback)));
         m->SetParam(KvId::OnMouseDownRghtAdresse, UniPointer(reinterpret_cast<void*>(&ArchiveRightMouseDownCallback)));
-        if (b.archiveWindow != nullptr) b.archiveWindow->Create(x, y, width, height, parentWindow, 1, 1);
-        CurrentTrack() = nullptr;
+        if (g_archiveWindow != nullptr) g_archiveWindow->Create(x, y, width, height, parentWindow, 1, 1);
+        g_currentTrack = nullptr;
         return 0;
     });
 }
 
 int CreateArchiveTrack() {
     return Guarded(-1, [] {
-        BridgeState& b = Bridge();
-        if (b.archive == nullptr) return -1;
-        IArrangeObj* track = b.factory->CreateArrangeObj(b.archive, KvId::AudioTrack);
+        if (g_archive == nullptr) return -1;
+        IArrangeObj* track = Factory()->CreateArrangeObj(g_archive, KvId::AudioTrack);
         if (track == nullptr) return -1;
         // The view's objects are their own handles: no document hands any out.
         track->SetDocHandle(track);
         auto record = std::make_unique<ArchiveTrackRecord>();
         record->track = track;
-        CurrentTrack() = record.get();
+        g_currentTrack = record.get();
         g_tracks.push_back(std::move(record));
-        b.archive->InsertArrangeObj(track, -1);
+        g_archive->InsertArrangeObj(track, -1);
         return 0;
     });
 }
@@ -132,9 +131,8 @@ int CreateArchiveClip(int isWave, int isMiniMix, const char* name, const char* f
                       int packedOffsetRight, int packedLengthRight, int sampleBlockId) {
     if (!AllFinite(positionInView, lengthBeats)) return -1;
     return Guarded(-1, [&] {
-        BridgeState& b = Bridge();
-        ArchiveTrackRecord* track = CurrentTrack();
-        if (b.archive == nullptr || track == nullptr) return -1;
+        ArchiveTrackRecord* track = g_currentTrack;
+        if (g_archive == nullptr || track == nullptr) return -1;
         ArchiveClipRecord r;
         r.isWave = isWave != 0 ? 1 : 0;
         r.isMiniMix = isMiniMix != 0 ? 1 : 0;
@@ -147,11 +145,11 @@ int CreateArchiveClip(int isWave, int isMiniMix, const char* name, const char* f
         r.colour = colour;
         r.sampleBlockId = sampleBlockId;
         r.length = lengthBeats;
-        r.clip = b.factory->CreateArrangeObj(b.archive, KvId::AudioClip);
+        r.clip = Factory()->CreateArrangeObj(g_archive, KvId::AudioClip);
         if (r.clip == nullptr) return -1;
         r.clip->SetDocHandle(r.clip);
         if (track->track->InsertArrangeObj(r.clip, positionInView, lengthInView, 0.0) == nullptr) {
-            b.factory->DestroyArrangeObj(b.archive, r.clip);
+            Factory()->DestroyArrangeObj(g_archive, r.clip);
             return -1;
         }
         r.clip->SetParam(KvId::ClipText, UniText(r.name.c_str()));
@@ -163,7 +161,7 @@ int CreateArchiveClip(int isWave, int isMiniMix, const char* name, const char* f
 
 int ArchiveSeekToTrak(int track) {
     return Guarded(-1, [&] {
-        if (Bridge().archive != nullptr) Bridge().archive->SetParam(KvId::ViewShownTrack, UniDouble(track));
+        if (g_archive != nullptr) g_archive->SetParam(KvId::ViewShownTrack, UniDouble(track));
         return 0;
     });
 }
@@ -177,8 +175,7 @@ int ClearArchive() {
 
 int SetRawClipName(const char* path) {
     return Guarded(-1, [&] {
-        if (Bridge().archive != nullptr && path != nullptr)
-            Bridge().archive->SetParam(KvId::ClipRawDataFileName, UniText(path));
+        if (g_archive != nullptr && path != nullptr) g_archive->SetParam(KvId::ClipRawDataFileName, UniText(path));
         return 0;
     });
 }

@@ -7,6 +7,8 @@
 #include <vector>
 
 class IArrangeObj;
+class IDisplayWindow;
+class IModule;
 
 struct ArchiveClipRecord {
     std::uint8_t isWave = 0;
@@ -30,3 +32,11 @@ const ArchiveClipRecord* FindArchiveClip(const void* clip);
 // Empties the archive view and frees every record and object (the view's
 // module stays).
 void ClearArchiveRecords();
+
+// The archive view's module and window, made by its export (null before).
+IModule* ArchiveModule();
+IDisplayWindow* ArchiveWindow();
+// Hand the window and the module to the bridge's clean-up, which takes them
+// down in its order, and forget them; null when there is none.
+IDisplayWindow* ReleaseArchiveWindow();
+IModule* ReleaseArchiveModule();

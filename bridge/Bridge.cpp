@@ -4,15 +4,19 @@
 #include "docmodel/DocProxy.h"
 
 namespace {
-BridgeState g_bridge;
+// The interface the bridge's objects reach the document through, and its
+// value from before the open edit bracket.
+DocCell g_currentDoc = nullptr;
+DocCell g_savedDoc = nullptr;
 }  // namespace
 
-BridgeState& Bridge() { return g_bridge; }
+DocCell* CurrentDocCell() { return &g_currentDoc; }
+bool HasCurrentDoc() { return g_currentDoc != nullptr; }
 
-TrackList* Tracks() { return static_cast<TrackList*>(g_bridge.table[kTrackListEntry]); }
-KeyMatrixPattern* HyperGenerator() { return static_cast<KeyMatrixPattern*>(g_bridge.table[kHyperPatternEntry]); }
-KeyMatrixPattern* BassGenerator() { return static_cast<KeyMatrixPattern*>(g_bridge.table[kBassPatternEntry]); }
-GroovePattern* GrooveGenerator() { return static_cast<GroovePattern*>(g_bridge.table[kGroovePatternEntry]); }
+void ResetCurrentDoc(ILoaderTarget* document) {
+    g_currentDoc = document;
+    g_savedDoc = nullptr;
+}
 
 MatrixPattern* GeneratorByNumber(int generator) {
     switch (generator) {
@@ -27,36 +31,36 @@ MatrixPattern* GeneratorByNumber(int generator) {
     }
 }
 
-ILoaderTarget& CurrentDoc() { return CellDoc(&g_bridge.currentDoc); }
+ILoaderTarget& CurrentDoc() { return CellDoc(&g_currentDoc); }
 
 void BeginDocEdit(bool record) {
-    BridgeState& b = g_bridge;
-    b.savedDoc = b.currentDoc;
-    if (record && b.proxy != nullptr) {
-        b.currentDoc = b.proxy;
-        b.proxy->BeginUndo();
+    g_savedDoc = g_currentDoc;
+    CDocProxy* proxy = Proxy();
+    if (record && proxy != nullptr) {
+        g_currentDoc = proxy;
+        proxy->BeginUndo();
     } else {
-        b.currentDoc = b.document;
+        g_currentDoc = Document();
     }
 }
 
-void EndDocEdit() { g_bridge.currentDoc = g_bridge.savedDoc; }
+void EndDocEdit() { g_currentDoc = g_savedDoc; }
 
 bool IsGeneratorTrack(int track) {
-    const BridgeState& b = g_bridge;
+    const TrackLayout& l = Layout();
     // Numbers below the audio track count address audio tracks, also in a mix
     // that stored a generator track before some audio tracks.
-    return track >= b.audioTrackCount &&
-           (track == b.hyperTrackIndex || track == b.bassTrackIndex || track == b.grooveTrackIndex);
+    return track >= l.audioTrackCount &&
+           (track == l.hyperTrackIndex || track == l.bassTrackIndex || track == l.grooveTrackIndex);
 }
 
 TrackObject* TrackForNumber(int track) {
-    const BridgeState& b = g_bridge;
-    if (track < 0 || track >= b.trackCount || Tracks() == nullptr) return nullptr;
-    if (track < b.audioTrackCount) return Tracks()->Track(track);
+    const TrackLayout& l = Layout();
+    if (track < 0 || track >= l.trackCount || Tracks() == nullptr) return nullptr;
+    if (track < l.audioTrackCount) return Tracks()->Track(track);
     MatrixPattern* generator = nullptr;
-    if (track == b.hyperTrackIndex) generator = HyperGenerator();
-    if (track == b.bassTrackIndex) generator = BassGenerator();
-    if (track == b.grooveTrackIndex) generator = GrooveGenerator();
+    if (track == l.hyperTrackIndex) generator = HyperGenerator();
+    if (track == l.bassTrackIndex) generator = BassGenerator();
+    if (track == l.grooveTrackIndex) generator = GrooveGenerator();
     return generator != nullptr && generator->HasTrack() ? generator : nullptr;
 }

@@ -1,8 +1,11 @@
 #pragma once
-// The bridge's process-wide state: the document, its undo proxy, the module
-// instances, the CurrentDoc cell, BridgeTable, the song's track layout and the
-// caller's flag addresses. Everything here is touched on the caller's
-// user-interface thread only.
+// The bridge's process-wide state, each part read here and written only by the
+// file that owns it: the life cycle (BridgeLifeCycle.cpp) owns the document,
+// its undo proxy, the module instances, the models and the song's track
+// layout; Bridge.cpp owns the CurrentDoc cell; the caller's flag addresses
+// belong to their exports (LifeCycleExports.cpp) and the archive view to its
+// own (ArchiveExports.cpp, ArchiveView.h). Everything here is touched on the
+// caller's user-interface thread only.
 
 #include <cstdint>
 #include <string>
@@ -15,81 +18,69 @@
 class CDoc;
 class CDocProxy;
 class CModuleFactory;
+class ChordPattern;
 
-// The entries of BridgeTable.
-enum BridgeEntry : int {
-    kArchiveTrackEntry = 0,
-    kArchiveLeftFlag = 1,
-    kArchiveRightFlag = 2,
-    kArrangerLeftFlag = 3,
-    kArrangerRightFlag = 4,
-    kTrackListEntry = 5,
-    kHyperPatternEntry = 6,
-    kBassPatternEntry = 7,
-    kGroovePatternEntry = 8,
-    kChordPatternEntry = 9,
-    kEditorEngineEntry = 10,
-    kBridgeEntries = 11,
-};
+// ---- owned by the life cycle; null (or false) while the bridge is not running
+CDoc* Document();
+CDocProxy* Proxy();
+CModuleFactory* Factory();
+IModule* Engine();
+IPlayer* EnginePlayer();
+IModule* Arranger();
+IDisplayWindow* ArrangerWindow();
+IDisplayWindow* AnimatorWindow();
+// True from a successful init to the clean-up.
+bool Initialised();
+// Where the arranger look's constants files are read.
+const std::string& ConstantsFolder();
 
-struct BridgeState {
-    CDoc* document = nullptr;
-    CDocProxy* proxy = nullptr;
-    DocCell currentDoc = nullptr;
-    DocCell savedDoc = nullptr;
-    CModuleFactory* factory = nullptr;
-
-    IModule* engine = nullptr;
-    void* engineHandle = nullptr;
-    IPlayer* enginePlayer = nullptr;
-    IModule* arranger = nullptr;
-    void* arrangerHandle = nullptr;
-    IDisplayWindow* arrangerWindow = nullptr;
-    IPlayer* arrangerPlayer = nullptr;
-    IModule* archive = nullptr;
-    IDisplayWindow* archiveWindow = nullptr;
-    IModule* animator = nullptr;
-    void* animatorHandle = nullptr;
-    IDisplayWindow* animatorWindow = nullptr;
-    IPlayer* animatorPlayer = nullptr;
-
-    void* table[kBridgeEntries] = {};
-    std::string modulesFolder;
-    std::string constantsFolder;
-    double tempo = 0.0;
-    bool initialised = false;
-    bool shutDown = true;
-
-    std::int32_t audioTrackCount = -1;
-    std::int32_t trackCount = -1;
-    std::int32_t hyperTrackIndex = -1;
-    std::int32_t bassTrackIndex = -1;
-    std::int32_t grooveTrackIndex = -1;
-
-    std::int32_t newBar = -1;
-    std::int32_t newTrack = -1;
-    float newScrollX = -1.0f;
-    float newScrollY = -1.0f;
-
-    std::int32_t* scrollFlagX = nullptr;
-    std::int32_t* scrollFlagY = nullptr;
-    std::int32_t* barFlag = nullptr;
-    std::int32_t* trackFlag = nullptr;
-    std::int32_t* archivePreviewFlag = nullptr;
-    std::int32_t* draggingFlag = nullptr;
-    std::int32_t* droppedFlag = nullptr;
-    std::int32_t* clipClickedFlag = nullptr;
-    std::int32_t* archiveClickedFlag = nullptr;
-};
-
-BridgeState& Bridge();
 TrackList* Tracks();
 // The generators made at init (null when their flag was not given).
 KeyMatrixPattern* HyperGenerator();
 KeyMatrixPattern* BassGenerator();
 GroovePattern* GrooveGenerator();
+// Null when its output could not be opened (or the library has no audio side).
+ChordPattern* ChordGenerator();
 // 1 Hyper, 2 Bass, 3 Groove, as the generator-default exports number them.
 MatrixPattern* GeneratorByNumber(int generator);
+
+// The song's track numbering: audio tracks first, then the generator tracks
+// in the order the song holds them; -1 where there is none.
+struct TrackLayout {
+    std::int32_t audioTrackCount = -1;
+    std::int32_t trackCount = -1;
+    std::int32_t hyperTrackIndex = -1;
+    std::int32_t bassTrackIndex = -1;
+    std::int32_t grooveTrackIndex = -1;
+};
+const TrackLayout& Layout();
+
+// ---- the caller's flag addresses, set through their exports; null when unset
+struct CallerFlags {
+    std::int32_t* scrollX = nullptr;
+    std::int32_t* scrollY = nullptr;
+    std::int32_t* bar = nullptr;
+    std::int32_t* track = nullptr;
+    std::int32_t* arrangerLeft = nullptr;
+    // Stored as given; the arranger reports both buttons through the left one.
+    std::int32_t* arrangerRight = nullptr;
+    std::int32_t* archiveLeft = nullptr;
+    std::int32_t* archiveRight = nullptr;
+    std::int32_t* archivePreview = nullptr;
+    std::int32_t* dragging = nullptr;
+    std::int32_t* dropped = nullptr;
+    std::int32_t* clipClicked = nullptr;
+    std::int32_t* archiveClicked = nullptr;
+};
+const CallerFlags& Flags();
+
+// ---- the CurrentDoc cell, owned by Bridge.cpp
+// The cell's address, which the models keep and read at every call.
+DocCell* CurrentDocCell();
+bool HasCurrentDoc();
+// Points the cell at the document's own interface (null: no document),
+// outside any edit bracket.
+void ResetCurrentDoc(ILoaderTarget* document);
 
 // Opens one undo step (record) or points CurrentDoc at the document itself.
 // Brackets do not nest: the saved value is a single cell.

@@ -23,6 +23,39 @@
 #include "docmodel/ModuleFactory.h"
 
 namespace {
+// What the bridge makes at init and takes down at the clean-up; the other
+// files read it through the accessors below.
+struct Session {
+    CDoc* document = nullptr;
+    CDocProxy* proxy = nullptr;
+    CModuleFactory* factory = nullptr;
+
+    IModule* engine = nullptr;
+    void* engineHandle = nullptr;
+    IPlayer* enginePlayer = nullptr;
+    IModule* arranger = nullptr;
+    void* arrangerHandle = nullptr;
+    IDisplayWindow* arrangerWindow = nullptr;
+    IPlayer* arrangerPlayer = nullptr;
+    IModule* animator = nullptr;
+    void* animatorHandle = nullptr;
+    IDisplayWindow* animatorWindow = nullptr;
+    IPlayer* animatorPlayer = nullptr;
+
+    TrackList* tracks = nullptr;
+    KeyMatrixPattern* hyper = nullptr;
+    KeyMatrixPattern* bass = nullptr;
+    GroovePattern* groove = nullptr;
+    ChordPattern* chord = nullptr;
+    TrackLayout layout;
+
+    std::string modulesFolder;
+    std::string constantsFolder;
+    bool initialised = false;
+    bool shutDown = true;
+};
+Session g_session;
+
 // Arranger x values above this offset mean "x - offset" (the main program adds it).
 constexpr int kArrangerXOffset = 2000;
 // The engine gets this long to finish its last block after it is stopped.
@@ -62,7 +95,7 @@ void* FnAddress(Fn* fn) {
 }
 
 int CreateArranger(int x, int y, int width, int height, const char* constantsFile) {
-    BridgeState& b = Bridge();
+    Session& b = g_session;
     if (b.arranger != nullptr) return 0;
     b.factory->Load(Join(b.modulesFolder, kArrangerFile).c_str());
     b.arranger = b.factory->CreateModule(KvId::Arranger);
@@ -95,22 +128,20 @@ void ReleaseGenerators() {
 }
 
 void CreateGenerators(bool hyper, bool groove, bool bass) {
-    BridgeState& b = Bridge();
-    if (hyper && b.table[kHyperPatternEntry] == nullptr)
-        b.table[kHyperPatternEntry] =
-            new KeyMatrixPattern(KvId::HyperTrack, KvId::HyperClip, KvId::HyperStroke, kKeyRows, kSteps);
-    if (bass && b.table[kBassPatternEntry] == nullptr)
-        b.table[kBassPatternEntry] =
-            new KeyMatrixPattern(KvId::BassTrack, KvId::BassClip, KvId::BassStroke, kKeyRows, kSteps);
-    if (groove && b.table[kGroovePatternEntry] == nullptr) b.table[kGroovePatternEntry] = new GroovePattern();
+    Session& b = g_session;
+    if (hyper && b.hyper == nullptr)
+        b.hyper = new KeyMatrixPattern(KvId::HyperTrack, KvId::HyperClip, KvId::HyperStroke, kKeyRows, kSteps);
+    if (bass && b.bass == nullptr)
+        b.bass = new KeyMatrixPattern(KvId::BassTrack, KvId::BassClip, KvId::BassStroke, kKeyRows, kSteps);
+    if (groove && b.groove == nullptr) b.groove = new GroovePattern();
 #ifdef KV_SOUNDGATE_AUDIO
     // The chord generator plays through an output of its own. Without one the
     // program runs on and the chord exports answer -1.
-    if (b.table[kChordPatternEntry] == nullptr) {
+    if (b.chord == nullptr) {
         try {
-            b.table[kChordPatternEntry] = new ChordPattern();
+            b.chord = new ChordPattern();
         } catch (...) {
-            b.table[kChordPatternEntry] = nullptr;
+            b.chord = nullptr;
         }
     }
 #endif
@@ -126,7 +157,7 @@ bool StartMixReadable(const char* path) {
 
 // Stops the song and empties it, its track models and the generators' first.
 void EmptySong(bool animateEmptying) {
-    BridgeState& b = Bridge();
+    Session& b = g_session;
     b.document->Play(0);
     b.document->Seek(0.0, MM_BEGIN);
     // The whole song goes at once below: the models only let go of it.
@@ -136,6 +167,23 @@ void EmptySong(bool animateEmptying) {
     CurrentDoc().EmptyAll();
 }
 }  // namespace
+
+CDoc* Document() { return g_session.document; }
+CDocProxy* Proxy() { return g_session.proxy; }
+CModuleFactory* Factory() { return g_session.factory; }
+IModule* Engine() { return g_session.engine; }
+IPlayer* EnginePlayer() { return g_session.enginePlayer; }
+IModule* Arranger() { return g_session.arranger; }
+IDisplayWindow* ArrangerWindow() { return g_session.arrangerWindow; }
+IDisplayWindow* AnimatorWindow() { return g_session.animatorWindow; }
+bool Initialised() { return g_session.initialised; }
+const std::string& ConstantsFolder() { return g_session.constantsFolder; }
+TrackList* Tracks() { return g_session.tracks; }
+KeyMatrixPattern* HyperGenerator() { return g_session.hyper; }
+KeyMatrixPattern* BassGenerator() { return g_session.bass; }
+GroovePattern* GrooveGenerator() { return g_session.groove; }
+ChordPattern* ChordGenerator() { return g_session.chord; }
+const TrackLayout& Layout() { return g_session.layout; }
 
 // Paths of a mix saved on the old platform, before the block folders apply.
 static void TranslateLoadedPaths() {
@@ -150,7 +198,7 @@ static void TranslateLoadedPaths() {
 // song with that many audio tracks instead, so that the program always has a
 // consistent one, and answers false.
 bool LoadMixFile(const char* path, int audioTracks) {
-    BridgeState& b = Bridge();
+    Session& b = g_session;
     EmptySong(false);
     int opened = 0;
     if (StartMixReadable(path)) {
@@ -190,12 +238,12 @@ bool LoadMixFile(const char* path, int audioTracks) {
 int ClearSong(int audioTracks) {
     EmptySong(true);
     const int made = NewMix(audioTracks);
-    Bridge().proxy->EmptyUndoList();
+    g_session.proxy->EmptyUndoList();
     return made;
 }
 
 int ClearAudioClips() {
-    BridgeState& b = Bridge();
+    Session& b = g_session;
     CurrentDoc().Play(0);
     int result = Tracks()->ClearClips(true);
     for (MatrixPattern* g :
@@ -209,7 +257,7 @@ int ClearAudioClips() {
 }
 
 int SaveMixFile(const char* path, int flag) {
-    BridgeState& b = Bridge();
+    Session& b = g_session;
     if (b.document == nullptr || path == nullptr || *path == '\0') return -1;
     if (GroovePattern* groove = GrooveGenerator())
         if (groove->HasTrack() && groove->SavePads() != 0) return -1;
@@ -230,31 +278,31 @@ namespace {
 // report no failure: what one leaves behind is a fault of the program, which
 // reaches the export's guard.
 void TearDown() {
-    BridgeState& b = Bridge();
+    Session& b = g_session;
     if (b.enginePlayer != nullptr) {
         b.enginePlayer->Play(0);
         std::this_thread::sleep_for(kEngineStopGrace);
     }
 #ifdef KV_SOUNDGATE_AUDIO
     // The chord generator's output and its feeder end first; it holds nothing of the song.
-    delete static_cast<ChordPattern*>(b.table[kChordPatternEntry]);
-    b.table[kChordPatternEntry] = nullptr;
+    delete b.chord;
+    b.chord = nullptr;
 #endif
-    delete static_cast<TrackList*>(b.table[kTrackListEntry]);
-    b.table[kTrackListEntry] = nullptr;
+    delete b.tracks;
+    b.tracks = nullptr;
     // The generators go while the song still holds their pads and clips.
     delete HyperGenerator();
-    b.table[kHyperPatternEntry] = nullptr;
+    b.hyper = nullptr;
     delete BassGenerator();
-    b.table[kBassPatternEntry] = nullptr;
+    b.bass = nullptr;
     delete GrooveGenerator();
-    b.table[kGroovePatternEntry] = nullptr;
+    b.groove = nullptr;
     // The clipboard's copies go back to the modules that made them, which
     // are destroyed below.
     DropClipboard();
-    if (b.currentDoc != nullptr) CurrentDoc().EmptyAll();
+    if (HasCurrentDoc()) CurrentDoc().EmptyAll();
     if (b.engine != nullptr) {
-        if (b.engineHandle != nullptr && b.currentDoc != nullptr) CurrentDoc().RemoveEngineModule(b.engineHandle);
+        if (b.engineHandle != nullptr && HasCurrentDoc()) CurrentDoc().RemoveEngineModule(b.engineHandle);
         b.factory->DestroyModule(b.engine);
         b.engine = nullptr;
         b.engineHandle = nullptr;
@@ -262,7 +310,8 @@ void TearDown() {
     }
     // The archive view's objects go with their records, before its module.
     ClearArchiveRecords();
-    for (IDisplayWindow** w : {&b.arrangerWindow, &b.archiveWindow}) {
+    IDisplayWindow* archiveWindow = ReleaseArchiveWindow();
+    for (IDisplayWindow** w : {&b.arrangerWindow, &archiveWindow}) {
         if (*w == nullptr) continue;
         (*w)->SetParent(nullptr, 1);
         (*w)->Destroy();
@@ -270,22 +319,19 @@ void TearDown() {
         *w = nullptr;
     }
     if (b.arranger != nullptr) {
-        if (b.arrangerHandle != nullptr && b.currentDoc != nullptr) CurrentDoc().RemoveDisplayModule(b.arrangerHandle);
+        if (b.arrangerHandle != nullptr && HasCurrentDoc()) CurrentDoc().RemoveDisplayModule(b.arrangerHandle);
         b.factory->DestroyModule(b.arranger);
         b.arranger = nullptr;
         b.arrangerHandle = nullptr;
         b.arrangerPlayer = nullptr;
     }
-    if (b.archive != nullptr) {
-        b.factory->DestroyModule(b.archive);
-        b.archive = nullptr;
-    }
+    if (IModule* archive = ReleaseArchiveModule()) b.factory->DestroyModule(archive);
     if (b.animator != nullptr) {
         if (b.animatorWindow != nullptr) {
             b.animatorWindow->SetParent(nullptr, 1);
             b.animatorWindow->Destroy();
         }
-        if (b.animatorHandle != nullptr && b.currentDoc != nullptr) CurrentDoc().RemoveEngineModule(b.animatorHandle);
+        if (b.animatorHandle != nullptr && HasCurrentDoc()) CurrentDoc().RemoveEngineModule(b.animatorHandle);
         b.factory->DestroyModule(b.animator);
         b.animator = nullptr;
         b.animatorHandle = nullptr;
@@ -301,20 +347,20 @@ void TearDown() {
     // than in a destructor when the library is unloaded.
     DecoderService::Instance().Shutdown();
 #endif
-    b.currentDoc = b.savedDoc = nullptr;
+    ResetCurrentDoc(nullptr);
     // The factory belongs to the document library and lives as long as it does.
     b.factory = nullptr;
     ForgetClipboard();
     TrackObject::SetDocumentCell(nullptr);
     TrackObject::SetEnginePlayer(nullptr);
-    b.audioTrackCount = b.trackCount = -1;
-    b.hyperTrackIndex = b.bassTrackIndex = b.grooveTrackIndex = -1;
+    b.layout.audioTrackCount = b.layout.trackCount = -1;
+    b.layout.hyperTrackIndex = b.layout.bassTrackIndex = b.layout.grooveTrackIndex = -1;
 }
 }  // namespace
 
 int SoundgateInit(const char* modulesFolder, const char* constantsFile, const char* mixPath, int x, int y, int width,
                   int height, double tempo, int audioTracks, int hyper, int groove, int bass) {
-    BridgeState& b = Bridge();
+    Session& b = g_session;
     if (b.initialised) return 0;
     try {
         if (audioTracks < 0 || audioTracks > kMaxNewAudioTracks) throw std::invalid_argument("audio tracks");
@@ -324,8 +370,8 @@ int SoundgateInit(const char* modulesFolder, const char* constantsFile, const ch
         b.document = new CDoc();
         b.proxy = new CDocProxy(*b.document);
         EditController::Install();
-        b.currentDoc = b.document;
-        TrackObject::SetDocumentCell(&b.currentDoc);
+        ResetCurrentDoc(b.document);
+        TrackObject::SetDocumentCell(CurrentDocCell());
 
         b.factory = &CModuleFactory::GetTheInstance();
         b.factory->Load(Join(b.modulesFolder, kEngineFile).c_str());
@@ -335,12 +381,11 @@ int SoundgateInit(const char* modulesFolder, const char* constantsFile, const ch
         b.engineHandle = CurrentDoc().AddEngineModule(b.engine);
         TrackObject::SetEnginePlayer(b.enginePlayer);
 
-        if (b.table[kTrackListEntry] == nullptr) b.table[kTrackListEntry] = new TrackList(&b.currentDoc);
+        if (b.tracks == nullptr) b.tracks = new TrackList(CurrentDocCell());
         CreateGenerators(hyper != 0, groove != 0, bass != 0);
 
         CurrentDoc().SetMasterClock(b.engineHandle);
         CurrentDoc().SetTempo(tempo);
-        b.tempo = tempo;
 
         if (CreateArranger(x, y, width, height, constantsFile) != 0) throw std::runtime_error("no arranger module");
 
@@ -361,7 +406,7 @@ int SoundgateInit(const char* modulesFolder, const char* constantsFile, const ch
 }
 
 int SoundgateCleanUp() {
-    BridgeState& b = Bridge();
+    Session& b = g_session;
     if (b.shutDown) return 0;
     b.shutDown = true;
     TearDown();
@@ -369,22 +414,22 @@ int SoundgateCleanUp() {
 }
 
 int NewMix(int audioTracks) {
-    BridgeState& b = Bridge();
+    Session& b = g_session;
     if (audioTracks < 0 || audioTracks > kMaxNewAudioTracks) return -1;
-    b.audioTrackCount = b.trackCount = audioTracks;
-    b.hyperTrackIndex = b.bassTrackIndex = b.grooveTrackIndex = -1;
+    b.layout.audioTrackCount = b.layout.trackCount = audioTracks;
+    b.layout.hyperTrackIndex = b.layout.bassTrackIndex = b.layout.grooveTrackIndex = -1;
     CurrentDoc().NewDocument();
     if (Tracks()->CreateTracks(audioTracks) != 0) return -1;
     // The generator tracks follow the audio tracks: Hyper, Bass, Groove.
     const std::pair<MatrixPattern*, std::int32_t*> generators[] = {
-        {HyperGenerator(), &b.hyperTrackIndex},
-        {BassGenerator(), &b.bassTrackIndex},
-        {GrooveGenerator(), &b.grooveTrackIndex},
+        {HyperGenerator(), &b.layout.hyperTrackIndex},
+        {BassGenerator(), &b.layout.bassTrackIndex},
+        {GrooveGenerator(), &b.layout.grooveTrackIndex},
     };
     for (const auto& [generator, index] : generators) {
         if (generator == nullptr) continue;
         if (generator->CreateInDocument() != 0) return -1;
-        *index = b.trackCount++;
+        *index = b.layout.trackCount++;
     }
     if (GroovePattern* groove = GrooveGenerator())
         if (groove->InitPads(false) != 0) return -1;
@@ -393,27 +438,27 @@ int NewMix(int audioTracks) {
 }
 
 void LoadedMixLayout() {
-    BridgeState& b = Bridge();
+    Session& b = g_session;
     ILoaderTarget& doc = CurrentDoc();
     void* root = static_cast<void*>(&doc);
-    b.trackCount = doc.GetChildPosCnt(root);
-    b.audioTrackCount = 0;
-    b.hyperTrackIndex = b.bassTrackIndex = b.grooveTrackIndex = -1;
-    for (int i = 0; i < b.trackCount; ++i) {
+    b.layout.trackCount = doc.GetChildPosCnt(root);
+    b.layout.audioTrackCount = 0;
+    b.layout.hyperTrackIndex = b.layout.bassTrackIndex = b.layout.grooveTrackIndex = -1;
+    for (int i = 0; i < b.layout.trackCount; ++i) {
         void* position = doc.GetChildPos(root, i);
         void* obj = doc.GetArrangeObjAt(position);
         KVGUID type{};
         doc.GetObjGUID(obj, type);
         if (type == KvId::AudioTrack) {
-            if (Tracks()->LoadTrack(position) == 0) ++b.audioTrackCount;
+            if (Tracks()->LoadTrack(position) == 0) ++b.layout.audioTrackCount;
         } else if (type == KvId::HyperTrack) {
-            b.hyperTrackIndex = i;
+            b.layout.hyperTrackIndex = i;
             if (HyperGenerator() != nullptr) HyperGenerator()->ReloadFromDocument(i);
         } else if (type == KvId::BassTrack) {
-            b.bassTrackIndex = i;
+            b.layout.bassTrackIndex = i;
             if (BassGenerator() != nullptr) BassGenerator()->ReloadFromDocument(i);
         } else if (type == KvId::DrumTrack) {
-            b.grooveTrackIndex = i;
+            b.layout.grooveTrackIndex = i;
             if (GrooveGenerator() != nullptr) GrooveGenerator()->ReloadFromDocument(i);
         }
     }

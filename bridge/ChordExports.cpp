@@ -13,7 +13,7 @@ Result OnChord(Result refused, Body body, const char* where = __builtin_FUNCTION
     return Guarded(
         refused,
         [&]() -> Result {
-            auto* chord = static_cast<ChordPattern*>(Bridge().table[kChordPatternEntry]);
+            auto* chord = ChordGenerator();
             return chord != nullptr ? body(*chord) : refused;
         },
         where);

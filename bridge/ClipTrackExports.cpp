@@ -31,7 +31,7 @@ Result OnList(Result refused, Body body, const char* where = __builtin_FUNCTION(
         where);
 }
 
-bool ValidTrack(int track) { return track >= 0 && track < Bridge().trackCount; }
+bool ValidTrack(int track) { return track >= 0 && track < Layout().trackCount; }
 
 // Runs a mixer setter on the track object behind the number; -1 when there is none.
 template <class Fn>
@@ -80,7 +80,7 @@ int ArrangerCreateNewClipAt(int x, int y, double length, const char* sampleName,
                             int blockId) {
     if (!AllFinite(length)) return -1;
     return OnList(-1, [&](TrackList& list) {
-        IModule* arranger = Bridge().arranger;
+        IModule* arranger = Arranger();
         if (arranger == nullptr) return -1;
         DocEditScope edit(true);
         ArrangerDropRequest request;
@@ -102,7 +102,7 @@ int ArrangerCreateNewClipAt(int x, int y, double length, const char* sampleName,
 
 int ArrangerRemoveClip(void* clip, int track) {
     return OnList(-1, [&](TrackList& list) {
-        if (track < 0 || track >= Bridge().audioTrackCount) return -1;
+        if (track < 0 || track >= Layout().audioTrackCount) return -1;
         DocEditScope edit(true);
         return list.RemoveClip(clip, track);
     });
@@ -200,7 +200,7 @@ namespace {
 template <class Operation>
 int ClipboardOperation(Operation operation) {
     return Guarded(-1, [&] {
-        if (!Bridge().initialised) return -1;
+        if (!Initialised()) return -1;
         operation(Interpreter());
         return 0;
     });

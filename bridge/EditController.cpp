@@ -78,7 +78,7 @@ void RereadStroke(ILoaderTarget& doc, void* stroke) {
 unsigned char* EditController::Listening() { return &g_listening; }
 
 void EditController::Install() {
-    CDocProxy* proxy = Bridge().proxy;
+    CDocProxy* proxy = Proxy();
     if (proxy == nullptr) return;
     g_listening = 1;
     proxy->SetDisposeFunc(&EditController::Disposed);
@@ -215,17 +215,16 @@ public:
     // A drag out of the archive view begins: the picture's rectangle and a
     // copy of the dragged clip's record are kept for the drop.
     void ArchiveDragStarted(const KvArchiveDragEvent& event) override {
-        BridgeState& b = Bridge();
         drag_.dropped = false;
-        RaiseFlag(b.droppedFlag, 0);
+        RaiseFlag(Flags().dropped, 0);
         drag_.placeable = false;
         if (event.text == nullptr || event.text[0] == '\0') {
             drag_.dragging = false;
-            RaiseFlag(b.draggingFlag, 0);
+            RaiseFlag(Flags().dragging, 0);
             return;
         }
         drag_.dragging = true;
-        RaiseFlag(b.draggingFlag, 1);
+        RaiseFlag(Flags().dragging, 1);
         drag_.width = event.width;
         drag_.height = event.height;
         drag_.x = event.x;
@@ -242,8 +241,8 @@ public:
     void ArchiveDropped(std::int32_t first, std::int32_t second) override {
         drag_.dragging = false;
         drag_.dropped = true;
-        RaiseFlag(Bridge().draggingFlag, 0);
-        RaiseFlag(Bridge().droppedFlag, 1);
+        RaiseFlag(Flags().dragging, 0);
+        RaiseFlag(Flags().dropped, 1);
         drag_.dropFirst = first;
         drag_.dropSecond = second;
     }
@@ -253,17 +252,17 @@ public:
     // The dragged clip goes where the arranger shows the picture's left edge,
     // half its height down.
     int PlaceDrag(int x, int y) {
-        BridgeState& b = Bridge();
         // The drop is taken: the flag and its polled form both go back to 0.
         drag_.dropped = false;
-        RaiseFlag(b.droppedFlag, 0);
+        RaiseFlag(Flags().dropped, 0);
         // Only a drag that began with a clip of the archive, and once: a later
         // call (or a click that dragged nothing) places no second copy.
-        if (!drag_.placeable || b.arranger == nullptr) return 0;
+        IModule* arranger = Arranger();
+        if (!drag_.placeable || arranger == nullptr) return 0;
         ArrangerDropRequest request;
         request.x = x;
         request.y = y + drag_.height / 2;
-        b.arranger->SetParam(KvId::ArrangerDropRequest, UniPointer(&request));
+        arranger->SetParam(KvId::ArrangerDropRequest, UniPointer(&request));
         if (request.track == nullptr) return 0;
         if (GeneratorOfTrack(request.track) != nullptr) return 1;
         TrackObject* track = Tracks() != nullptr ? Tracks()->FindTrack(request.track) : nullptr;
@@ -314,7 +313,7 @@ public:
             WaitCursor() { SetWait(1); }
             ~WaitCursor() { SetWait(0); }
             static void SetWait(int on) {
-                if (IModule* arranger = Bridge().arranger) arranger->SetParam(KvId::MouseCursorWait, UniInt(on));
+                if (IModule* arranger = Arranger()) arranger->SetParam(KvId::MouseCursorWait, UniInt(on));
             }
         } wait;
         void* object = nullptr;
@@ -343,7 +342,7 @@ public:
                 CurrentDoc().Preview(track, clip);
                 return;
             }
-            if (std::int32_t* flag = Bridge().archivePreviewFlag) {
+            if (std::int32_t* flag = Flags().archivePreview) {
                 archiveClicked_ = clip;
                 *flag = 1;
             }
@@ -377,7 +376,7 @@ public:
         }
         if (type == KvId::AudioClip) {
             clicked_ = {clip, track};
-            RaiseFlag(Bridge().clipClickedFlag);
+            RaiseFlag(Flags().clipClicked);
         } else {
             clicked_ = {nullptr, nullptr};
         }
@@ -412,7 +411,7 @@ public:
             if (!FromArranger(sender) || clipboard_.empty()) return;
             ControllerEdit edit;
             ILoaderTarget& doc = CurrentDoc();
-            IModule* arranger = Bridge().arranger;
+            IModule* arranger = Arranger();
             if (arranger != nullptr) arranger->SetParam(KvId::MarkFollowingObjects, UniInt(1));
             for (const ClipboardEntry& e : clipboard_) {
                 void* copy = doc.CopyArrangeObj(e.record->clip);
@@ -572,7 +571,7 @@ public:
         archiveClicked_ = nullptr;
         archiveSelection_.clear();
         // The dragged clip's objects are gone with the archive.
-        if (drag_.dragging) RaiseFlag(Bridge().draggingFlag, 0);
+        if (drag_.dragging) RaiseFlag(Flags().dragging, 0);
         drag_ = ArchiveDragState();
     }
 
@@ -589,7 +588,7 @@ Controller g_controller;
 CDocCommandInterpreter& Interpreter() { return g_controller; }
 void ForgetClipboard() { g_controller.Forget(); }
 void DropClipboard() {
-    if (Bridge().currentDoc != nullptr) g_controller.DropClipboard(CurrentDoc());
+    if (HasCurrentDoc()) g_controller.DropClipboard(CurrentDoc());
 }
 std::string ExplorerFile() { return g_controller.ExplorerFile(); }
 void* ArchiveClickedClip() { return g_controller.ArchiveClicked(); }

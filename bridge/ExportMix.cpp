@@ -7,10 +7,10 @@
 
 int ExportAudioMix(const char* path) {
     return Guarded(-1, [&] {
-        if (!Bridge().initialised || Bridge().enginePlayer == nullptr || path == nullptr || *path == '\0') return -1;
+        if (!Initialised() || EnginePlayer() == nullptr || path == nullptr || *path == '\0') return -1;
         ILoaderTarget& doc = CurrentDoc();
         doc.Play(0);
-        Bridge().enginePlayer->SetParam(KvId::AudioPlayerExportFile, UniText(path));
+        EnginePlayer()->SetParam(KvId::AudioPlayerExportFile, UniText(path));
         // The engine renders the song before the call returns.
         doc.Export(nullptr, nullptr);
         return 0;

@@ -102,7 +102,7 @@ int CreateGeneratorClip(MatrixPattern* g, float position, const char* name, cons
 // decimals of a beat and then down to a quarter beat.
 // -1 without an engine or a position.
 int PlayedStep() {
-    IPlayer* player = Bridge().enginePlayer;
+    IPlayer* player = EnginePlayer();
     if (player == nullptr) return -1;
     const double p = player->GetPosition();
     if (!std::isfinite(p)) return -1;
@@ -130,7 +130,7 @@ int HyperStop() { return PlayGenerator(HyperGenerator(), 0); }
 int HyperPreview() { return PreviewGenerator(HyperGenerator()); }
 int HyperExportClip(const char* path) { return ExportGenerator(HyperGenerator(), path); }
 int HyperPlayKey(int key) {
-    return OnGenerator(HyperGenerator(), -1, [&](auto& p) { return p.HyperPlayKey(key, Bridge().engine); });
+    return OnGenerator(HyperGenerator(), -1, [&](auto& p) { return p.HyperPlayKey(key, Engine()); });
 }
 int HyperCreateNewClip(float position, const char* name, const char* path, int isFile, int colour, int leftOffset,
                        int leftLength, int rightOffset, int rightLength) {

@@ -12,21 +12,21 @@ constexpr int kNewSongAudioTracks = 48;
 
 int LoadMix(const char* path) {
     return Guarded(-1, [&] {
-        if (!Bridge().initialised || path == nullptr) return -1;
+        if (!Initialised() || path == nullptr) return -1;
         return LoadMixFile(path, kNewSongAudioTracks) ? 0 : -1;
     });
 }
 
 int SaveMix(const char* path, int flag) {
     return Guarded(-1, [&] {
-        if (!Bridge().initialised) return -1;
+        if (!Initialised()) return -1;
         return SaveMixFile(path, flag);
     });
 }
 
 int GetMixInfo(int, int, int, int) {
     return Guarded(-1, [] {
-        if (!Bridge().initialised) return -1;
+        if (!Initialised()) return -1;
         CDocInfo info;
         CurrentDoc().GetInfo(info);
         return 0;
@@ -35,14 +35,14 @@ int GetMixInfo(int, int, int, int) {
 
 int ClearAll() {
     return Guarded(-1, [&] {
-        if (!Bridge().initialised) return -1;
+        if (!Initialised()) return -1;
         return ClearSong(kNewSongAudioTracks);
     });
 }
 
 int ClearAudio() {
     return Guarded(-1, [&] {
-        if (!Bridge().initialised) return -1;
+        if (!Initialised()) return -1;
         return ClearAudioClips();
     });
 }

@@ -10,8 +10,8 @@
 
 int UpdateArrangerWindow() {
     return Guarded(-1, [] {
-        if (!Bridge().initialised) return -1;
-        if (Bridge().arrangerWindow != nullptr) Bridge().arrangerWindow->Update();
+        if (!Initialised()) return -1;
+        if (ArrangerWindow() != nullptr) ArrangerWindow()->Update();
         // 1 while a drag from the archive view is under way.
         return ArchiveDrag().dragging ? 1 : 0;
     });
@@ -19,21 +19,20 @@ int UpdateArrangerWindow() {
 
 int UpdateSampleWindow() {
     return Guarded(-1, [] {
-        if (!Bridge().initialised) return -1;
-        if (Bridge().archiveWindow != nullptr) Bridge().archiveWindow->Update();
+        if (!Initialised()) return -1;
+        if (ArchiveWindow() != nullptr) ArchiveWindow()->Update();
         return ArchiveDrag().dragging ? 1 : 0;
     });
 }
 
 int SendProxyCommand(const char* command, double value) {
     return Guarded(-1, [&] {
-        if (!Bridge().initialised || command == nullptr) return -1;
+        if (!Initialised() || command == nullptr) return -1;
         const std::string text = command;
-        BridgeState& b = Bridge();
         if (kv::ascii::EqualNoCase(text, "SoftScrollOff") || kv::ascii::EqualNoCase(text, "SoftScrollOn")) {
             const int on = kv::ascii::EqualNoCase(text, "SoftScrollOn") ? 1 : 0;
             // The value picks the window: 0 the arranger, anything else the archive view.
-            IModule* target = value == 0.0 ? b.arranger : b.archive;
+            IModule* target = value == 0.0 ? Arranger() : ArchiveModule();
             if (target != nullptr) target->SetParam(KvId::SoftScrollMode, UniInt(on));
             return 0;
         }
@@ -43,7 +42,7 @@ int SendProxyCommand(const char* command, double value) {
         if (kv::ascii::EqualNoCase(text, "Update3D")) return -1;
         if (kv::ascii::EqualNoCase(text, "SelectAll")) {
             if (!AllFinite(value) || value < -2147483648.0 || value > 2147483647.0) return -1;
-            if (b.arranger != nullptr) b.arranger->SetParam(KvId::SelectAll, UniInt(static_cast<int>(value)));
+            if (Arranger() != nullptr) Arranger()->SetParam(KvId::SelectAll, UniInt(static_cast<int>(value)));
             return 0;
         }
         return 0;

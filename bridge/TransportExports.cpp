@@ -13,8 +13,6 @@ constexpr double kBeatsPerBar = 4.0;
 constexpr double kBaseTempo = 140.0 / 60.0;
 
 // Both null before init and after clean-up: the exports refuse then.
-CDoc* Document() { return Bridge().document; }
-IModule* Engine() { return Bridge().engine; }
 
 // The generators show the clip of the bar that starts there.
 void TellGenerators(double barStart) {
@@ -48,7 +46,6 @@ int SetMasterPitch(double factor) {
     if (!AllFinite(factor) || factor < 0.0) return -1;
     return Guarded(-1, [&] {
         CurrentDoc().SetTempo(factor * kBaseTempo);
-        Bridge().tempo = factor * kBaseTempo;
         return 0;
     });
 }
@@ -67,7 +64,7 @@ int AudioSeekToBar(double bar) {
 int GetPlayPos(double* position) {
     if (position == nullptr) return -1;
     return Guarded(-1, [&] {
-        IPlayer* player = Bridge().enginePlayer;
+        IPlayer* player = EnginePlayer();
         if (player == nullptr) return -1;
         const double p = player->GetPosition();
         if (std::isfinite(p)) TellGenerators(std::floor(p / kBeatsPerBar) * kBeatsPerBar);

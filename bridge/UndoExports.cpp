@@ -6,7 +6,6 @@
 
 namespace {
 // Null before init and after clean-up: every export refuses then.
-CDocProxy* Proxy() { return Bridge().proxy; }
 }  // namespace
 
 int MainBeginUndo() {
@@ -20,7 +19,7 @@ int MainBeginUndo() {
 int MainUndo() {
     return Guarded(-1, [] {
         if (Proxy() == nullptr) return -1;
-        if (Bridge().arranger != nullptr) Bridge().arranger->SetParam(KvId::SelectAll, UniInt(0));
+        if (Arranger() != nullptr) Arranger()->SetParam(KvId::SelectAll, UniInt(0));
         CurrentDoc().Play(0);
         if (Proxy()->CanUndo() != 0) Proxy()->Undo();
         return 0;
@@ -30,7 +29,7 @@ int MainUndo() {
 int MainRedo() {
     return Guarded(-1, [] {
         if (Proxy() == nullptr) return -1;
-        if (Bridge().arranger != nullptr) Bridge().arranger->SetParam(KvId::SelectAll, UniInt(0));
+        if (Arranger() != nullptr) Arranger()->SetParam(KvId::SelectAll, UniInt(0));
         CurrentDoc().Play(0);
         if (Proxy()->CanRedo() != 0) Proxy()->Redo();
         return 0;

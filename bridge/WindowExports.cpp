@@ -18,7 +18,7 @@ constexpr double kDisplayXSpan = 1030.0;
 int ArrangerDouble(const KVGUID& id, double value) {
     if (!AllFinite(value)) return -1;
     return Guarded(-1, [&] {
-        if (Bridge().arranger != nullptr) Bridge().arranger->SetParam(id, UniDouble(value));
+        if (Arranger() != nullptr) Arranger()->SetParam(id, UniDouble(value));
         return 0;
     });
 }
@@ -26,16 +26,15 @@ int ArrangerDouble(const KVGUID& id, double value) {
 
 int MoveArranger(int x, int y, int width, int height) {
     return Guarded(-1, [&] {
-        if (Bridge().arrangerWindow != nullptr) Bridge().arrangerWindow->Move(x, y, width, height);
+        if (ArrangerWindow() != nullptr) ArrangerWindow()->Move(x, y, width, height);
         return 0;
     });
 }
 
 int UpdateDisplayWindows() {
     return Guarded(-1, [] {
-        if (!Bridge().initialised) return -1;
-        BridgeState& b = Bridge();
-        for (IDisplayWindow* w : {b.arrangerWindow, b.archiveWindow, b.animatorWindow})
+        if (!Initialised()) return -1;
+        for (IDisplayWindow* w : {ArrangerWindow(), ArchiveWindow(), AnimatorWindow()})
             if (w != nullptr) w->Update();
         // 1 while a drag from the archive view is under way.
         return ArchiveDrag().dragging ? 1 : 0;
@@ -45,7 +44,7 @@ int UpdateDisplayWindows() {
 int SetBackground(const char* path, int archive, double xRepeats, double yRepeats) {
     if (path == nullptr || !AllFinite(xRepeats, yRepeats)) return -1;
     return Guarded(-1, [&] {
-        IModule* target = archive != 0 ? Bridge().archive : Bridge().arranger;
+        IModule* target = archive != 0 ? ArchiveModule() : Arranger();
         if (target == nullptr) return -1;
         target->SetParam(KvId::BackgroundBmp, UniText(path));
         target->SetParam(KvId::BackgroundRepeatsX_double, UniDouble(xRepeats));

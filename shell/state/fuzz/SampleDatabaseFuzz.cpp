@@ -9,7 +9,7 @@
 #include <string>
 
 #include "shell/state/allSamples.h"
-#include "testing/shell/Recorders.h"
+#include "testing/shell/PortRecorders.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace kv::shell;

@@ -12,7 +12,7 @@
 #include "testing/FileBytes.h"
 #include "testing/TempFolder.h"
 #include "testing/WavBytes.h"
-#include "testing/shell/Recorders.h"
+#include "testing/shell/PortRecorders.h"
 
 namespace kv::shell {
 namespace {
