@@ -133,8 +133,8 @@ uint32_t LerpColour(uint32_t first, uint32_t second, float t) {
     uint32_t out = 0;
     for (int k = 0; k < 3; ++k) {
         const int64_t a = ByteOf(first, k), b = ByteOf(second, k);
-        const int64_t diff = (b - a) * f;
-        const int64_t v = a + (diff < 0 ? -((-diff) >> 16) : diff >> 16);
+        // The whole value (never negative between two bytes) is truncated.
+        const int64_t v = (a * 65536 + (b - a) * f) >> 16;
         out |= uint32_t(std::clamp<int64_t>(v, 0, 255)) << (8 * k);
     }
     return out;
