@@ -21,8 +21,7 @@ bool NewMask(std::vector<uint8_t>& out, int64_t n, uint8_t fill) {
 // d' = (s x m + d x (255 - m)) / 255 for the three bytes of n pixels.
 void MaskedMix(uint8_t* d, const uint8_t* s, const uint8_t* m, int32_t n) {
     for (int32_t i = 0; i < n; ++i)
-        for (int k = 0; k < 3; ++k)
-            d[i * 3 + k] = uint8_t((s[i * 3 + k] * m[i] + d[i * 3 + k] * (255 - m[i])) / 255);
+        for (int k = 0; k < 3; ++k) d[i * 3 + k] = uint8_t((s[i * 3 + k] * m[i] + d[i * 3 + k] * (255 - m[i])) / 255);
 }
 
 }  // namespace

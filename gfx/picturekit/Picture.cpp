@@ -144,8 +144,7 @@ void Picture::TileRect(const DrawContext& context, Point anchor, const Rect& rec
     });
 }
 
-void Picture::BlendRect(const DrawContext& context, Point pt, const Rect& rect, uint32_t alpha,
-                        BlendMode mode) const {
+void Picture::BlendRect(const DrawContext& context, Point pt, const Rect& rect, uint32_t alpha, BlendMode mode) const {
     const Rect a = PlacedArea(context, pt, rect);
     if (a.IsEmpty()) return;
     const Point at{pt.x + context.origin.x, pt.y + context.origin.y};

@@ -17,8 +17,8 @@ template <class RowFn>
 void WalkPlaced(const Picture& source, const Picture& target, Point at, const Rect& area, RowFn&& fn) {
     for (int32_t y = area.top; y <= area.bottom; ++y) {
         const int32_t sy = y - at.y;
-        fn(target.Row(y) + int64_t(area.left) * 3, source.Row(sy) + int64_t(area.left - at.x) * 3, area.left - at.x,
-           sy, area.Width());
+        fn(target.Row(y) + int64_t(area.left) * 3, source.Row(sy) + int64_t(area.left - at.x) * 3, area.left - at.x, sy,
+           area.Width());
     }
 }
 

@@ -78,9 +78,8 @@ void TextPainter::DrawGlyph(unsigned char c, Point pen, const Rect& area, const 
     const uint8_t* glyph = font_->GlyphPixels(c);
     if (glyph == nullptr || width <= 0) return;
     const PaintStyle& normal = styles_[kNormalStyle];
-    const Picture* texture = normal.usePicture && style.picture != nullptr && style.picture->HasDrawablePixels()
-                                 ? style.picture
-                                 : nullptr;
+    const Picture* texture =
+        normal.usePicture && style.picture != nullptr && style.picture->HasDrawablePixels() ? style.picture : nullptr;
     const int32_t right = std::min(area.right, box.right);
     const int32_t x0 = std::max(pen.x, area.left), x1 = std::min(pen.x + width - 1, right);
     const int32_t y0 = std::max(pen.y, area.top), y1 = std::min(pen.y + height - 1, area.bottom);

@@ -136,16 +136,16 @@ TEST(Picture, BlendModes) {
         uint8_t s, d, expect;
     };
     const Case cases[] = {
-        {BlendMode::Alpha, 256, 200, 10, 200},       // a plain copy
-        {BlendMode::Alpha, 300, 200, 10, 200},       // counts as 256
-        {BlendMode::Alpha, 128, 200, 100, 150},      //
-        {BlendMode::Alpha, 0, 200, 100, 100},        //
-        {BlendMode::Add, 256, 200, 100, 255},        // never past 255
-        {BlendMode::Add, 128, 100, 10, 60},          //
-        {BlendMode::Multiply, 8, 255, 128, 127},     // the usual multiply
-        {BlendMode::Multiply, 256, 3, 100, 255},     // shift 256 mod 32 = 0
-        {BlendMode(3), 256, 200, 100, 100},          // no arithmetic: unchanged
-        {BlendMode(-1), 256, 200, 100, 100},         //
+        {BlendMode::Alpha, 256, 200, 10, 200},    // a plain copy
+        {BlendMode::Alpha, 300, 200, 10, 200},    // counts as 256
+        {BlendMode::Alpha, 128, 200, 100, 150},   //
+        {BlendMode::Alpha, 0, 200, 100, 100},     //
+        {BlendMode::Add, 256, 200, 100, 255},     // never past 255
+        {BlendMode::Add, 128, 100, 10, 60},       //
+        {BlendMode::Multiply, 8, 255, 128, 127},  // the usual multiply
+        {BlendMode::Multiply, 256, 3, 100, 255},  // shift 256 mod 32 = 0
+        {BlendMode(3), 256, 200, 100, 100},       // no arithmetic: unchanged
+        {BlendMode(-1), 256, 200, 100, 100},      //
     };
     for (const Case& c : cases) {
         Picture source, target;
@@ -187,8 +187,8 @@ TEST(Picture, ResampleAveragesWhenShrinkingAndInterpolatesWhenEnlarging) {
             EXPECT_EQ(out.GetSize(), c.to);
             EXPECT_EQ(out.IsTopDown(), topDown) << "the source's row order";
             EXPECT_EQ(PixelOf(out, c.at.x, c.at.y), uint32_t(c.expect) * 0x010101u)
-                << c.from.x << "x" << c.from.y << " -> " << c.to.x << "x" << c.to.y << " at " << c.at.x << ","
-                << c.at.y << (topDown ? " top-down" : " bottom-up");
+                << c.from.x << "x" << c.from.y << " -> " << c.to.x << "x" << c.to.y << " at " << c.at.x << "," << c.at.y
+                << (topDown ? " top-down" : " bottom-up");
         }
     }
 }

@@ -79,10 +79,10 @@ TEST_F(Fonts, SelectionSpans) {
         int32_t start, end;
     };
     const Case cases[] = {
-        {2, 0, 0, 2 + 1 + 2 + 1},      // reversed: exchanged
-        {1, 3, 3, 3 + 3 + 3},          //
-        {0, 99, 0, 4 * 3 - 1},         // an end never reached: the full width
-        {2, 2, 6, 6},                  //
+        {2, 0, 0, 2 + 1 + 2 + 1},  // reversed: exchanged
+        {1, 3, 3, 3 + 3 + 3},      //
+        {0, 99, 0, 4 * 3 - 1},     // an end never reached: the full width
+        {2, 2, 6, 6},              //
     };
     for (const Case& c : cases) {
         t.SetSelection(c.from, c.to);
