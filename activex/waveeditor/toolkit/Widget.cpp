@@ -13,7 +13,10 @@ Widget::~Widget() {
     if (created_) BaseOnDestroy();
 }
 
-int32_t Widget::AskEvent(WidgetEvent& e, int32_t fallback) { return hook_ ? hook_(*this, e) : fallback; }
+int32_t Widget::AskEvent(WidgetEvent& e, int32_t fallback) {
+    if (!hook_) return fallback;
+    return hook_(*this, e).value_or(fallback);
+}
 
 int32_t Widget::Ask(EventKind kind, int32_t value, int32_t fallback) {
     WidgetEvent e;
@@ -416,13 +419,11 @@ int32_t Widget::OnPaintOver(const WidgetDrawContext& context) {
 
 bool Widget::HitTest(Point p) {
     if (hook_) {
-        // A hit-test hook replaces the geometric test.
+        // A hit-test hook's answer replaces the geometric test.
         WidgetEvent e;
         e.kind = EventKind::HitTest;
         e.point = p;
-        e.value = -1;
-        const int32_t answer = hook_(*this, e);
-        if (answer >= 0 && e.value != -1) return answer != 0;
+        if (const std::optional<int32_t> answer = hook_(*this, e)) return *answer != 0;
     }
     if (p.x < 0 || p.y < 0 || p.x >= rect_.Width() || p.y >= rect_.Height()) return false;
     if (!surface_ || (style_ & kMaskedSurface) == 0) return true;

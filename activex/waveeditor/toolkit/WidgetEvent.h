@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -133,10 +134,9 @@ struct WidgetEvent {
     Widget* other = nullptr;  // the new focus of FocusLost, the asker of AcceptFocus
 };
 
-// Hears every event of a widget that has no override for it; the answer is
-// the event's result. An empty hook gives each event's default. A hook that
-// decides a HitTest itself sets the event's value to 0 or 1 (it arrives as
-// -1) and answers the same; otherwise the geometric test applies.
-using WidgetHook = std::function<int32_t(Widget&, WidgetEvent&)>;
+// Hears every event of a widget that has no override for it; an answer is
+// the event's result, no answer (or no hook) gives the event's default (a
+// HitTest without answer is the geometric test).
+using WidgetHook = std::function<std::optional<int32_t>(Widget&, WidgetEvent&)>;
 
 }  // namespace kv::toolkit
