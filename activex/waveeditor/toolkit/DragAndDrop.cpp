@@ -9,13 +9,14 @@
 
 namespace kv::toolkit {
 
-void Toolkit::BeginDrag(Widget* widget, Point point) {
+void Toolkit::BeginDrag(Widget* widget, Point point, Point at) {
     dragPending_ = true;
     dragSource_ = widget;
     dragStart_ = point;
+    dragStartInFrame_ = at;
 }
 
-void Toolkit::TrackDrag(Widget* widget, Point point) {
+void Toolkit::TrackDrag(Widget* widget, Point point, Point at) {
     if (dropping_ || !dragPending_ || widget == nullptr) return;
     if (dragData_.Running()) {
         if (widget != dragTarget_) {
@@ -30,7 +31,8 @@ void Toolkit::TrackDrag(Widget* widget, Point point) {
         SetCursorShape(dragAccepted_ ? dragCursor_ : kNotAllowedCursor);
         return;
     }
-    if (std::abs(point.x - dragStart_.x) < kDragThreshold && std::abs(point.y - dragStart_.y) < kDragThreshold) return;
+    if (std::abs(at.x - dragStartInFrame_.x) < kDragThreshold && std::abs(at.y - dragStartInFrame_.y) < kDragThreshold)
+        return;
     if (dragSource_ == nullptr || dragSource_->DragQuery(dragData_, dragStart_) == 0 || !dragData_.Running()) {
         dragData_.Clear();
         dragPending_ = false;

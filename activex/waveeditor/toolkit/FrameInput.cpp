@@ -46,7 +46,7 @@ int32_t FrameWindow::OnLButtonDown(int32_t modifiers, Point p) {
     w->SetFocus();
     w->OnCaptureStart();
     const int32_t r = Deliver(w, &Widget::OnLButtonDown, EventKind::LButtonDown, modifiers, q);
-    tk->BeginDrag(w, q);
+    tk->BeginDrag(w, q, p);
     return r;
 }
 
@@ -58,7 +58,7 @@ int32_t FrameWindow::OnLButtonDblClk(int32_t modifiers, Point p) {
     tk->CaptureMouse(w);
     w->OnCaptureStart();
     const int32_t r = Deliver(w, &Widget::OnLButtonDblClk, EventKind::LButtonDblClk, modifiers, q);
-    tk->BeginDrag(w, q);
+    tk->BeginDrag(w, q, p);
     return r;
 }
 
@@ -121,7 +121,7 @@ int32_t FrameWindow::OnMouseMove(int32_t modifiers, Point p) {
     }
     Point q = p;
     Widget* w = ChildAt(q);
-    tk->TrackDrag(w, q);
+    tk->TrackDrag(w, q, p);
     Widget* h = w == this ? nullptr : w;
     if (h != tk->GetHovered()) {
         if (Widget* old = tk->GetHovered(); old != nullptr) old->OnMouseLeave();

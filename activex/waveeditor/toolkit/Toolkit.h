@@ -111,8 +111,11 @@ public:
     void EnableTooltips(bool on) { tooltipsEnabled_ = on; }
 
     // ---- drag and drop
-    void BeginDrag(Widget* widget, Point point);
-    void TrackDrag(Widget* widget, Point point);
+    // point in the widget's content coordinates, at in its frame's: the
+    // threshold is measured in the frame, where the press and the moves over
+    // any widget compare.
+    void BeginDrag(Widget* widget, Point point, Point at);
+    void TrackDrag(Widget* widget, Point point, Point at);
     void EndDrag(Widget* widget, Point point, bool move);
     const DragData* GetDragDataFor(const Widget* widget) const;
     void SetDragCursor(int32_t index) { dragCursor_ = index; }
@@ -158,6 +161,7 @@ private:
     bool dragPending_ = false;
     Widget* dragSource_ = nullptr;
     Point dragStart_;
+    Point dragStartInFrame_;
     DragData dragData_;
     Widget* dragTarget_ = nullptr;
     bool dragAccepted_ = false;

@@ -16,7 +16,8 @@ TEST_F(Routing, PressOnOneWidgetReleaseOnAnotherFollowsCapture) {
     Press(Point{20, 20});
     MoveTo(Point{110, 20});
     Release(Point{110, 20});
-    EXPECT_EQ(log, (Log{"A:CaptureStart", "A:Down", "A:CaptureEnd", "A:ReleaseOutside"}));
+    // Moving off A asks it whether a drag starts; it declines.
+    EXPECT_EQ(log, (Log{"A:CaptureStart", "A:Down", "A:DragQuery", "A:CaptureEnd", "A:ReleaseOutside"}));
     log.clear();
     clock.Advance(1000);  // not a double click
     Press(Point{20, 20});
