@@ -81,6 +81,8 @@ public:
         if (previous != nullptr && previous != next) previous->OnFocusLost(next);
     }
     void OnCloseRequest() override { frame_.Destroy(); }
+    // The layer hid a popup because the program lost the focus.
+    void OnPopupClosed() override { frame_.OnActivate(false); }
 
 private:
     // The held keys of the event with the layer's Caps Lock toggle.

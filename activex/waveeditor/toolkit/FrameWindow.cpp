@@ -100,7 +100,7 @@ bool FrameWindow::Create(const Rect& rect, Widget* parent, int32_t showFlags, ui
             return Point{m.x, m.y};
         }());
     const uint32_t s = style != ~0u ? style : GetStyle();
-    if (!MakeWindow(*tk, placed, window::kNoWindow, s, false)) return false;
+    if (!MakeWindow(*tk, placed, window::kNoWindow, s, IsPopupKind())) return false;
     if (owner != nullptr && owner->window_ != window::kNoWindow) tk->GetLayer().SetOwner(window_, owner->window_);
     SetRects(placed);
     owner_ = owner;

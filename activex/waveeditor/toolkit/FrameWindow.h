@@ -94,6 +94,10 @@ public:
     // (0x18), then kept on the screen.
     static Rect PlaceOnScreen(Rect rect, int32_t showFlags, Point screen, Point mouse);
 
+protected:
+    // Popup frames (menus) take no focus and close when the program loses it.
+    virtual bool IsPopupKind() const { return false; }
+
 private:
     class Input;
 
