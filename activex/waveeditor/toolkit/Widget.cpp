@@ -301,14 +301,13 @@ void Widget::PlaceAt(const Rect& rect, bool redraw) {
 }
 
 int32_t Widget::OnSize(Point size) {
-    if (surface_) {
-        if (auto* masked = dynamic_cast<gfx::MaskedPicture*>(surface_.get());
-            masked != nullptr && masked->MaskMatches()) {
-            // The mask is rescaled with the pixels.
-            if (!masked->Resample(size, nullptr)) masked->Create(size, 3, true);
-        } else {
-            surface_->Create(size, 3, true);
-        }
+    // A surface already of the size (a frame makes its own) is kept; a new
+    // one starts black, never with whatever the memory held.
+    if (surface_ && surface_->GetSize() != size) {
+        // A masked surface is rescaled together with its mask.
+        auto* masked = dynamic_cast<gfx::MaskedPicture*>(surface_.get());
+        const bool rescaled = masked != nullptr && masked->MaskMatches() && masked->Resample(size, nullptr);
+        if (!rescaled && surface_->Create(size, 3, true)) surface_->Clear();
     }
     savedBackground_.reset();
     if ((style_ & kSavedBackground) != 0) {

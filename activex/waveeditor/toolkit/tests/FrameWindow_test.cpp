@@ -86,6 +86,7 @@ TEST_F(Frames, PaintingIsPresentedAndResizesAreAnnounced) {
     const gfx2d::SurfaceView screen = layer->GetSurface(frame.GetWindowId());
     EXPECT_EQ(screen.GetPixel(25, 35) & 0xFFFFFFu, 0x2080C0u);
     EXPECT_EQ(screen.GetPixel(19, 35) & 0xFFFFFFu, 0u);
+    for (const int32_t y : {0, 1, 99}) EXPECT_EQ(screen.GetPixel(5, y) & 0xFFFFFFu, 0u) << y;
 
     int announced = 0;
     gfx::Picture* latest = nullptr;
