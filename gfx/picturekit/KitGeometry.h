@@ -11,11 +11,8 @@
 
 namespace kv::gfx {
 
-struct Point {
-    int32_t x = 0;
-    int32_t y = 0;
-    friend bool operator==(const Point&, const Point&) = default;
-};
+// The drawing ground's point: the same in both.
+using Point = gfx2d::Point;
 
 struct Rect {
     int32_t left = 0;

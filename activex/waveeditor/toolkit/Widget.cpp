@@ -370,30 +370,20 @@ int32_t Widget::AcceptFocus(Widget* asker) {
     return AskEvent(e, 0);
 }
 
-int32_t Widget::DragQuery(DragData& data, Point start) {
+int32_t Widget::AskDrag(EventKind kind, DragData* data, Point p, bool move) {
     WidgetEvent e;
-    e.kind = EventKind::DragQuery;
-    e.drag = &data;
-    e.point = start;
-    return AskEvent(e, 0);
-}
-
-int32_t Widget::DragOver(DragData& data, Point p) {
-    WidgetEvent e;
-    e.kind = EventKind::DragOver;
-    e.drag = &data;
-    e.point = p;
-    return AskEvent(e, 0);
-}
-
-int32_t Widget::Drop(DragData* data, Point point, bool move) {
-    WidgetEvent e;
-    e.kind = EventKind::Drop;
+    e.kind = kind;
     e.drag = data;
-    e.point = point;
+    e.point = p;
     e.value = move ? 1 : 0;
     return AskEvent(e, 0);
 }
+
+int32_t Widget::DragQuery(DragData& data, Point start) { return AskDrag(EventKind::DragQuery, &data, start, false); }
+
+int32_t Widget::DragOver(DragData& data, Point p) { return AskDrag(EventKind::DragOver, &data, p, false); }
+
+int32_t Widget::Drop(DragData* data, Point point, bool move) { return AskDrag(EventKind::Drop, data, point, move); }
 
 int32_t Widget::GetTooltip(TooltipRecord& record) {
     WidgetEvent e;

@@ -172,6 +172,7 @@ protected:
     int32_t Ask(EventKind kind, int32_t value = 0, int32_t fallback = 0);
     int32_t AskMouse(EventKind kind, int32_t modifiers, Point p);
     int32_t AskEvent(WidgetEvent& e, int32_t fallback);
+    int32_t AskDrag(EventKind kind, DragData* data, Point p, bool move);
     bool HasHook() const { return static_cast<bool>(hook_); }
     // The base key routing: hook, children in order, then self or parent.
     int32_t RouteKey(bool down, int32_t modifiers, int32_t key, int32_t scan);
