@@ -157,6 +157,8 @@ int32_t FrameWindow::OnDestroy() {
     }
     const int32_t r = Widget::OnDestroy();
     DropWindow();
+    // A frame out of the layer holds no toolkit: it may outlive it.
+    SetToolkit(nullptr);
     return r;
 }
 

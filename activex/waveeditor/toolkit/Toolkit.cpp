@@ -12,7 +12,17 @@ using window::CursorKind;
 
 Toolkit::Toolkit(window::WindowLayer& layer) : layer_(layer) {}
 
-Toolkit::~Toolkit() { HideTooltip(); }
+Toolkit::~Toolkit() {
+    HideTooltip();
+    // Frames (and their trees) that are still open close with the toolkit,
+    // so no widget keeps a pointer to it.
+    while (!windows_.empty()) {
+        FrameWindow* frame = windows_.front().second;
+        const window::WindowId id = windows_.front().first;
+        frame->OnDestroy();
+        UnmapWindow(id);
+    }
+}
 
 uint32_t Toolkit::NowMs() const { return layer_.NowMs(); }
 

@@ -143,6 +143,8 @@ int32_t Widget::BaseOnDestroy() {
     showState_ = kHidden;
     hovered_ = false;
     if (toolkit_ != nullptr) toolkit_->ForgetWidget(this);
+    // A widget out of the tree holds no toolkit: it may outlive it.
+    if (!HasOwnWindow()) toolkit_ = nullptr;
     parent_ = nullptr;
     created_ = false;
     return 0;

@@ -98,6 +98,24 @@ TEST_F(WidgetTree, ARefusingChildKeepsTheWholeTree) {
     EXPECT_TRUE(frame.GetChildren().empty());
 }
 
+// A host may end its toolkit before the widgets it made: the open frame
+// closes with it and nothing keeps a pointer into it.
+TEST(WidgetLifetime, WidgetsMayOutliveTheToolkit) {
+    window::ManualClock clock;
+    window::WindowLayer layer(std::make_unique<window::HeadlessBackend>(), &clock);
+    FrameWindow frame;
+    Widget child;
+    {
+        Toolkit toolkit(layer);
+        ASSERT_TRUE(frame.CreateInWindow(toolkit, Rect::OfSize(0, 0, 50, 50), window::kNoWindow, 1, 0, 0));
+        ASSERT_TRUE(child.Create(Rect::OfSize(0, 0, 10, 10), &frame, 1, 0, 0));
+        child.StartTimer(20, true);
+    }
+    EXPECT_EQ(frame.GetToolkit(), nullptr);
+    EXPECT_EQ(child.GetToolkit(), nullptr);
+    EXPECT_FALSE(child.IsCreated());
+}
+
 TEST_F(WidgetTree, RefusedCreationLeavesNoChild) {
     Widget w;
     w.SetHook([](Widget&, WidgetEvent& e) -> std::optional<int32_t> {
