@@ -5,8 +5,9 @@
 #include <cstdint>
 
 #include "gfx/picturekit/BitmapFont.h"
+#include "gfx/picturekit/Picture.h"
 #include "gfx/picturekit/PictureSurface.h"
-#include "gfx/picturekit/TextRenderer.h"
+#include "gfx/picturekit/TextPainter.h"
 #include "gfx/regions/MaskBitmap.h"
 #include "gfx/regions/OutlineTracer.h"
 #include "gfx/regions/PointFile.h"
@@ -40,13 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 3: {
             kv::gfx::BitmapFont font;
             font.Load(path);
-            kv::gfx::PictureSurface target;
-            target.Create(64, 32);
-            kv::gfx::TextRenderer text;
+            kv::gfx::Picture target;
+            target.Create(kv::gfx::Point{64, 32}, 3, true);
+            kv::gfx::TextPainter text;
             text.SetFont(&font);
-            text.SetBoxSize(60, 30);
             text.SetAlignment(1, 1);
-            text.Draw(target, "Ab\n c\xff");
+            kv::gfx::DrawContext context{&target, {}, {}};
+            context.ClipToTarget();
+            text.DrawText("Ab\n c\xff", kv::gfx::Rect::OfSize(2, 1, 60, 30), context);
             break;
         }
     }

@@ -20,6 +20,8 @@ bool ReadU16(FileReader& r, int32_t& out) {
 void BitmapFont::Clear() {
     loaded_ = false;
     height_ = 0;
+    spacing_ = 0;
+    spaceWidth_ = 0;
     glyphs_.clear();
 }
 
@@ -54,6 +56,8 @@ bool BitmapFont::Load(FileReader& r) {
     height_ = height;
     glyphs_ = std::move(glyphs);
     loaded_ = true;
+    // A space advances as far as the letter "i" is wide.
+    spaceWidth_ = GlyphWidth('i');
     return true;
 }
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "gfx/waveform/TextPainter.h"
+#include "gfx/waveform/PeakviewText.h"
 #include "gfx/waveform/WaveDensityPainter.h"
 #include "testing/TempFolder.h"
 #include "testing/WavBytes.h"
@@ -272,7 +272,7 @@ void WriteFont(const fs::path& path, size_t glyphs = 223) {
 }
 
 TEST_F(PeakviewFiles, TextAnzeigeDrawsInTheFixedBoxWithTheFont) {
-    TextPainter& painter = ProcessTextPainter();
+    PeakviewText& painter = ProcessPeakviewText();
     const std::string before = painter.FontPath();
     EXPECT_NE(before.find("Peakview.fnt"), std::string::npos);
     Target t(300, 100);

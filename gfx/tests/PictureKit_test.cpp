@@ -8,8 +8,6 @@
 #include "gfx/picturekit/BitmapFont.h"
 #include "gfx/picturekit/FileReader.h"
 #include "gfx/picturekit/PictureSurface.h"
-#include "gfx/picturekit/TextRenderer.h"
-#include "platform/gfx2d/Blit.h"
 #include "testing/TempFolder.h"
 
 namespace kv::gfx {
@@ -76,74 +74,6 @@ TEST_F(PictureKit, FontsLoadOnlyWhenComplete) {
     std::vector<uint8_t> huge{0xFF, 0xFF, 0xFF, 0xFF, 1, 2, 3};
     EXPECT_FALSE(f.Load(File("huge.fnt", huge).c_str()));
     EXPECT_FALSE(f.Load((dir / "missing.fnt").c_str()));
-}
-
-struct Canvas {
-    PictureSurface surface;
-    BitmapFont font;
-    TextRenderer text;
-    Canvas(const std::string& fontPath, int32_t w, int32_t h) {
-        surface.Create(w, h);
-        font.Load(fontPath.c_str());
-        text.SetFont(&font);
-        text.SetColor(0, 0xFFFFFF);
-    }
-    // Leftmost and topmost coloured pixel, or (-1, -1).
-    std::pair<int32_t, int32_t> FirstInk() const {
-        for (int32_t y = 0; y < surface.Height(); ++y)
-            for (int32_t x = 0; x < surface.Width(); ++x)
-                if (surface.View().GetPixel(x, y) != 0) return {x, y};
-        return {-1, -1};
-    }
-};
-
-TEST_F(PictureKit, TextAlignsInsideItsBox) {
-    const std::string f = File("f.fnt", Font(2, 2, 223));
-    struct Case {
-        int horizontal, vertical;
-        std::pair<int32_t, int32_t> ink;
-    };
-    // "AB" is 4 pixels wide and 2 high in a 10 x 6 box at (5, 5).
-    const Case cases[] = {{0, 0, {5, 5}}, {1, 0, {8, 5}}, {2, 0, {11, 5}}, {7, 3, {5, 5}},
-                          {0, 1, {5, 7}}, {0, 5, {5, 9}}, {1, 1, {8, 7}}};
-    for (const Case& c : cases) {
-        Canvas cv(f, 20, 20);
-        cv.text.SetPosition(5, 5);
-        cv.text.SetBoxSize(10, 6);
-        cv.text.SetAlignment(c.horizontal, c.vertical);
-        cv.text.Draw(cv.surface, "AB");
-        EXPECT_EQ(cv.FirstInk(), c.ink) << c.horizontal << "/" << c.vertical;
-    }
-}
-
-TEST_F(PictureKit, TextIsClippedToItsBoxAndBreaksLines) {
-    Canvas cv(File("f.fnt", Font(2, 2, 223)), 20, 20);
-    cv.text.SetPosition(0, 0);
-    cv.text.SetBoxSize(3, 3);
-    cv.text.Draw(cv.surface, "AB\nC");
-    EXPECT_NE(cv.surface.View().GetPixel(2, 0), 0u);
-    EXPECT_EQ(cv.surface.View().GetPixel(3, 0), 0u) << "clipped at the box";
-    EXPECT_NE(cv.surface.View().GetPixel(0, 2), 0u) << "second line";
-    EXPECT_EQ(cv.surface.View().GetPixel(0, 3), 0u);
-    cv.text.SetLetterSpacing(3);
-    EXPECT_EQ(cv.text.Measure("ABC"), 2 * 3 + 2 * 3);
-    EXPECT_EQ(cv.text.Measure("A\nBCD"), 2) << "first line";
-    // Boxes outside the picture draw nothing and do not fault.
-    cv.text.SetPosition(-100, 500);
-    cv.text.Draw(cv.surface, "ABC");
-}
-
-TEST_F(PictureKit, GlyphBytesAreCoverage) {
-    Canvas cv(File("half.fnt", Font(1, 1, 223, 128)), 4, 1);
-    gfx2d::Fill(cv.surface.View(), gfx2d::Rect{0, 0, 4, 1}, 0x000000);
-    cv.text.SetColor(0, 0xFF00FE);
-    cv.text.SetBoxSize(4, 1);
-    cv.text.Draw(cv.surface, "A");
-    EXPECT_EQ(cv.surface.View().GetPixel(0, 0), 0x80007Fu);
-    Canvas none(File("short.fnt", Font(1, 1, 5)), 4, 1);
-    none.text.SetBoxSize(4, 1);
-    none.text.Draw(none.surface, "A");
-    EXPECT_EQ(none.FirstInk(), (std::pair<int32_t, int32_t>{-1, -1})) << "incomplete font draws nothing";
 }
 
 TEST_F(PictureKit, PicturesLoadThroughTheImageLibrary) {

@@ -1,7 +1,7 @@
 #include "gfx/waveform/Peakview.h"
 
 #include "gfx/picturekit/PictureSurface.h"
-#include "gfx/waveform/TextPainter.h"
+#include "gfx/waveform/PeakviewText.h"
 #include "gfx/waveform/WaveDensityPainter.h"
 #include "gfx/waveform/WaveFile16.h"
 
@@ -25,6 +25,6 @@ void WaveAnzeige(const char* path, void* data, int32_t width, int32_t height, in
 }
 
 void TextAnzeige(const char* text, void* data, int32_t width, int32_t height, int32_t pitch) {
-    kv::gfx::ProcessTextPainter().Draw(text, data, width, height, pitch);
+    kv::gfx::ProcessPeakviewText().Draw(text, data, width, height, pitch);
 }
 }

@@ -147,6 +147,7 @@ int32_t HeadlessBackend::Modifiers() const {
     if (keys_.count(vk::kShift)) m |= kModShift;
     if (keys_.count(vk::kControl)) m |= kModCtrl;
     if (keys_.count(vk::kMenu)) m |= kModAlt;
+    if (capsLock_) m |= kModCapsLock;
     return m;
 }
 
@@ -195,13 +196,13 @@ void HeadlessBackend::QueueAt(Point screen, RawEvent e) {
     e.topLevel = id;
     e.x = static_cast<float>(screen.x - r.left);
     e.y = static_cast<float>(screen.y - r.top);
-    e.shift = Modifiers();
+    e.shift = Modifiers() & ~kModCapsLock;  // events carry held keys only
     queue_.push_back(std::move(e));
 }
 
 void HeadlessBackend::QueueKey(RawEvent e) {
     e.topLevel = focused_ != kNoWindow ? focused_ : (order_.empty() ? kNoWindow : order_.back());
-    e.shift = Modifiers();
+    e.shift = Modifiers() & ~kModCapsLock;  // events carry held keys only
     queue_.push_back(std::move(e));
 }
 
@@ -234,6 +235,7 @@ void HeadlessBackend::Wheel(Point screen, int32_t delta) {
 
 void HeadlessBackend::KeyPress(int32_t keyCode, int32_t character) {
     keys_.insert(keyCode);
+    if (keyCode == vk::kCapital) capsLock_ = !capsLock_;
     RawEvent e;
     e.type = RawEvent::Type::KeyDown;
     e.character = character;

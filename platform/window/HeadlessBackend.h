@@ -92,6 +92,7 @@ private:
 
     Size screen_;
     Point cursor_{};
+    bool capsLock_ = false;  // toggled by each press of Caps Lock
     int32_t buttons_ = 0;
     std::vector<RawEvent> queue_;
     std::map<WindowId, NativeWindow> natives_;

@@ -499,7 +499,10 @@ int32_t SdlBackend::ButtonState() const {
     return r;
 }
 
-int32_t SdlBackend::Modifiers() const { return ModsFromSdl(SDL_GetModState()); }
+int32_t SdlBackend::Modifiers() const {
+    const SDL_Keymod m = SDL_GetModState();
+    return ModsFromSdl(m) | ((m & KMOD_CAPS) != 0 ? kModCapsLock : 0);
+}
 
 void SdlBackend::SetCursor(CursorKind kind) {
     SDL_SystemCursor sys = SDL_SYSTEM_CURSOR_ARROW;
@@ -531,7 +534,21 @@ void SdlBackend::SetCursor(CursorKind kind) {
         case CursorKind::No:
             sys = SDL_SYSTEM_CURSOR_NO;
             break;
+        case CursorKind::WaitArrow:
+            sys = SDL_SYSTEM_CURSOR_WAITARROW;
+            break;
+        case CursorKind::SizeNESW:
+            sys = SDL_SYSTEM_CURSOR_SIZENESW;
+            break;
+        case CursorKind::SizeNWSE:
+            sys = SDL_SYSTEM_CURSOR_SIZENWSE;
+            break;
+        case CursorKind::Hidden:
+            SDL_ShowCursor(SDL_DISABLE);
+            return;
     }
+    // Any shape but Hidden shows the pointer again.
+    SDL_ShowCursor(SDL_ENABLE);
     SDL_Cursor*& c = cursors_[sys];
     if (c == nullptr) c = SDL_CreateSystemCursor(sys);
     if (c) SDL_SetCursor(c);
@@ -546,6 +563,7 @@ void SdlBackend::SetCursorPicture(const gfx2d::SurfaceView& picture, Point hotSp
     SDL_Cursor* c = SDL_CreateColorCursor(s, hotSpot.x, hotSpot.y);
     SDL_FreeSurface(s);
     if (c == nullptr) return;
+    SDL_ShowCursor(SDL_ENABLE);
     SDL_SetCursor(c);
     // The one in use is never freed: the old picture goes once the new one shows.
     if (pictureCursor_) SDL_FreeCursor(pictureCursor_);

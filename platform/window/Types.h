@@ -20,7 +20,10 @@ using WindowId = uint32_t;
 inline constexpr WindowId kNoWindow = 0;
 
 enum MouseButton : int32_t { kButtonNone = 0, kButtonLeft = 1, kButtonRight = 2, kButtonMiddle = 4 };
-enum Modifier : int32_t { kModShift = 1, kModCtrl = 2, kModAlt = 4 };
+// kModCapsLock is Caps Lock toggled on, not a key held: only
+// WindowLayer::Modifiers() reports it, while events carry the held keys
+// alone, so shortcuts that compare the mask keep working with Caps Lock on.
+enum Modifier : int32_t { kModShift = 1, kModCtrl = 2, kModAlt = 4, kModCapsLock = 8 };
 
 struct MouseEvent {
     int32_t button = 0;  // the button that changed; for moves, the buttons held
@@ -117,6 +120,22 @@ public:
     virtual void Render(int32_t width, int32_t height) = 0;
 };
 
-enum class CursorKind : int32_t { Arrow, Wait, Hand, SizeAll, SizeWE, SizeNS, IBeam, Crosshair, No };
+// WaitArrow: an arrow with an hourglass (work going on behind a usable
+// window); Hidden: no pointer is shown over the program's windows.
+enum class CursorKind : int32_t {
+    Arrow,
+    Wait,
+    Hand,
+    SizeAll,
+    SizeWE,
+    SizeNS,
+    IBeam,
+    Crosshair,
+    No,
+    WaitArrow,
+    SizeNESW,
+    SizeNWSE,
+    Hidden
+};
 
 }  // namespace kv::window

@@ -258,3 +258,38 @@ TEST_F(Fixture, CallsFromAnotherThreadStopTheDebugBuild) {
     GTEST_SKIP() << "thread checks are compiled in Debug builds only";
 #endif
 }
+
+// Caps Lock is a toggle: the layer's modifiers report it while it is on,
+// key events carry only the keys held, so shortcut masks compare as before.
+TEST_F(Fixture, CapsLockTogglesInTheModifiersButNotInKeyEvents) {
+    const WindowId w = layer->Create(kNoWindow, Rect::FromSize(0, 0, 100, 100), "w");
+    layer->Show(w, true);
+    struct Keys : WindowHandler {
+        std::vector<int32_t> shifts;
+        void OnKeyDown(const KeyEvent& e) override { shifts.push_back(e.shift); }
+    } keys;
+    layer->SetHandler(w, &keys);
+    layer->SetFocus(w);
+    EXPECT_EQ(layer->Modifiers(), 0);
+    backend->KeyPress(vk::kCapital);
+    backend->KeyRelease(vk::kCapital);
+    EXPECT_EQ(layer->Modifiers(), kModCapsLock) << "on after one press, also once released";
+    backend->KeyPress(vk::kShift);
+    EXPECT_EQ(layer->Modifiers(), kModCapsLock | kModShift);
+    backend->KeyPress('A');
+    layer->Pump();
+    ASSERT_FALSE(keys.shifts.empty());
+    EXPECT_EQ(keys.shifts.back(), kModShift);
+    backend->KeyRelease(vk::kShift);
+    backend->KeyPress(vk::kCapital);
+    EXPECT_EQ(layer->Modifiers(), 0) << "off after the second press";
+}
+
+TEST_F(Fixture, EveryCursorKindReachesTheBackend) {
+    const CursorKind kinds[] = {CursorKind::WaitArrow, CursorKind::SizeNESW, CursorKind::SizeNWSE, CursorKind::Hidden,
+                                CursorKind::Arrow};
+    for (const CursorKind k : kinds) {
+        layer->SetCursor(k);
+        EXPECT_EQ(backend->Cursor(), k);
+    }
+}

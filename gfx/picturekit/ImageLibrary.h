@@ -1,0 +1,18 @@
+#pragma once
+// The one bridge to the image library (DevIL) for picture formats the kit
+// does not read itself. The library keeps global state, so calls are
+// serialised.
+
+#include <cstdint>
+#include <functional>
+
+namespace kv::gfx {
+
+// Decodes the file at path and hands its pixels to take as rows of width x 3
+// bytes (blue, green, red), top row first, with no gap between rows; false
+// when the library cannot read the file, the picture is larger than
+// maxSide in either direction, or take answers false.
+bool DecodeImageFile(const char* path, int32_t maxSide,
+                     const std::function<bool(int32_t width, int32_t height, const uint8_t* rows)>& take);
+
+}  // namespace kv::gfx
