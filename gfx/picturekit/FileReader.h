@@ -1,8 +1,11 @@
 #pragma once
-// A reader that owns one file handle. Shared by the wave editor control and
-// the waveform library.
+// A reader that owns one file: the read-only face of the wave editor's file
+// class, so the control, its picture loaders and the waveform library read
+// files one way.
 
 #include <cstdint>
+
+#include "common/DiskFile.h"
 
 namespace kv::gfx {
 
@@ -29,11 +32,13 @@ public:
     int64_t Seek(int64_t offset, int origin);
     void Close();
 
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return file_.IsOpen(); }
     bool Failed() const { return failed_; }
 
 private:
-    int fd_ = -1;
+    int64_t Position();
+
+    DiskFile file_;
     bool failed_ = false;
 };
 
