@@ -61,4 +61,8 @@ bool CArrangerWindow::FlyInRunning() const {
     return module_.Look().transitionRunning && module_.Stack().FlyInInFlight();
 }
 
+bool CArrangerWindow::FlyInUndrawn() const {
+    return module_.Look().transitionRunning && module_.Stack().FlyInRunning();
+}
+
 }  // namespace kv::trackview

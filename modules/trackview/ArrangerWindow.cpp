@@ -285,8 +285,10 @@ void CArrangerWindow::Update() {
     ++frames_;
     // A host that draws only while something moves goes on drawing until the
     // fly-in has ended and every glow has gone out, instead of leaving the
-    // tracks frozen in flight or a clip the pointer has left lit.
-    window_->layer->SetAnimating(window_->id, FlyInRunning() || area_.TimersRunning());
+    // tracks frozen in flight or a clip the pointer has left lit. The fly-in
+    // has ended once a frame showed it at rest, not when its time is up: on a
+    // busy machine the time runs out between this frame and the next.
+    window_->layer->SetAnimating(window_->id, FlyInUndrawn() || area_.TimersRunning());
 }
 
 void CArrangerWindow::EnsureTextures() {
@@ -427,7 +429,7 @@ void CArrangerWindow::OnPointerLeave() {
     if (area_.OnPointerLeft(true)) return;
     // The fade is drawn frame by frame, also while no input comes.
     if (window_ != nullptr && window_->Valid())
-        window_->layer->SetAnimating(window_->id, FlyInRunning() || area_.TimersRunning());
+        window_->layer->SetAnimating(window_->id, FlyInUndrawn() || area_.TimersRunning());
 }
 
 void CArrangerWindow::OnWheel(const window::WheelEvent& e) {

@@ -249,7 +249,10 @@ public:
     void StartFlyIn(int index);
     // A running fly-in ends where it is.
     void EndFlyIn();
+    // Within the fly-in's time (a press then only ends it).
     bool FlyInRunning() const;
+    // Not yet drawn at rest, whether or not its time is up.
+    bool FlyInUndrawn() const;
     // The song was emptied: the next frame starts a fly-in (unless the host
     // asked for none after an empty).
     void LayoutChanged() { layoutDirty_ = true; }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -93,6 +94,22 @@ void OnNumbers(int bar, int track, unsigned char barChanged, unsigned char track
 constexpr int kW = 420, kH = 200;
 constexpr Point kChildAt{10, 20};
 
+// A manual clock that can also run on by itself at every look, as time does
+// on a busy machine between two looks within one frame.
+class SteppingClock : public window::Clock {
+public:
+    explicit SteppingClock(uint32_t start) : now_(start) {}
+    uint32_t NowMs() const override { return now_ += step; }
+    void SleepMs(uint32_t ms) override { now_ += ms; }
+    void Advance(uint32_t ms) { now_ += ms; }
+    void Set(uint32_t ms) { now_ = ms; }
+
+    uint32_t step = 0;
+
+private:
+    mutable std::atomic<uint32_t> now_;
+};
+
 // A module with three audio tracks of two clips each, its window a child of
 // a shown top-level window of a headless layer.
 class ArrangerWindowTest : public ::testing::Test {
@@ -169,7 +186,7 @@ protected:
         return *reinterpret_cast<const uint32_t*>(f.View().At(screen.x, screen.y)) & 0xFFFFFF;
     }
 
-    window::ManualClock clock{1000};
+    SteppingClock clock{1000};
     window::HeadlessBackend* backend = nullptr;
     std::unique_ptr<window::WindowLayer> layer;
     window::WindowId top = window::kNoWindow;
@@ -1382,6 +1399,22 @@ TEST_F(ArrangerWindowTest, AFlyInKeepsTheHostDrawingAndEndsWithItsTime) {
     EXPECT_TRUE(ClickSelects(clips[0]));
     Window().Update();
     EXPECT_FALSE(layer->Animating());
+}
+
+// On a busy machine the fly-in's time may run out between a frame drawn in
+// flight and the question whether to go on: the host is asked to draw on
+// until a frame showed the tracks at rest, never left with them frozen in
+// flight.
+TEST_F(ArrangerWindowTest, AFlyInIsDrawnToItsEndWhateverTheFramesCost) {
+    Open();
+    Window().Update();
+    module->View().StartFlyIn(0);  // the first only counts
+    module->View().StartFlyIn(0);
+    clock.step = 97;
+    for (int frame = 0; frame < 200 && (frame == 0 || layer->Animating()); ++frame) Window().Update();
+    clock.step = 0;
+    EXPECT_FALSE(layer->Animating());
+    EXPECT_FALSE(module->Stack().FlyInRunning()) << "the last frame showed the tracks in flight";
 }
 
 // Key N stops the camera's turn; F shows the frame rate over the song; a
