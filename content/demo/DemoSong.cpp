@@ -111,6 +111,13 @@ DemoSong PlanDemoSong(const std::vector<ArchiveLoop>& loops) {
         Fill(song, static_cast<int>(song.tracks.size()), *sphere, 8);
         song.tracks.push_back({0.35, 0.65, 0.4, 0.0});
     }
+    // A room around the whole song and a little width.
+    song.master = {.reverb = true,
+                   .reverbVolume = 0.35,
+                   .reverbTime = 0.5,
+                   .reverbPredelay = 0.1,
+                   .stereoWide = true,
+                   .stereoWideIntensity = 0.3};
     return song;
 }
 

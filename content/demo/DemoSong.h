@@ -34,9 +34,19 @@ struct TrackMix {
     double volume = 0.5, pan = 0.5, reverb = 0, echo = 0;
 };
 
+// The master section: the effects the demo switches on, with their settings
+// (0..1 as the audio side takes them).
+struct MasterMix {
+    bool reverb = false;
+    double reverbVolume = 0.5, reverbTime = 0.5, reverbPredelay = 0.1;
+    bool stereoWide = false;
+    double stereoWideIntensity = 1.0;
+};
+
 struct DemoSong {
     std::vector<DemoClip> clips;
     std::vector<TrackMix> tracks;  // one per used track, from track 0
+    MasterMix master;
 };
 
 inline constexpr int kDemoBars = 16;

@@ -1,6 +1,7 @@
 // Writes the demo song: kv_demo_song <program folder> <sample folder> <mix>.
 // The song is made through the audio side's own calls and saved by its own
-// save, so the file is exactly what the program writes for such a song.
+// save, and the mixer's sets are stored beside it as the program's save
+// stores them, so the file is what the program writes for such a song.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "bridge/Soundgate.h"
 #include "common/AtomicFile.h"
 #include "content/AppValues.h"
+#include "content/demo/DemoMixerSets.h"
 #include "content/demo/DemoSong.h"
 #include "shell/state/kv_Mix.h"
 
@@ -45,8 +47,10 @@ bool BuildSong(const DemoSong& song, const fs::path& engineData) {
             SetTrackReverb(track, m.reverb) != 0 || SetTrackEcho(track, m.echo) != 0)
             return Fail("cannot set the mixer of track " + std::to_string(track + 1));
     }
-    // A room around the whole song and a little width.
-    if (MReverbUse(1) != 0 || MReverbSetVolume(0.35) != 0 || UseStereoWide(1) != 0 || SetStereoWide(0.3) != 0)
+    const MasterMix& m = song.master;
+    if (MReverbUse(m.reverb ? 1 : 0) != 0 || MReverbSetTime(m.reverbTime) != 0 ||
+        MReverbSetPredelay(m.reverbPredelay) != 0 || MReverbSetVolume(m.reverbVolume) != 0 ||
+        UseStereoWide(m.stereoWide ? 1 : 0) != 0 || SetStereoWide(m.stereoWideIntensity) != 0)
         return Fail("cannot set the master effects");
     if (SaveMix(engineData.c_str(), 0) != 0) return Fail("cannot save the song");
     return true;
@@ -78,7 +82,10 @@ int main(int argc, char** argv) {
     std::error_code ec;
     fs::remove(engineData, ec);
     if (data.empty()) return Fail("the saved song is empty"), 1;
-    const std::string bytes = kv::shell::kv_Mix::BuildContainer("", "", "", "", "", data);
+    // The mixer's sets beside the song, as the program's save stores them:
+    // opening the song restores the strips and master effects from them.
+    const MixerSets sets = MixerSetsOf(song);
+    const std::string bytes = kv::shell::kv_Mix::BuildContainer("", "", sets.set5, sets.set6, "", data);
     if (!kv::WriteFileAtomically(mix.string(), bytes, kv::SavePolicy::Cache))
         return Fail("cannot write " + mix.string()), 1;
     return 0;

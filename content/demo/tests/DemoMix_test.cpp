@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "docmodel/Doc.h"
 #include "docmodel/MixLoader.h"
 #include "shell/state/kv_Mix.h"
+#include "skin/engine/ZkPersistanceMaster2.h"
 #include "testing/FileBytes.h"
 #include "testing/TempFolder.h"
 
@@ -57,6 +59,53 @@ TEST(DemoMix, HoldsThePlannedClipsOnTheirTracks) {
     ASSERT_GE(held.size(), planned.size());
     held.resize(planned.size());
     EXPECT_EQ(held, planned);
+}
+
+// A value of a set's text as the persistence store reads it; "" when the
+// key is not there.
+std::string ValueIn(const std::string& set, const std::string& key) {
+    using Store = kv::skin::ZkPersistanceMaster2;
+    const std::string head = key + Store::kKeyEnd;
+    for (std::size_t at = 0; at < set.size();) {
+        const std::size_t end = set.find(Store::kRecordEnd, at);
+        const std::string record = set.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        if (record.compare(0, head.size(), head) == 0) return record.substr(head.size());
+        if (end == std::string::npos) break;
+        at = end + std::string(Store::kRecordEnd).size();
+    }
+    return {};
+}
+
+// Opening a song restores the mixer from the sets beside it; without them
+// the strips and master effects stay as they were before the song.
+TEST(DemoMix, CarriesItsMixerAsTheProgramSavesIt) {
+    const DemoSong plan = Plan();
+    ASSERT_GE(plan.tracks.size(), 2u);
+    const kv::shell::kv_Mix::Parsed parsed = ReadDemo();
+    const struct {
+        const std::string* set;
+        const char* key;
+        std::string value;
+    } cases[] = {
+        {&parsed.set6, "mxVol01", std::to_string(std::lround(plan.tracks[0].volume * 1000))},
+        {&parsed.set6, "mxVol02", std::to_string(std::lround(plan.tracks[1].volume * 1000))},
+        {&parsed.set6, "mxPan02", std::to_string(std::lround(plan.tracks[1].pan * 1000))},
+        {&parsed.set6, "mxMute01", "passive"},
+        {&parsed.set5, "mxRev01", std::to_string(std::lround(plan.tracks[0].reverb * 1000))},
+        {&parsed.set5, "mxRevOn", "active"},
+        {&parsed.set5, "mxRevVol", std::to_string(std::lround(plan.master.reverbVolume * 1000))},
+        {&parsed.set5, "mxStereoOn", "active"},
+        {&parsed.set5, "mxStereoInt", std::to_string(std::lround(plan.master.stereoWideIntensity * 1000))},
+        {&parsed.set5, "mxEchoOn", "passive"},
+        {&parsed.set5, "ledCollMX", "02$%$mxEffects3$%$mxBooster3$%$"},
+        {&parsed.set5, "maPitch", "140"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ValueIn(*c.set, c.key), c.value) << c.key;
+    for (std::size_t t = 0; t < plan.tracks.size(); ++t) {
+        char key[16];
+        std::snprintf(key, sizeof key, "mxVol%02zu", t + 1);
+        EXPECT_EQ(ValueIn(parsed.set6, key), std::to_string(std::lround(plan.tracks[t].volume * 1000))) << key;
+    }
 }
 
 // The audio side with the demo loaded, as the program has it after opening

@@ -7,6 +7,8 @@
 #include <map>
 #include <string>
 
+#include "content/demo/DemoMixerSets.h"
+
 namespace kv::content::demo {
 namespace {
 
@@ -75,6 +77,24 @@ TEST(DemoPlan, FillsSixteenBarsWithoutOverlapsAndMatchesTheBassKey) {
     EXPECT_EQ(titleOfTrack[2], "Keys Bright, 02");
     // Every track's fader leaves headroom for the others.
     for (const TrackMix& m : song.tracks) EXPECT_LE(m.volume, 0.5);
+}
+
+// The sets hold records "<key>#°_#<value>%°_%" (the degree sign the byte
+// 0xB0), values on the mixer's 0..1000 scale; a switch that is off is stored
+// as well, and only the lamps of the effects that are on are listed.
+TEST(DemoMixerSets, StoreTheStripsAndTheMasterSection) {
+    DemoSong song;
+    song.tracks = {{0.45, 0.25, 0.3, 0.1}};
+    song.master = {.reverb = false, .stereoWide = true, .stereoWideIntensity = 0.3};
+    const MixerSets sets = MixerSetsOf(song);
+    const std::string r = "#\xB0_#", end = "%\xB0_%";
+    EXPECT_EQ(sets.set6, "mxMute01" + r + "passive" + end + "mxMuteOld01" + r + "passive" + end + "mxSolo01" + r +
+                             "passive" + end + "mxVol01" + r + "450" + end + "mxPan01" + r + "250" + end + "soloColl" +
+                             r + "00$%$" + end);
+    for (const std::string record :
+         {"mxEcho01" + r + "100", "mxRev01" + r + "300", "mxRevOn" + r + "passive", "mxStereoOn" + r + "active",
+          "mxStereoInt" + r + "300", "ledCollMX" + r + "01$%$mxBooster3$%$"})
+        EXPECT_NE(sets.set5.find(record + end), std::string::npos) << record;
 }
 
 TEST(DemoPlan, NoSongWithoutBeatsOrBass) {
