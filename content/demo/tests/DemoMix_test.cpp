@@ -102,7 +102,7 @@ TEST(DemoMix, CarriesItsMixerAsTheProgramSavesIt) {
     };
     for (const auto& c : cases) EXPECT_EQ(ValueIn(*c.set, c.key), c.value) << c.key;
     for (std::size_t t = 0; t < plan.tracks.size(); ++t) {
-        char key[16];
+        char key[32];
         std::snprintf(key, sizeof key, "mxVol%02zu", t + 1);
         EXPECT_EQ(ValueIn(parsed.set6, key), std::to_string(std::lround(plan.tracks[t].volume * 1000))) << key;
     }
@@ -123,6 +123,14 @@ protected:
         const fs::path engine = dir_.Path() / "demo.engine";
         ASSERT_TRUE(kv::test::WriteFileBytes(engine, ReadDemo().engineData));
         ASSERT_EQ(LoadMix(engine.c_str()), 0);
+        // The master section comes from the mixer's sets when the program
+        // opens the song, not from the song's engine data: set as the
+        // mixer's restore sets it, so the export is what the user hears.
+        const MasterMix m = Plan().master;
+        ASSERT_EQ(MReverbSetTime(m.reverbTime) | MReverbSetPredelay(m.reverbPredelay) |
+                      MReverbSetVolume(m.reverbVolume) | SetStereoWide(m.stereoWideIntensity) |
+                      MReverbUse(m.reverb ? 1 : 0) | UseStereoWide(m.stereoWide ? 1 : 0),
+                  0);
     }
     void TearDown() override {
         if (started_) DoSoundgateCleanUp();
