@@ -61,19 +61,10 @@ TEST(DemoMix, HoldsThePlannedClipsOnTheirTracks) {
     EXPECT_EQ(held, planned);
 }
 
-// A value of a set's text as the persistence store reads it; "" when the
-// key is not there.
+// A value of a set's text, read by the program's own persistence store.
 std::string ValueIn(const std::string& set, const std::string& key) {
-    using Store = kv::skin::ZkPersistanceMaster2;
-    const std::string head = key + Store::kKeyEnd;
-    for (std::size_t at = 0; at < set.size();) {
-        const std::size_t end = set.find(Store::kRecordEnd, at);
-        const std::string record = set.substr(at, end == std::string::npos ? std::string::npos : end - at);
-        if (record.compare(0, head.size(), head) == 0) return record.substr(head.size());
-        if (end == std::string::npos) break;
-        at = end + std::string(Store::kRecordEnd).size();
-    }
-    return {};
+    kv::skin::ZkPersistanceMaster2 store;
+    return store.SetPersistanceString(5, set) ? store.GetPersistantValue(key, 5) : "(not a set)";
 }
 
 // Opening a song restores the mixer from the sets beside it; without them

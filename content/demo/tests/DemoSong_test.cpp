@@ -91,7 +91,7 @@ TEST(DemoMixerSets, StoreTheStripsAndTheMasterSection) {
     EXPECT_EQ(sets.set6, "mxMute01" + r + "passive" + end + "mxMuteOld01" + r + "passive" + end + "mxSolo01" + r +
                              "passive" + end + "mxVol01" + r + "450" + end + "mxPan01" + r + "250" + end + "soloColl" +
                              r + "00$%$" + end);
-    for (const std::string record :
+    for (const std::string& record :
          {"mxEcho01" + r + "100", "mxRev01" + r + "300", "mxRevOn" + r + "passive", "mxStereoOn" + r + "active",
           "mxStereoInt" + r + "300", "ledCollMX" + r + "01$%$mxBooster3$%$"})
         EXPECT_NE(sets.set5.find(record + end), std::string::npos) << record;

@@ -18,23 +18,14 @@
 namespace kv::shell::test {
 namespace {
 
-// A value of a mix's set text, as the persistence store reads it.
+// A value of a mix's set text, read by the program's own persistence store.
 std::string DemoSetValue(const std::string& set, const std::string& key) {
-    using Store = kv::skin::ZkPersistanceMaster2;
-    const std::string head = key + Store::kKeyEnd;
-    const std::string end = Store::kRecordEnd;
-    for (std::size_t at = 0; at < set.size();) {
-        const std::size_t stop = set.find(end, at);
-        const std::string record = set.substr(at, stop == std::string::npos ? std::string::npos : stop - at);
-        if (record.compare(0, head.size(), head) == 0) return record.substr(head.size());
-        if (stop == std::string::npos) break;
-        at = stop + end.size();
-    }
-    return {};
+    kv::skin::ZkPersistanceMaster2 store;
+    return store.SetPersistanceString(5, set) ? store.GetPersistantValue(key, 5) : "(not a set)";
 }
 
 TEST(DemoSongDesktop, OpenedWithCtrlOItPlaysWithItsOwnMixer) {
-    ProgramDesktop run{{.name = "demosong"}};
+    ProgramDesktop run{{.name = "demosong", .log = true}};
     KV_SKIP_UNLESS_RUNNING(run);
     const fs::path shipped = ProgramDesktop::ProgramFolder() / "Demo.mix";
     if (!fs::exists(shipped)) GTEST_SKIP() << "the demo song is not built";
@@ -52,9 +43,16 @@ TEST(DemoSongDesktop, OpenedWithCtrlOItPlaysWithItsOwnMixer) {
     desk.MoveTo(2, 2);
     const uint32_t closed = desk.GetPixel(mx, my);
     auto shown = [&] { return desk.GetPixel(mx, my) != closed; };
-    // The song's name box shows the empty first song's name until the demo is in.
-    const Place name = run.PlaceOf("MA_DISPLAY_NAME");
-    const std::vector<uint32_t> firstName = Sample(desk, name, 2);
+    // An opened song is wound back to its start once it is in, and the
+    // debug log shows it: first the song the program starts with, then the
+    // demo. The dialog opens once the first one is in.
+    auto opened = [&] {
+        const std::string log = run.Log(), mark = "AudioSeekToBar: 0";
+        size_t count = 0;
+        for (size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1)) ++count;
+        return count;
+    };
+    ASSERT_TRUE(ProgramDesktop::Wait([&] { return opened() >= 1; })) << "the first song was not opened";
 
     run.CtrlKey("o");
     ASSERT_TRUE(ProgramDesktop::Wait(shown)) << "Ctrl+O showed no dialog";
@@ -65,11 +63,11 @@ TEST(DemoSongDesktop, OpenedWithCtrlOItPlaysWithItsOwnMixer) {
     run.Type("emo");
     desk.GetKey("Return");
     ASSERT_TRUE(ProgramDesktop::Wait([&] { return !shown(); })) << "the dialog did not take the name";
-    ASSERT_TRUE(ProgramDesktop::Wait([&] { return Sample(desk, name, 2) != firstName; }))
-        << "the song's name box still shows the first song";
+    ASSERT_TRUE(ProgramDesktop::Wait([&] { return opened() >= 2; })) << "the demo was not opened";
     run.Grab("demo-opened");
 
     // The empty first song is silent: sound now comes from the demo.
+    const Place name = run.PlaceOf("MA_DISPLAY_NAME");
     desk.MoveTo(name.Cx(), name.Cy());
     const size_t from = run.SoundLevels().size();
     desk.GetKey("space");
