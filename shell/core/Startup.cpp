@@ -44,22 +44,37 @@ void InstanceLock::Release() {
     fd_ = -1;
 }
 
+namespace {
+
+// Copies the program's file into the Mix folder unless the user has one of
+// that name; through a temporary beside it, so a half-written copy never
+// stands as the mix.
+bool OfferProgramMix(const fs::path& programFolder, const fs::path& mixFolder, const char* name, std::string& error) {
+    std::error_code ec;
+    const fs::path mix = mixFolder / name;
+    if (fs::exists(mix, ec) || !fs::exists(programFolder / name, ec)) return true;
+    std::ifstream in(programFolder / name, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    if (!in || in.bad() || !WriteFileAtomically(mix.string(), bytes, SavePolicy::UserWork)) {
+        error = std::string("cannot copy ") + name + " into " + mixFolder.string();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool PrepareUserFolders(const fs::path& programFolder, const fs::path& dataFolder, std::string& error) {
     if (!settings::MakeUserFolder(dataFolder, error)) return false;
     for (const char* sub : {"Mix", "MIXWAVES", "WEBWAVES", "Background", "Video"})
         if (!settings::MakeUserFolder(dataFolder / sub, error)) return false;
-    const fs::path mix = dataFolder / "Mix" / "start.mix";
+    const fs::path mixFolder = dataFolder / "Mix";
+    // The demo is offered once, beside the first start mix: a user who
+    // deleted it does not find it back on the next start.
     std::error_code ec;
-    if (!fs::exists(mix, ec) && fs::exists(programFolder / "start.mix", ec)) {
-        // Copied through a temporary beside it, so a half-written copy never stands as the mix.
-        std::ifstream in(programFolder / "start.mix", std::ios::binary);
-        const std::string bytes{std::istreambuf_iterator<char>(in), {}};
-        if (!in || in.bad() || !WriteFileAtomically(mix.string(), bytes, SavePolicy::UserWork)) {
-            error = "cannot copy start.mix into " + mix.parent_path().string();
-            return false;
-        }
-    }
-    return true;
+    const bool firstStart = !fs::exists(mixFolder / "start.mix", ec);
+    return OfferProgramMix(programFolder, mixFolder, "start.mix", error) &&
+           (!firstStart || OfferProgramMix(programFolder, mixFolder, "Demo.mix", error));
 }
 
 bool SwitchFile(const std::string& name, const fs::path& programFolder, const fs::path& configFolder) {

@@ -27,7 +27,8 @@ private:
 
 // The user's work folders below dataFolder (Mix, MIXWAVES, WEBWAVES,
 // Background, Video), private to the user; the program's start.mix is copied
-// into Mix when the user has none. False with a reason when a folder cannot
+// into Mix when the user has none, and on that first start its Demo.mix too
+// unless the user has a song of that name. False with a reason when a folder cannot
 // be made or is not the user's own (a link in its place, say).
 bool PrepareUserFolders(const std::filesystem::path& programFolder, const std::filesystem::path& dataFolder,
                         std::string& error);

@@ -90,6 +90,43 @@ TEST(UserFolders, MadeAndStartMixCopiedOnlyWhenMissing) {
     EXPECT_FALSE(error.empty());
 }
 
+// The program's demo song is offered on the first start (no start mix yet),
+// never over a song of the user's of the same name, and not again later.
+TEST(UserFolders, DemoSongCopiedOnTheFirstStartOnly) {
+    struct Case {
+        const char* name;
+        bool programHasDemo, userHasStartMix;
+        const char* userDemo;  // null: the user has none
+        const char* expected;  // the user's Demo.mix afterwards; null: none
+    };
+    const Case cases[] = {
+        {"first start", true, false, nullptr, "program demo"},
+        {"first start, user's own demo", true, false, "user demo", "user demo"},
+        {"later start, demo deleted", true, true, nullptr, nullptr},
+        {"later start, user's own demo", true, true, "user demo", "user demo"},
+        {"program without a demo", false, false, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const kv::test::TempFolder t("kv-startup");
+        const fs::path program = t.Path() / "bin";
+        const fs::path data = t.Path() / "data" / "Vimba50";
+        fs::create_directories(program);
+        fs::create_directories(data / "Mix");
+        std::ofstream(program / "start.mix", std::ios::binary) << "program mix";
+        if (c.programHasDemo) std::ofstream(program / "Demo.mix", std::ios::binary) << "program demo";
+        if (c.userHasStartMix) std::ofstream(data / "Mix" / "start.mix", std::ios::binary) << "user mix";
+        if (c.userDemo) std::ofstream(data / "Mix" / "Demo.mix", std::ios::binary) << c.userDemo;
+        std::string error;
+        ASSERT_TRUE(PrepareUserFolders(program, data, error)) << error;
+        if (c.expected)
+            EXPECT_EQ(kv::test::ReadFileText(data / "Mix" / "Demo.mix"), c.expected);
+        else
+            EXPECT_FALSE(fs::exists(data / "Mix" / "Demo.mix"));
+        EXPECT_EQ(kv::test::ReadFileText(data / "Mix" / "start.mix"), c.userHasStartMix ? "user mix" : "program mix");
+    }
+}
+
 TEST(SwitchFiles, AreFoundInTheProgramOrTheConfigFolder) {
     const kv::test::TempFolder t("kv-startup");
     fs::create_directories(t.Path() / "bin");
