@@ -176,7 +176,9 @@ IPlayer* EnginePlayer() { return g_session.enginePlayer; }
 IModule* Arranger() { return g_session.arranger; }
 IDisplayWindow* ArrangerWindow() { return g_session.arrangerWindow; }
 IDisplayWindow* AnimatorWindow() { return g_session.animatorWindow; }
-bool Initialised() { return g_session.initialised; }
+// After the clean-up the exports refuse: the document they would reach is gone
+// (a start after it stays a no-op).
+bool Initialised() { return g_session.initialised && !g_session.shutDown; }
 const std::string& ConstantsFolder() { return g_session.constantsFolder; }
 TrackList* Tracks() { return g_session.tracks; }
 KeyMatrixPattern* HyperGenerator() { return g_session.hyper; }

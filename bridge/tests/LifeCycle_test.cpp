@@ -43,6 +43,9 @@ TEST_F(BridgeTest, CleanUpDestroysModulesAndParts) {
     EXPECT_EQ(sg.Call<int>("DoSoundgateCleanUp"), 0);
     EXPECT_EQ(Init(), 0);
     EXPECT_EQ(Engine().Call<int>("TestEngine_Alive"), 0);
+    // The exports then refuse rather than reach the document that is gone.
+    EXPECT_EQ(sg.Call<int>("LoadMix", "/nonexistent/song.mix"), -1);
+    EXPECT_EQ(sg.Call<int>("ClearAll"), -1);
 }
 
 TEST_F(BridgeTest, FailedInitUnwindsAndMayBeRetried) {
