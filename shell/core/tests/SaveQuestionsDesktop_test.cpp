@@ -81,22 +81,11 @@ protected:
         const kv::skin::ZkSceneRecord* main = run.Skin().Scene("MAIN");
         return {run.MainX() + main->windowWidth / 2, run.MainY() + main->windowHeight / 2, 1, 1};
     }
-    // The pixel once it holds still: a hover glow left by the pointer fades
-    // at the program's pace, whatever the machine's load.
-    uint32_t SettledPixel(const Place& at) {
-        uint32_t seen = Desk().GetPixel(at.x, at.y);
-        ProgramDesktop::Wait([&] {
-            std::this_thread::sleep_for(100ms);
-            const uint32_t now = Desk().GetPixel(at.x, at.y);
-            return std::exchange(seen, now) == now;
-        });
-        return seen;
-    }
     // Ctrl+S, the name typed into the dialog once it shows, and Return.
     ::testing::AssertionResult TypeIntoSave(const std::string& name) {
         const Place middle = Middle();
         Desk().MoveTo(2, 2);
-        const uint32_t closed = SettledPixel(middle);
+        const uint32_t closed = run.SettledPixel(middle.x, middle.y);
         run.CtrlKey("s");
         if (!ProgramDesktop::Wait([&] { return Desk().GetPixel(middle.x, middle.y) != closed; }))
             return ::testing::AssertionFailure() << "Ctrl+S opened no dialog";
@@ -118,7 +107,8 @@ protected:
         std::vector<uint32_t> seen = NameBox();
         ProgramDesktop::Wait([&] {
             std::this_thread::sleep_for(100ms);
-            return std::exchange(seen, NameBox()) == seen;
+            const std::vector<uint32_t> now = NameBox();
+            return std::exchange(seen, now) == now;
         });
         const Place p = run.PlaceOf("MA_DISPLAY_NAME");
         const std::vector<uint32_t> area = Desk().GetArea(p.x + 1, p.y + 1, p.w - 2, p.h - 2);
