@@ -174,12 +174,6 @@ TEST_P(SaveQuestionsDesktop, CtrlSAsksRefusesOrWritesAsTheNameNeeds) {
             EXPECT_EQ(SongFiles(), before) << "a refused name wrote something";
             break;
         case Outcome::Written: {
-            // The window system library of Debian 12 (SDL 2.26) converts a
-            // typed letter beyond ASCII to UTF-8 a second time, and reads
-            // past the end of its own result doing so: the sanitizer stops
-            // the program at the first "ö". Until typed text is taken past
-            // that conversion, the name cannot be typed here.
-            GTEST_SKIP() << "letters beyond ASCII cannot be typed into the program yet";
             // The same name in plain letters of the same widths, for the
             // width the name is drawn at: a name read as the wrong encoding
             // shows two letters for each of the three others.
