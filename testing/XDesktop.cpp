@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -14,7 +15,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <thread>
+#include <vector>
 
 #include "testing/FailureArtefacts.h"
 
@@ -244,6 +247,62 @@ void XDesktop::GetKey(const std::string& keysymName) {
     if (code == 0) return;
     XTestFakeKeyEvent(d, code, True, CurrentTime);
     XTestFakeKeyEvent(d, code, False, CurrentTime);
+    XFlush(d);
+}
+
+void XDesktop::TypeText(std::u32string_view text) {
+    if (!display_) return;
+    Display* d = Dpy(display_);
+    int first = 0, last = 0, width = 0;
+    XDisplayKeycodes(d, &first, &last);
+    KeySym* map = XGetKeyboardMapping(d, static_cast<KeyCode>(first), last - first + 1, &width);
+    if (map == nullptr) return;
+    const auto symAt = [&](int code, int level) {
+        return level < width ? map[static_cast<size_t>((code - first) * width + level)] : NoSymbol;
+    };
+    struct Stroke {
+        KeyCode code;
+        bool shift;
+    };
+    std::vector<Stroke> strokes;
+    int spare = last;
+    for (const char32_t c : text) {
+        // Latin-1 characters are their own key symbols; the others sit at
+        // 0x01000000 above their code point.
+        const KeySym sym = c < 0x100 ? KeySym(c) : KeySym(0x01000000 | c);
+        std::optional<Stroke> found;
+        for (int code = first; !found && code <= last; ++code)
+            for (int level = 0; !found && level < 2; ++level)
+                if (symAt(code, level) == sym) found = Stroke{static_cast<KeyCode>(code), level == 1};
+        if (!found) {
+            // A key without any symbol, taken from the top of the range.
+            const auto unused = [&](int code) {
+                for (int level = 0; level < width; ++level)
+                    if (symAt(code, level) != NoSymbol) return false;
+                return true;
+            };
+            while (spare >= first && !unused(spare)) --spare;
+            if (spare < first) break;
+            // The same symbol with and without Shift: a capital needs no Shift.
+            KeySym both[2] = {sym, sym};
+            XChangeKeyboardMapping(d, spare, 2, both, 1);
+            for (int level = 0; level < width; ++level)
+                map[static_cast<size_t>((spare - first) * width + level)] = level < 2 ? sym : NoSymbol;
+            found = Stroke{static_cast<KeyCode>(spare), false};
+        }
+        strokes.push_back(*found);
+    }
+    XFree(map);
+    // Every binding is in place before the first key: the program reads
+    // the new keyboard map when it sees the change, before those keys.
+    XSync(d, False);
+    const KeyCode shift = XKeysymToKeycode(d, XK_Shift_L);
+    for (const Stroke& s : strokes) {
+        if (s.shift) XTestFakeKeyEvent(d, shift, True, CurrentTime);
+        XTestFakeKeyEvent(d, s.code, True, CurrentTime);
+        XTestFakeKeyEvent(d, s.code, False, CurrentTime);
+        if (s.shift) XTestFakeKeyEvent(d, shift, False, CurrentTime);
+    }
     XFlush(d);
 }
 

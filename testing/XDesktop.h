@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "testing/WaitFor.h"
@@ -50,6 +51,10 @@ public:
     // A key held down and let go (held keys repeat as the program polls them).
     void KeyDown(const std::string& keysymName);
     void KeyUp(const std::string& keysymName);
+    // Text typed key by key as a user types it: Shift for a capital, and a
+    // character the keyboard lacks ("ö" on a US layout) bound to a spare key
+    // first, as the user's own layout would have it.
+    void TypeText(std::u32string_view text);
 
     // ---- the screen
     // 0xRRGGBB of a screen pixel (0 outside the screen).

@@ -125,6 +125,12 @@ SdlBackend::SdlBackend() {
     // text handling is set up once, with the locale of that moment). Numbers
     // keep the C locale.
     std::setlocale(LC_CTYPE, "");
+    // Without an input context SDL 2.26 takes the text of a key as Latin-1
+    // and converts it to UTF-8; in a UTF-8 locale the window system hands it
+    // UTF-8 already, so an "ö" arrived converted twice (and SDL read past the
+    // end of its own result). Key text in Latin-1 is what SDL expects there;
+    // a setting the user made stays.
+    ::setenv("_XKB_CHARSET", "ISO8859-1", 0);
     // A click that gives a window the focus counts like any other: a window
     // manager that focuses on click would otherwise swallow the first click
     // on a box that has just appeared, or on the scene under one that has

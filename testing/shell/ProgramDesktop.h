@@ -158,6 +158,9 @@ public:
     // given, what it described at the last look.
     static ::testing::AssertionResult WaitFor(std::string_view awaited, const std::function<bool()>& done,
                                               const std::function<std::string()>& seen = {});
+    // A screen pixel once it holds still: a hover glow left by the pointer
+    // fades at the program's pace, whatever the machine's load.
+    uint32_t SettledPixel(int32_t x, int32_t y);
     // Moves there, waits for the rollover and clicks.
     void Click(const Place& p);
     // Presses at one place, moves in steps to another and lets go.

@@ -1,6 +1,7 @@
 #include <fstream>
 #include <iterator>
 #include <thread>
+#include <utility>
 
 #include "testing/shell/ProgramDesktop.h"
 
@@ -24,6 +25,16 @@ Picture ProgramDesktop::Screen(const std::string& step) {
         pic.pixels[i] = uint32_t(uint8_t(rgb[3 * i])) << 16 | uint32_t(uint8_t(rgb[3 * i + 1])) << 8 |
                         uint32_t(uint8_t(rgb[3 * i + 2]));
     return pic;
+}
+
+uint32_t ProgramDesktop::SettledPixel(int32_t x, int32_t y) {
+    uint32_t seen = desk_->GetPixel(x, y);
+    Wait([&] {
+        std::this_thread::sleep_for(100ms);
+        const uint32_t now = desk_->GetPixel(x, y);
+        return std::exchange(seen, now) == now;
+    });
+    return seen;
 }
 
 std::optional<std::pair<int32_t, int32_t>> ProgramDesktop::SettledLoop(const Place& view, const std::string& step,
