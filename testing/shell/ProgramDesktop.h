@@ -146,6 +146,8 @@ public:
     Place PlaceOf(const std::string& element, const std::string& scene = "") const;
     // Whether the screen shows the picture's pixel at a place.
     bool Shows(const Place& p, const Picture& pic, int32_t px, int32_t py);
+    // What a wait on Shows saw: the screen's pixel beside the picture's.
+    std::string ShowsSeen(const Place& p, const Picture& pic, int32_t px, int32_t py);
     // The element's passive or active picture at its inset corners and the
     // middle of its left edge, with the element's window at left, top.
     ::testing::AssertionResult ShowsElement(const std::string& name, int32_t left, int32_t top, bool active);
@@ -158,6 +160,8 @@ public:
     // given, what it described at the last look.
     static ::testing::AssertionResult WaitFor(std::string_view awaited, const std::function<bool()>& done,
                                               const std::function<std::string()>& seen = {});
+    // A pixel as a wait's failure names it: "pixel 0x00rrggbb".
+    static std::string PixelText(uint32_t pixel);
     // Moves there, waits for the rollover and clicks.
     void Click(const Place& p);
     // Presses at one place, moves in steps to another and lets go.

@@ -71,8 +71,8 @@ protected:
         const uint32_t closed = SettledPixel(middle);
         run.CtrlKey(key);
         const auto wentAhead = [&] { return key == "n" ? NameBlank() : Desk().GetPixel(middle.x, middle.y) != closed; };
-        EXPECT_TRUE(ProgramDesktop::Wait([&] { return BoxShown() || wentAhead(); }))
-            << "Ctrl+" << key << " neither asked nor went ahead";
+        EXPECT_TRUE(ProgramDesktop::WaitFor("Ctrl+" + key + " asking or going ahead",
+                                            [&] { return BoxShown() || wentAhead(); }));
         if (BoxShown()) {
             run.Grab("asked-" + key);
             PressBox("DB_BUTTON2");
@@ -102,8 +102,9 @@ protected:
         run.Click(run.PlaceOf("MA_MIXER"));
         const kv::skin::ZkSceneRecord* strips = run.Skin().Scene("MIXER");
         const int32_t mx = run.MainX() + strips->windowLeft, my = run.MainY() + strips->windowTop;
-        ASSERT_TRUE(ProgramDesktop::Wait([&] { return bool(run.ShowsElement("MX_SOLO01", mx, my, false)); }))
-            << "the mixer did not open";
+        ASSERT_TRUE(ProgramDesktop::WaitFor(
+            "the mixer open", [&] { return bool(run.ShowsElement("MX_SOLO01", mx, my, false)); },
+            [&] { return std::string(run.ShowsElement("MX_SOLO01", mx, my, false).message()); }));
     }
 };
 
@@ -119,10 +120,10 @@ TEST_P(SongChangesDesktop, TheQuestionsFollowWhatWasNotSaved) {
     ASSERT_TRUE(run.Start()) << "MAIN did not show";
     // The song is up once its name shows.
     const Place name = run.PlaceOf("MA_DISPLAY_NAME");
-    ASSERT_TRUE(ProgramDesktop::Wait([&] {
+    ASSERT_TRUE(ProgramDesktop::WaitFor("the song's name shown", [&] {
         const std::vector<uint32_t> s = Sample(Desk(), name, 3);
         return std::any_of(s.begin(), s.end(), [&](uint32_t c) { return !Near(c, s.front()); });
-    })) << "the song's name did not show";
+    }));
     EXPECT_FALSE(AskedOn("o")) << "the song just opened has no changes";
 
     const std::string e = edit;
@@ -144,7 +145,7 @@ TEST_P(SongChangesDesktop, TheQuestionsFollowWhatWasNotSaved) {
         run.Drag(bar1.x + 20, row.Cy(), bar4.x + 20, row.Cy());
         // The pointer leaves the clip, so that no hover darkens its name.
         Desk().MoveTo(2, 2);
-        ASSERT_TRUE(ProgramDesktop::Wait(clipUnderBar5)) << "the dragged clip did not move";
+        ASSERT_TRUE(ProgramDesktop::WaitFor("the dragged clip under bar 5", clipUnderBar5));
     } else {
         OpenMixer();
         if (e == "fader") {
@@ -163,7 +164,7 @@ TEST_P(SongChangesDesktop, TheQuestionsFollowWhatWasNotSaved) {
     EXPECT_EQ(AskedOn("n"), !saved) << what << ", Ctrl+N";
     // The close button: the end question, Yes; a changed song is asked about.
     run.Click(run.PlaceOf("MA_CLOSE"));
-    ASSERT_TRUE(ProgramDesktop::Wait([&] { return BoxShown(); })) << what << ": no end question";
+    ASSERT_TRUE(ProgramDesktop::WaitFor(what + ": the end question", [&] { return BoxShown(); }));
     PressBox("DB_BUTTON1");
     const bool asked =
         ProgramDesktop::Wait([&] { return run.Process().WaitEnd(0ms) || BoxShown(); }) && !run.Process().WaitEnd(0ms);
