@@ -6,7 +6,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -300,7 +299,8 @@ bool ProgramDesktop::Shows(const Place& p, const Picture& pic, int32_t px, int32
 }
 
 std::string ProgramDesktop::ShowsSeen(const Place& p, const Picture& pic, int32_t px, int32_t py) {
-    return "screen " + PixelText(desk_->GetPixel(p.x + px, p.y + py)) + ", picture " + PixelText(pic.At(px, py));
+    return "screen " + kv::test::PixelText(desk_->GetPixel(p.x + px, p.y + py)) + ", picture " +
+           kv::test::PixelText(pic.At(px, py));
 }
 
 ::testing::AssertionResult ProgramDesktop::ShowsElement(const std::string& name, int32_t left, int32_t top,
@@ -327,12 +327,6 @@ bool ProgramDesktop::Wait(const std::function<bool()>& done, std::chrono::millis
 ::testing::AssertionResult ProgramDesktop::WaitFor(std::string_view awaited, const std::function<bool()>& done,
                                                    const std::function<std::string()>& seen) {
     return kv::test::WaitFor(awaited, done, seen, kv::test::WaitOptions{.rest = 50ms});
-}
-
-std::string ProgramDesktop::PixelText(uint32_t pixel) {
-    char text[24];
-    std::snprintf(text, sizeof text, "pixel 0x%08x", pixel);
-    return text;
 }
 
 void ProgramDesktop::Click(const Place& p) {

@@ -160,8 +160,6 @@ public:
     // given, what it described at the last look.
     static ::testing::AssertionResult WaitFor(std::string_view awaited, const std::function<bool()>& done,
                                               const std::function<std::string()>& seen = {});
-    // A pixel as a wait's failure names it: "pixel 0x00rrggbb".
-    static std::string PixelText(uint32_t pixel);
     // Moves there, waits for the rollover and clicks.
     void Click(const Place& p);
     // Presses at one place, moves in steps to another and lets go.

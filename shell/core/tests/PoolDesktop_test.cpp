@@ -299,7 +299,7 @@ TEST_F(PoolDesktop, ANewUserBrowsesSortsAndPreviewsLoops) {
     PickEntry(rx, ry, height, 2, 4);
     EXPECT_TRUE(ProgramDesktop::WaitFor(
         "the menu closed", [&] { return Desk().GetPixel(rx + 30, ry + 2) == under; },
-        [&] { return ProgramDesktop::PixelText(Desk().GetPixel(rx + 30, ry + 2)); }));
+        [&] { return kv::test::PixelText(Desk().GetPixel(rx + 30, ry + 2)); }));
     ASSERT_TRUE(ProgramDesktop::WaitFor(
         "the sorted loops shown",
         [&] {
@@ -396,7 +396,7 @@ TEST_F(PoolDesktop, ARightClickAfterTheHandRestedOpensTheMenu) {
             Desk().GetKey("Escape");
             EXPECT_TRUE(ProgramDesktop::WaitFor(
                 "the menu closed", [&] { return Desk().GetPixel(x + 30, y + 2) == under; },
-                [&] { return ProgramDesktop::PixelText(Desk().GetPixel(x + 30, y + 2)); }));
+                [&] { return kv::test::PixelText(Desk().GetPixel(x + 30, y + 2)); }));
         }
 }
 

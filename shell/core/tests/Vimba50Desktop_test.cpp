@@ -414,7 +414,7 @@ TEST(Vimba50Desktop, TheMixerOpensAndItsFirstStripFollowsTheMouse) {
     // The volume head left the middle of its track.
     EXPECT_TRUE(ProgramDesktop::WaitFor(
         "the volume head moved", [&] { return desk.GetPixel(volumeMiddle, volume.Cy()) != headAtMiddle; },
-        [&] { return ProgramDesktop::PixelText(desk.GetPixel(volumeMiddle, volume.Cy())); }));
+        [&] { return kv::test::PixelText(desk.GetPixel(volumeMiddle, volume.Cy())); }));
     EXPECT_TRUE(run.Grab("open"));
 
     EXPECT_TRUE(run.Terminate());
@@ -457,14 +457,14 @@ TEST(Vimba50Desktop, ANewUserSavesAndExportsThroughTheDialogs) {
     for (const Case& c : cases) {
         run.CtrlKey(c.key);
         ASSERT_TRUE(ProgramDesktop::WaitFor(std::string(c.title) + " open", dialogShown,
-                                            [&] { return ProgramDesktop::PixelText(desk.GetPixel(cx, cy)); }));
+                                            [&] { return kv::test::PixelText(desk.GetPixel(cx, cy)); }));
         std::this_thread::sleep_for(300ms);
         run.Type("first");
         desk.GetKey("Return");
         EXPECT_TRUE(ProgramDesktop::WaitFor(c.file.string() + " written", [&] { return fs::exists(c.file); }));
         EXPECT_TRUE(ProgramDesktop::WaitFor(
             std::string(c.title) + " closed", [&] { return !dialogShown(); },
-            [&] { return ProgramDesktop::PixelText(desk.GetPixel(cx, cy)); }));
+            [&] { return kv::test::PixelText(desk.GetPixel(cx, cy)); }));
         EXPECT_TRUE(run.Grab(c.key));
     }
     EXPECT_EQ(kv_Mix::MixErkennung((data / "Mix" / "first.mix").string()),

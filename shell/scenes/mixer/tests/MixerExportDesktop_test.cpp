@@ -85,7 +85,7 @@ TEST(MixerExportDesktop, FaderAndPanOfTheMixerReachTheExportedSong) {
             const uint32_t c = desk.GetPixel(arrangerButton.Cx(), arrangerButton.y + 3);
             return int(c >> 16 & 0xFF) > 200 && int(c & 0xFF) < 120;
         },
-        [&] { return ProgramDesktop::PixelText(desk.GetPixel(arrangerButton.Cx(), arrangerButton.y + 3)); }))
+        [&] { return kv::test::PixelText(desk.GetPixel(arrangerButton.Cx(), arrangerButton.y + 3)); }))
         << (run.Grab("start") ? "" : "")
         << (run.Process().WaitEnd(20ms) ? " ended " + std::to_string(run.Process().status) : "") << run.Log();
     std::this_thread::sleep_for(1s);
@@ -111,7 +111,7 @@ TEST(MixerExportDesktop, FaderAndPanOfTheMixerReachTheExportedSong) {
                 [&] { return fs::exists(file) && desk.GetPixel(cx, cy) == closed; },
                 [&] {
                     return std::string(fs::exists(file) ? "the file, " : "no file, ") +
-                           ProgramDesktop::PixelText(desk.GetPixel(cx, cy));
+                           kv::test::PixelText(desk.GetPixel(cx, cy));
                 });
             !written)
             return written;
@@ -134,7 +134,7 @@ TEST(MixerExportDesktop, FaderAndPanOfTheMixerReachTheExportedSong) {
     const uint32_t before = desk.GetPixel(volume.x + volume.w / 2, volume.y + volume.h / 2);
     ASSERT_TRUE(ProgramDesktop::WaitFor(
         "the mixer open", [&] { return desk.GetPixel(volume.x + volume.w / 2, volume.y + volume.h / 2) != before; },
-        [&] { return ProgramDesktop::PixelText(desk.GetPixel(volume.x + volume.w / 2, volume.y + volume.h / 2)); }));
+        [&] { return kv::test::PixelText(desk.GetPixel(volume.x + volume.w / 2, volume.y + volume.h / 2)); }));
     std::this_thread::sleep_for(500ms);
     // A horizontal scroller's head centre runs between half a head from
     // either end; the head is taken at its centre (value 500 there) and
