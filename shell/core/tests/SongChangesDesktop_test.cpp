@@ -127,20 +127,40 @@ TEST_P(SongChangesDesktop, TheQuestionsFollowWhatWasNotSaved) {
     EXPECT_FALSE(AskedOn("o")) << "the song just opened has no changes";
 
     const std::string e = edit;
-    // A clip dragged in the whole program does not always move (under load it
-    // stayed in about one run of three); until that is found, the clip move is
-    // asked about through the table test of the shell's edits only.
+    // A clip dragged in the whole program did not always move (a press while
+    // the tracks fly in only ends the flight; the drag below now waits for its
+    // end). Until these rows pass every run on a busy machine, the clip move
+    // is asked about through the table test of the shell's edits only.
     if (e == "clip move") GTEST_SKIP() << "the dragged clip does not always move in the program yet";
     if (e == "clip move") {
         // The clip (bars 1 and 2) dragged by three bars lies under bar 5.
         const Place row = run.PlaceOf("MA_TEXT_TRACK01"), bar1 = run.PlaceOf("MA_TAKT_01"),
                     bar4 = run.PlaceOf("MA_TAKT_04"), bar5 = run.PlaceOf("MA_TAKT_05");
+        const auto light = [](uint32_t c) { return ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) > 450; };
         const auto clipUnderBar5 = [&] {
             const std::vector<uint32_t> s = Desk().GetArea(bar5.x + 2, row.Cy(), bar5.w - 4, 1);
-            return std::count_if(s.begin(), s.end(), [](uint32_t c) {
-                       return ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) > 450;
-                   }) > int(s.size()) / 2;
+            return std::count_if(s.begin(), s.end(), light) > int(s.size()) / 2;
         };
+        // The song's second load flies the tracks in, and a press while they
+        // fly only ends the flight: the drag waits until the clip's light
+        // body along track 1 holds still in two looks a few frames apart.
+        const auto clipSpan = [&] {
+            const std::vector<uint32_t> s = Desk().GetArea(bar1.x, row.Cy(), bar5.x + bar5.w - bar1.x, 1);
+            const auto first = std::find_if(s.begin(), s.end(), light);
+            const auto last = std::find_if(s.rbegin(), s.rend(), light);
+            return first == s.end() ? std::pair{-1, -1} : std::pair{int(first - s.begin()), int(s.rend() - last) - 1};
+        };
+        std::pair<int, int> span = clipSpan();
+        ASSERT_TRUE(ProgramDesktop::WaitFor(
+            "the tracks' fly-in over, the clip at bar 1 holding still",
+            [&] {
+                std::this_thread::sleep_for(300ms);
+                const std::pair<int, int> now = clipSpan();
+                return std::exchange(span, now) == now && now.first >= 0 && now.first < bar1.w;
+            },
+            [&] {
+                return "the clip's light from " + std::to_string(span.first) + " to " + std::to_string(span.second);
+            }));
         ASSERT_FALSE(clipUnderBar5()) << "bar 5 is not empty before the drag";
         run.Drag(bar1.x + 20, row.Cy(), bar4.x + 20, row.Cy());
         // The pointer leaves the clip, so that no hover darkens its name.
