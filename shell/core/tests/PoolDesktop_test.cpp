@@ -19,6 +19,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -262,6 +263,15 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
+    // Waits until the view is lit (shown is true) or dark (false), each look
+    // grabbed as step and kept in screen; the failure counts the light.
+    ::testing::AssertionResult ViewLit(std::string_view awaited, const Place& view, const std::string& step,
+                                       bool shown = true) {
+        return ProgramDesktop::WaitFor(
+            awaited, [&] { return (LightPixels(screen = run.Screen(step), view) > 0) == shown; },
+            [&] { return std::to_string(LightPixels(screen, view)) + " light pixels"; });
+    }
+
     Picture screen;
 };
 
@@ -272,13 +282,7 @@ TEST_F(PoolDesktop, ANewUserBrowsesSortsAndPreviewsLoops) {
 
     // The pool opens with the main group: Beats lit, its loops in the view.
     ASSERT_TRUE(OpenPool());
-    ASSERT_TRUE(ProgramDesktop::WaitFor(
-        "loops in the archive view",
-        [&] {
-            screen = run.Screen("open");
-            return LightPixels(screen, view) > 0;
-        },
-        [&] { return std::to_string(LightPixels(screen, view)) + " light pixels"; }));
+    ASSERT_TRUE(ViewLit("loops in the archive view", view, "open"));
     EXPECT_TRUE(Shown("SP_BEATS", true));
     EXPECT_TRUE(Shown("SP_BASS", false));
 
@@ -286,9 +290,7 @@ TEST_F(PoolDesktop, ANewUserBrowsesSortsAndPreviewsLoops) {
     ASSERT_TRUE(Category("SP_BASS", "bass"));
     EXPECT_TRUE(Shown("SP_BEATS", false));
     // A loaded machine refills the view later than a quiet one.
-    EXPECT_TRUE(ProgramDesktop::WaitFor(
-        "bass loops in the view", [&] { return LightPixels(screen = run.Screen("bass"), view) > 0; },
-        [&] { return std::to_string(LightPixels(screen, view)) + " light pixels"; }));
+    EXPECT_TRUE(ViewLit("bass loops in the view", view, "bass"));
 
     // A right click in the view: the sort menu; its second of four entries
     // sorts by name and the menu closes.
@@ -300,13 +302,7 @@ TEST_F(PoolDesktop, ANewUserBrowsesSortsAndPreviewsLoops) {
     EXPECT_TRUE(ProgramDesktop::WaitFor(
         "the menu closed", [&] { return Desk().GetPixel(rx + 30, ry + 2) == under; },
         [&] { return kv::test::PixelText(Desk().GetPixel(rx + 30, ry + 2)); }));
-    ASSERT_TRUE(ProgramDesktop::WaitFor(
-        "the sorted loops shown",
-        [&] {
-            screen = run.Screen("sorted");
-            return LightPixels(screen, view) > 0;
-        },
-        [&] { return std::to_string(LightPixels(screen, view)) + " light pixels"; }));
+    ASSERT_TRUE(ViewLit("the sorted loops shown", view, "sorted"));
     EXPECT_TRUE(Shown("SP_BASS", true));
 
     // A double click on a loop previews it: the loop is heard, no window
@@ -493,9 +489,7 @@ TEST_F(PoolDesktop, AnImportedMp3IsRenamedAndDeletedInMySounds) {
     const Place view = InPool("SP_SAMPLE_WINDOW");
     ASSERT_TRUE(OpenPool());
     ASSERT_TRUE(Category("SP_MYSOUNDS", "mysounds"));
-    ASSERT_TRUE(ProgramDesktop::WaitFor(
-        "a clip in My sounds", [&] { return LightPixels(screen = run.Screen("mysounds"), view) > 0; },
-        [&] { return std::to_string(LightPixels(screen, view)) + " light pixels"; }));
+    ASSERT_TRUE(ViewLit("a clip in My sounds", view, "mysounds"));
 
     // Rename: the list holds the new name, the file stays.
     ASSERT_TRUE(SampleMenu(view, 5, "rename"));
@@ -553,9 +547,7 @@ TEST_F(PoolDesktop, AnImportedMp3IsRenamedAndDeletedInMySounds) {
     run.Click(InBox("DB_BUTTON1"));
     EXPECT_TRUE(ProgramDesktop::WaitFor(
         "the delete saved", [&] { return !Listed(list, "drone"); }, [&] { return ListSeen(list); }));
-    EXPECT_TRUE(ProgramDesktop::WaitFor(
-        "the sample gone from the view", [&] { return LightPixels(screen = run.Screen("deleted"), view) == 0; },
-        [&] { return std::to_string(LightPixels(screen, view)) + " light pixels"; }));
+    EXPECT_TRUE(ViewLit("the sample gone from the view", view, "deleted", false));
     EXPECT_TRUE(fs::exists(wav));
 }
 
