@@ -87,8 +87,11 @@ struct DialogDesktop : ::testing::Test {
         layer.reset();
         x.reset();
     }
-    // Waits for a state while the engine runs; the failure names what was
-    // awaited and, when seen is given, what it described at the last look.
+    bool Until(const std::function<bool()>& done) {
+        return kv::test::XDesktop::Until(done, [this] { Run(); });
+    }
+    // The same wait, whose failure names what was awaited and, when seen is
+    // given, what it described at the last look.
     ::testing::AssertionResult UntilFor(std::string_view awaited, const std::function<bool()>& done,
                                         const std::function<std::string()>& seen = {}) {
         return kv::test::WaitFor(awaited, done, seen,
