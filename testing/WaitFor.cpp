@@ -1,5 +1,6 @@
 #include "testing/WaitFor.h"
 
+#include <cstdio>
 #include <thread>
 
 namespace kv::test {
@@ -24,6 +25,12 @@ bool PollUntil(const std::function<bool()>& done, const WaitOptions& options) {
     failure << "waited " << waited.count() / 1000.0 << " s for " << awaited;
     if (seen) failure << "; seen last: " << seen();
     return failure;
+}
+
+std::string PixelText(uint32_t pixel) {
+    char text[24];
+    std::snprintf(text, sizeof text, "pixel 0x%08x", pixel);
+    return text;
 }
 
 }  // namespace kv::test

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -39,6 +40,9 @@ bool PollUntil(const std::function<bool()>& done, const WaitOptions& options = {
 // is given, what it described at the last look.
 ::testing::AssertionResult WaitFor(std::string_view awaited, const std::function<bool()>& done,
                                    const std::function<std::string()>& seen = {}, const WaitOptions& options = {});
+
+// A pixel as a wait's failure names it: "pixel 0x00rrggbb".
+std::string PixelText(uint32_t pixel);
 
 // Waits until what look returns is accepted by holds; the failure names what
 // was awaited and prints the value of the last look.

@@ -298,6 +298,11 @@ bool ProgramDesktop::Shows(const Place& p, const Picture& pic, int32_t px, int32
     return Near(desk_->GetPixel(p.x + px, p.y + py), pic.At(px, py));
 }
 
+std::string ProgramDesktop::ShowsSeen(const Place& p, const Picture& pic, int32_t px, int32_t py) {
+    return "screen " + kv::test::PixelText(desk_->GetPixel(p.x + px, p.y + py)) + ", picture " +
+           kv::test::PixelText(pic.At(px, py));
+}
+
 ::testing::AssertionResult ProgramDesktop::ShowsElement(const std::string& name, int32_t left, int32_t top,
                                                         bool active) {
     const kv::skin::ZkElementRecord* e = skin_->Element(name);

@@ -146,6 +146,8 @@ public:
     Place PlaceOf(const std::string& element, const std::string& scene = "") const;
     // Whether the screen shows the picture's pixel at a place.
     bool Shows(const Place& p, const Picture& pic, int32_t px, int32_t py);
+    // What a wait on Shows saw: the screen's pixel beside the picture's.
+    std::string ShowsSeen(const Place& p, const Picture& pic, int32_t px, int32_t py);
     // The element's passive or active picture at its inset corners and the
     // middle of its left edge, with the element's window at left, top.
     ::testing::AssertionResult ShowsElement(const std::string& name, int32_t left, int32_t top, bool active);

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <thread>
 
@@ -46,6 +47,17 @@ TEST(WaitFor, AStateThatNeverComesFailsNamingWhatWasAwaitedAndSeenLast) {
     EXPECT_NE(std::string(described.message()).find("for the log line \"Ready\"; seen last: Starting"),
               std::string::npos)
         << described.message();
+}
+
+// A pixel in a wait's failure: all eight hex digits, so two colours that
+// differ in one channel read apart.
+TEST(WaitFor, APixelIsNamedByItsEightHexDigits) {
+    const struct {
+        uint32_t pixel;
+        const char* text;
+    } cases[] = {
+        {0x00000000u, "pixel 0x00000000"}, {0x00336699u, "pixel 0x00336699"}, {0xffffffffu, "pixel 0xffffffff"}};
+    for (const auto& c : cases) EXPECT_EQ(PixelText(c.pixel), c.text);
 }
 
 // A machine that did not run the test for longer than the bound: the state

@@ -258,8 +258,9 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
     const kv::skin::ZkSceneRecord* pool = run.Skin().Scene("SAMPLEPOOL");
     ASSERT_TRUE(pool);
     const int32_t px = run.MainX() + pool->windowLeft, py = run.MainY() + pool->windowTop;
-    ASSERT_TRUE(ProgramDesktop::Wait([&] { return bool(run.ShowsElement("SP_BASS", px, py, false)); }))
-        << "the pool did not open: " << run.ShowsElement("SP_BASS", px, py, false).message();
+    ASSERT_TRUE(ProgramDesktop::WaitFor(
+        "the pool open", [&] { return bool(run.ShowsElement("SP_BASS", px, py, false)); },
+        [&] { return std::string(run.ShowsElement("SP_BASS", px, py, false).message()); }));
     const Place view = run.PlaceOf("SP_SAMPLE_WINDOW", "SAMPLEPOOL");
     run.Click(run.PlaceOf("SP_BEATS", "SAMPLEPOOL"));
     // The view reads its pictures on its first frame: slow on a loaded machine.
@@ -333,12 +334,13 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
         // it; without the loop it would go on through bar 4 to its end.
         const Place cell2 = run.PlaceOf("MA_TAKT_02"), cell3 = run.PlaceOf("MA_TAKT_03");
         run.Drag(cell2.Cx(), cell2.Cy(), cell3.Cx(), cell3.Cy(), 6);
-        EXPECT_TRUE(ProgramDesktop::Wait([&] { return PlayBar(1, 5) == 2; }))
-            << "the frame on the ruler did not set the play bar to the loop's start";
+        EXPECT_TRUE(ProgramDesktop::WaitFor(
+            "the play bar at the loop's start, bar 2", [&] { return PlayBar(1, 5) == 2; },
+            [&] { return "play bar " + std::to_string(PlayBar(1, 5)); }));
         run.Click(run.PlaceOf("MA_LOOP"));
-        EXPECT_TRUE(ProgramDesktop::Wait([&] {
-            return bool(run.ShowsElement("MA_LOOP", run.MainX(), run.MainY(), true));
-        })) << "the loop button is not lit";
+        EXPECT_TRUE(ProgramDesktop::WaitFor(
+            "the loop button lit", [&] { return bool(run.ShowsElement("MA_LOOP", run.MainX(), run.MainY(), true)); },
+            [&] { return std::string(run.ShowsElement("MA_LOOP", run.MainX(), run.MainY(), true).message()); }));
         EXPECT_TRUE(run.Grab("4-loop-region"));
 
         // The preview has played out: what sounds next is the song.
@@ -355,11 +357,11 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
         const std::vector<uint32_t> time0 = Sample(desk, time, kLookStep), row0 = Sample(desk, row, kLookStep);
         desk.GetKey("space");
         EXPECT_TRUE(run.SoundRises(silent)) << "the playing song does not reach the sound output";
-        EXPECT_TRUE(ProgramDesktop::Wait([&] { return ShowsSomething(desk, meter); })) << "the meters stand";
-        EXPECT_TRUE(ProgramDesktop::Wait([&] { return Differences(Sample(desk, time, kLookStep), time0) > 0; }))
-            << "the time display stands still";
-        EXPECT_TRUE(ProgramDesktop::Wait([&] { return Differences(Sample(desk, row, kLookStep), row0) > 0; }))
-            << "no play line moves";
+        EXPECT_TRUE(ProgramDesktop::WaitFor("the meters moving", [&] { return ShowsSomething(desk, meter); }));
+        EXPECT_TRUE(ProgramDesktop::WaitFor("the time display running",
+                                            [&] { return Differences(Sample(desk, time, kLookStep), time0) > 0; }));
+        EXPECT_TRUE(ProgramDesktop::WaitFor("a play line moving",
+                                            [&] { return Differences(Sample(desk, row, kLookStep), row0) > 0; }));
         EXPECT_TRUE(run.Grab("4-playing"));
         // The play bar runs 2, 3 and back to 2 (a bar lasts 1.7 s), never
         // into bar 4; the song, 12 s long, goes on past its end.
@@ -385,9 +387,9 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
         EXPECT_TRUE(Settled(desk, time)) << "Space did not stop the song";
         // The loop off again, for the song to play through.
         run.Click(run.PlaceOf("MA_LOOP"));
-        EXPECT_TRUE(ProgramDesktop::Wait([&] {
-            return bool(run.ShowsElement("MA_LOOP", run.MainX(), run.MainY(), false));
-        })) << "the loop button stays lit";
+        EXPECT_TRUE(ProgramDesktop::WaitFor(
+            "the loop button out", [&] { return bool(run.ShowsElement("MA_LOOP", run.MainX(), run.MainY(), false)); },
+            [&] { return std::string(run.ShowsElement("MA_LOOP", run.MainX(), run.MainY(), false).message()); }));
     }
 
     // 5. The mixer: track 2's fader down, its pan to the left, the master
@@ -396,8 +398,9 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
     const kv::skin::ZkSceneRecord* strips = run.Skin().Scene("MIXER");
     ASSERT_TRUE(strips);
     const int32_t mx = run.MainX() + strips->windowLeft, my = run.MainY() + strips->windowTop;
-    ASSERT_TRUE(ProgramDesktop::Wait([&] { return bool(run.ShowsElement("MX_SOLO01", mx, my, false)); }))
-        << "the mixer did not open";
+    ASSERT_TRUE(ProgramDesktop::WaitFor(
+        "the mixer open", [&] { return bool(run.ShowsElement("MX_SOLO01", mx, my, false)); },
+        [&] { return std::string(run.ShowsElement("MX_SOLO01", mx, my, false).message()); }));
     const Place volume2 = run.PlaceOf("MX_VOL_02", "MIXER"), pan2 = run.PlaceOf("MX_PAN_02", "MIXER");
     const Place volume3 = run.PlaceOf("MX_VOL_03", "MIXER"), pan3 = run.PlaceOf("MX_PAN_03", "MIXER");
     auto strip2LikeStrip3 = [&] { return Row(volume2) == Row(volume3) && Row(pan2) == Row(pan3); };
@@ -410,16 +413,17 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
     ASSERT_GE(fader2, 0) << "no fader head on the screen";
     ASSERT_GE(panHead2, 0) << "no pan head on the screen";
     run.Drag(fader2, volume2.Cy(), fader2 - (volume2.w - volume2.h) / 4, volume2.Cy());
-    EXPECT_TRUE(ProgramDesktop::Wait([&] { return Row(volume2) != Row(volume3); })) << "track 2's fader did not move";
+    EXPECT_TRUE(ProgramDesktop::WaitFor("track 2's fader moved", [&] { return Row(volume2) != Row(volume3); }));
     EXPECT_EQ(Row(pan2), Row(pan3)) << "the fader's drag moved the pan";
     run.Drag(panHead2, pan2.Cy(), pan2.x - 20, pan2.Cy());
-    EXPECT_TRUE(ProgramDesktop::Wait([&] { return Row(pan2) != Row(pan3); })) << "track 2's pan did not move";
+    EXPECT_TRUE(ProgramDesktop::WaitFor("track 2's pan moved", [&] { return Row(pan2) != Row(pan3); }));
     const kv::skin::ZkSceneRecord* effects = run.Skin().Scene("MIXEREFFECTS");
     ASSERT_TRUE(effects);
     const int32_t ex = run.MainX() + effects->windowLeft, ey = run.MainY() + effects->windowTop;
     run.Click(run.PlaceOf("MX_REVERB_ON", "MIXEREFFECTS"));
-    EXPECT_TRUE(ProgramDesktop::Wait([&] { return bool(run.ShowsElement("MX_REVERB_ON", ex, ey, true)); }))
-        << "the reverb is not on";
+    EXPECT_TRUE(ProgramDesktop::WaitFor(
+        "the reverb on", [&] { return bool(run.ShowsElement("MX_REVERB_ON", ex, ey, true)); },
+        [&] { return std::string(run.ShowsElement("MX_REVERB_ON", ex, ey, true).message()); }));
     EXPECT_TRUE(run.Grab("5-mixer"));
     const std::vector<uint32_t> mixed2 = Row(volume2), panned2 = Row(pan2);
 
@@ -441,14 +445,16 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
     }
     EXPECT_TRUE(run.Grab("6-saved"));
     run.Click(run.PlaceOf("MA_CLOSE"));
-    ASSERT_TRUE(ProgramDesktop::Wait([&] { return BoxShown(); })) << "no end question";
+    ASSERT_TRUE(ProgramDesktop::WaitFor(
+        "the end question", [&] { return BoxShown(); }, [&] { return std::string(BoxMessage().message()); }));
     EXPECT_TRUE(run.Grab("6-question"));
     PressBox("DB_BUTTON1");
     if (!run.Process().WaitEnd(3s)) {
         // A song with edits: the second question, whether to drop them. A
         // loaded machine may also just take longer to end.
-        ASSERT_TRUE(ProgramDesktop::Wait([&] { return run.Process().WaitEnd(0ms) || BoxShown(); }))
-            << "the program neither ended nor asked: " << BoxMessage();
+        ASSERT_TRUE(ProgramDesktop::WaitFor(
+            "the program ended or asking", [&] { return run.Process().WaitEnd(0ms) || BoxShown(); },
+            [&] { return std::string(BoxMessage().message()); }));
         if (!run.Process().WaitEnd(0ms)) {
             EXPECT_TRUE(run.Grab("6-drop-question"));
             PressBox("DB_BUTTON1");
@@ -466,10 +472,15 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
     EXPECT_TRUE(ThroughDialog("o", "first", mixes / "first.mix")) << "Ctrl+O after a restart";
     EXPECT_EQ(fs::last_write_time(mixes / "first.mix"), savedAt) << "opening the song changed its file";
     run.Click(run.PlaceOf("MA_MIXER"));
-    ASSERT_TRUE(ProgramDesktop::Wait([&] { return bool(run.ShowsElement("MX_SOLO01", mx, my, false)); }))
-        << "the mixer did not open after the load";
-    EXPECT_TRUE(ProgramDesktop::Wait([&] { return Row(volume2) == mixed2 && Row(pan2) == panned2; }))
-        << "track 2's fader and pan are not as they were saved";
+    ASSERT_TRUE(ProgramDesktop::WaitFor(
+        "the mixer open after the load", [&] { return bool(run.ShowsElement("MX_SOLO01", mx, my, false)); },
+        [&] { return std::string(run.ShowsElement("MX_SOLO01", mx, my, false).message()); }));
+    EXPECT_TRUE(ProgramDesktop::WaitFor(
+        "track 2's fader and pan as they were saved", [&] { return Row(volume2) == mixed2 && Row(pan2) == panned2; },
+        [&] {
+            return std::to_string(Differences(Row(volume2), mixed2)) + " fader and " +
+                   std::to_string(Differences(Row(pan2), panned2)) + " pan samples differ";
+        }));
     EXPECT_TRUE(run.ShowsElement("MX_REVERB_ON", ex, ey, true)) << "the reverb is not on after the load";
     EXPECT_TRUE(run.Grab("7-loaded"));
 
@@ -512,8 +523,12 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
     if (placed) {
         run.Click(run.PlaceOf("MA_MAIN"));
         // The loaded song's clips are back on their tracks.
-        EXPECT_TRUE(ProgramDesktop::Wait([&] { return shows(track1) && shows(track2); }))
-            << "the loaded song's clips are not on tracks 1 and 2";
+        EXPECT_TRUE(ProgramDesktop::WaitFor(
+            "the loaded song's clips on tracks 1 and 2", [&] { return shows(track1) && shows(track2); },
+            [&] {
+                return std::string("track 1 ") + (shows(track1) ? "shows" : "empty") + ", track 2 " +
+                       (shows(track2) ? "shows" : "empty");
+            }));
         std::this_thread::sleep_for(500ms);
         const Place bar2 = run.PlaceOf("MA_TAKT_02"), bar6 = run.PlaceOf("MA_TAKT_06");
         // The clip's place along the row's middle, where its light body
@@ -525,23 +540,30 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
         ASSERT_GE(at2, 0) << "no clip on track 1";
         auto near = [&](int32_t x) { return std::abs(ClipLeft(desk, track1) - x) <= 4; };
         run.Drag(bar2.x + 10, track1.Cy(), bar6.x + 10, track1.Cy());
-        ASSERT_TRUE(ProgramDesktop::Wait([&] { return ClipLeft(desk, track1) > at2 + 20; })) << "the clip did not move";
+        ASSERT_TRUE(ProgramDesktop::WaitFor(
+            "the clip moved right of " + std::to_string(at2), [&] { return ClipLeft(desk, track1) > at2 + 20; },
+            [&] { return "the clip begins at " + std::to_string(ClipLeft(desk, track1)); }));
         desk.MoveTo(arranger.Cx(), arranger.y + arranger.h - 20);
         run.CtrlKey("z");
-        EXPECT_TRUE(ProgramDesktop::Wait([&] { return near(at2); }))
-            << "Ctrl+Z did not take the move back: the clip begins at " << ClipLeft(desk, track1) << ", not " << at2;
+        EXPECT_TRUE(ProgramDesktop::WaitFor(
+            "Ctrl+Z's clip back at " + std::to_string(at2), [&] { return near(at2); },
+            [&] { return "the clip begins at " + std::to_string(ClipLeft(desk, track1)); }));
         EXPECT_TRUE(run.Grab("9-undone"));
         run.CtrlKey("y");
         // The redone clip left bar 2 again.
-        EXPECT_TRUE(ProgramDesktop::Wait([&] { return ClipLeft(desk, track1) > at2 + 20; }))
-            << "Ctrl+Y did not move the clip again: it begins at " << ClipLeft(desk, track1);
+        EXPECT_TRUE(ProgramDesktop::WaitFor(
+            "Ctrl+Y's clip moved again", [&] { return ClipLeft(desk, track1) > at2 + 20; },
+            [&] { return "the clip begins at " + std::to_string(ClipLeft(desk, track1)); }));
         EXPECT_TRUE(run.Grab("9-redone"));
         run.Click(run.PlaceOf("MA_CLOSE"));
-        ASSERT_TRUE(ProgramDesktop::Wait([&] { return BoxShown(); })) << "no end question";
+        ASSERT_TRUE(ProgramDesktop::WaitFor(
+            "the end question", [&] { return BoxShown(); }, [&] { return std::string(BoxMessage().message()); }));
         PressBox("DB_BUTTON1");
         std::this_thread::sleep_for(500ms);
         EXPECT_FALSE(run.Process().WaitEnd(1s)) << "the changed song was dropped without a question";
-        EXPECT_TRUE(ProgramDesktop::Wait([&] { return BoxShown(); })) << "no question before the song is dropped";
+        EXPECT_TRUE(ProgramDesktop::WaitFor(
+            "the question before the song is dropped", [&] { return BoxShown(); },
+            [&] { return std::string(BoxMessage().message()); }));
         EXPECT_TRUE(run.Grab("9-question"));
         PressBox("DB_BUTTON2");
         EXPECT_FALSE(run.Process().WaitEnd(1s)) << "No ended the program";
@@ -561,7 +583,7 @@ TEST_F(FirstSong, TheClipSliderShowsAndSetsTheClickedClipsLevel) {
     ASSERT_TRUE(WriteToneSong(ProgramDesktop::ProgramFolder(), run.Data() / "Mix" / "start.mix", 4));
     ASSERT_TRUE(run.Start()) << "MAIN did not show";
     const Place track1 = TrackRow(1), slider = run.PlaceOf("MA_SAMPLEVOLUME_SCROLL");
-    ASSERT_TRUE(ProgramDesktop::Wait([&] { return ClipLeft(Desk(), track1) >= 0; })) << "no clip on track 1";
+    ASSERT_TRUE(ProgramDesktop::WaitFor("a clip on track 1", [&] { return ClipLeft(Desk(), track1) >= 0; }));
     const Place first = run.PlaceOf("MA_TAKT_01"), second = run.PlaceOf("MA_TAKT_03");
     const auto headNear = [&](double value) {
         return ProgramDesktop::WaitFor(

@@ -39,15 +39,12 @@ TEST(Vimba50Menus, MenuKeyTipAndTheBoxMovedByItsTitleBar) {
     kv::test::XDesktop& desk = run.Desk();
     const kv::skin::ZkSceneRecord* box = run.Skin().Scene("DIALOGBOX");
     ASSERT_TRUE(box);
-    const auto wait = [](const std::function<bool()>& done, std::chrono::milliseconds timeout = kv::test::kWaitBound) {
-        return ProgramDesktop::Wait(done, timeout);
-    };
 
     ASSERT_GT(run.Launch().pid, 0);
     const Place play = run.PlaceOf("MA_PLAY");
     const int px = play.Cx(), py = play.Cy();
     // MAIN is up once its play key shows (it is lighter than the black around).
-    ASSERT_TRUE(wait([&] { return desk.GetPixel(px, py) != 0u; })) << "MAIN did not show";
+    ASSERT_TRUE(ProgramDesktop::WaitFor("MAIN's play key shown", [&] { return desk.GetPixel(px, py) != 0u; }));
 
     // A rest on the play key shows its tip above the pointer; a move hides it.
     const int tipTop = py - 40, tipLeft = px - 10;
@@ -55,21 +52,40 @@ TEST(Vimba50Menus, MenuKeyTipAndTheBoxMovedByItsTitleBar) {
     std::this_thread::sleep_for(700ms);
     const int tipBefore = InkIn(desk, tipLeft, tipTop, 160, 30);
     desk.MoveTo(px, py);
-    EXPECT_TRUE(wait([&] { return InkIn(desk, tipLeft, tipTop, 160, 30) > tipBefore + 10; })) << "no tip";
+    EXPECT_TRUE(ProgramDesktop::WaitFor(
+        "the play key's tip", [&] { return InkIn(desk, tipLeft, tipTop, 160, 30) > tipBefore + 10; },
+        [&] {
+            return "ink " + std::to_string(InkIn(desk, tipLeft, tipTop, 160, 30)) + ", before " +
+                   std::to_string(tipBefore);
+        }));
     run.Grab("main_tip");
     desk.MoveTo(px + 200, py - 300);
-    EXPECT_TRUE(wait([&] { return InkIn(desk, tipLeft, tipTop, 160, 30) <= tipBefore; })) << "the tip stayed";
+    EXPECT_TRUE(ProgramDesktop::WaitFor(
+        "the tip gone", [&] { return InkIn(desk, tipLeft, tipTop, 160, 30) <= tipBefore; },
+        [&] {
+            return "ink " + std::to_string(InkIn(desk, tipLeft, tipTop, 160, 30)) + ", before " +
+                   std::to_string(tipBefore);
+        }));
 
     // The menu key opens the arranger's menu as a list below it; Esc closes it.
     const Place menuKey = run.PlaceOf("MA_CONTEXT");
     const int listLeft = menuKey.x - 100, listTop = menuKey.y + menuKey.h + 4;
     const int inkBefore = InkIn(desk, listLeft, listTop, 200, 80);
     desk.Click(menuKey.Cx(), menuKey.Cy());
-    EXPECT_TRUE(wait([&] { return InkIn(desk, listLeft, listTop, 200, 80) > inkBefore + 20; }))
-        << "no menu below the menu key";
+    EXPECT_TRUE(ProgramDesktop::WaitFor(
+        "a menu below the menu key", [&] { return InkIn(desk, listLeft, listTop, 200, 80) > inkBefore + 20; },
+        [&] {
+            return "ink " + std::to_string(InkIn(desk, listLeft, listTop, 200, 80)) + ", before " +
+                   std::to_string(inkBefore);
+        }));
     run.Grab("main_menu");
     desk.GetKey("Escape");
-    EXPECT_TRUE(wait([&] { return InkIn(desk, listLeft, listTop, 200, 80) <= inkBefore; })) << "the menu stayed";
+    EXPECT_TRUE(ProgramDesktop::WaitFor(
+        "the menu closed", [&] { return InkIn(desk, listLeft, listTop, 200, 80) <= inkBefore; },
+        [&] {
+            return "ink " + std::to_string(InkIn(desk, listLeft, listTop, 200, 80)) + ", before " +
+                   std::to_string(inkBefore);
+        }));
 
     // The end-program question, and its box dragged by its title bar.
     run.Click(run.PlaceOf("MA_CLOSE"));
@@ -84,7 +100,7 @@ TEST(Vimba50Menus, MenuKeyTipAndTheBoxMovedByItsTitleBar) {
         }
         return false;
     };
-    ASSERT_TRUE(wait([&] { return boxAt(bx, by); })) << "no box";
+    ASSERT_TRUE(ProgramDesktop::WaitFor("the end question's box", [&] { return boxAt(bx, by); }));
     const kv::skin::ZkElementRecord* mover = run.Skin().Element("DB_TITLEMOVER");
     const kv::skin::ZkElementRecord* yes = run.Skin().Element("DB_BUTTON1");
     ASSERT_TRUE(mover && yes);
@@ -92,8 +108,11 @@ TEST(Vimba50Menus, MenuKeyTipAndTheBoxMovedByItsTitleBar) {
     constexpr int dx = -150, dy = 120;
     run.Drag(grabX, grabY, grabX + dx, grabY + dy, 10);
     int nx = 0, ny = 0;
-    EXPECT_TRUE(wait([&] { return boxAt(nx, ny) && nx == bx + dx && ny == by + dy; }))
-        << "the box is at " << nx << "," << ny << ", was at " << bx << "," << by;
+    EXPECT_TRUE(ProgramDesktop::WaitFor(
+        "the box moved by " + std::to_string(dx) + "," + std::to_string(dy) + " from " + std::to_string(bx) + "," +
+            std::to_string(by),
+        [&] { return boxAt(nx, ny) && nx == bx + dx && ny == by + dy; },
+        [&] { return "the box at " + std::to_string(nx) + "," + std::to_string(ny); }));
     run.Grab("box_moved");
 
     // Yes, at the box's new place, ends the program.

@@ -45,7 +45,7 @@ TEST(OpenDialogDesktop, TheTypedNameOpensTheSong) {
         // typed before it showed are in its name field.
         const bool atOnce = round != 1;
         if (atOnce) run.Type("start");
-        ASSERT_TRUE(ProgramDesktop::Wait(shown)) << "Ctrl+O showed no dialog";
+        ASSERT_TRUE(ProgramDesktop::WaitFor("Ctrl+O's dialog", shown));
         if (!atOnce) run.Type("start");
         std::this_thread::sleep_for(500ms);
         run.Grab("typed-" + std::to_string(round + 1));

@@ -19,6 +19,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -83,6 +84,13 @@ NameInk NameInkIn(const Picture& s, int32_t left, int32_t top, int32_t width, in
 // The saved list of the user's samples holds a record titled so.
 bool Listed(const fs::path& list, const std::string& title) {
     return kv::test::ReadFileText(list).find("\"" + title + "\"\r\n") != std::string::npos;
+}
+
+// What a wait on the saved list saw last: the list's size.
+std::string ListSeen(const fs::path& list) {
+    std::error_code error;
+    const auto size = fs::file_size(list, error);
+    return error ? "no list file" : "a list of " + std::to_string(size) + " bytes";
 }
 
 class PoolDesktop : public ::testing::Test {
@@ -255,6 +263,15 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
+    // Waits until the view is lit (shown is true) or dark (false), each look
+    // grabbed as step and kept in screen; the failure counts the light.
+    ::testing::AssertionResult ViewLit(std::string_view awaited, const Place& view, const std::string& step,
+                                       bool shown = true) {
+        return ProgramDesktop::WaitFor(
+            awaited, [&] { return (LightPixels(screen = run.Screen(step), view) > 0) == shown; },
+            [&] { return std::to_string(LightPixels(screen, view)) + " light pixels"; });
+    }
+
     Picture screen;
 };
 
@@ -265,10 +282,7 @@ TEST_F(PoolDesktop, ANewUserBrowsesSortsAndPreviewsLoops) {
 
     // The pool opens with the main group: Beats lit, its loops in the view.
     ASSERT_TRUE(OpenPool());
-    ASSERT_TRUE(ProgramDesktop::Wait([&] {
-        screen = run.Screen("open");
-        return LightPixels(screen, view) > 0;
-    })) << "the archive view shows no loops";
+    ASSERT_TRUE(ViewLit("loops in the archive view", view, "open"));
     EXPECT_TRUE(Shown("SP_BEATS", true));
     EXPECT_TRUE(Shown("SP_BASS", false));
 
@@ -276,8 +290,7 @@ TEST_F(PoolDesktop, ANewUserBrowsesSortsAndPreviewsLoops) {
     ASSERT_TRUE(Category("SP_BASS", "bass"));
     EXPECT_TRUE(Shown("SP_BEATS", false));
     // A loaded machine refills the view later than a quiet one.
-    EXPECT_TRUE(ProgramDesktop::Wait([&] { return LightPixels(screen = run.Screen("bass"), view) > 0; }))
-        << "no bass loops";
+    EXPECT_TRUE(ViewLit("bass loops in the view", view, "bass"));
 
     // A right click in the view: the sort menu; its second of four entries
     // sorts by name and the menu closes.
@@ -286,12 +299,10 @@ TEST_F(PoolDesktop, ANewUserBrowsesSortsAndPreviewsLoops) {
     const int height = RightClickMenu(rx, ry, "menu");
     ASSERT_GT(height, 0) << "no menu";
     PickEntry(rx, ry, height, 2, 4);
-    EXPECT_TRUE(ProgramDesktop::Wait([&] { return Desk().GetPixel(rx + 30, ry + 2) == under; }))
-        << "the menu stayed open";
-    ASSERT_TRUE(ProgramDesktop::Wait([&] {
-        screen = run.Screen("sorted");
-        return LightPixels(screen, view) > 0;
-    })) << "the sorted loops are not shown";
+    EXPECT_TRUE(ProgramDesktop::WaitFor(
+        "the menu closed", [&] { return Desk().GetPixel(rx + 30, ry + 2) == under; },
+        [&] { return kv::test::PixelText(Desk().GetPixel(rx + 30, ry + 2)); }));
+    ASSERT_TRUE(ViewLit("the sorted loops shown", view, "sorted"));
     EXPECT_TRUE(Shown("SP_BASS", true));
 
     // A double click on a loop previews it: the loop is heard, no window
@@ -379,8 +390,9 @@ TEST_F(PoolDesktop, ARightClickAfterTheHandRestedOpensTheMenu) {
             const uint32_t under = run.Screen(step + "-plain").At(x + 30, y + 2);
             EXPECT_GT(RightClickMenu(x, y, step), 0) << "no menu at " << x << "," << y << " after " << rest.count();
             Desk().GetKey("Escape");
-            EXPECT_TRUE(ProgramDesktop::Wait([&] { return Desk().GetPixel(x + 30, y + 2) == under; }))
-                << "the menu stayed open";
+            EXPECT_TRUE(ProgramDesktop::WaitFor(
+                "the menu closed", [&] { return Desk().GetPixel(x + 30, y + 2) == under; },
+                [&] { return kv::test::PixelText(Desk().GetPixel(x + 30, y + 2)); }));
         }
 }
 
@@ -464,7 +476,8 @@ TEST_F(PoolDesktop, AnImportedMp3IsRenamedAndDeletedInMySounds) {
     // Ctrl+I, a double click on the MP3: decoded beside the user's data, a new
     // sample.
     ASSERT_TRUE(ThroughFileDialog("i", "")) << "Ctrl+I";
-    ASSERT_TRUE(ProgramDesktop::Wait([&] { return Listed(list, "tone.wav"); })) << "the import is not listed";
+    ASSERT_TRUE(ProgramDesktop::WaitFor(
+        "the import listed", [&] { return Listed(list, "tone.wav"); }, [&] { return ListSeen(list); }));
     MappedWav decoded;
     ASSERT_EQ(decoded.Open(wav.string(), WavLimits{.maxDataBytes = uint64_t(1) << 31}), WavStatus::Ok);
     EXPECT_EQ(decoded.Format().sampleRate, 44100u);
@@ -476,8 +489,7 @@ TEST_F(PoolDesktop, AnImportedMp3IsRenamedAndDeletedInMySounds) {
     const Place view = InPool("SP_SAMPLE_WINDOW");
     ASSERT_TRUE(OpenPool());
     ASSERT_TRUE(Category("SP_MYSOUNDS", "mysounds"));
-    ASSERT_TRUE(ProgramDesktop::Wait([&] { return LightPixels(screen = run.Screen("mysounds"), view) > 0; }))
-        << "My sounds shows no clip";
+    ASSERT_TRUE(ViewLit("a clip in My sounds", view, "mysounds"));
 
     // Rename: the list holds the new name, the file stays.
     ASSERT_TRUE(SampleMenu(view, 5, "rename"));
@@ -489,7 +501,8 @@ TEST_F(PoolDesktop, AnImportedMp3IsRenamedAndDeletedInMySounds) {
     run.Grab("rename-typed");
     run.Click(InBox("DB_BUTTON1"));
     // The record keeps its file's name; the title is the new name.
-    ASSERT_TRUE(ProgramDesktop::Wait([&] { return Listed(list, "drone"); })) << "the rename is not saved";
+    ASSERT_TRUE(ProgramDesktop::WaitFor(
+        "the rename saved", [&] { return Listed(list, "drone"); }, [&] { return ListSeen(list); }));
     EXPECT_TRUE(fs::exists(wav));
     run.Grab("renamed");
 
@@ -498,14 +511,16 @@ TEST_F(PoolDesktop, AnImportedMp3IsRenamedAndDeletedInMySounds) {
     ASSERT_TRUE(SampleMenu(view, 5, "taken"));
     TypeInBox("straight beat 01");
     run.Click(InBox("DB_BUTTON1"));
-    ASSERT_TRUE(ProgramDesktop::Wait([&] { return !BoxShown() && Listed(list, "straight beat 01"); }))
-        << "the taken name is not saved";
+    ASSERT_TRUE(ProgramDesktop::WaitFor(
+        "the box gone and the taken name saved", [&] { return !BoxShown() && Listed(list, "straight beat 01"); },
+        [&] { return std::string(BoxShown() ? "the box, " : "no box, ") + ListSeen(list); }));
     run.Grab("taken-renamed");
     ASSERT_TRUE(SampleMenu(view, 5, "back"));
     TypeInBox("drone");
     run.Click(InBox("DB_BUTTON1"));
-    ASSERT_TRUE(ProgramDesktop::Wait([&] { return !BoxShown() && Listed(list, "drone"); }))
-        << "the name back is not saved";
+    ASSERT_TRUE(ProgramDesktop::WaitFor(
+        "the box gone and the name back saved", [&] { return !BoxShown() && Listed(list, "drone"); },
+        [&] { return std::string(BoxShown() ? "the box, " : "no box, ") + ListSeen(list); }));
 
     // A saved list that cannot be written (a folder stands where it is
     // renamed to, for any user): the box says so, the old name stays.
@@ -515,22 +530,24 @@ TEST_F(PoolDesktop, AnImportedMp3IsRenamedAndDeletedInMySounds) {
     fs::rename(list, aside);
     fs::create_directories(list / "x");
     run.Click(InBox("DB_BUTTON1"));
-    EXPECT_TRUE(ProgramDesktop::Wait([&] { return BoxShown() && BoxText() != asked; })) << "no message";
+    EXPECT_TRUE(ProgramDesktop::WaitFor(
+        "a message in the box", [&] { return BoxShown() && BoxText() != asked; },
+        [&] { return std::string(BoxShown() ? "the box with the question's text" : "no box"); }));
     run.Grab("unwritable-told");
     fs::remove_all(list);
     fs::rename(aside, list);
     EXPECT_TRUE(Listed(list, "drone"));
     EXPECT_FALSE(Listed(list, "other"));
     run.Click(InBox("DB_BUTTON1"));
-    ASSERT_TRUE(ProgramDesktop::Wait([&] { return !BoxShown(); }));
+    ASSERT_TRUE(ProgramDesktop::WaitFor("the message box gone", [&] { return !BoxShown(); }));
 
     // Delete asks first; Yes: the sample leaves the list and the view, its
     // file stays.
     ASSERT_TRUE(SampleMenu(view, 6, "delete"));
     run.Click(InBox("DB_BUTTON1"));
-    EXPECT_TRUE(ProgramDesktop::Wait([&] { return !Listed(list, "drone"); })) << "the delete is not saved";
-    EXPECT_TRUE(ProgramDesktop::Wait([&] { return LightPixels(screen = run.Screen("deleted"), view) == 0; }))
-        << "the view still shows the sample";
+    EXPECT_TRUE(ProgramDesktop::WaitFor(
+        "the delete saved", [&] { return !Listed(list, "drone"); }, [&] { return ListSeen(list); }));
+    EXPECT_TRUE(ViewLit("the sample gone from the view", view, "deleted", false));
     EXPECT_TRUE(fs::exists(wav));
 }
 
@@ -586,7 +603,8 @@ TEST_F(PoolDesktop, CommonWavFilesAreImportedInTheWorkingFormat) {
         SCOPED_TRACE(c.name);
         const std::string title = std::string(c.name) + ".wav";
         ASSERT_TRUE(ThroughFileDialog("i", c.name)) << "Ctrl+I";
-        ASSERT_TRUE(ProgramDesktop::Wait([&] { return Listed(list, title); })) << "the import is not listed";
+        ASSERT_TRUE(ProgramDesktop::WaitFor(
+            "the import listed", [&] { return Listed(list, title); }, [&] { return ListSeen(list); }));
         MappedWav taken;
         ASSERT_EQ(taken.Open((run.Data() / "WEBWAVES" / title).string(), WavLimits{.maxDataBytes = uint64_t(1) << 31}),
                   WavStatus::Ok);

@@ -70,8 +70,8 @@ protected:
         run.Grab(key + "-dragged");
         EXPECT_TRUE(followed) << key << ": the value box did not follow the drag";
         Desk().Release(1);
-        EXPECT_TRUE(ProgramDesktop::Wait([&] { return Sample(Desk(), s, kPopUpLookStep) == hidden; }))
-            << key << ": the slider stayed up after the button was let go";
+        EXPECT_TRUE(ProgramDesktop::WaitFor(key + ": the slider down after the button was let go",
+                                            [&] { return Sample(Desk(), s, kPopUpLookStep) == hidden; }));
         const std::vector<uint32_t> after = Sample(Desk(), v, kPopUpLookStep);
         EXPECT_NE(after, value) << key << ": the value went back on release";
         run.Grab(key + "-released");
@@ -86,10 +86,10 @@ TEST_F(PopUpKeysDesktop, VolAndBpmPopTheirSlidersAndTheSongFollowsTheTempo) {
     ASSERT_TRUE(run.Start()) << "MAIN did not show";
     // The song is up once its name shows.
     const Place name = run.PlaceOf("MA_DISPLAY_NAME");
-    ASSERT_TRUE(ProgramDesktop::Wait([&] {
+    ASSERT_TRUE(ProgramDesktop::WaitFor("the song's name shown", [&] {
         const std::vector<uint32_t> s = Sample(Desk(), name, kPopUpLookStep);
         return std::any_of(s.begin(), s.end(), [&](uint32_t c) { return !Near(c, s.front()); });
-    })) << "the song's name did not show";
+    }));
     const size_t atBase = PlayedTicks();
 
     struct Key {
@@ -118,12 +118,12 @@ TEST_F(PopUpKeysDesktop, TheWebKeyOpensItsMenu) {
     const std::vector<uint32_t> closed = Sample(Desk(), below, kPopUpLookStep);
     run.Click(key);
     Desk().MoveTo(2, 2);
-    EXPECT_TRUE(ProgramDesktop::Wait([&] { return Sample(Desk(), below, kPopUpLookStep) != closed; }))
-        << "no menu below the web key";
+    EXPECT_TRUE(ProgramDesktop::WaitFor("a menu below the web key",
+                                        [&] { return Sample(Desk(), below, kPopUpLookStep) != closed; }));
     run.Grab("www-menu");
     Desk().GetKey("Escape");
-    EXPECT_TRUE(ProgramDesktop::Wait([&] { return Sample(Desk(), below, kPopUpLookStep) == closed; }))
-        << "the menu stayed";
+    EXPECT_TRUE(
+        ProgramDesktop::WaitFor("the menu closed", [&] { return Sample(Desk(), below, kPopUpLookStep) == closed; }));
 }
 
 }  // namespace

@@ -239,8 +239,8 @@ TEST(SavedMixWavesDesktop, APackedSongSoundsWithItsWaveGone) {
     run.Desk().GetKey("Return");
     ASSERT_TRUE(spot.Gone()) << "the open dialog stayed";
     // The packed wave comes out into the waves folder.
-    EXPECT_TRUE(ProgramDesktop::Wait([&] { return fs::exists(run.Data() / "MIXWAVES" / kWave); }))
-        << "the packed wave did not come back";
+    EXPECT_TRUE(ProgramDesktop::WaitFor("the packed wave back in the waves folder",
+                                        [&] { return fs::exists(run.Data() / "MIXWAVES" / kWave); }));
     std::this_thread::sleep_for(1s);
 
     ASSERT_TRUE(spot.Open("e")) << "Ctrl+E showed no dialog";

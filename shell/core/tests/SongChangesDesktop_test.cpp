@@ -71,8 +71,8 @@ protected:
         const uint32_t closed = SettledPixel(middle);
         run.CtrlKey(key);
         const auto wentAhead = [&] { return key == "n" ? NameBlank() : Desk().GetPixel(middle.x, middle.y) != closed; };
-        EXPECT_TRUE(ProgramDesktop::Wait([&] { return BoxShown() || wentAhead(); }))
-            << "Ctrl+" << key << " neither asked nor went ahead";
+        EXPECT_TRUE(ProgramDesktop::WaitFor("Ctrl+" + key + " asking or going ahead",
+                                            [&] { return BoxShown() || wentAhead(); }));
         if (BoxShown()) {
             run.Grab("asked-" + key);
             PressBox("DB_BUTTON2");
@@ -102,8 +102,9 @@ protected:
         run.Click(run.PlaceOf("MA_MIXER"));
         const kv::skin::ZkSceneRecord* strips = run.Skin().Scene("MIXER");
         const int32_t mx = run.MainX() + strips->windowLeft, my = run.MainY() + strips->windowTop;
-        ASSERT_TRUE(ProgramDesktop::Wait([&] { return bool(run.ShowsElement("MX_SOLO01", mx, my, false)); }))
-            << "the mixer did not open";
+        ASSERT_TRUE(ProgramDesktop::WaitFor(
+            "the mixer open", [&] { return bool(run.ShowsElement("MX_SOLO01", mx, my, false)); },
+            [&] { return std::string(run.ShowsElement("MX_SOLO01", mx, my, false).message()); }));
     }
 };
 
@@ -119,32 +120,52 @@ TEST_P(SongChangesDesktop, TheQuestionsFollowWhatWasNotSaved) {
     ASSERT_TRUE(run.Start()) << "MAIN did not show";
     // The song is up once its name shows.
     const Place name = run.PlaceOf("MA_DISPLAY_NAME");
-    ASSERT_TRUE(ProgramDesktop::Wait([&] {
+    ASSERT_TRUE(ProgramDesktop::WaitFor("the song's name shown", [&] {
         const std::vector<uint32_t> s = Sample(Desk(), name, 3);
         return std::any_of(s.begin(), s.end(), [&](uint32_t c) { return !Near(c, s.front()); });
-    })) << "the song's name did not show";
+    }));
     EXPECT_FALSE(AskedOn("o")) << "the song just opened has no changes";
 
     const std::string e = edit;
-    // A clip dragged in the whole program does not always move (under load it
-    // stayed in about one run of three); until that is found, the clip move is
-    // asked about through the table test of the shell's edits only.
+    // A clip dragged in the whole program did not always move (a press while
+    // the tracks fly in only ends the flight; the drag below now waits for its
+    // end). Until these rows pass every run on a busy machine, the clip move
+    // is asked about through the table test of the shell's edits only.
     if (e == "clip move") GTEST_SKIP() << "the dragged clip does not always move in the program yet";
     if (e == "clip move") {
         // The clip (bars 1 and 2) dragged by three bars lies under bar 5.
         const Place row = run.PlaceOf("MA_TEXT_TRACK01"), bar1 = run.PlaceOf("MA_TAKT_01"),
                     bar4 = run.PlaceOf("MA_TAKT_04"), bar5 = run.PlaceOf("MA_TAKT_05");
+        const auto light = [](uint32_t c) { return ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) > 450; };
         const auto clipUnderBar5 = [&] {
             const std::vector<uint32_t> s = Desk().GetArea(bar5.x + 2, row.Cy(), bar5.w - 4, 1);
-            return std::count_if(s.begin(), s.end(), [](uint32_t c) {
-                       return ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) > 450;
-                   }) > int(s.size()) / 2;
+            return std::count_if(s.begin(), s.end(), light) > int(s.size()) / 2;
         };
+        // The song's second load flies the tracks in, and a press while they
+        // fly only ends the flight: the drag waits until the clip's light
+        // body along track 1 holds still in two looks a few frames apart.
+        const auto clipSpan = [&] {
+            const std::vector<uint32_t> s = Desk().GetArea(bar1.x, row.Cy(), bar5.x + bar5.w - bar1.x, 1);
+            const auto first = std::find_if(s.begin(), s.end(), light);
+            const auto last = std::find_if(s.rbegin(), s.rend(), light);
+            return first == s.end() ? std::pair{-1, -1} : std::pair{int(first - s.begin()), int(s.rend() - last) - 1};
+        };
+        std::pair<int, int> span = clipSpan();
+        ASSERT_TRUE(ProgramDesktop::WaitFor(
+            "the tracks' fly-in over, the clip at bar 1 holding still",
+            [&] {
+                std::this_thread::sleep_for(300ms);
+                const std::pair<int, int> now = clipSpan();
+                return std::exchange(span, now) == now && now.first >= 0 && now.first < bar1.w;
+            },
+            [&] {
+                return "the clip's light from " + std::to_string(span.first) + " to " + std::to_string(span.second);
+            }));
         ASSERT_FALSE(clipUnderBar5()) << "bar 5 is not empty before the drag";
         run.Drag(bar1.x + 20, row.Cy(), bar4.x + 20, row.Cy());
         // The pointer leaves the clip, so that no hover darkens its name.
         Desk().MoveTo(2, 2);
-        ASSERT_TRUE(ProgramDesktop::Wait(clipUnderBar5)) << "the dragged clip did not move";
+        ASSERT_TRUE(ProgramDesktop::WaitFor("the dragged clip under bar 5", clipUnderBar5));
     } else {
         OpenMixer();
         if (e == "fader") {
@@ -163,7 +184,7 @@ TEST_P(SongChangesDesktop, TheQuestionsFollowWhatWasNotSaved) {
     EXPECT_EQ(AskedOn("n"), !saved) << what << ", Ctrl+N";
     // The close button: the end question, Yes; a changed song is asked about.
     run.Click(run.PlaceOf("MA_CLOSE"));
-    ASSERT_TRUE(ProgramDesktop::Wait([&] { return BoxShown(); })) << what << ": no end question";
+    ASSERT_TRUE(ProgramDesktop::WaitFor(what + ": the end question", [&] { return BoxShown(); }));
     PressBox("DB_BUTTON1");
     const bool asked =
         ProgramDesktop::Wait([&] { return run.Process().WaitEnd(0ms) || BoxShown(); }) && !run.Process().WaitEnd(0ms);

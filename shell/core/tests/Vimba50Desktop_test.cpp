@@ -86,7 +86,9 @@ TEST(Vimba50Desktop, MainShowsTheSkinAndTheBoxAndCreditsAnswer) {
     const Place arranger = place("MA_MAIN");
     const Picture arrangerActive = skin.PictureOf(skin.Element("MA_MAIN")->Active);
     ASSERT_GT(arrangerActive.width, 4);
-    ASSERT_TRUE(ProgramDesktop::Wait([&] { return run.Shows(arranger, arrangerActive, 3, 3); })) << "MAIN did not show";
+    ASSERT_TRUE(ProgramDesktop::WaitFor(
+        "MAIN shown", [&] { return run.Shows(arranger, arrangerActive, 3, 3); },
+        [&] { return run.ShowsSeen(arranger, arrangerActive, 3, 3); }));
 
     // Sampled pixels of the start states' pictures, away from the captions
     // drawn at run time: corners inset by three pixels and the middle of the
@@ -117,7 +119,9 @@ TEST(Vimba50Desktop, MainShowsTheSkinAndTheBoxAndCreditsAnswer) {
     const Picture mixerOver = skin.PictureOf(skin.Element("MA_MIXER")->PassiveRollover);
     ASSERT_GT(mixerOver.width, 4);
     desk.MoveTo(mixer.Cx(), mixer.Cy());
-    EXPECT_TRUE(ProgramDesktop::Wait([&] { return run.Shows(mixer, mixerOver, 3, 3); })) << "no rollover";
+    EXPECT_TRUE(ProgramDesktop::WaitFor(
+        "the mixer button's rollover", [&] { return run.Shows(mixer, mixerOver, 3, 3); },
+        [&] { return run.ShowsSeen(mixer, mixerOver, 3, 3); }));
 
     // The credits over MAIN, closed by their button, by Esc and by a move of
     // 50 pixels.
@@ -154,28 +158,30 @@ TEST(Vimba50Desktop, MainShowsTheSkinAndTheBoxAndCreditsAnswer) {
     };
     int32_t bx = 0, by = 0;
     desk.Click(close.Cx(), close.Cy());
-    ASSERT_TRUE(ProgramDesktop::Wait([&] { return boxAt(bx, by); })) << "no box";
+    ASSERT_TRUE(ProgramDesktop::WaitFor("the box mapped", [&] { return boxAt(bx, by); }));
     const Picture yesPicture = skin.PictureOf(yes->Passive);
     const Place yesPlace{bx + yes->left, by + yes->top, yes->width, yes->height};
-    EXPECT_TRUE(ProgramDesktop::Wait([&] { return run.Shows(yesPlace, yesPicture, 3, 3); }))
-        << "the box shows no Yes button";
+    EXPECT_TRUE(ProgramDesktop::WaitFor(
+        "the box's Yes button", [&] { return run.Shows(yesPlace, yesPicture, 3, 3); },
+        [&] { return run.ShowsSeen(yesPlace, yesPicture, 3, 3); }));
     // The question needs no check box: it is hidden, showing its invisible picture.
     const kv::skin::ZkElementRecord* check = skin.Element("DB_CHECKBOX");
     ASSERT_TRUE(check);
     const Picture checkHidden = skin.PictureOf(check->Invisible);
     ASSERT_EQ(checkHidden.width, check->width);
     const Place checkPlace{bx + check->left, by + check->top, check->width, check->height};
-    EXPECT_TRUE(ProgramDesktop::Wait([&] {
-        return run.Shows(checkPlace, checkHidden, check->width / 2, check->height / 2);
-    })) << "the check box stays visible";
+    EXPECT_TRUE(ProgramDesktop::WaitFor(
+        "the check box hidden", [&] { return run.Shows(checkPlace, checkHidden, check->width / 2, check->height / 2); },
+        [&] { return run.ShowsSeen(checkPlace, checkHidden, check->width / 2, check->height / 2); }));
     desk.GetKey("Escape");
-    EXPECT_TRUE(ProgramDesktop::Wait([&] { return !boxAt(bx, by); })) << "Esc left the box open";
+    EXPECT_TRUE(ProgramDesktop::WaitFor("Esc's box closed", [&] { return !boxAt(bx, by); }));
     EXPECT_FALSE(first.WaitEnd(200ms)) << "Esc ended the program";
 
     // A click on the same spot right after the box closed is taken, and so is
     // a click on Yes the moment the box is there.
     desk.Click(close.Cx(), close.Cy());
-    ASSERT_TRUE(ProgramDesktop::Wait([&] { return boxAt(bx, by); })) << "the click right after the box closed was lost";
+    ASSERT_TRUE(
+        ProgramDesktop::WaitFor("the box of the click right after the box closed", [&] { return boxAt(bx, by); }));
     const Place yesAgain{bx + yes->left, by + yes->top, yes->width, yes->height};
     desk.Click(yesAgain.Cx(), yesAgain.Cy());
     ASSERT_TRUE(first.WaitEnd(kv::test::kWaitBound)) << "Yes did not end the program";
@@ -220,8 +226,9 @@ TEST_P(Vimba50Screens, MainCreditsAndBoxShowTheSkinOnTheScreen) {
     auto place = [&](const std::string& name) { return run.PlaceOf(name); };
 
     // MAIN, centred on black.
-    ASSERT_TRUE(ProgramDesktop::Wait([&] { return bool(showsElement("MA_MAIN", ox, oy, true)); }))
-        << "MAIN did not show";
+    ASSERT_TRUE(ProgramDesktop::WaitFor(
+        "MAIN shown", [&] { return bool(showsElement("MA_MAIN", ox, oy, true)); },
+        [&] { return std::string(showsElement("MA_MAIN", ox, oy, true).message()); }));
     for (const char* name :
          {"MA_MIXER", "MA_IMPRESSUM", "MA_CLOSE", "MA_TEXT_TRACK01", "MA_TAKT_01", "MA_TAKT_20", "MA_DISPLAY_NAME"})
         EXPECT_TRUE(showsElement(name, ox, oy, false));
@@ -232,19 +239,22 @@ TEST_P(Vimba50Screens, MainCreditsAndBoxShowTheSkinOnTheScreen) {
     const Place open = place("MA_IMPRESSUM");
     desk.Click(open.Cx(), open.Cy());
     const int32_t cx = ox + credits->windowLeft, cy = oy + credits->windowTop;
-    EXPECT_TRUE(ProgramDesktop::Wait([&] { return bool(showsElement("IM_BACKGROUND_OBEN", cx, cy, false)); }))
-        << showsElement("IM_BACKGROUND_OBEN", cx, cy, false).message();
+    EXPECT_TRUE(ProgramDesktop::WaitFor(
+        "the credits shown", [&] { return bool(showsElement("IM_BACKGROUND_OBEN", cx, cy, false)); },
+        [&] { return std::string(showsElement("IM_BACKGROUND_OBEN", cx, cy, false).message()); }));
     EXPECT_TRUE(showsElement("IM_BACKGROUND_UNTEN", cx, cy, false));
     EXPECT_TRUE(run.Grab("impressum"));
     desk.GetKey("Escape");
-    ASSERT_TRUE(ProgramDesktop::Wait([&] { return !showsElement("IM_BACKGROUND_OBEN", cx, cy, false); }));
+    ASSERT_TRUE(ProgramDesktop::WaitFor("the credits gone",
+                                        [&] { return !showsElement("IM_BACKGROUND_OBEN", cx, cy, false); }));
 
     // The end-program question in the message box, over MAIN.
     const Place close = place("MA_CLOSE");
     desk.Click(close.Cx(), close.Cy());
     const int32_t bx = ox + box->windowLeft, by = oy + box->windowTop;
-    EXPECT_TRUE(ProgramDesktop::Wait([&] { return bool(showsElement("DB_BUTTON1", bx, by, false)); }))
-        << "no box over MAIN: " << showsElement("DB_BUTTON1", bx, by, false).message();
+    EXPECT_TRUE(ProgramDesktop::WaitFor(
+        "the box over MAIN", [&] { return bool(showsElement("DB_BUTTON1", bx, by, false)); },
+        [&] { return std::string(showsElement("DB_BUTTON1", bx, by, false).message()); }));
     EXPECT_TRUE(showsElement("DB_BUTTON2", bx, by, false));
     const kv::skin::ZkElementRecord* background = skin.Element("DB_BACKGROUND");
     ASSERT_TRUE(background);
@@ -254,7 +264,7 @@ TEST_P(Vimba50Screens, MainCreditsAndBoxShowTheSkinOnTheScreen) {
     EXPECT_TRUE(Near(desk.GetPixel(bx + 8, by + inside), backgroundPicture.At(8, inside)));
     EXPECT_TRUE(run.Grab("dialogbox"));
     desk.GetKey("Escape");
-    EXPECT_TRUE(ProgramDesktop::Wait([&] { return !showsElement("DB_BUTTON1", bx, by, false); }));
+    EXPECT_TRUE(ProgramDesktop::WaitFor("the box gone", [&] { return !showsElement("DB_BUTTON1", bx, by, false); }));
 
     EXPECT_TRUE(run.Terminate());
 }
@@ -289,11 +299,11 @@ TEST(Vimba50Desktop, TerminationEndsThePlainErrorBox) {
             if (desk.GetTitle(w) == "Fatal Error") return true;
         return false;
     };
-    ASSERT_TRUE(ProgramDesktop::Wait(boxUp)) << "no plain message box";
+    ASSERT_TRUE(ProgramDesktop::WaitFor("a plain message box titled Fatal Error", boxUp));
     EXPECT_FALSE(failing.WaitEnd(200ms)) << "the program did not wait for the box";
     ::kill(failing.pid, SIGTERM);
     ASSERT_TRUE(failing.WaitEnd(kv::test::kWaitBound)) << "the signal did not end the program";
-    EXPECT_TRUE(ProgramDesktop::Wait([&] { return !boxUp(); })) << "the box stayed";
+    EXPECT_TRUE(ProgramDesktop::WaitFor("the message box gone", [&] { return !boxUp(); }));
 }
 
 // ---- song state: the bar ruler and the wind keys on the real program
@@ -312,16 +322,17 @@ TEST(Vimba50Desktop, TheRulerTakesAClickAndTheArrowKeyWindsTheSong) {
     ASSERT_GT(first.pid, 0);
     const Place cell1 = place("MA_TAKT_01"), cell5 = place("MA_TAKT_05");
     // The song starts on bar 1: its cell shows the play colour.
-    ASSERT_TRUE(ProgramDesktop::Wait([&] { return PlayColouredPixels(desk, cell1) > 0; })) << "bar 1 is not marked";
+    ASSERT_TRUE(ProgramDesktop::WaitFor("bar 1 marked", [&] { return PlayColouredPixels(desk, cell1) > 0; }));
     EXPECT_EQ(PlayColouredPixels(desk, cell5), 0);
 
     desk.MoveTo(cell5.Cx(), cell5.Cy());
     std::this_thread::sleep_for(200ms);
     desk.Click(cell5.Cx(), cell5.Cy());
-    EXPECT_TRUE(ProgramDesktop::Wait([&] { return PlayColouredPixels(desk, cell5) > 0; }))
-        << "cell 5 is not in the play colour";
-    EXPECT_TRUE(ProgramDesktop::Wait([&] { return PlayColouredPixels(desk, cell1) == 0; }))
-        << "bar 1 kept the play colour";
+    EXPECT_TRUE(
+        ProgramDesktop::WaitFor("cell 5 in the play colour", [&] { return PlayColouredPixels(desk, cell5) > 0; }));
+    EXPECT_TRUE(ProgramDesktop::WaitFor(
+        "bar 1 out of the play colour", [&] { return PlayColouredPixels(desk, cell1) == 0; },
+        [&] { return std::to_string(PlayColouredPixels(desk, cell1)) + " play-coloured pixels"; }));
 
     // "->" held: a bar at once, the next once the first repeat is due. The
     // key is let go when the log shows the second step, so a busy machine
@@ -366,7 +377,9 @@ TEST(Vimba50Desktop, TheMixerOpensAndItsFirstStripFollowsTheMouse) {
     ASSERT_GT(first.pid, 0);
     const Place arranger = place("MA_MAIN");
     const Picture arrangerActive = skin.PictureOf(skin.Element("MA_MAIN")->Active);
-    ASSERT_TRUE(ProgramDesktop::Wait([&] { return run.Shows(arranger, arrangerActive, 3, 3); })) << "MAIN did not show";
+    ASSERT_TRUE(ProgramDesktop::WaitFor(
+        "MAIN shown", [&] { return run.Shows(arranger, arrangerActive, 3, 3); },
+        [&] { return run.ShowsSeen(arranger, arrangerActive, 3, 3); }));
 
     const Place mixerButton = place("MA_MIXER");
     desk.MoveTo(mixerButton.Cx(), mixerButton.Cy());
@@ -399,8 +412,9 @@ TEST(Vimba50Desktop, TheMixerOpensAndItsFirstStripFollowsTheMouse) {
     drag(volume, 0.5, 0.25);
     drag(pan, 0.5, -0.2);  // past the left end: fully left
     // The volume head left the middle of its track.
-    EXPECT_TRUE(ProgramDesktop::Wait([&] { return desk.GetPixel(volumeMiddle, volume.Cy()) != headAtMiddle; }))
-        << "the volume head did not move";
+    EXPECT_TRUE(ProgramDesktop::WaitFor(
+        "the volume head moved", [&] { return desk.GetPixel(volumeMiddle, volume.Cy()) != headAtMiddle; },
+        [&] { return kv::test::PixelText(desk.GetPixel(volumeMiddle, volume.Cy())); }));
     EXPECT_TRUE(run.Grab("open"));
 
     EXPECT_TRUE(run.Terminate());
@@ -424,8 +438,8 @@ TEST(Vimba50Desktop, ANewUserSavesAndExportsThroughTheDialogs) {
 
     ProgramProcess& first = run.Launch();
     ASSERT_GT(first.pid, 0);
-    ASSERT_TRUE(ProgramDesktop::Wait([&] { return PlayColouredPixels(desk, cell1) > 0; }))
-        << "the program did not come up";
+    ASSERT_TRUE(
+        ProgramDesktop::WaitFor("the program up, bar 1 marked", [&] { return PlayColouredPixels(desk, cell1) > 0; }));
     const int32_t cx = ox + main->windowWidth / 2, cy = oy + main->windowHeight / 2;
     desk.MoveTo(cx, cy - 200);
     std::this_thread::sleep_for(300ms);
@@ -442,12 +456,15 @@ TEST(Vimba50Desktop, ANewUserSavesAndExportsThroughTheDialogs) {
                           {"e", "Export song as WAV", data / "MIXWAVES" / "first.wav"}};
     for (const Case& c : cases) {
         run.CtrlKey(c.key);
-        ASSERT_TRUE(ProgramDesktop::Wait(dialogShown)) << c.title << " did not open";
+        ASSERT_TRUE(ProgramDesktop::WaitFor(std::string(c.title) + " open", dialogShown,
+                                            [&] { return kv::test::PixelText(desk.GetPixel(cx, cy)); }));
         std::this_thread::sleep_for(300ms);
         run.Type("first");
         desk.GetKey("Return");
-        EXPECT_TRUE(ProgramDesktop::Wait([&] { return fs::exists(c.file); })) << c.file;
-        EXPECT_TRUE(ProgramDesktop::Wait([&] { return !dialogShown(); })) << c.title << " stayed open";
+        EXPECT_TRUE(ProgramDesktop::WaitFor(c.file.string() + " written", [&] { return fs::exists(c.file); }));
+        EXPECT_TRUE(ProgramDesktop::WaitFor(
+            std::string(c.title) + " closed", [&] { return !dialogShown(); },
+            [&] { return kv::test::PixelText(desk.GetPixel(cx, cy)); }));
         EXPECT_TRUE(run.Grab(c.key));
     }
     EXPECT_EQ(kv_Mix::MixErkennung((data / "Mix" / "first.mix").string()),
@@ -468,8 +485,10 @@ TEST(Vimba50Desktop, AnEchoPresetClickedInItsListApplies) {
     ASSERT_TRUE(effects);
     const int32_t ex = run.MainX() + effects->windowLeft, ey = run.MainY() + effects->windowTop;
     const auto lit = [&](const char* type, bool on) { return bool(run.ShowsElement(type, ex, ey, on)); };
-    ASSERT_TRUE(ProgramDesktop::Wait([&] { return lit("MX_ECHO_EINS", true) && lit("MX_ECHO_FUENF", false); }))
-        << "the mixer's effects did not show with echo type 1 lit";
+    ASSERT_TRUE(ProgramDesktop::WaitFor(
+        "the mixer's effects with echo type 1 lit",
+        [&] { return lit("MX_ECHO_EINS", true) && lit("MX_ECHO_FUENF", false); },
+        [&] { return std::string(run.ShowsElement("MX_ECHO_EINS", ex, ey, true).message()); }));
     const Place combo = run.PlaceOf("MX_COMBOBOX_ECHO", "MIXEREFFECTS");
     run.Click({combo.x + combo.w - combo.h / 2, combo.y, 1, combo.h});
     // The list drops below the box with the chosen row ("Slap back", the
@@ -479,18 +498,22 @@ TEST(Vimba50Desktop, AnEchoPresetClickedInItsListApplies) {
         return int32_t(c & 0xFF) > int32_t((c >> 16) & 0xFF) + 60;
     };
     int32_t top = -1;
-    ASSERT_TRUE(ProgramDesktop::Wait([&] {
+    ASSERT_TRUE(ProgramDesktop::WaitFor("the preset list dropped down", [&] {
         for (int32_t y = combo.y + combo.h; y < combo.y + 3 * combo.h && top < 0; ++y)
             if (blue(y)) top = y;
         return top >= 0;
-    })) << "the preset list did not drop down";
+    }));
     int32_t row = 0;
     while (blue(top + row)) ++row;
     ASSERT_GT(row, 4);
     run.Grab("presets-open");
     run.Click({combo.x + 20, top + 7 * row, 1, row});
-    EXPECT_TRUE(ProgramDesktop::Wait([&] { return lit("MX_ECHO_FUENF", true) && lit("MX_ECHO_EINS", false); }))
-        << "Dub did not light echo type 5 alone";
+    EXPECT_TRUE(ProgramDesktop::WaitFor(
+        "Dub's echo type 5 lit alone", [&] { return lit("MX_ECHO_FUENF", true) && lit("MX_ECHO_EINS", false); },
+        [&] {
+            return std::string("type 5 ") + (lit("MX_ECHO_FUENF", true) ? "lit" : "out") + ", type 1 " +
+                   (lit("MX_ECHO_EINS", false) ? "out" : "lit");
+        }));
     run.Grab("presets-dub");
     EXPECT_TRUE(run.Terminate());
 }

@@ -11,12 +11,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/window/SdlBackend.h"
 #include "skin/engine/ZkAppMaster2.h"
 #include "skin/engine/ZkInterface.h"
 #include "testing/TempFolder.h"
+#include "testing/WaitFor.h"
 #include "testing/XDesktop.h"
 
 extern "C" void __lsan_disable() __attribute__((weak));
@@ -86,14 +88,31 @@ struct DialogDesktop : ::testing::Test {
         x.reset();
     }
     bool Until(const std::function<bool()>& done) {
-        return kv::test::XDesktop::Until(done, [this] {
-            layer->Pump();
-            engine->MainLoop();
-        });
+        return kv::test::XDesktop::Until(done, [this] { Run(); });
     }
+    // The same wait, whose failure names what was awaited and, when seen is
+    // given, what it described at the last look.
+    ::testing::AssertionResult UntilFor(std::string_view awaited, const std::function<bool()>& done,
+                                        const std::function<std::string()>& seen = {}) {
+        return kv::test::WaitFor(awaited, done, seen,
+                                 {.step = [this] { Run(); }, .rest = std::chrono::milliseconds(5)});
+    }
+    // Waits until the host heard a line; the failure names the last line heard.
+    ::testing::AssertionResult UntilHeard(const std::string& line) {
+        return UntilFor(
+            "the host to hear \"" + line + "\"", [this, line] { return host.Heard(line); },
+            [this] { return host.lines.empty() ? std::string("nothing heard") : "\"" + host.lines.back() + "\""; });
+    }
+    // The focused window's name, as a wait on the focus saw it.
+    std::string FocusSeen() { return "focus on \"" + layer->GetName(layer->Focus()) + "\""; }
     // Lets typed keys and clicks arrive.
     void Settle(int ms) {
         kv::test::XDesktop::Until([] { return false; }, [this] { layer->Pump(); }, std::chrono::milliseconds(ms));
+    }
+    // One turn of the engine: window events in, its loop once.
+    void Run() {
+        layer->Pump();
+        engine->MainLoop();
     }
     ZkValue Befehl(const std::string& cmd, const std::string& p1 = {}, const std::string& p2 = {}) {
         std::vector<ZkValue> v{dialog, cmd, p1, p2};

@@ -77,16 +77,18 @@ struct UniDialogDesktop : test::DialogDesktop {
         Befehl("SETDEFDIRECTORY", songs->Path().string());
         std::vector<ZkValue> v{dialog};
         engine->UniversalBefehl("UB_SHOWDIALOG", v);
-        ASSERT_TRUE(Until([&] { return host.Heard("MA_UNIFDLG_DIALOGINITIALIZED "); }));
-        ASSERT_TRUE(Until([&] { return engine->InterfaceObject()->findDialogName.empty(); }));
+        ASSERT_TRUE(UntilHeard("MA_UNIFDLG_DIALOGINITIALIZED "));
+        ASSERT_TRUE(
+            UntilFor("the dialog's name taken", [&] { return engine->InterfaceObject()->findDialogName.empty(); }));
         // Drawn on the screen: the chooser's frame is the engine's dialog window.
         const auto hwnd = static_cast<window::WindowId>(engine->Elements[size_t(dialog)]->GetDialogHwnd());
         ASSERT_NE(hwnd, window::kNoWindow);
         EXPECT_EQ(layer->Parent(hwnd), engine->Background().hWnd());
         const window::Rect r = layer->ScreenRect(hwnd);
         // In the skin's frame picture, near the bottom edge.
-        ASSERT_TRUE(Until([&] { return x->GetPixel(r.left + r.Width() / 2, r.bottom - 6) == kFrame; }))
-            << std::hex << x->GetPixel(r.left + r.Width() / 2, r.bottom - 6);
+        ASSERT_TRUE(UntilFor(
+            "the chooser's frame drawn", [&] { return x->GetPixel(r.left + r.Width() / 2, r.bottom - 6) == kFrame; },
+            [&] { return kv::test::PixelText(x->GetPixel(r.left + r.Width() / 2, r.bottom - 6)); }));
     }
     void Shot(const std::string& name) { DialogDesktop::Shot(KV_ARTEFACTS_DIR, name); }
     window::WindowId Child(window::WindowId under, const std::string& name) {
@@ -135,7 +137,7 @@ TEST_F(UniDialogDesktop, TypeANameAndSave) {
     Settle(600);
     Shot("unidialog-save");
     x->GetKey("Return");
-    ASSERT_TRUE(Until([&] { return host.Heard("MA_UNIFDLG_DIALOGEND OK"); }));
+    ASSERT_TRUE(UntilHeard("MA_UNIFDLG_DIALOGEND OK"));
     EXPECT_EQ(std::get<int32_t>(Befehl("GETFILENAMECOUNT")), 1);
     EXPECT_EQ(std::get<std::string>(Befehl("GETFILENAME", "0")), songs->File("song"));
     EXPECT_EQ(engine->InterfaceObject()->findDialogName, "");
@@ -149,7 +151,7 @@ TEST_F(UniDialogDesktop, TypeANameAndSave) {
 void PointAtTheOldSong(UniDialogDesktop& t) {
     t.x->GetKey("Tab");
     t.x->GetKey("Down");
-    ASSERT_TRUE(t.Until([&] { return t.host.Heard("MA_UNIFDLG_FILECHANGED " + t.songs->File("old.kvs")); }));
+    ASSERT_TRUE(t.UntilHeard("MA_UNIFDLG_FILECHANGED " + t.songs->File("old.kvs")));
 }
 
 TEST_F(UniDialogDesktop, SavingOverAnExistingFileAsksFirst) {
@@ -167,7 +169,7 @@ TEST_F(UniDialogDesktop, SavingOverAnExistingFileAsksFirst) {
     x->GetKey("Return");
     Settle(300);
     x->GetKey("y");
-    ASSERT_TRUE(Until([&] { return host.Heard("MA_UNIFDLG_DIALOGEND OK"); }));
+    ASSERT_TRUE(UntilHeard("MA_UNIFDLG_DIALOGEND OK"));
     EXPECT_EQ(std::get<std::string>(Befehl("GETFILENAME", "0")), songs->File("old.kvs"));
     EXPECT_EQ(ReadAll(songs->File("old.kvs")), "an old song");
 }
@@ -186,18 +188,20 @@ TEST_F(UniDialogDesktop, TheFileListHasTheKeysAgainAfterAnotherWindow) {
     layer->Raise(other, true);
     Settle(300);
     x->Click(70, 60);
-    ASSERT_TRUE(Until([&] { return layer->Focus() == other; }));
+    ASSERT_TRUE(UntilFor(
+        "the focus on the other window", [&] { return layer->Focus() == other; }, [&] { return FocusSeen(); }));
     const auto frame = static_cast<window::WindowId>(engine->Elements[size_t(dialog)]->GetDialogHwnd());
     const window::Rect f = layer->ScreenRect(frame);
     x->Click(f.left + f.Width() / 2, f.top + 6);
-    ASSERT_TRUE(Until([&] { return layer->Focus() == Child(frame, "UniDialog.FileView"); }))
-        << layer->GetName(layer->Focus());
+    ASSERT_TRUE(UntilFor(
+        "the focus on the file view", [&] { return layer->Focus() == Child(frame, "UniDialog.FileView"); },
+        [&] { return FocusSeen(); }));
     // The window manager gives the program's window the keyboard too.
     Settle(300);
     x->GetKey("Down");
-    EXPECT_TRUE(Until([&] { return host.Heard("MA_UNIFDLG_FILECHANGED " + songs->File("other.kvs")); }));
+    EXPECT_TRUE(UntilHeard("MA_UNIFDLG_FILECHANGED " + songs->File("other.kvs")));
     x->GetKey("Escape");
-    EXPECT_TRUE(Until([&] { return host.Heard("MA_UNIFDLG_DIALOGEND CANCEL"); }));
+    EXPECT_TRUE(UntilHeard("MA_UNIFDLG_DIALOGEND CANCEL"));
     layer->Destroy(other);
 }
 
@@ -209,7 +213,8 @@ TEST_F(UniDialogDesktop, TypedKeysReachTheNameFieldAfterTheWindowManagerBringsTh
     Show();
     const auto frame = static_cast<window::WindowId>(engine->Elements[size_t(dialog)]->GetDialogHwnd());
     const window::WindowId name = Child(frame, "UniDialog.Name");
-    ASSERT_TRUE(Until([&] { return layer->Focus() == name; }));
+    ASSERT_TRUE(UntilFor(
+        "the focus on the name field", [&] { return layer->Focus() == name; }, [&] { return FocusSeen(); }));
     Type("so");
     Settle(300);
     // Away: a click into another window of the program gives it the keys.
@@ -219,22 +224,27 @@ TEST_F(UniDialogDesktop, TypedKeysReachTheNameFieldAfterTheWindowManagerBringsTh
     layer->SetFocusOnClick(other, true);
     layer->Show(other, true);
     layer->Raise(other, true);
-    ASSERT_TRUE(Until([&] { return x->GetPixel(70, 60) == kOther; }));
+    ASSERT_TRUE(UntilFor(
+        "the other window drawn", [&] { return x->GetPixel(70, 60) == kOther; },
+        [&] { return kv::test::PixelText(x->GetPixel(70, 60)); }));
     x->Click(70, 60);
     auto& sdl = static_cast<window::SdlBackend&>(layer->GetBackend());
     void* display = nullptr;
     unsigned long background = 0, otherX = 0;
     ASSERT_TRUE(sdl.X11Handles(engine->Background().hWnd(), display, background));
     ASSERT_TRUE(sdl.X11Handles(other, display, otherX));
-    ASSERT_TRUE(Until([&] { return layer->Focus() == other && x->ActiveWindow() == otherX; }));
+    ASSERT_TRUE(UntilFor(
+        "the other window focused and active", [&] { return layer->Focus() == other && x->ActiveWindow() == otherX; },
+        [&] { return FocusSeen(); }));
     // Back by the window manager alone.
     ASSERT_TRUE(test::ActivateAsPager(display, background));
-    ASSERT_TRUE(Until([&] { return x->ActiveWindow() == background; }));
-    EXPECT_TRUE(Until([&] { return layer->Focus() == name; })) << layer->GetName(layer->Focus());
+    ASSERT_TRUE(UntilFor("the dialog's window active", [&] { return x->ActiveWindow() == background; }));
+    EXPECT_TRUE(UntilFor(
+        "the focus back on the name field", [&] { return layer->Focus() == name; }, [&] { return FocusSeen(); }));
     Type("ng");
     Settle(300);
     x->GetKey("Return");
-    ASSERT_TRUE(Until([&] { return host.Heard("MA_UNIFDLG_DIALOGEND OK"); }));
+    ASSERT_TRUE(UntilHeard("MA_UNIFDLG_DIALOGEND OK"));
     EXPECT_EQ(std::get<std::string>(Befehl("GETFILENAME", "0")), songs->File("song"));
     layer->Destroy(other);
 }
@@ -246,7 +256,7 @@ TEST_F(UniDialogDesktop, OpenAnExistingFile) {
     Settle(600);
     Shot("unidialog-open");
     x->GetKey("Return");
-    ASSERT_TRUE(Until([&] { return host.Heard("MA_UNIFDLG_DIALOGEND OK"); }));
+    ASSERT_TRUE(UntilHeard("MA_UNIFDLG_DIALOGEND OK"));
     EXPECT_EQ(std::get<std::string>(Befehl("GETSELECTEDFILENAME")), songs->File("old.kvs"));
 }
 
@@ -289,7 +299,7 @@ TEST_F(UniDialogDesktop, TheTypeListDropsDown) {
     const window::Rect t = layer->ScreenRect(type);
     x->Click(t.left + t.Width() / 2, t.top + t.Height() / 2);
     window::WindowId list = window::kNoWindow;
-    ASSERT_TRUE(Until([&] {
+    ASSERT_TRUE(UntilFor("the type list dropped down", [&] {
         list = Child(frame, "DropDownList.List");
         return list != window::kNoWindow && layer->IsShown(list);
     }));
@@ -297,20 +307,20 @@ TEST_F(UniDialogDesktop, TheTypeListDropsDown) {
     EXPECT_EQ(l.top, t.bottom);
     EXPECT_EQ(l.left, t.left);
     // The list is on the screen, in the field's colour, not the frame's face.
-    EXPECT_TRUE(Until([&] { return x->GetPixel(l.right - 4, l.top + 4) != kFrame; }));
+    EXPECT_TRUE(UntilFor("the type list drawn", [&] { return x->GetPixel(l.right - 4, l.top + 4) != kFrame; }));
     Settle(300);
     Shot("unidialog-type-list");
     x->GetKey("Escape");
-    ASSERT_TRUE(Until([&] { return !layer->IsShown(list); }));
+    ASSERT_TRUE(UntilFor("the type list closed", [&] { return !layer->IsShown(list); }));
     Settle(300);
     EXPECT_FALSE(host.Heard("MA_UNIFDLG_DIALOGEND CANCEL"));
     x->Click(t.left + t.Width() / 2, t.top + t.Height() / 2);
-    ASSERT_TRUE(Until([&] { return layer->IsShown(list); }));
+    ASSERT_TRUE(UntilFor("the type list shown again", [&] { return layer->IsShown(list); }));
     x->Click(l.left + 10, l.top + 4);
-    ASSERT_TRUE(Until([&] { return !layer->IsShown(list); }));
+    ASSERT_TRUE(UntilFor("the picked type list closed", [&] { return !layer->IsShown(list); }));
     EXPECT_EQ(layer->Focus(), type);
     x->GetKey("Escape");
-    EXPECT_TRUE(Until([&] { return host.Heard("MA_UNIFDLG_DIALOGEND CANCEL"); }));
+    EXPECT_TRUE(UntilHeard("MA_UNIFDLG_DIALOGEND CANCEL"));
 }
 
 // With the skin's icons the file view shows the file icon before its name
@@ -324,8 +334,9 @@ TEST_F(UniDialogDesktop, TheSkinsIconsShowOnTheScreen) {
     const auto frame = static_cast<window::WindowId>(engine->Elements[size_t(dialog)]->GetDialogHwnd());
     const window::Rect view = layer->ScreenRect(Child(frame, "UniDialog.FileView"));
     // The one file's row: its icon from the row's left, the middle of its 16 rows.
-    EXPECT_TRUE(Until([&] { return x->GetPixel(view.left + 10, view.top + 8) == kFileIcon; }))
-        << std::hex << x->GetPixel(view.left + 10, view.top + 8);
+    EXPECT_TRUE(UntilFor(
+        "the file icon drawn", [&] { return x->GetPixel(view.left + 10, view.top + 8) == kFileIcon; },
+        [&] { return kv::test::PixelText(x->GetPixel(view.left + 10, view.top + 8)); }));
     EXPECT_NE(x->GetPixel(view.left + 2, view.top + 8), kFileIcon);  // the key colour is not drawn
     const window::Rect f = layer->ScreenRect(frame);
     // The parent-folder button: right of the look-in field, above the view.
@@ -336,18 +347,18 @@ TEST_F(UniDialogDesktop, TheSkinsIconsShowOnTheScreen) {
     Settle(300);
     Shot("unidialog-icons");
     x->GetKey("Escape");
-    EXPECT_TRUE(Until([&] { return host.Heard("MA_UNIFDLG_DIALOGEND CANCEL"); }));
+    EXPECT_TRUE(UntilHeard("MA_UNIFDLG_DIALOGEND CANCEL"));
 }
 
 TEST_F(UniDialogDesktop, EscapeCancels) {
     Show();
     x->GetKey("Escape");
-    ASSERT_TRUE(Until([&] { return host.Heard("MA_UNIFDLG_DIALOGEND CANCEL"); }));
+    ASSERT_TRUE(UntilHeard("MA_UNIFDLG_DIALOGEND CANCEL"));
     // The program goes on: the element builds its dialog again.
     host.lines.clear();
     Show();
     x->GetKey("Escape");
-    EXPECT_TRUE(Until([&] { return host.Heard("MA_UNIFDLG_DIALOGEND CANCEL"); }));
+    EXPECT_TRUE(UntilHeard("MA_UNIFDLG_DIALOGEND CANCEL"));
 }
 
 // The extra check box takes the keys in its turn after the extra field; Space
@@ -357,21 +368,25 @@ TEST_F(UniDialogDesktop, TabReachesTheCheckBoxAndSpaceTicksIt) {
     const auto frame = static_cast<window::WindowId>(engine->Elements[size_t(dialog)]->GetDialogHwnd());
     const window::WindowId box = Child(frame, "CHECKBOX_SAVEIMPORTS");
     ASSERT_NE(box, window::kNoWindow);
-    ASSERT_TRUE(Until([&] { return layer->Focus() == Child(frame, "UniDialog.Name"); }));
+    ASSERT_TRUE(UntilFor(
+        "the focus on the name field", [&] { return layer->Focus() == Child(frame, "UniDialog.Name"); },
+        [&] { return FocusSeen(); }));
     // Name field, file view, type list, title field, check box.
     for (int i = 0; i < 4; ++i) x->GetKey("Tab");
-    ASSERT_TRUE(Until([&] { return layer->Focus() == box; })) << layer->GetName(layer->Focus());
+    ASSERT_TRUE(UntilFor(
+        "the focus on the check box", [&] { return layer->Focus() == box; }, [&] { return FocusSeen(); }));
     const window::Rect b = layer->ScreenRect(box);
-    EXPECT_TRUE(Until([&] { return x->GetPixel(b.right - 3, b.bottom - 3) == kFrame; }))
-        << std::hex << x->GetPixel(b.right - 3, b.bottom - 3);
+    EXPECT_TRUE(UntilFor(
+        "the check box's focus frame", [&] { return x->GetPixel(b.right - 3, b.bottom - 3) == kFrame; },
+        [&] { return kv::test::PixelText(x->GetPixel(b.right - 3, b.bottom - 3)); }));
     x->GetKey("space");
-    ASSERT_TRUE(Until([&] { return host.Heard("MA_UNIFDLG_CHECKBOXCLICK CHECKED"); }));
+    ASSERT_TRUE(UntilHeard("MA_UNIFDLG_CHECKBOXCLICK CHECKED"));
     Settle(300);
     EXPECT_EQ(std::count(host.lines.begin(), host.lines.end(), "MA_UNIFDLG_CHECKBOXCLICK CHECKED"), 1);
     EXPECT_EQ(std::get<std::string>(Befehl("GETCHECK", "CHECKBOX_SAVEIMPORTS")), "CHECKED");
     Shot("unidialog-checkbox-keys");
     x->GetKey("Escape");
-    EXPECT_TRUE(Until([&] { return host.Heard("MA_UNIFDLG_DIALOGEND CANCEL"); }));
+    EXPECT_TRUE(UntilHeard("MA_UNIFDLG_DIALOGEND CANCEL"));
 }
 
 }  // namespace

@@ -74,18 +74,18 @@ TEST(MixerExportDesktop, FaderAndPanOfTheMixerReachTheExportedSong) {
     ASSERT_TRUE(WriteToneSong(program, run.Data() / "Mix" / "start.mix"));
     const kv::skin::ZkSceneRecord* main = run.Skin().Scene("MAIN");
     ASSERT_TRUE(main && run.Skin().Scene("MIXER"));
-    const auto wait = [](const std::function<bool()>& done, std::chrono::milliseconds timeout = kv::test::kWaitBound) {
-        return ProgramDesktop::Wait(done, timeout);
-    };
 
     ASSERT_GT(run.Launch().pid, 0);
     // MAIN is up once its arranger button is lit (the centre of a lit
     // button is the accent colour: red well above blue).
     const Place arrangerButton = run.PlaceOf("MA_MAIN");
-    ASSERT_TRUE(wait([&] {
-        const uint32_t c = desk.GetPixel(arrangerButton.Cx(), arrangerButton.y + 3);
-        return int(c >> 16 & 0xFF) > 200 && int(c & 0xFF) < 120;
-    })) << "MAIN did not show"
+    ASSERT_TRUE(ProgramDesktop::WaitFor(
+        "MAIN's arranger button lit",
+        [&] {
+            const uint32_t c = desk.GetPixel(arrangerButton.Cx(), arrangerButton.y + 3);
+            return int(c >> 16 & 0xFF) > 200 && int(c & 0xFF) < 120;
+        },
+        [&] { return kv::test::PixelText(desk.GetPixel(arrangerButton.Cx(), arrangerButton.y + 3)); }))
         << (run.Grab("start") ? "" : "")
         << (run.Process().WaitEnd(20ms) ? " ended " + std::to_string(run.Process().status) : "") << run.Log();
     std::this_thread::sleep_for(1s);
@@ -93,25 +93,38 @@ TEST(MixerExportDesktop, FaderAndPanOfTheMixerReachTheExportedSong) {
     // The skinned dialog opens over the middle of MAIN: that spot changes.
     const int32_t cx = run.MainX() + main->windowWidth / 2, cy = run.MainY() + main->windowHeight / 2;
     const fs::path waves = run.Data() / "MIXWAVES";
-    auto exportAs = [&](const std::string& name) {
+    auto exportAs = [&](const std::string& name) -> ::testing::AssertionResult {
         desk.MoveTo(cx, run.MainY() + 10);
         std::this_thread::sleep_for(300ms);
         const uint32_t closed = desk.GetPixel(cx, cy);
         run.CtrlKey("e");
-        if (!wait([&] { return desk.GetPixel(cx, cy) != closed; })) return false;
+        if (auto shown = ProgramDesktop::WaitFor("the export dialog", [&] { return desk.GetPixel(cx, cy) != closed; });
+            !shown)
+            return shown;
         std::this_thread::sleep_for(300ms);
         run.Type(name);
         desk.GetKey("Return");
         const fs::path file = waves / (name + ".wav");
         // Written once the dialog is gone and the file stops growing.
-        if (!wait([&] { return fs::exists(file) && desk.GetPixel(cx, cy) == closed; })) return false;
+        if (auto written = ProgramDesktop::WaitFor(
+                file.string() + " written and the dialog gone",
+                [&] { return fs::exists(file) && desk.GetPixel(cx, cy) == closed; },
+                [&] {
+                    return std::string(fs::exists(file) ? "the file, " : "no file, ") +
+                           kv::test::PixelText(desk.GetPixel(cx, cy));
+                });
+            !written)
+            return written;
         uintmax_t size = 0;
-        return wait([&] {
-            const uintmax_t now = fs::file_size(file);
-            const bool still = now == size && now > 44;
-            size = now;
-            return still;
-        });
+        return ProgramDesktop::WaitFor(
+            file.string() + " holding still past its header",
+            [&] {
+                const uintmax_t now = fs::file_size(file);
+                const bool still = now == size && now > 44;
+                size = now;
+                return still;
+            },
+            [&] { return std::to_string(size) + " bytes"; });
     };
     ASSERT_TRUE(exportAs("plain")) << "the export at the defaults";
 
@@ -119,8 +132,9 @@ TEST(MixerExportDesktop, FaderAndPanOfTheMixerReachTheExportedSong) {
     desk.Click(mixerButton.Cx(), mixerButton.Cy());
     const Place volume = run.PlaceOf("MX_VOL_01", "MIXER"), pan = run.PlaceOf("MX_PAN_01", "MIXER");
     const uint32_t before = desk.GetPixel(volume.x + volume.w / 2, volume.y + volume.h / 2);
-    ASSERT_TRUE(wait([&] { return desk.GetPixel(volume.x + volume.w / 2, volume.y + volume.h / 2) != before; }))
-        << "the mixer did not open";
+    ASSERT_TRUE(ProgramDesktop::WaitFor(
+        "the mixer open", [&] { return desk.GetPixel(volume.x + volume.w / 2, volume.y + volume.h / 2) != before; },
+        [&] { return kv::test::PixelText(desk.GetPixel(volume.x + volume.w / 2, volume.y + volume.h / 2)); }));
     std::this_thread::sleep_for(500ms);
     // A horizontal scroller's head centre runs between half a head from
     // either end; the head is taken at its centre (value 500 there) and
