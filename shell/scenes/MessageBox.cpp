@@ -110,7 +110,7 @@ bool MessageBox::HasReceiver(int32_t code) {
 }
 
 bool MessageBox::TakesAnswer2(int32_t code) {
-    return code == 9 || code == 11 || code == 15 || code == 20 || code == 21;
+    return code == 9 || code == 11 || code == 15 || code == 20 || code == 21 || code == kSaveOverwrite;
 }
 
 void MessageBox::Answer(int32_t code, int32_t a) {

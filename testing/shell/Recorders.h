@@ -33,6 +33,7 @@ public:
     }
     void MixKiller_Answer_LM(int32_t a) override { log_.push_back("Arranger.MixKillerLM " + std::to_string(a)); }
     void MixKiller_Answer_RA(int32_t a) override { log_.push_back("Arranger.MixKillerRA " + std::to_string(a)); }
+    void SaveOverwrite_Answer(int32_t a) override { log_.push_back("Arranger.SaveOverwrite " + std::to_string(a)); }
 };
 
 template <class Base>

@@ -39,6 +39,8 @@ TEST(MessageBox, AnswersGoToTheReceiverOfTheCode) {
         {20, "Shell.KillMix 1", "Shell.KillMix 2"},
         {21, "Arranger.MixKillerLM 1", "Arranger.MixKillerLM 2"},
         {22, "Arranger.MixKillerRA 1", ""},
+        // A kept song ends the question as a replaced one does.
+        {23, "Arranger.SaveOverwrite 1", "Arranger.SaveOverwrite 2"},
         {-1, "", ""},
         {10, "", ""},
     };
