@@ -159,7 +159,29 @@ int32_t FrameWindow::OnDestroy() {
     DropWindow();
     // A frame out of the layer holds no toolkit: it may outlive it.
     SetToolkit(nullptr);
+    modal_ = false;
     return r;
+}
+
+int32_t FrameWindow::RunModal(Toolkit& toolkit, Point centre, Widget* owner, int32_t showFlags) {
+    if (window_ != window::kNoWindow) return 0;
+    Widget* windowed = owner != nullptr && owner != this ? owner->WindowWidget() : nullptr;
+    SetToolkit(&toolkit);
+    modal_ = true;
+    // A frame that could not be made has no window whose end would stop the
+    // loop: nothing is disabled and nothing runs.
+    if (!CreateCentred(centre, windowed, showFlags, 0, 0)) {
+        modal_ = false;
+        SetToolkit(nullptr);
+        return 0;
+    }
+    if (windowed != nullptr) windowed->Enable(false, true);
+    while (modal_)
+        if (toolkit.PumpMessages()) break;
+    if (windowed != nullptr) windowed->Enable(true, true);
+    Destroy();
+    modal_ = false;
+    return 0;
 }
 
 void FrameWindow::SetShowState(int32_t flags, bool redraw) {

@@ -77,6 +77,15 @@ public:
     int32_t OnSize(Point size) override;
     // The size of what the frame shows without its border.
     virtual Point GetContentSize() const { return Point{0, 0}; }
+    // Shows the frame centred on centre over owner (its nearest windowed
+    // ancestor), disabled for the while, and runs a nested pump of the
+    // toolkit until the frame's window goes or the toolkit's own quit flag
+    // is set; then the owner is enabled again and the frame destroyed.
+    // Answers 0. The control never runs one: the nested pump is for hosts
+    // and tests that want a dialog's answer in place; the host's own loop
+    // goes on afterwards.
+    int32_t RunModal(Toolkit& toolkit, Point centre, Widget* owner, int32_t showFlags);
+    bool IsModal() const { return modal_; }
 
     // Index 0..7; not owned, drawn from the next paint on.
     void SetBorderPiece(int index, const gfx::Picture* piece);
@@ -116,6 +125,7 @@ private:
     window::WindowId window_ = window::kNoWindow;
     FrameWindow* owner_ = nullptr;
     bool active_ = false;
+    bool modal_ = false;
     std::array<const gfx::Picture*, kBorderPieces> border_{};
     std::map<int, std::function<void(gfx::Picture&)>> bufferListeners_;
     int nextListener_ = 1;
