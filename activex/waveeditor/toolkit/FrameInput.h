@@ -81,6 +81,9 @@ public:
         if (previous != nullptr && previous != next) previous->OnFocusLost(next);
     }
     void OnCloseRequest() override { frame_.Destroy(); }
+    void OnDrop(const window::DropEvent& e) override {
+        if (!e.files.empty()) frame_.FilesDropped(e.files);
+    }
     // The layer hid a popup because the program lost the focus.
     void OnPopupClosed() override { frame_.OnActivate(false); }
 

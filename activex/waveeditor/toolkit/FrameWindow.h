@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "activex/waveeditor/toolkit/Widget.h"
 #include "gfx/picturekit/FixedPicture.h"
@@ -97,6 +99,13 @@ public:
     // pointer into the pixels that went (a play line's saved pixels).
     int AddBackBufferListener(std::function<void(gfx::Picture&)> listener);
     void RemoveBackBufferListener(int id) { bufferListeners_.erase(id); }
+    // Files the window system dropped on the frame (local paths, in order).
+    void SetFileDropHandler(std::function<void(const std::vector<std::string>&)> handler) {
+        fileDrop_ = std::move(handler);
+    }
+    void FilesDropped(const std::vector<std::string>& files) {
+        if (fileDrop_) fileDrop_(files);
+    }
 
     // Where a frame of rect goes with the show flags on a screen of size
     // screen, the mouse at mouse: centred on the screen (0x08) or the mouse
@@ -129,6 +138,7 @@ private:
     std::array<const gfx::Picture*, kBorderPieces> border_{};
     std::map<int, std::function<void(gfx::Picture&)>> bufferListeners_;
     int nextListener_ = 1;
+    std::function<void(const std::vector<std::string>&)> fileDrop_;
 };
 
 }  // namespace kv::toolkit
