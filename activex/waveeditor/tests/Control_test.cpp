@@ -1,0 +1,140 @@
+#include "activex/waveeditor/WaveEditorControl.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "activex/waveeditor/tests/ControlFixture.h"
+#include "testing/FileBytes.h"
+
+namespace kv::waveeditor::test {
+namespace {
+
+using Control = ControlFixture;
+
+TEST_F(Control, SetZoom50IsZoomOneHalf) {
+    LoadRamp(100000);
+    control->SetZoom(50);
+    const std::int64_t start = control->View().GetViewStart(), count = control->View().GetViewCount();
+    control->UserFunctionF("Zoom", 1.0f);
+    control->UserFunctionF("Zoom", 0.5f);
+    EXPECT_EQ(control->View().GetViewStart(), start);
+    EXPECT_EQ(control->View().GetViewCount(), count);
+    EXPECT_EQ(count, control->View().ZoomToSamples(0.5));
+}
+
+TEST_F(Control, CutCopiesButTheCommandCutDoesNot) {
+    LoadRamp(1000);
+    control->UserFunctionLL("SetSelection", 100, 50);
+    EXPECT_EQ(control->Cut(), 1);
+    EXPECT_EQ(control->View().Document().Clipboard().Length(), 50);
+    control->View().Document().ClearClipboard();
+    control->UserFunctionLL("SetSelection", 100, 50);
+    EXPECT_EQ(control->UserFunction("Cut"), 1);
+    EXPECT_TRUE(control->View().Document().Clipboard().IsEmpty());
+    EXPECT_EQ(control->View().GetLengthSamples(), 900);
+}
+
+TEST_F(Control, SaveMixWritesAHeaderForItsWaveExtensions) {
+    LoadRamp(1000);
+    struct Case {
+        const char* name;
+        bool header;
+    };
+    const Case cases[] = {{"a.W2V", true}, {"b.w2v", true}, {"c.wav", true}, {"d", false}, {"e.raw", false},
+                          {"f.", false}};
+    for (const Case& c : cases) {
+        const std::string path = (folder.Path() / c.name).string();
+        ASSERT_EQ(control->SaveMix(path), 1) << c.name;
+        const std::vector<uint8_t> bytes = kv::test::ReadFileBytes(path);
+        EXPECT_EQ(bytes.size(), c.header ? 2044u : 2000u) << c.name;
+        EXPECT_EQ(bytes.size() >= 4 && std::string(bytes.begin(), bytes.begin() + 4) == "RIFF", c.header) << c.name;
+    }
+}
+
+TEST_F(Control, ConstantGettersAndNoOps) {
+    EXPECT_EQ(control->GetZoom(), 0.0f);
+    EXPECT_EQ(control->GetFaden(), 0.0f);
+    EXPECT_EQ(control->GetFaden2(), 0.0);
+    EXPECT_TRUE(control->IsChanged()) << "even for an empty editor";
+    LoadRamp(1000);
+    control->SelectAll();
+    EXPECT_EQ(control->View().GetSelectionEnd(), 0) << "the method does nothing, the command selects";
+    int32_t s = -1, e = -1, t = -1;
+    control->UserFunctionLL("SetSelection", 10, 20);
+    control->GetMarkierung(s, e);
+    EXPECT_EQ(s, 10);
+    EXPECT_EQ(e, 30);
+    control->UserFunctionLL("SetViewSamples", 100, 200);
+    control->GetScrollPosX(s, e, t);
+    EXPECT_EQ(s, 100);
+    EXPECT_EQ(e, 300);
+    EXPECT_EQ(t, 1000);
+}
+
+TEST_F(Control, ADropOfThreeFilesLoadsTheFirst) {
+    const std::string first = Wave("first.wav", 111), second = Wave("second.wav", 222), third = Wave("third.wav", 333);
+    backend->Drop(window::Point{20, 20}, {first, second, third});
+    layer->Pump();
+    EXPECT_EQ(control->View().GetLengthSamples(), 111);
+    EXPECT_EQ(control->GetDropFile(), first);
+}
+
+TEST_F(Control, EventsReachTheHostOnlyWhenTheStateIsConsistent) {
+    LoadRamp(1000);
+    std::vector<std::int64_t> seen;
+    control->SetEventHandler([this, &seen](std::string_view e) {
+        if (e == "SelectionChanged") seen.push_back(control->UserFunction("GetSelectionEnd"));
+    });
+    control->UserFunctionLL("SetSelection", 100, 50);
+    EXPECT_EQ(seen, std::vector<std::int64_t>{150});
+}
+
+TEST_F(Control, CallsByName) {
+    LoadRamp(1000);
+    std::vector<KvWaveEditorCtrl::Value> args{std::string("SetSelection"), int32_t(5), int32_t(10)};
+    KvWaveEditorCtrl::Value result;
+    ASSERT_TRUE(control->Invoke("UserFunctionLL", args, result));
+    EXPECT_EQ(std::get<int32_t>(result), 1);
+    std::vector<KvWaveEditorCtrl::Value> outs(2);
+    ASSERT_TRUE(control->Invoke("GetMarkierung", outs, result));
+    EXPECT_EQ(std::get<int32_t>(outs[0]), 5);
+    EXPECT_EQ(std::get<int32_t>(outs[1]), 15);
+    std::vector<KvWaveEditorCtrl::Value> none;
+    EXPECT_FALSE(control->Invoke("NoSuchMethod", none, result));
+    EXPECT_FALSE(control->Invoke("UserFunctionLL", none, result)) << "arguments that do not fit";
+    std::vector<KvWaveEditorCtrl::Value> wrong{int32_t(1)};
+    EXPECT_FALSE(control->Invoke("Load", wrong, result));
+    ASSERT_TRUE(control->Invoke("GetDropFile", none, result));
+    EXPECT_NE(std::get<std::string>(result).find("ramp1000.wav"), std::string::npos);
+}
+
+TEST_F(Control, ThePlayLineRunsAsTheHostStreams) {
+    LoadRamp(44100);
+    control->UserFunctionL("SetPlayFadenRgb", 0x00FF00);
+    control->UserFunctionL("SetPlayFadenBreite", 1);
+    control->UserFunctionL("SetCorrectPlayLine", 0);
+    ASSERT_EQ(control->UserFunction("Play"), 1);
+    EXPECT_TRUE(control->WantsTicks());
+    control->UserFunctionL("StreamToNowhere", 22050);
+    control->Tick();
+    // Half the wave played: the line at the middle column of the frame.
+    const gfx::Picture& surface = *control->Frame().GetSurface();
+    const int32_t mid = control->View().SampleToPixel(22050);
+    EXPECT_EQ(mid, kWidth / 2);
+    const uint8_t* p = surface.Row(kHeight / 2) + size_t(mid) * 3;
+    EXPECT_GE(p[1], 0x7F) << "green blended in at weight one half";
+    control->UserFunction("Stop");
+    EXPECT_FALSE(control->WantsTicks());
+}
+
+TEST(ControlLibrary, CreatesOverTheSharedStore) {
+    std::unique_ptr<KvWaveEditorCtrl> a(KV_WaveEditor_Create()), b(KV_WaveEditor_Create());
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(&static_cast<CKvWaveEditorCtrlCtrl&>(*a).View().Store(),
+              &static_cast<CKvWaveEditorCtrlCtrl&>(*b).View().Store());
+}
+
+}  // namespace
+}  // namespace kv::waveeditor::test
