@@ -284,9 +284,7 @@ int32_t RunCommand(CommandTarget& t, std::string_view name, int32_t a, int32_t b
     return Look(kLongLongLong, t, name, a, b, c);
 }
 int32_t RunCommand(CommandTarget& t, std::string_view name, float f) { return Look(kFloat, t, name, f); }
-int32_t RunCommand(CommandTarget& t, std::string_view name, std::string_view s) {
-    return Look(kString, t, name, s);
-}
+int32_t RunCommand(CommandTarget& t, std::string_view name, std::string_view s) { return Look(kString, t, name, s); }
 int32_t RunCommand(CommandTarget& t, std::string_view name, std::string_view a, std::string_view b,
                    std::string_view c) {
     return Look(kStringStringString, t, name, a, b, c);

@@ -30,8 +30,7 @@ int32_t RunCommand(CommandTarget& t, std::string_view name, int32_t a, int32_t b
 int32_t RunCommand(CommandTarget& t, std::string_view name, int32_t a, int32_t b, int32_t c);
 int32_t RunCommand(CommandTarget& t, std::string_view name, float f);
 int32_t RunCommand(CommandTarget& t, std::string_view name, std::string_view s);
-int32_t RunCommand(CommandTarget& t, std::string_view name, std::string_view a, std::string_view b,
-                   std::string_view c);
+int32_t RunCommand(CommandTarget& t, std::string_view name, std::string_view a, std::string_view b, std::string_view c);
 
 // The names of one table, in look-up order.
 std::vector<std::string_view> CommandNames(CommandShape shape);

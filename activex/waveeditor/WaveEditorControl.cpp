@@ -33,9 +33,9 @@ bool CKvWaveEditorCtrlCtrl::Create(window::WindowLayer& layer, uint32_t hostWind
     const toolkit::Rect area{0, 0, rect.width - 1, rect.height - 1};
     bufferListener_ = frame_.AddBackBufferListener([this](gfx::Picture&) { view_.OnBackBufferReplaced(); });
     frame_.SetFileDropHandler([this](const std::vector<std::string>& files) { OnFilesDropped(files); });
-    if (!frame_.CreateInWindow(*toolkit_, toolkit::Rect{rect.left, rect.top, rect.left + rect.width - 1,
-                                                        rect.top + rect.height - 1},
-                               hostWindow, 1, toolkit::kChildWindow, 0) ||
+    if (!frame_.CreateInWindow(
+            *toolkit_, toolkit::Rect{rect.left, rect.top, rect.left + rect.width - 1, rect.top + rect.height - 1},
+            hostWindow, 1, toolkit::kChildWindow, 0) ||
         !view_.Create(area, &frame_, 1, toolkit::kStretchX | toolkit::kStretchY, 0)) {
         frame_.Destroy();
         toolkit_.reset();
@@ -84,8 +84,7 @@ int32_t CKvWaveEditorCtrlCtrl::UserFunctionSSS(std::string_view command, std::st
     CommandTarget t{view_, buffers_};
     return RunCommand(t, command, first, second, third);
 }
-int32_t CKvWaveEditorCtrlCtrl::UserFuntionLLL(std::string_view command, int32_t first, int32_t second,
-                                              int32_t third) {
+int32_t CKvWaveEditorCtrlCtrl::UserFuntionLLL(std::string_view command, int32_t first, int32_t second, int32_t third) {
     CommandTarget t{view_, buffers_};
     return RunCommand(t, command, first, second, third);
 }

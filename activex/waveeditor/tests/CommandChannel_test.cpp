@@ -24,8 +24,9 @@ struct Snapshot {
 };
 
 Snapshot Take(waveview::CWaveEditView& v) {
-    return {v.GetLengthSamples(), v.GetSelectionStart(), v.GetSelectionEnd(), v.GetViewStart(),
-            v.GetViewCount(),     v.Document().History().UndoCount(), v.IsPlaying()};
+    return {v.GetLengthSamples(), v.GetSelectionStart(), v.GetSelectionEnd(),
+            v.GetViewStart(),     v.GetViewCount(),      v.Document().History().UndoCount(),
+            v.IsPlaying()};
 }
 
 int32_t RunShape(KvWaveEditorCtrl& c, CommandShape shape, std::string_view name) {
@@ -49,9 +50,9 @@ int32_t RunShape(KvWaveEditorCtrl& c, CommandShape shape, std::string_view name)
 }
 
 TEST_F(Commands, NamesMatchWholeWithCaseInTheirOwnTable) {
-    const CommandShape shapes[] = {CommandShape::None,         CommandShape::Long,  CommandShape::LongLong,
-                                   CommandShape::LongLongLong, CommandShape::Float, CommandShape::String,
-                                   CommandShape::StringStringString};
+    const CommandShape shapes[] = {
+        CommandShape::None,  CommandShape::Long,   CommandShape::LongLong,          CommandShape::LongLongLong,
+        CommandShape::Float, CommandShape::String, CommandShape::StringStringString};
     const std::size_t sizes[] = {23, 16, 6, 1, 6, 7, 2};
     LoadRamp(1000);
     control->UserFunctionLL("SetSelection", 100, 50);
@@ -90,8 +91,7 @@ TEST_F(Commands, EffectsOfTheTables) {
     };
     const Case cases[] = {
         {"GetLengthSamples", [](auto& c) { return c.UserFunction("GetLengthSamples"); }, 1000, nullptr},
-        {"SetSelection is start and length",
-         [](auto& c) { return c.UserFunctionLL("SetSelection", 100, 50); }, 1,
+        {"SetSelection is start and length", [](auto& c) { return c.UserFunctionLL("SetSelection", 100, 50); }, 1,
          [](auto& v) { return v.GetSelectionStart() == 100 && v.GetSelectionEnd() == 150; }},
         {"GetSelectionEnd after it",
          [](auto& c) {
@@ -157,17 +157,15 @@ TEST_F(Commands, EffectsOfTheTables) {
          [](auto& v) { return v.GetUseMouseRight(); }},
         {"SetNewWaveDrawMode", [](auto& c) { return c.UserFunctionL("SetNewWaveDrawMode", 1); }, 1,
          [](auto& v) { return v.GetDrawMode(); }},
-        {"touch border 2.5 gives 1", [](auto& c) { return c.UserFunctionF("SetVerticalTouchBorderSize", 2.5f); },
-         1, [](auto& v) { return v.GetTouchBorder() == 1.0f; }},
+        {"touch border 2.5 gives 1", [](auto& c) { return c.UserFunctionF("SetVerticalTouchBorderSize", 2.5f); }, 1,
+         [](auto& v) { return v.GetTouchBorder() == 1.0f; }},
         {"touch border NaN gives 1",
-         [](auto& c) {
-             return c.UserFunctionF("SetVerticalTouchBorderSize", std::numeric_limits<float>::quiet_NaN());
-         },
+         [](auto& c) { return c.UserFunctionF("SetVerticalTouchBorderSize", std::numeric_limits<float>::quiet_NaN()); },
          1, [](auto& v) { return v.GetTouchBorder() == 1.0f; }},
         {"touch border -1 gives 0", [](auto& c) { return c.UserFunctionF("SetVerticalTouchBorderSize", -1.0f); }, 1,
          [](auto& v) { return v.GetTouchBorder() == 0.0f; }},
-        {"border space 0.9 gives 0.4", [](auto& c) { return c.UserFunctionF("SetBorderSpaceForAfterZoom", 0.9f); },
-         1, [](auto& v) { return v.GetBorderSpaceAfterZoom() == 0.4f; }},
+        {"border space 0.9 gives 0.4", [](auto& c) { return c.UserFunctionF("SetBorderSpaceForAfterZoom", 0.9f); }, 1,
+         [](auto& v) { return v.GetBorderSpaceAfterZoom() == 0.4f; }},
         {"SetShadowHeight", [](auto& c) { return c.UserFunctionF("SetShadowHeight", 0.2f); }, 1,
          [](auto& v) { return v.Painter().GetShadowHeight() == 0.2f; }},
         {"Zoom 0 shows the closest view", [](auto& c) { return c.UserFunctionF("Zoom", 0.0f); }, 1,

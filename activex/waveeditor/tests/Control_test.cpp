@@ -1,9 +1,8 @@
-#include "activex/waveeditor/WaveEditorControl.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "activex/waveeditor/WaveEditorControl.h"
 #include "activex/waveeditor/tests/ControlFixture.h"
 #include "testing/FileBytes.h"
 
@@ -41,8 +40,8 @@ TEST_F(Control, SaveMixWritesAHeaderForItsWaveExtensions) {
         const char* name;
         bool header;
     };
-    const Case cases[] = {{"a.W2V", true}, {"b.w2v", true}, {"c.wav", true}, {"d", false}, {"e.raw", false},
-                          {"f.", false}};
+    const Case cases[] = {{"a.W2V", true}, {"b.w2v", true},  {"c.wav", true},
+                          {"d", false},    {"e.raw", false}, {"f.", false}};
     for (const Case& c : cases) {
         const std::string path = (folder.Path() / c.name).string();
         ASSERT_EQ(control->SaveMix(path), 1) << c.name;

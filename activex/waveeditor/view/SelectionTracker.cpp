@@ -73,8 +73,8 @@ int32_t CSelectionTracker::UpdateHighlight(bool incremental) {
                                  next.bottom});
         } else if (overlap && old.right == next.right) {
             if (old.left != next.left)
-                Invert(gfx::Rect{std::min(old.left, next.left), next.top, std::max(old.left, next.left) - 1,
-                                 next.bottom});
+                Invert(
+                    gfx::Rect{std::min(old.left, next.left), next.top, std::max(old.left, next.left) - 1, next.bottom});
         } else {
             Invert(old);
             Invert(next);

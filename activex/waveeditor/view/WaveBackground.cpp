@@ -51,8 +51,9 @@ std::vector<uint8_t> ScaleBilinear(const uint8_t* pixels, int32_t width, int32_t
             const int32_t x0 = int32_t(px >> 11), x1 = std::min(x0 + 1, width - 1);
             const int64_t fx = px & (kFixedOne - 1);
             for (int k = 0; k < 3; ++k) {
-                const int64_t v = (kFixedOne - fx) * (kFixedOne - fy) * r0[x0 * 3 + k] + fx * (kFixedOne - fy) * r0[x1 * 3 + k] +
-                                  (kFixedOne - fx) * fy * r1[x0 * 3 + k] + fx * fy * r1[x1 * 3 + k];
+                const int64_t v = (kFixedOne - fx) * (kFixedOne - fy) * r0[x0 * 3 + k] +
+                                  fx * (kFixedOne - fy) * r0[x1 * 3 + k] + (kFixedOne - fx) * fy * r1[x0 * 3 + k] +
+                                  fx * fy * r1[x1 * 3 + k];
                 d[k] = uint8_t(v >> kFixedShift);
             }
         }
@@ -175,8 +176,7 @@ void CWaveBackground::OnResize(const gfx::PixelSurface& target) {
     if (!background_.name.empty()) SetBackgroundPicture(background_.name);
     switch (mode_) {
         case FillMode::Picture:
-            if (!SetForegroundPicture(foreground_.name, stretched_))
-                SetGradientColours(0x808080, 0xC0C0C0, 0x808080);
+            if (!SetForegroundPicture(foreground_.name, stretched_)) SetGradientColours(0x808080, 0xC0C0C0, 0x808080);
             break;
         case FillMode::Plain:
             SetPlainColours(plainA_, plainB_);
@@ -213,7 +213,8 @@ void CWaveBackground::FillSpan(int32_t x, int32_t first, int32_t last, int32_t b
         case Fill::Gradient:
             for (int32_t i = 0; i < count; ++i) {
                 const int32_t r = bandFirst + i;
-                const uint32_t c = r >= 0 && size_t(r) < gradientColumn_.size() ? gradientColumn_[size_t(r)] : gradBottom_;
+                const uint32_t c =
+                    r >= 0 && size_t(r) < gradientColumn_.size() ? gradientColumn_[size_t(r)] : gradBottom_;
                 Put(target_.At(x, first + i), c);
             }
             return;

@@ -63,7 +63,9 @@ private:
         // The unscaled file, for the stretched fill's columns.
         int32_t sourceWidth = 0, sourceHeight = 0;
         std::vector<uint8_t> source;
-        const uint8_t* At(int32_t x, int32_t y) const { return pixels.data() + (size_t(y) * size_t(width) + size_t(x)) * 3; }
+        const uint8_t* At(int32_t x, int32_t y) const {
+            return pixels.data() + (size_t(y) * size_t(width) + size_t(x)) * 3;
+        }
     };
 
     bool Load(Scaled& picture, const std::string& name) const;

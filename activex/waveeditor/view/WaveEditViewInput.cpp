@@ -53,8 +53,9 @@ int32_t CWaveEditView::OnMouseMove(int32_t, Point p) {
         const std::int64_t f = std::clamp<std::int64_t>(
             std::int64_t(std::exp(10.0 * double(p.x - press_.x) / width_) * double(savedCount_)), 1,
             std::max<std::int64_t>(lengthCache_, 1));
-        const std::int64_t c = std::clamp<std::int64_t>(std::int64_t(pressFrame_ - double(press_.x) * double(f) / width_),
-                                                        0, std::max<std::int64_t>(lengthCache_ - f, 0));
+        const std::int64_t c =
+            std::clamp<std::int64_t>(std::int64_t(pressFrame_ - double(press_.x) * double(f) / width_), 0,
+                                     std::max<std::int64_t>(lengthCache_ - f, 0));
         SetViewSamples(c, f, false);
         ReDraw();
     }

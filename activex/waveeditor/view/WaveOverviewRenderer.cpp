@@ -135,7 +135,8 @@ void CWaveOverviewRenderer::Draw(std::int64_t viewStart, std::int64_t viewFrames
     const std::int64_t r = std::int64_t(double(viewStart) / o) + 1;
     for (int c = 0; c < (stereo ? 2 : 1); ++c) {
         const int32_t bandStart = c * (height_ / 2);
-        if (zeroLine_) surface_.FillRect(gfx::Rect{0, bandStart + rows / 2, width_ - 1, bandStart + rows / 2}, zeroColour_);
+        if (zeroLine_)
+            surface_.FillRect(gfx::Rect{0, bandStart + rows / 2, width_ - 1, bandStart + rows / 2}, zeroColour_);
         for (int32_t i = 0; i < width_; ++i) {
             // Boundaries on a fixed grid of multiples of o: scrolling by whole
             // columns shows the same columns again.

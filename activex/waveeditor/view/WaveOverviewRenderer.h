@@ -27,8 +27,8 @@ public:
     // From this many frames a column on, columns are counted from the cache.
     static constexpr double kCumulativeFrames = 256;
 
-    CWaveOverviewRenderer(const waveeditor::CWaveEditList& list, waveeditor::CWaveStore& store,
-                          CZoomWaveRenderer& zoom, CWaveBackground& painter);
+    CWaveOverviewRenderer(const waveeditor::CWaveEditList& list, waveeditor::CWaveStore& store, CZoomWaveRenderer& zoom,
+                          CWaveBackground& painter);
 
     void SetColourTable(uint32_t startColour, uint32_t endColour, float gamma);
     const std::vector<uint32_t>& GetColourTable() const { return table_; }
@@ -44,7 +44,8 @@ public:
     void Draw(std::int64_t viewStart, std::int64_t viewFrames);
 
     // The counts of channel's rows for list frames [a, b); for tests.
-    std::vector<std::uint32_t> CountColumn(int channel, std::int64_t a, std::int64_t b, int rows, bool cumulative) const;
+    std::vector<std::uint32_t> CountColumn(int channel, std::int64_t a, std::int64_t b, int rows,
+                                           bool cumulative) const;
 
 private:
     // Crossings of the lines from source frames [0, a) of one source.

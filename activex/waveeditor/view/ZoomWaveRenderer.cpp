@@ -53,7 +53,9 @@ void CZoomWaveRenderer::Draw(std::int64_t viewStart, std::int64_t viewFrames) {
     for (int c = 0; c < count; ++c) {
         const Band& band = bands[c];
         painter_.SetZoomColour(double(viewFrames) / double(width_));
-        if (zeroLine_) surface_.FillRect(gfx::Rect{0, band.start + band.height / 2, width_ - 1, band.start + band.height / 2}, zeroColour_);
+        if (zeroLine_)
+            surface_.FillRect(gfx::Rect{0, band.start + band.height / 2, width_ - 1, band.start + band.height / 2},
+                              zeroColour_);
         if (viewFrames < width_)
             DrawLine(band, c, viewStart, viewFrames);
         else

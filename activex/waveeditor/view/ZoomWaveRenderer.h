@@ -21,8 +21,7 @@ public:
     static constexpr int32_t kMargin = 20;      // frames read beyond each side
     static constexpr int32_t kHalfWindow = 20;  // taps on each side of a point
 
-    CZoomWaveRenderer(const waveeditor::CWaveEditList& list, waveeditor::CPeakReader& peaks,
-                      CWaveBackground& painter);
+    CZoomWaveRenderer(const waveeditor::CWaveEditList& list, waveeditor::CPeakReader& peaks, CWaveBackground& painter);
 
     void Resize(const gfx::PixelSurface& surface);
     void SetZeroLine(bool on, uint32_t colour) {

@@ -53,7 +53,8 @@ struct Canvas {
     }
 };
 
-::testing::AssertionResult MatchesGolden(const Canvas& c, const std::string& name, const std::filesystem::path& scratch) {
+::testing::AssertionResult MatchesGolden(const Canvas& c, const std::string& name,
+                                         const std::filesystem::path& scratch) {
     const std::filesystem::path file = scratch / name;
     kv::test::WriteBmp(file, c.surface.GetWidth(), c.surface.GetHeight(),
                        [&c](int32_t x, int32_t y) { return c.Pixel(x, y); });
@@ -212,7 +213,8 @@ TEST_F(Renderers, AFullScaleSquareFillsItsBandsInPeakMode) {
 TEST_F(Renderers, PainterFillModesGolden) {
     Canvas c(16, 8, 0x202020);
     const std::filesystem::path picture = folder.Path() / "fore.bmp";
-    kv::test::WriteBmp(picture, 4, 4, [](int32_t x, int32_t y) { return uint32_t(x * 0x400000 + y * 0x004000 + 0x80); });
+    kv::test::WriteBmp(picture, 4, 4,
+                       [](int32_t x, int32_t y) { return uint32_t(x * 0x400000 + y * 0x004000 + 0x80); });
     painter.OnResize(c.surface);
     painter.SetShadowHeight(0.25f);
     painter.SetShadowFactor(0.5f);
@@ -256,7 +258,8 @@ TEST_F(Renderers, TheBackgroundPictureScrollsAndWraps) {
     painter.PaintBackground(0.5f);
     // trunc(0.5 x 15) = 7: picture column 0 at target column 7, its right part wrapped round.
     for (int32_t y = 0; y < 8; ++y)
-        for (int32_t x = 0; x < 16; ++x) EXPECT_EQ(c.Pixel(x, y), unshifted.Pixel((x + 16 - 7) % 16, y)) << x << ", " << y;
+        for (int32_t x = 0; x < 16; ++x)
+            EXPECT_EQ(c.Pixel(x, y), unshifted.Pixel((x + 16 - 7) % 16, y)) << x << ", " << y;
     EXPECT_EQ(unshifted.Pixel(0, 0), 0u);
     EXPECT_EQ(unshifted.Pixel(15, 7) >> 16, 15u * 16 * 15 / 16);
 }
@@ -270,10 +273,8 @@ TEST(SelectionTracker, DragsLeaveExactlyTheFinalRectangleInverted) {
         std::vector<int32_t> drags;
     };
     const Case cases[] = {
-        {"growing right", 10, {12, 20, 30}},
-        {"growing then shrinking", 10, {40, 25, 11}},
-        {"back over the start", 30, {40, 35, 20, 5}},
-        {"to the same column", 20, {50, 20}},
+        {"growing right", 10, {12, 20, 30}},          {"growing then shrinking", 10, {40, 25, 11}},
+        {"back over the start", 30, {40, 35, 20, 5}}, {"to the same column", 20, {50, 20}},
         {"jumping across", 5, {10, 60, 2, 63}},
     };
     for (const Case& c : cases) {

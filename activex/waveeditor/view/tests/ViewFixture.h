@@ -32,7 +32,8 @@ inline std::vector<std::int16_t> Ramp(std::size_t n, int channels = 1) {
 inline std::vector<std::int16_t> Sine(std::size_t n, double period, double amplitude, int channels = 1) {
     std::vector<std::int16_t> s(n * size_t(channels));
     for (std::size_t i = 0; i < s.size(); ++i)
-        s[i] = std::int16_t(std::lround(amplitude * std::sin(2 * 3.141592653589793 * double(i / size_t(channels)) / period)));
+        s[i] = std::int16_t(
+            std::lround(amplitude * std::sin(2 * 3.141592653589793 * double(i / size_t(channels)) / period)));
     return s;
 }
 

@@ -96,8 +96,7 @@ TEST_F(View, ALeftPressInTheTouchBorderScrollsInsteadOfSelecting) {
         int32_t y;
         bool scrolls;
     };
-    const Case cases[] = {{0.0f, 1, false}, {0.0f, 16, false}, {1.0f, 16, true}, {0.25f, 3, true},
-                          {0.25f, 16, false}};
+    const Case cases[] = {{0.0f, 1, false}, {0.0f, 16, false}, {1.0f, 16, true}, {0.25f, 3, true}, {0.25f, 16, false}};
     for (const Case& c : cases) {
         LoadRamp(6400);
         view->SetViewSamples(3200, 640, true);
