@@ -234,7 +234,9 @@ TEST_F(Commands, EffectsOfTheTables) {
         LoadRamp(1000);
         control->View().Document().ClearClipboard();
         EXPECT_EQ(c.run(*control), c.result) << c.what;
-        if (c.check) EXPECT_TRUE(c.check(control->View())) << c.what;
+        if (c.check) {
+            EXPECT_TRUE(c.check(control->View())) << c.what;
+        }
         control->UserFunction("Stop");
         control->UserFunctionL("SetMemoryMappedMode", 1);
     }
