@@ -9,6 +9,7 @@
 #include "content/AppValues.h"
 #include "content/skin/MainDialogs.h"
 #include "content/skin/UniDialogPictures.h"
+#include "content/skin/WaveDisplayPictures.h"
 #include "kv/skin/database.h"
 #include "kv/skin/text_rules.h"
 
@@ -444,6 +445,8 @@ bool WriteSkin(const fs::path& folder, const std::vector<Scene>& scenes, const s
         // The level marker the skin database looks for.
         if (!put(pics / "kuvo.bmp", EncodeBmp(Paint(Look::Plain, State::Passive, 1, 1)))) return false;
         for (const auto& [file, picture] : UniDialogPictures())
+            if (!put(pics / file, EncodeBmp(picture))) return false;
+        for (const auto& [file, picture] : WaveDisplayPictures())
             if (!put(pics / file, EncodeBmp(picture))) return false;
         std::set<std::string> drawn;
         for (const Scene& s : scenes) {

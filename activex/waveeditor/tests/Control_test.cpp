@@ -137,3 +137,35 @@ TEST(ControlLibrary, CreatesOverTheSharedStore) {
 
 }  // namespace
 }  // namespace kv::waveeditor::test
+
+namespace kv::waveeditor::test {
+namespace {
+
+// The default skin's wave display pictures, as the sample editor sets them.
+TEST_F(Control, TheSkinsWaveDisplayPicturesLoadAndFillTheDisplay) {
+    const std::filesystem::path pics = std::filesystem::path(KV_PROGRAM_DIR) / "pics" / "grafika";
+    const std::string loud = (folder.Path() / "loud.wav").string();
+    std::vector<std::int16_t> square(44100);
+    for (std::size_t i = 0; i < square.size(); ++i) square[i] = i % 2 == 0 ? 16000 : -16000;
+    kv::test::WriteWav(loud, square, 1);
+    ASSERT_EQ(control->Load(loud), 1);
+    for (const char* pair : {"kuvo92.bmp|kuvo93.bmp", "kuvo94.bmp|kuvo95.bmp"}) {
+        const std::string text(pair);
+        const std::string back = (pics / text.substr(0, text.find('|'))).string();
+        const std::string fore = (pics / text.substr(text.find('|') + 1)).string();
+        EXPECT_EQ(control->UserFunctionS("SetBackGroundPicture", back), 1) << back;
+        EXPECT_EQ(control->UserFunctionSSS("SetForeGroundPicture", fore, "DrawStretched", ""), 1) << fore;
+        EXPECT_TRUE(control->View().Painter().HasBackgroundPicture());
+        EXPECT_TRUE(control->View().Painter().HasForegroundPicture());
+        control->UserFunction("ReDraw");
+        // Half scale spans rows 20 - 9 to 20 + 9 of each column: that span
+        // shows the bright fill, the rows above it the dark background.
+        const gfx::Picture& s = *control->Frame().GetSurface();
+        const uint8_t* wave = s.Row(15) + size_t(60) * 3;
+        const uint8_t* ground = s.Row(3) + size_t(60) * 3;
+        EXPECT_GT(int(wave[0]) + wave[1] + wave[2], int(ground[0]) + ground[1] + ground[2] + 100) << fore;
+    }
+}
+
+}  // namespace
+}  // namespace kv::waveeditor::test
