@@ -169,3 +169,31 @@ TEST_F(Control, TheSkinsWaveDisplayPicturesLoadAndFillTheDisplay) {
 
 }  // namespace
 }  // namespace kv::waveeditor::test
+
+namespace kv::waveeditor::test {
+namespace {
+
+// A resize replaces the frame's back buffer: the play line lets go of the
+// old pixels and draws into the new ones, never putting saved pixels back
+// into freed memory.
+TEST_F(Control, APlayLineSurvivesAResizeOfTheControl) {
+    LoadRamp(44100);
+    control->UserFunctionL("SetPlayFadenRgb", 0x00FF00);
+    control->UserFunctionL("SetCorrectPlayLine", 0);
+    ASSERT_EQ(control->UserFunction("Play"), 1);
+    control->UserFunctionL("StreamToNowhere", 11025);
+    control->Tick();
+    control->SetRect(KvWaveEditorCtrl::Rect{0, 0, kWidth * 2, kHeight});
+    ASSERT_NE(control->Frame().GetSurface(), nullptr);
+    EXPECT_EQ(control->Frame().GetSurface()->GetSize().x, kWidth * 2);
+    control->UserFunctionL("StreamToNowhere", 11025);
+    control->Tick();
+    control->Tick();
+    const int32_t x = control->View().SampleToPixel(22050);
+    EXPECT_EQ(x, kWidth);
+    const uint8_t* p = control->Frame().GetSurface()->Row(kHeight / 2) + size_t(x) * 3;
+    EXPECT_GE(p[1], 0x7F) << "the line in the new buffer, at the new width's column";
+}
+
+}  // namespace
+}  // namespace kv::waveeditor::test
