@@ -22,7 +22,12 @@ bool EnsureTemplate(CWaveStore& store, bool stereo, int rate) {
 
 std::string SilenceName(bool stereo, int rate) {
     std::string name = std::string(CWaveStore::kMemoryPrefix) + (stereo ? "SilenceStereo" : "SilenceMono");
-    if (rate != 44100) name += "@" + std::to_string(rate);
+    if (rate != 44100) {
+        // Appended piece by piece: GCC's optimiser sees a bogus overlap in
+        // the temporary of "@" + text.
+        name += '@';
+        name += std::to_string(rate);
+    }
     return name;
 }
 
