@@ -96,8 +96,7 @@ struct Rig {
         layer->Show(host, true);
         view = std::make_unique<waveview::CWaveEditView>(store, [] { return 0u; });
         frame.AddBackBufferListener([this](gfx::Picture&) { view->OnBackBufferReplaced(); });
-        frame.CreateInWindow(*toolkit, toolkit::Rect::OfSize(0, 0, kWidth, kHeight), host, 1, toolkit::kChildWindow,
-                             0);
+        frame.CreateInWindow(*toolkit, toolkit::Rect::OfSize(0, 0, kWidth, kHeight), host, 1, toolkit::kChildWindow, 0);
         view->Create(toolkit::Rect::OfSize(0, 0, kWidth, kHeight), &frame, 1, toolkit::kStretchX | toolkit::kStretchY,
                      0);
         view->SetNewWaveDrawMode(density);

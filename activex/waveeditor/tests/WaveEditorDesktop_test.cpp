@@ -162,7 +162,8 @@ TEST_F(WaveEditorDesktop, SelectCutUndoSelectAllAndPlay) {
     ASSERT_TRUE(Until([&] {
         const uint32_t p = x->GetPixel(line, y / 2);
         return p != before[size_t(y / 2) * TestHost::kWidth + size_t(line)] && ((p >> 8) & 0xFF) >= 0x7F;
-    })) << "the play line's green at column " << line;
+    })) << "the play line's green at column "
+        << line;
     Keep("playing");
     EXPECT_EQ(Get("Stop"), 1);
 }

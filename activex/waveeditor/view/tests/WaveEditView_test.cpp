@@ -286,3 +286,23 @@ TEST_F(View, DoubleClickSelectsAll) {
 
 }  // namespace
 }  // namespace kv::waveview::test
+
+namespace kv::waveview::test {
+namespace {
+
+// Closing while holding the picture leaves the view range of the wave that
+// went; the next redraw brings it inside the empty wave instead of a
+// negative count.
+TEST_F(View, ARedrawAfterClosingWithThePictureHeldEmptiesTheView) {
+    LoadRamp(1000);
+    view->SetViewSamples(600, 300, true);
+    view->Close(true, true, false);
+    EXPECT_EQ(view->GetViewStart(), 600) << "held until the next redraw";
+    view->ReDraw();
+    EXPECT_EQ(view->GetViewStart(), 0);
+    EXPECT_EQ(view->GetViewCount(), 0);
+    EXPECT_EQ(view->SampleToPixel(10), -1);
+}
+
+}  // namespace
+}  // namespace kv::waveview::test
