@@ -87,6 +87,14 @@ TEST_F(Control, EventsReachTheHostOnlyWhenTheStateIsConsistent) {
     });
     control->UserFunctionLL("SetSelection", 100, 50);
     EXPECT_EQ(seen, std::vector<std::int64_t>{150});
+    // A zoom from the handler closes in on the new selection.
+    control->SetEventHandler([this](std::string_view e) {
+        if (e == "SelectionChanged") control->UserFunctionF("Zoom", 0.0f);
+    });
+    control->UserFunctionLL("SetSelection", 500, 50);
+    EXPECT_EQ(control->View().GetViewCount(), 21);
+    EXPECT_GE(control->View().GetViewStart(), 500);
+    EXPECT_LE(control->View().GetViewEnd(), 550);
 }
 
 TEST_F(Control, CallsByName) {

@@ -159,8 +159,11 @@ void CWaveEditView::UpdateZoomAnchor() {
 // ---------------------------------------------------------------- selection
 
 void CWaveEditView::SetSelection(std::int64_t start, std::int64_t length) {
-    tracker_.SetRange(start, start + length, true);
+    tracker_.SetRange(start, start + length, false);
     UpdateZoomAnchor();
+    // Told once the zoom anchor follows the new selection, so that a host
+    // zooming from its handler zooms onto it.
+    Fire("SelectionChanged");
 }
 
 std::int64_t CWaveEditView::GetSelectionStart() const {
