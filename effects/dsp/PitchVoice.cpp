@@ -25,6 +25,9 @@ void PitchVoice::RewindTo(std::uint32_t frame) {
 
 void PitchVoice::SetPitch(double ratio) {
     if (!(ratio > 0.0) || !std::isfinite(ratio)) ratio = 1.0;
+    // An octave tuned through a rounded twelfth lands a hair above 2: it is
+    // still an octave, not a unison.
+    if (ratio > 2.0 && ratio < 2.0 * (1.0 + 1e-6)) ratio = 2.0;
     while (ratio > 2.0) ratio *= 0.5;
     step_ = static_cast<std::uint32_t>(ratio * 65536.0);
 }

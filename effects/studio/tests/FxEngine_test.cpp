@@ -136,6 +136,45 @@ TEST_F(FxEngineTest, WritesFilesOfTheSourceLengthOverTheTempo) {
     EXPECT_EQ(Read(out).size(), 40000u) << "with the reverb on the length is still the source over the tempo";
 }
 
+// What the musician hears of tempo and tune: a 440 Hz tone stays at 440 Hz
+// at twice the tempo and half the length, and a fifth up sounds at 659.3 Hz
+// for the same length; a harmony voice an octave up adds 880 Hz.
+TEST_F(FxEngineTest, TempoAndTuneChangeOnlyWhatTheyShould) {
+    constexpr int kFrames = 88200;
+    const auto s = test::Sine(440.0, kFrames, 10000.0);
+    struct Row {
+        const char* what;
+        float tempo;
+        int transpose;
+        bool octaveVoice;
+        std::size_t frames;
+        double hz;
+    };
+    for (const Row& r : {Row{"tempo x2", 2.0f, 0, false, kFrames / 2, 440.0}, Row{"fifth up", 1.0f, 7, false, kFrames, 659.26},
+                         Row{"tempo x0.5", 0.5f, 0, false, kFrames * 2, 440.0}}) {
+        SCOPED_TRACE(r.what);
+        FxEngine engine(&device_);
+        engine.SetFile(Wav("tone.wav", s));
+        engine.SetTempo(r.tempo);
+        engine.TransposeBy(r.transpose);
+        const std::string out = dir_.File("tone-out.wav");
+        ASSERT_TRUE(engine.WriteToWAV(out));
+        const auto w = Read(out);
+        EXPECT_EQ(w.size(), r.frames);
+        EXPECT_NEAR(test::FrequencyOf(w, 4000, 8000, 200.0, 2000.0), r.hz, r.hz * 0.005);
+    }
+
+    FxEngine engine(&device_);
+    engine.SetFile(Wav("tone.wav", test::Sine(220.0, kFrames, 10000.0)));
+    engine.Harmonizer_AddVoice(12);
+    engine.Harmonizer_EnableVoice(12, true);
+    engine.Harmonizer_EnableVoice(0, false);
+    const std::string out = dir_.File("octave.wav");
+    ASSERT_TRUE(engine.WriteToWAV(out));
+    EXPECT_NEAR(test::FrequencyOf(Read(out), 4000, 8000, 200.0, 2000.0), 440.0, 440.0 * 0.005)
+        << "the voice alone: an octave above the 220 Hz source";
+}
+
 TEST_F(FxEngineTest, WritingWithoutASourceGivesAnEmptyFile) {
     const std::string out = dir_.File("empty.wav");
     EXPECT_TRUE(engine_.WriteToWAV(out));
