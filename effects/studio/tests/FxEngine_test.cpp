@@ -150,8 +150,9 @@ TEST_F(FxEngineTest, TempoAndTuneChangeOnlyWhatTheyShould) {
         std::size_t frames;
         double hz;
     };
-    for (const Row& r : {Row{"tempo x2", 2.0f, 0, false, kFrames / 2, 440.0}, Row{"fifth up", 1.0f, 7, false, kFrames, 659.26},
-                         Row{"tempo x0.5", 0.5f, 0, false, kFrames * 2, 440.0}}) {
+    for (const Row& r :
+         {Row{"tempo x2", 2.0f, 0, false, kFrames / 2, 440.0}, Row{"fifth up", 1.0f, 7, false, kFrames, 659.26},
+          Row{"tempo x0.5", 0.5f, 0, false, kFrames * 2, 440.0}}) {
         SCOPED_TRACE(r.what);
         FxEngine engine(&device_);
         engine.SetFile(Wav("tone.wav", s));

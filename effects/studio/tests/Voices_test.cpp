@@ -44,9 +44,9 @@ TEST(PitchVoice, PitchRatiosFoldIntoTheOctaveAboveUnity) {
         double ratio;
         std::uint32_t step;
     };
-    for (const Row& r : {Row{std::pow(2.0, 19 / 12.0), static_cast<std::uint32_t>(std::pow(2.0, 7 / 12.0) * 65536.0)},
-                         Row{0.5, 32768}, Row{2.0, 131072}, Row{8.0, 131072}, Row{1.0, 65536},
-                         Row{std::pow(2.0, 12 * double(0.083333336f)), 131072}}) {
+    for (const Row& r :
+         {Row{std::pow(2.0, 19 / 12.0), static_cast<std::uint32_t>(std::pow(2.0, 7 / 12.0) * 65536.0)}, Row{0.5, 32768},
+          Row{2.0, 131072}, Row{8.0, 131072}, Row{1.0, 65536}, Row{std::pow(2.0, 12 * double(0.083333336f)), 131072}}) {
         dsp::PitchVoice v;
         v.SetPitch(r.ratio);
         EXPECT_EQ(v.Step(), r.step) << r.ratio;
