@@ -11,6 +11,8 @@ namespace kv::dsp {
 inline constexpr std::int32_t kShortestPeriod = 200;
 inline constexpr std::int32_t kLongestPeriod = 2000;  // exclusive
 
-std::vector<std::int32_t> FindPitchMarks(const std::int16_t* samples, std::int32_t count);
+// count frames of mono samples, or of stereo frames (channels 2), which are
+// measured as left + right.
+std::vector<std::int32_t> FindPitchMarks(const std::int16_t* samples, std::int32_t count, int channels = 1);
 
 }  // namespace kv::dsp
