@@ -31,6 +31,7 @@ VoiceBank::VoiceBank() {
 void VoiceBank::BindSample(const std::int16_t* stereoFrames, std::uint32_t frames) {
     sampleIsStereo_ = true;
     sampleStereo_.Bind(stereoFrames, frames);
+    Publish();
 }
 
 void VoiceBank::SetCarrier(const std::int16_t* samples, std::uint32_t frames, int channels) {
@@ -134,9 +135,9 @@ void VoiceBank::SetTimeRatio(double ratio) {
     for (VoiceSet* s : {&sampleMono_, &sampleStereo_, &carrierMono_, &carrierStereoSet_}) s->SetTimeRatio(ratio);
 }
 
-std::int64_t VoiceBank::OutputPosition() const {
+void VoiceBank::Publish() {
     const dsp::PitchVoice* first = sampleStereo_.First();
-    return first != nullptr ? static_cast<std::int64_t>(first->TimePosition()) : 0;
+    position_.store(first != nullptr ? static_cast<std::int64_t>(first->TimePosition()) : 0, std::memory_order_release);
 }
 
 void VoiceBank::Vocode(float* out, const float* modulator, const float* carrier, std::int32_t n) {
@@ -190,6 +191,7 @@ void VoiceBank::Process(RenderContext& c) {
             const float y = highPass ? x - toneState_ : toneState_;
             c.begin[i] = {y, y};
         }
+        Publish();
         return;
     }
     a_.assign(static_cast<std::size_t>(n) * 2, 0.0f);
@@ -199,6 +201,7 @@ void VoiceBank::Process(RenderContext& c) {
         c.begin[i] = {a_[2 * static_cast<std::size_t>(i)], a_[2 * static_cast<std::size_t>(i) + 1]};
     }
     c.end = c.begin + produced;
+    Publish();
 }
 
 }  // namespace kv::editor

@@ -53,8 +53,9 @@ public:
     float Slot(int index) const { return slots_[static_cast<std::size_t>(index)]; }
     const VoiceSet& SampleSet() const { return sampleStereo_; }
     const VoiceSet& CarrierSet() const { return carrierStereo_ ? carrierStereoSet_ : carrierMono_; }
-    // Frames of the edit buffer the first sample voice has consumed.
-    std::int64_t OutputPosition() const;
+    // Frames of the edit buffer the first sample voice has consumed, as the
+    // last block left it (any thread).
+    std::int64_t OutputPosition() const { return position_.load(std::memory_order_acquire); }
     static float Ratio(int semitones);
 
 private:
@@ -66,6 +67,7 @@ private:
     SetPair CarrierPair() { return {&carrierMono_, &carrierStereoSet_}; }
     SetPair TargetPair() { return VocoderOn() ? CarrierPair() : SamplePair(); }
     void Vocode(float* out, const float* modulator, const float* carrier, std::int32_t n);
+    void Publish();
 
     VoiceSet sampleMono_{false}, sampleStereo_{true};
     VoiceSet carrierMono_{false}, carrierStereoSet_{true};
@@ -85,6 +87,7 @@ private:
     bool harmonizerOn_ = false;
     std::vector<float> a_, b_, c_, work1_, work2_;
     std::vector<std::int16_t> pcm_;
+    std::atomic<std::int64_t> position_{0};
 };
 
 }  // namespace kv::editor
