@@ -58,10 +58,10 @@ void EditorEngine::UpdateLoop() {
     transport_.Loop().SetLoop(0.0, end);
 }
 
-void EditorEngine::Play(int flag) {
+bool EditorEngine::Play(int flag) {
     if (flag == 0) {
         Stop();
-        return;
+        return true;
     }
     player_.Dac().Pause();
     {
@@ -72,9 +72,16 @@ void EditorEngine::Play(int flag) {
     transport_.Restart(0.0);
     justPrepared_ = true;
     // Playing already: the new preparation plays from the start.
-    if (!buffer_) return;
-    player_.Dac().Start();
+    if (!buffer_) return true;
+    try {
+        player_.Dac().Start();
+    } catch (const char*) {
+        // No output to be had: the editor stays stopped.
+        playing_ = false;
+        return false;
+    }
     playing_ = true;
+    return true;
 }
 
 void EditorEngine::Stop() {

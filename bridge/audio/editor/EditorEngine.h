@@ -50,7 +50,8 @@ public:
     std::int16_t* Buffer() const { return buffer_.get(); }
     int BufferFrames() const { return bufferFrames_; }
     // 0 stops; anything else prepares the buffer and plays it from its start.
-    void Play(int flag);
+    // False when the output could not be started.
+    bool Play(int flag);
     void Stop();
     void Loop(bool on);
     // Frames of the buffer played, -1 at the end (or without a buffer).

@@ -189,9 +189,10 @@ TEST_F(EditorEngineTest, ThePositionRunsTwiceAsFastAtTwiceTheTempo) {
     engine_.Play(1);
     engine_.StreamedSamples();
     device_.Advance(4096);
+    // The output renders up to its two blocks ahead of what was played.
     const int p = engine_.StreamedSamples();
-    EXPECT_GE(p, 2 * 2048);
-    EXPECT_LE(p, 2 * 4096 + 2);
+    EXPECT_GE(p, 2 * 4096);
+    EXPECT_LE(p, 2 * (4096 + 2 * 2048));
 }
 
 TEST_F(EditorEngineTest, EffectsPlayLoudEnoughAtOnce) {
