@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 #include "common/WavFile.h"
@@ -208,6 +210,53 @@ TEST_F(EditorEngineTest, EffectsPlayLoudEnoughAtOnce) {
     const int peak = std::abs(*std::max_element(
         heard.begin(), heard.end(), [](std::int16_t a, std::int16_t b) { return std::abs(a) < std::abs(b); }));
     EXPECT_GT(20.0 * std::log10(peak / 32768.0), -30.0);
+}
+
+}  // namespace
+}  // namespace kv::editor
+
+namespace kv::editor {
+namespace {
+
+// Everything the scene changes while the editor plays: effects, voices, the
+// carrier, rate, tune and the buffer. Run under ThreadSanitizer too.
+TEST(EditorEngineThreads, SwitchingWhilePlayingIsSafe) {
+    kv::test::TempFolder dir("editor-threads");
+    NullSoundDevice device(NullSoundDevice::Clocking::Manual);
+    EditorEngine engine(&device);
+    const std::string carrier = dir.File("carrier.wav");
+    std::vector<std::int16_t> pad(8820);
+    for (std::size_t i = 0; i < pad.size(); ++i) pad[i] = static_cast<std::int16_t>((i % 200) * 100 - 10000);
+    kv::test::WriteWav(carrier, pad, 1);
+    std::int16_t* b = engine.AllocateEditSample(22050);
+    for (int i = 0; i < 2 * 22050; ++i) b[i] = static_cast<std::int16_t>((i % 300) * 60 - 9000);
+    engine.SetSampleRate(44100);
+    engine.Loop(true);
+    ASSERT_TRUE(engine.Play(1));
+    std::atomic<bool> done{false};
+    std::thread clock([&] {
+        while (!done.load()) device.Advance(2048);
+    });
+    for (int round = 0; round < 4; ++round) {
+        engine.Chain().Use(EditorEffectChain::Reverb, round % 2 == 0);
+        engine.Chain().ReverbSetVolume(0.3 * round);
+        engine.Chain().Use(EditorEffectChain::Echo, true);
+        engine.Chain().EchoEffect().SetTime(0.1 * round);
+        engine.Chain().Eq().SetFader(round, 0.9);
+        engine.AddHarmonizerVoice(7);
+        engine.UseHarmonizer(round % 2 == 1);
+        engine.VocoderSetSound(round % 2 == 0 ? carrier : "");
+        engine.VocoderUse(true);
+        engine.SetNewRate(100 + 40 * round);
+        engine.SetTune(round - 2.0);
+        engine.StreamedSamples();
+        engine.SweepSliderValue(0.5);
+    }
+    engine.AllocateEditSample(11025);
+    engine.Play(1);
+    engine.Stop();
+    done.store(true);
+    clock.join();
 }
 
 }  // namespace
