@@ -117,3 +117,71 @@ TEST(StudioVocoder, FollowsTheModulatorAndFallsSilentWithIt) {
 
 }  // namespace
 }  // namespace kv::studio
+
+namespace kv::studio {
+namespace {
+
+double Correlation(const std::vector<double>& a, const std::vector<double>& b) {
+    double ma = 0, mb = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        ma += a[i];
+        mb += b[i];
+    }
+    ma /= a.size();
+    mb /= b.size();
+    double ab = 0, aa = 0, bb = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        ab += (a[i] - ma) * (b[i] - mb);
+        aa += (a[i] - ma) * (a[i] - ma);
+        bb += (b[i] - mb) * (b[i] - mb);
+    }
+    return ab / std::sqrt(aa * bb + 1e-30);
+}
+
+// Each band's level in the output follows the modulator's level in that
+// band: four tones at four bands' centres, each swelling at its own pace,
+// over a bright carrier.
+TEST(StudioVocoder, BandLevelsFollowTheModulator) {
+    constexpr int kFrames = 4 * 44100, kWindow = 441;
+    constexpr int kBands[] = {3, 7, 10, 13};
+    std::vector<float> modulator(kFrames, 0.0f), carrier(kFrames, 0.0f), out(kFrames);
+    std::vector<std::vector<double>> shapes;
+    for (int j = 0; j < 4; ++j) {
+        std::vector<double> shape(kFrames / kWindow);
+        const double fc = dsp::VocoderBandFrequency(kBands[j]), rate = 1.3 + 0.9 * j;
+        for (int i = 0; i < kFrames; ++i) {
+            const double e = 0.5 + 0.5 * std::sin(2 * M_PI * rate * i / 44100.0 + j);
+            modulator[static_cast<std::size_t>(i)] +=
+                static_cast<float>(3000.0 * e * std::sin(2 * M_PI * fc * i / 44100.0));
+            if (i % kWindow == 0 && i / kWindow < static_cast<int>(shape.size())) shape[i / kWindow] = e;
+        }
+        shapes.push_back(shape);
+    }
+    for (int i = 0; i < kFrames; ++i) {
+        double saw = 0;
+        for (int k = 1; k * 110.0 < 15000.0; ++k) saw += std::sin(2 * M_PI * k * 110.0 * i / 44100.0) / k;
+        carrier[static_cast<std::size_t>(i)] = static_cast<float>(8000.0 * saw);
+    }
+    StudioVocoder vocoder;
+    vocoder.SetContour(1.0f);
+    vocoder.Process(modulator.data(), carrier.data(), out.data(), kFrames);
+    int following = 0;
+    for (int j = 0; j < 4; ++j) {
+        dsp::VocoderBands analyser;
+        std::vector<float> band(out);
+        analyser.carrier[static_cast<std::size_t>(kBands[j])].Process(band.data(), kFrames);
+        std::vector<double> level(shapes[j].size(), 0.0);
+        for (std::size_t w = 0; w < level.size(); ++w) {
+            double sq = 0;
+            for (int i = 0; i < kWindow; ++i) sq += double(band[w * kWindow + i]) * band[w * kWindow + i];
+            level[w] = std::sqrt(sq / kWindow);
+        }
+        // The followers lag a little: compare from the second half-second on.
+        const std::vector<double> a(shapes[j].begin() + 50, shapes[j].end()), b(level.begin() + 50, level.end());
+        if (Correlation(a, b) > 0.8) ++following;
+    }
+    EXPECT_GE(following, 3);
+}
+
+}  // namespace
+}  // namespace kv::studio
