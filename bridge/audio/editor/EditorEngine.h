@@ -97,6 +97,8 @@ public:
     std::size_t MixerInputs() const { return mixer_.Inputs(); }
     double LoopEnd() { return transport_.Loop().LoopEnd(); }
     RenderNode& SamplePath() { return transport_; }
+    // What the output's feeder calls for each block.
+    SoundSource& BlockSource() { return player_; }
 
 private:
     struct SoundPath {
