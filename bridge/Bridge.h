@@ -19,6 +19,9 @@ class CDoc;
 class CDocProxy;
 class CModuleFactory;
 class ChordPattern;
+namespace kv::editor {
+class EditorEngine;
+}
 
 // ---- owned by the life cycle; null (or false) while the bridge is not running
 CDoc* Document();
@@ -41,6 +44,9 @@ KeyMatrixPattern* BassGenerator();
 GroovePattern* GrooveGenerator();
 // Null when its output could not be opened (or the library has no audio side).
 ChordPattern* ChordGenerator();
+// The sample editor's player; null while the bridge is not running (or the
+// library has no audio side).
+kv::editor::EditorEngine* SampleEditor();
 // 1 Hyper, 2 Bass, 3 Groove, as the generator-default exports number them.
 MatrixPattern* GeneratorByNumber(int generator);
 

@@ -14,6 +14,9 @@
 #include "bridge/OldPaths.h"
 #ifdef KV_SOUNDGATE_AUDIO
 #include "bridge/ChordPattern.h"
+#ifdef KV_SOUNDGATE_AUDIO
+#include "bridge/audio/editor/EditorEngine.h"
+#endif
 #include "bridge/audio/DecoderService.h"
 #endif
 #include "bridge/SoundgateCallbacks.h"
@@ -47,6 +50,7 @@ struct Session {
     KeyMatrixPattern* bass = nullptr;
     GroovePattern* groove = nullptr;
     ChordPattern* chord = nullptr;
+    kv::editor::EditorEngine* editor = nullptr;
     TrackLayout layout;
 
     std::string modulesFolder;
@@ -185,6 +189,7 @@ KeyMatrixPattern* HyperGenerator() { return g_session.hyper; }
 KeyMatrixPattern* BassGenerator() { return g_session.bass; }
 GroovePattern* GrooveGenerator() { return g_session.groove; }
 ChordPattern* ChordGenerator() { return g_session.chord; }
+kv::editor::EditorEngine* SampleEditor() { return g_session.editor; }
 const TrackLayout& Layout() { return g_session.layout; }
 
 // Paths of a mix saved on the old platform, before the block folders apply.
@@ -289,6 +294,8 @@ void TearDown() {
     // The chord generator's output and its feeder end first; it holds nothing of the song.
     delete b.chord;
     b.chord = nullptr;
+    delete b.editor;
+    b.editor = nullptr;
 #endif
     delete b.tracks;
     b.tracks = nullptr;
@@ -385,6 +392,10 @@ int SoundgateInit(const char* modulesFolder, const char* constantsFile, const ch
 
         if (b.tracks == nullptr) b.tracks = new TrackList(CurrentDocCell());
         CreateGenerators(hyper != 0, groove != 0, bass != 0);
+#ifdef KV_SOUNDGATE_AUDIO
+        // The sample editor's player, with its own output.
+        if (b.editor == nullptr) b.editor = new kv::editor::EditorEngine();
+#endif
 
         CurrentDoc().SetMasterClock(b.engineHandle);
         CurrentDoc().SetTempo(tempo);

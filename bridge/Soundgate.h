@@ -389,3 +389,75 @@ SOUNDGATE_EXPORT int SetExplorerDropFlag(std::int32_t* droppedFlag);
 // it was let go, in pixels of the arranger window; 1 when one was taken, 0
 // when none waits, -1 for a null address.
 SOUNDGATE_EXPORT int TakeExplorerDrop(char* file, std::int32_t* x, std::int32_t* y);
+// ---- sample editor: the edit buffer and its player
+// The editor plays a buffer of 16-bit stereo frames that the caller fills.
+// Every export answers -1 while the bridge is not running.
+// The buffer for frames frames (the same length keeps it); its address goes
+// to *address, null when it cannot be had (-1 then).
+SOUNDGATE_EXPORT int AlocateEditSample(int frames, std::int16_t** address);
+// 0 stops; anything else plays the buffer from its start through the effects.
+SOUNDGATE_EXPORT int EditPlay(int flag);
+SOUNDGATE_EXPORT int EditStop();
+SOUNDGATE_EXPORT int EditLoop(int flag);
+// Frames of the buffer played; -1 at the end, or without a buffer.
+SOUNDGATE_EXPORT int GetNoStreamedSamples();
+SOUNDGATE_EXPORT int SetEditorSampleRate(int rate);
+// Volume 0..1; the level is its square.
+SOUNDGATE_EXPORT int EditSetVoulme(double volume);
+SOUNDGATE_EXPORT int EditMetronomUse(int flag);
+SOUNDGATE_EXPORT int SetTuneAFile(const char* path);
+SOUNDGATE_EXPORT int EditUseTuneA(int flag);
+// The buffer through voices and effects into a 16-bit stereo 44.1 kHz WAV
+// file, the length of the buffer; -1 without a buffer or when the file cannot
+// be written (a file already there stays as it was).
+SOUNDGATE_EXPORT int EditSaveSample(const char* path);
+SOUNDGATE_EXPORT int EditorDataChanged();
+// ---- sample editor effects (values 0..1 unless stated)
+SOUNDGATE_EXPORT int EQUse(int flag);
+// Faders 0..20; others are ignored.
+SOUNDGATE_EXPORT int EQSetFader(int fader, double value);
+SOUNDGATE_EXPORT int EQReset();
+SOUNDGATE_EXPORT int PowerSweepUse(int flag);
+SOUNDGATE_EXPORT int PowerSweepSetCutOff(double cutoff);
+SOUNDGATE_EXPORT int PowerSweepSetResonance(double resonance);
+SOUNDGATE_EXPORT int PowerSweepSetDirection(double direction);
+// Half-life in bars; below 0.01 counts as 0.01.
+SOUNDGATE_EXPORT int PowerSweepSetTime(double time);
+// The sweep's curve at position 0..1 for the scene to draw, following the
+// play line while the editor plays; -1.0 on failure.
+SOUNDGATE_EXPORT double GetSweepSliderValue(double position, int points);
+SOUNDGATE_EXPORT int OverdriveUse(int flag);
+SOUNDGATE_EXPORT int OverdriveSetDrive(double drive);
+SOUNDGATE_EXPORT int ChorusUse(int flag);
+SOUNDGATE_EXPORT int ChorusSetSpeed(double speed);
+SOUNDGATE_EXPORT int ChorusSetDrive(double drive);
+SOUNDGATE_EXPORT int EchoUse(int flag);
+// Types 0..4; -1 for any other.
+SOUNDGATE_EXPORT int EchoSetType(int type);
+// 0 to 2 beats in quarter beats.
+SOUNDGATE_EXPORT int EchoSetTime(double time);
+SOUNDGATE_EXPORT int EchoSetFeedback(double feedback);
+SOUNDGATE_EXPORT int EchoSetVolume(double volume);
+SOUNDGATE_EXPORT int ReverbUse(int flag);
+SOUNDGATE_EXPORT int ReverbSetTime(double time);
+// Types 0..4; -1 for any other.
+SOUNDGATE_EXPORT int ReverbSetType(int type);
+SOUNDGATE_EXPORT int ReverbSetPredelay(double predelay);
+SOUNDGATE_EXPORT int ReverbSetVolume(double volume);
+// ---- sample editor vocoder and harmonizer
+SOUNDGATE_EXPORT int VocoderUse(int flag);
+// The carrier sound; null or empty switches the vocoder off.
+SOUNDGATE_EXPORT int VocoderSetSound(const char* path);
+SOUNDGATE_EXPORT int VocoderSetContour(double contour);
+SOUNDGATE_EXPORT int VocoderSetTone(double tone);
+// Intervals -12, -5, 5, 7 and 12; others do nothing.
+SOUNDGATE_EXPORT int AddHarmonizerVoice(int semitones);
+SOUNDGATE_EXPORT int RemoveHarmonizerVoice(int semitones);
+SOUNDGATE_EXPORT int UseHarmonizer(int flag);
+// ---- sample editor time and tune: tempi in BPM, 1..999 (-1 otherwise)
+SOUNDGATE_EXPORT int TimeTuneSetOriginalRate(int bpm);
+SOUNDGATE_EXPORT int TimeTuneSetNewRate(int bpm);
+SOUNDGATE_EXPORT int TimeTuneGetCurrentRate();
+SOUNDGATE_EXPORT int TimeTuneGetOriginalRate();
+SOUNDGATE_EXPORT int TimeTuneSetTune(double semitones);
+SOUNDGATE_EXPORT int TimeTuneUse(int flag);

@@ -6,6 +6,9 @@
 #include "bridge/ExportGuard.h"
 #include "bridge/Soundgate.h"
 #include "docmodel/Doc.h"
+#ifdef KV_SOUNDGATE_AUDIO
+#include "bridge/audio/editor/EditorEngine.h"
+#endif
 
 namespace {
 constexpr double kBeatsPerBar = 4.0;
@@ -100,6 +103,10 @@ int SetMetronomeWave(const char* path) {
     return Guarded(-1, [&] {
         if (path == nullptr || Engine() == nullptr) return -1;
         Engine()->SetParam(KvId::MetronomeWave, UniText(path));
+#ifdef KV_SOUNDGATE_AUDIO
+        // The sample editor ticks with the same click.
+        if (auto* editor = SampleEditor()) editor->SetMetronomeSample(path);
+#endif
         return 0;
     });
 }

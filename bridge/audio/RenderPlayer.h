@@ -14,9 +14,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "bridge/audio/DAC.h"
 #include "bridge/audio/EventLock.h"
 #include "bridge/audio/RenderContext.h"
+#include "bridge/dac/DAC.h"
 #include "common/ThreadCheck.h"
 
 class RenderPlayer : public SoundSource {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <random>
 
@@ -213,6 +214,7 @@ private:
     bool PitchedLoops(std::string& why);
     bool Hits(std::string& why);
     bool GeneratorNotes(std::string& why);
+    bool Carriers(std::string& why);
 
     const Profile& profile_;
     ArchiveWriter& writer_;
@@ -239,7 +241,7 @@ bool Builder::Run(std::string& why) {
             return false;
         }
     }
-    return Beats(why) && PitchedLoops(why) && Hits(why) && GeneratorNotes(why);
+    return Beats(why) && PitchedLoops(why) && Carriers(why) && Hits(why) && GeneratorNotes(why);
 }
 
 bool Builder::Beats(std::string& why) {
@@ -388,6 +390,60 @@ bool Builder::PitchedLoops(std::string& why) {
     return true;
 }
 
+// A chord of bright waves that stays the same for two bars: what a vocoder
+// shapes best. Every partial runs a whole number of cycles in the loop, so the
+// loop has no seam.
+bool Builder::Carriers(std::string& why) {
+    struct Chord {
+        char key;
+        const char* name;
+        std::array<double, 3> hz;
+    };
+    constexpr Chord kChords[] = {{'C', "C", {261.63, 329.63, 392.00}},
+                                 {'F', "F", {174.61, 220.00, 261.63}},
+                                 {'G', "G", {196.00, 246.94, 293.66}},
+                                 {'A', "A minor", {220.00, 261.63, 329.63}}};
+    constexpr int kBars = 2;
+    constexpr std::size_t kLoop = static_cast<std::size_t>(kBars) * kBarFrames;
+    constexpr double kRate = 44100.0, kSeconds = kLoop / kRate, kHighest = 8000.0, kDuty = 0.25;
+    const int wanted = std::min<int>(profile_.carriers, static_cast<int>(std::size(kChords)));
+    for (int c = 0; c < wanted; ++c) {
+        const auto start = Clock::now();
+        const Chord& chord = kChords[c];
+        Stereo twice(2 * kLoop);
+        // Each note starts at a phase of its own, so the waves' edges never
+        // meet at the loop start.
+        constexpr std::array<double, 3> kStartPhase = {1.3, 2.9, 4.4};
+        for (std::size_t note = 0; note < chord.hz.size(); ++note) {
+            const double f = std::round(chord.hz[note] * kSeconds) / kSeconds;
+            for (int k = 1; k * f < kHighest; ++k) {
+                const double w = 2.0 * M_PI * k * f / kRate;
+                const float saw = static_cast<float>(1.0 / k);
+                const float pulse = static_cast<float>(2.0 / (k * M_PI) * std::sin(k * M_PI * kDuty));
+                for (std::size_t i = 0; i < kLoop; ++i) {
+                    const double phase = w * static_cast<double>(i) + k * kStartPhase[note];
+                    twice.l[i] += saw * static_cast<float>(std::sin(phase));
+                    twice.r[i] += pulse * static_cast<float>(std::cos(phase));
+                }
+            }
+        }
+        // A slow swell, twice a loop, and the other wave a little on each side.
+        for (std::size_t i = 0; i < kLoop; ++i) {
+            const float swell = 0.8f + 0.2f * static_cast<float>(std::cos(4.0 * M_PI * i / kLoop));
+            const float l = twice.l[i], r = twice.r[i];
+            twice.l[i] = swell * (l + 0.35f * r);
+            twice.r[i] = swell * (r + 0.35f * l);
+        }
+        std::copy_n(twice.l.begin(), kLoop, twice.l.begin() + kLoop);
+        std::copy_n(twice.r.begin(), kLoop, twice.r.begin() + kLoop);
+        const std::string n = Two(c + 1);
+        if (!StoreLoop("sc" + n, chord.key, std::string("Sphere Carrier ") + chord.name, kBars, kSpheres, twice, start,
+                       why))
+            return false;
+    }
+    return true;
+}
+
 bool Builder::Hits(std::string& why) {
     const std::pair<int, const char*> kinds[] = {{kKick, "Kick"},     {kSnare, "Snare"},     {kHiHat, "Hi-Hat"},
                                                  {kCymbal, "Cymbal"}, {kPercussion, "Perc"}, {kGrooveExtra, "Groove"}};
@@ -456,6 +512,7 @@ Profile Profile::Full() {
 Profile Profile::Small() {
     Profile p = Full();
     for (auto& [c, n] : p.count) n = c == kBeats ? 3 : 2;
+    p.carriers = 1;
     return p;
 }
 

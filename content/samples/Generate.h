@@ -11,6 +11,9 @@ namespace kv::content::samples {
 struct Profile {
     // Loops per loop category and single sounds per single-sound category.
     std::map<int, int> count;
+    // Chord pads of saw and pulse waves among the spheres, for the vocoder
+    // to play through (C, F, G and A minor, in that order).
+    int carriers = 4;
     static Profile Full();
     static Profile Small();
 };

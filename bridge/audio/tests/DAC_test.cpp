@@ -1,4 +1,4 @@
-#include "bridge/audio/DAC.h"
+#include "bridge/dac/DAC.h"
 
 #include <gtest/gtest.h>
 

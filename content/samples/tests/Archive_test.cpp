@@ -289,7 +289,14 @@ TEST(SampleArchiveTest, TheSmallProfileChecksReadsBackAndRepeats) {
     Timing t;
     std::string why;
     ASSERT_TRUE(BuildArchive(Profile::Small(), Sources{}, w, t, why)) << why;
-    for (const auto& [category, wanted] : Profile::Small().count) EXPECT_EQ(w.Count(category), wanted) << category;
+    const Profile small = Profile::Small();
+    for (const auto& [category, wanted] : small.count)
+        EXPECT_EQ(w.Count(category), wanted + (category == kSpheres ? small.carriers : 0)) << category;
+    // The vocoder's carrier is among the spheres, a C chord of two bars.
+    bool carrier = false;
+    for (const Record& r : w.Records())
+        if (r.title == "Sphere Carrier C") carrier = r.category == kSpheres && r.bars == 2;
+    EXPECT_TRUE(carrier);
     CheckArchive(w.Database(), w.Block());
 
     // The build wrote the same archive in its own run.

@@ -1,0 +1,64 @@
+#include "effects/dsp/VocoderBands.h"
+
+#include <cmath>
+
+namespace kv::dsp {
+namespace {
+// The pi the band designs have always been made with.
+constexpr float kPi = 3.1415925f;
+}  // namespace
+
+void BandPass::Process(float* block, std::int32_t count) {
+    for (std::int32_t i = 0; i < count; ++i) {
+        const float w = block[i] - a1 * s1 - a2 * s2;
+        block[i] = b0 * w + b1 * s1 + b2 * s2;
+        s2 = s1;
+        s1 = w;
+    }
+}
+
+void EnvelopeFollower::Process(float* block, std::int32_t count) {
+    for (std::int32_t i = 0; i < count; ++i) {
+        state_ = attack_ * std::fabs(block[i]) + memory_ * state_;
+        block[i] = state_;
+    }
+}
+
+float VocoderBandFrequency(int band) {
+    const float r = static_cast<float>(band + 1) / 16.0f;
+    return r * r * 10000.0f + 50.0f;
+}
+
+void VocoderBands::SetUp(float sampleRate) {
+    for (int i = 0; i < kBands; ++i) {
+        const float fc = VocoderBandFrequency(i);
+        const float c = 1.0f / std::tan(kPi * (fc * 0.125f) / sampleRate);
+        const float d = 1.0f / (c + 1.0f);
+        BandPass band;
+        band.b0 = d;
+        band.b1 = 0.0f;
+        band.b2 = -d;
+        band.a1 = -d * 2.0f * std::cos(2.0f * kPi * fc / sampleRate) * c;
+        band.a2 = d * (c - 1.0f);
+        modulator[static_cast<std::size_t>(i)] = band;
+        carrier[static_cast<std::size_t>(i)] = band;
+    }
+    for (auto& e : envelope) {
+        e.SetCoefficient(EnvelopeFollower::kDefaultCoefficient);
+        e.Clear();
+    }
+}
+
+void VocoderBands::SetContour(float contour) {
+    if (!(contour >= 0.0f)) contour = 0.0f;  // NaN too
+    if (contour > 1.0f) contour = 1.0f;
+    for (auto& e : envelope) e.SetCoefficient(contour * 0.002f);
+}
+
+void VocoderBands::Clear() {
+    for (auto& b : modulator) b.Clear();
+    for (auto& b : carrier) b.Clear();
+    for (auto& e : envelope) e.Clear();
+}
+
+}  // namespace kv::dsp
