@@ -2,7 +2,7 @@
 // element by name.
 #include <cstring>
 
-#include "skin/engine/ElementFactory.h"
+#include "skin/library/ElementFactory.h"
 #include "skin/engine/ZkAppMaster2.h"
 
 namespace kv::skin {

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "kv/skin/transfer.h"
-#include "skin/engine/ElementFactory.h"
+#include "skin/library/ElementFactory.h"
 #include "skin/engine/ZkAppMaster2.h"
 #include "skin/widgets/StepClock.h"
 

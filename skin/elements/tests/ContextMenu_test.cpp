@@ -10,7 +10,7 @@
 #include "skin/elements/ZkContextMenu.h"
 #include "skin/elements/ZkWindowMover.h"
 #include "skin/elements/tests/ButtonFixture.h"
-#include "skin/engine/ElementFactory.h"
+#include "skin/library/ElementFactory.h"
 #include "skin/engine/ZkInterface.h"
 #include "skin/engine/ZkTextMaster.h"
 

@@ -8,7 +8,7 @@
 #include "common/CaseFolding.h"
 #include "skin/elements/ZkPlayerControl.h"
 #include "skin/elements/ZkRADIOGROUP.h"
-#include "skin/engine/ElementFactory.h"
+#include "skin/library/ElementFactory.h"
 #include "skin/engine/tests/SkinTablesFixture.h"
 
 namespace kv::skin::test {

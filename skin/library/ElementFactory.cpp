@@ -1,7 +1,7 @@
 // The element factory: the keyword table and CreateElements, the start-up
 // step that turns every element record into its element and files it in its
 // scene's layer.
-#include "skin/engine/ElementFactory.h"
+#include "skin/library/ElementFactory.h"
 
 #include <array>
 
