@@ -15,6 +15,7 @@
 #include "common/WavFile.h"
 #include "content/AppValues.h"
 #include "legacy/codec/ZrkArchive.h"
+#include "shell/state/DatabaseItems.h"
 #include "testing/FileBytes.h"
 
 extern char** environ;
@@ -29,25 +30,8 @@ using Samples = std::vector<std::int16_t>;
 // The first loop of the archive as stereo samples.
 Samples FirstArchiveLoop(int& bars) {
     const std::string dir = KV_SAMPLE_DIR;
-    std::ifstream db(dir + "/" + kv::content::kSampleDatabaseName, std::ios::binary);
-    std::vector<std::vector<std::string>> records;
-    bool inRecords = false;
-    for (std::string line; std::getline(db, line);) {
-        if (inRecords) {
-            std::vector<std::string> items(1);
-            bool quoted = false;
-            for (const char c : line) {
-                if (c == '"')
-                    quoted = !quoted;
-                else if (c == ',' && !quoted)
-                    items.emplace_back();
-                else if (c != '\r')
-                    items.back() += c;
-            }
-            records.push_back(items);
-        }
-        if (line.find("[SAMPLES]") != std::string::npos) inRecords = true;
-    }
+    const auto records =
+        kv::shell::ReadDatabaseRecords(kv::test::ReadFileText(dir + "/" + kv::content::kSampleDatabaseName));
     const auto block = kv::test::ReadFileBytes(dir + "/" + kv::content::kBlockName + kv::content::kBlockSuffix);
     for (std::size_t r = 0; r + 1 < records.size(); ++r) {
         if (records[r].size() != 12u) continue;
