@@ -1,40 +1,24 @@
 #pragma once
 // The first loop of the generated sample archive (a loop category, 1..10)
 // decoded to stereo samples, for tests that edit real material. Empty when
-// the archive cannot be read. The program's test links legacy_codec.
+// the archive cannot be read. The records are split by the program's own
+// reader; a test that includes this links legacy_codec and kv_database_items.
 
 #include <cstdint>
-#include <fstream>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "content/AppValues.h"
 #include "legacy/codec/ZrkArchive.h"
+#include "shell/state/DatabaseItems.h"
 #include "testing/FileBytes.h"
 
 namespace kv::test {
 
 inline std::vector<std::int16_t> FirstArchiveLoop(const std::string& dir, int& bars) {
-    std::ifstream db(dir + "/" + kv::content::kSampleDatabaseName, std::ios::binary);
-    std::vector<std::vector<std::string>> records;
-    bool inRecords = false;
-    for (std::string line; std::getline(db, line);) {
-        if (inRecords) {
-            std::vector<std::string> items(1);
-            bool quoted = false;
-            for (const char c : line) {
-                if (c == '"')
-                    quoted = !quoted;
-                else if (c == ',' && !quoted)
-                    items.emplace_back();
-                else if (c != '\r')
-                    items.back() += c;
-            }
-            records.push_back(items);
-        }
-        if (line.find("[SAMPLES]") != std::string::npos) inRecords = true;
-    }
+    const std::string text = ReadFileText(dir + "/" + kv::content::kSampleDatabaseName);
+    const auto records = kv::shell::ReadDatabaseRecords(text);
     const auto block = ReadFileBytes(dir + "/" + kv::content::kBlockName + kv::content::kBlockSuffix);
     for (std::size_t r = 0; r + 1 < records.size(); ++r) {
         if (records[r].size() != 12u) continue;

@@ -2,12 +2,14 @@
 // The skin engine's surroundings for a test on a window layer of its own:
 // every folder the engine writes to (its library folder, mask cache,
 // persistence, raw database cache, graphics blocks and spy lists) lies below
-// one scratch folder of the test, so nothing reaches the user's folders.
+// one scratch folder of the test, so nothing reaches the user's folders. The
+// elements are made by the skin library's keyword table, as in the program.
 #include <filesystem>
 
 #include "platform/window/FontLibrary.h"
 #include "platform/window/WindowLayer.h"
 #include "skin/engine/ZkAppMaster2.h"
+#include "skin/library/ElementFactory.h"
 
 namespace kv::test {
 
@@ -26,6 +28,7 @@ inline skin::SkinPlatform ScratchSkinPlatform(window::WindowLayer& layer, const 
     platform.graphicsBlockFolder = scratch / "blocks";
     platform.debugFolder = scratch / "debug";
     platform.regionLibrary = regionLibrary;
+    platform.elementFactory = skin::MakeElementByKeyword;
     return platform;
 }
 

@@ -15,6 +15,7 @@
 #include "shell/scenes/mixer/kv_Mixer.h"
 #include "shell/state/kv_Soundgate.h"
 #include "skin/engine/ZkAppMaster2.h"
+#include "skin/library/ElementFactory.h"
 #include "testing/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -48,6 +49,7 @@ struct Program {
         p.databaseEnvironment.cacheRoot = scratch / "raw";
         p.persistenceFolder = scratch / "config";
         p.regionLibrary = fs::path(KV_PROGRAM_DIR) / "libShapewin.so";
+        p.elementFactory = skin::MakeElementByKeyword;
         engine = std::make_unique<skin::ZkAppMaster2>(std::move(p));
         adapter = std::make_unique<shell::EngineAdapter>(*engine, *layer);
         state.engine = adapter.get();

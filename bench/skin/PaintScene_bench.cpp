@@ -12,6 +12,7 @@
 #include "platform/window/HeadlessBackend.h"
 #include "platform/window/WindowLayer.h"
 #include "skin/engine/ZkAppMaster2.h"
+#include "skin/library/ElementFactory.h"
 #include "testing/TempFolder.h"
 
 using namespace kv::skin;
@@ -43,6 +44,7 @@ struct DefaultSkin {
         p.databaseEnvironment.cacheRoot = scratch / "raw";
         p.messageBox = [](const std::string& m) { std::fprintf(stderr, "skin: %s\n", m.c_str()); };
         p.regionLibrary = KV_REGION_LIBRARY;
+        p.elementFactory = MakeElementByKeyword;
         engine = std::make_unique<ZkAppMaster2>(std::move(p));
         engine->SetFlags("NoSleep");
         const int32_t started =

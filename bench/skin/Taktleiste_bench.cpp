@@ -14,6 +14,7 @@
 #include "platform/window/WindowLayer.h"
 #include "skin/engine/ZkAppMaster2.h"
 #include "skin/widgets/ZkTaktleiste.h"
+#include "testing/OwnElements.h"
 
 using namespace kv::skin;
 namespace window = kv::window;
@@ -37,10 +38,10 @@ struct Ruler {
         SkinPlatform p;
         p.layer = layer.get();
         p.libraryFolder = std::filesystem::temp_directory_path();
-        p.elementFactory = [](const ZkTransferbutton& r) -> std::unique_ptr<ZkElement> {
+        p.elementFactory = kv::test::OwnElements([](const ZkTransferbutton& r) -> std::unique_ptr<ZkElement> {
             if (r.Buttonsubtyp == "TAKTLEISTE") return std::make_unique<ZkTaktleiste>();
             return std::make_unique<Step>();
-        };
+        });
         engine = std::make_unique<ZkAppMaster2>(std::move(p));
         ZkAppMaster2& e = *engine;
         e.SceneStates.resize(1);

@@ -9,6 +9,7 @@
 #include "platform/window/HeadlessBackend.h"
 #include "platform/window/SdlBackend.h"
 #include "skin/engine/ZkAppMaster2.h"
+#include "skin/library/ElementFactory.h"
 #include "testing/TempFolder.h"
 
 using namespace kv::skin;
@@ -37,6 +38,7 @@ void Startup(benchmark::State& state, MakeBackend make) {
         p.maskCacheFolder = scratch / "masks";
         p.databaseEnvironment.cacheRoot = scratch / "raw";
         p.regionLibrary = KV_REGION_LIBRARY;
+        p.elementFactory = MakeElementByKeyword;
         ZkAppMaster2 engine(std::move(p));
         engine.init("Kuvo_AM.ini", "Bench", KV_ENGINE_SKIN, "", true, "", false, 1280);
         engine.SetScene(1, {2});

@@ -3,24 +3,11 @@
 #include <algorithm>
 #include <charconv>
 
+#include "shell/state/DatabaseItems.h"
+
 namespace kv::content::demo {
 
 namespace {
-
-// The comma-separated items of one database line; quotes keep commas inside.
-std::vector<std::string> Items(std::string_view line) {
-    std::vector<std::string> items(1);
-    bool quoted = false;
-    for (const char c : line) {
-        if (c == '"')
-            quoted = !quoted;
-        else if (c == ',' && !quoted)
-            items.emplace_back();
-        else if (c != '\r')
-            items.back() += c;
-    }
-    return items;
-}
 
 bool Number(const std::string& text, std::int32_t& value) {
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -32,8 +19,7 @@ struct Record {
     std::int32_t offset = 0, length = 0, bars = 0, category = 0;
 };
 
-bool ReadRecord(std::string_view line, Record& r) {
-    const std::vector<std::string> items = Items(line);
+bool ReadRecord(const std::vector<std::string>& items, Record& r) {
     if (items.size() < 9) return false;
     r.fileName = items[2];
     r.title = items[5];
@@ -67,17 +53,9 @@ void Fill(DemoSong& song, int track, const ArchiveLoop& loop, int fromBar) {
 
 std::vector<ArchiveLoop> ReadArchiveLoops(std::string_view text) {
     std::vector<Record> records;
-    bool inSamples = false;
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        const std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-        if (!inSamples) {
-            inSamples = line.find("[SAMPLES]") != std::string_view::npos;
-            continue;
-        }
+    for (const std::vector<std::string>& items : shell::ReadDatabaseRecords(text)) {
         Record r;
-        if (ReadRecord(line, r)) records.push_back(std::move(r));
+        if (ReadRecord(items, r)) records.push_back(std::move(r));
     }
     std::vector<ArchiveLoop> loops;
     for (std::size_t i = 0; i + 1 < records.size(); ++i) {

@@ -32,6 +32,7 @@
 #include "shell/state/kv_Soundgate.h"
 #include "skin/engine/Hintergrund.h"
 #include "skin/engine/ZkAppMaster2.h"
+#include "skin/library/ElementFactory.h"
 
 extern char** environ;
 
@@ -131,6 +132,7 @@ int Run() {
     platform.layer = layer.get();
     platform.fonts = &fonts;
     platform.messageBox = [](const std::string& text) { PlainMessage("Vimba50", text); };
+    platform.elementFactory = skin::MakeElementByKeyword;
     if (protocol.is_open()) platform.debugLog = [&protocol](const std::string& line) { protocol << line << '\n'; };
     skin::ZkAppMaster2 engine(std::move(platform));
 

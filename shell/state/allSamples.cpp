@@ -17,99 +17,13 @@
 #include "common/AtomicFile.h"
 #include "common/CaseFolding.h"
 #include "common/WavFile.h"
+#include "shell/state/DatabaseItems.h"
 #include "shell/state/SkinEngine.h"
 #include "shell/state/SoundBridge.h"
 
 namespace kv::shell {
 namespace fs = std::filesystem;
 namespace {
-
-// The items of a database text: separated by commas or line ends, optionally
-// in double quotes (which may hold commas), spaces before an item dropped.
-// In the saved list a quoted item may also hold line breaks and a doubled
-// quote stands for one, so any name a file system allows comes back as it
-// was; lists written before read the same, as none of their items held a
-// quote or a line break that survived.
-class ItemReader {
-public:
-    ItemReader(const std::string& text, allSamples::TextForm form)
-        : t_(text), saved_(form == allSamples::TextForm::SavedList) {}
-
-    bool AtEnd() {
-        SkipBlankLines();
-        return p_ >= t_.size();
-    }
-    int32_t Line() const { return line_; }
-    // The next item; false at the end of the text.
-    bool Next(std::string& item) {
-        SkipBlankLines();
-        if (p_ >= t_.size()) return false;
-        item.clear();
-        while (p_ < t_.size() && t_[p_] == ' ') ++p_;
-        if (p_ < t_.size() && t_[p_] == '"') {
-            ++p_;
-            if (saved_)
-                QuotedSaved(item);
-            else
-                while (p_ < t_.size() && t_[p_] != '"' && t_[p_] != '\r' && t_[p_] != '\n') item += t_[p_++];
-            if (p_ < t_.size() && t_[p_] == '"') ++p_;
-            // Anything between the closing quote and the separator is dropped.
-            while (p_ < t_.size() && t_[p_] != ',' && t_[p_] != '\r' && t_[p_] != '\n') ++p_;
-        } else {
-            // Blanks after the text are part of it.
-            while (p_ < t_.size() && t_[p_] != ',' && t_[p_] != '\r' && t_[p_] != '\n') item += t_[p_++];
-        }
-        EndItem();
-        return true;
-    }
-    // The rest of the current line verbatim; the whole next line when the
-    // last item ended its line.
-    bool RestOfLine(std::string& item) {
-        item.clear();
-        if (p_ >= t_.size()) return false;
-        while (p_ < t_.size() && t_[p_] != '\r' && t_[p_] != '\n') item += t_[p_++];
-        EndLine();
-        return true;
-    }
-
-private:
-    // Up to the closing quote, which is left for the caller.
-    void QuotedSaved(std::string& item) {
-        while (p_ < t_.size()) {
-            const char c = t_[p_];
-            if (c == '"') {
-                if (p_ + 1 >= t_.size() || t_[p_ + 1] != '"') return;
-                ++p_;
-            } else if (c == '\n') {
-                ++line_;
-            }
-            item += c;
-            ++p_;
-        }
-    }
-    void EndItem() {
-        if (p_ >= t_.size()) return;
-        if (t_[p_] == ',') {
-            ++p_;
-            return;
-        }
-        EndLine();
-    }
-    void EndLine() {
-        if (p_ < t_.size() && t_[p_] == '\r') ++p_;
-        if (p_ < t_.size() && t_[p_] == '\n') ++p_;
-        ++line_;
-    }
-    // Lines with nothing on them separate no items.
-    void SkipBlankLines() {
-        while (p_ < t_.size() && (t_[p_] == '\r' || t_[p_] == '\n')) EndLine();
-    }
-
-    const std::string& t_;
-    bool saved_ = false;
-    size_t p_ = 0;
-    int32_t line_ = 1;
-};
 
 template <class Int>
 bool ParseInt(const std::string& s, Int& out) {
@@ -262,19 +176,10 @@ void allSamples::ReadSampleDatabase() {
 }
 
 void allSamples::ReadDatabaseText(const std::string& text, TextForm form) {
-    ItemReader in(text, form);
-    std::string item;
+    DatabaseItems in(text, form == TextForm::SavedList ? ItemQuoting::SavedList : ItemQuoting::Shipped);
     if (DatabaseHeader.empty()) DatabaseHeader.emplace_back();
     // The header: up to and including the first item that holds the marker.
-    bool marker = false;
-    while (in.Next(item)) {
-        DatabaseHeader.push_back(item);
-        if (cp1252::ContainsNoCase(item, "[SAMPLES]")) {
-            marker = true;
-            break;
-        }
-    }
-    if (!marker) return;
+    if (!in.ReadHeader(DatabaseHeader)) return;
     const BlockFile block(folders.blockFile);
     // pairBroken[slot]: the file record right after this one was skipped, so
     // the next slot is not its right channel.
@@ -282,25 +187,14 @@ void allSamples::ReadDatabaseText(const std::string& text, TextForm form) {
     bool lastStored = false;
     while (!in.AtEnd()) {
         const int32_t line = in.Line();
-        std::array<std::string, 12> items;
-        int got = 0;
-        bool ok = true;
-        int16_t kind = 0;
-        for (int i = 0; i < 12; ++i) {
-            bool more = false;
-            if (i == 9 && kind == 10)
-                more = in.RestOfLine(items[9]);
-            else
-                more = in.Next(items[static_cast<size_t>(i)]);
-            if (!more) break;
-            ++got;
-            if (i == 1 && !ParseInt(items[1], kind)) kind = 0;
-        }
+        DatabaseItems::Record items;
+        const size_t got = in.ReadRecord(items);
         SampleRecord r;
         int16_t bars = 0;
-        ok = got == 12 && ParseInt(items[0], r.sampleNumber) && ParseInt(items[1], r.kind) &&
-             ParseInt(items[3], r.blockOffset) && ParseInt(items[4], r.blockLength) && ParseInt(items[7], bars) &&
-             ParseInt(items[8], r.category) && ParseInt(items[10], r.spareNumber);
+        bool ok = got == DatabaseItems::kRecordItems && ParseInt(items[0], r.sampleNumber) &&
+                  ParseInt(items[1], r.kind) && ParseInt(items[3], r.blockOffset) &&
+                  ParseInt(items[4], r.blockLength) && ParseInt(items[7], bars) && ParseInt(items[8], r.category) &&
+                  ParseInt(items[10], r.spareNumber);
         for (const std::string& s : items)
             if (s.size() > kMaxTextItem) ok = false;
         if (ok) {

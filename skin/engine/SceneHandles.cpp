@@ -1,8 +1,5 @@
 // The host's handles of scene windows' drawing surfaces, and the animator
 // element by name.
-#include <cstring>
-
-#include "skin/engine/ElementFactory.h"
 #include "skin/engine/ZkAppMaster2.h"
 
 namespace kv::skin {
@@ -17,9 +14,7 @@ int32_t ZkAppMaster2::GetsceneWindowHdc(int32_t Index) const {
 
 ZkElement* ZkAppMaster2::GetAnimatorElement(const std::string& name) const {
     ZkElement* e = GetElement(name);
-    if (e == nullptr) return nullptr;
-    const ElementKind* kind = FindElementKind(e->BSubTyp);
-    return kind != nullptr && std::strcmp(kind->className, "ZkAnimator2") == 0 ? e : nullptr;
+    return e != nullptr && ElementClassName(name) == "ZkAnimator2" ? e : nullptr;
 }
 
 }  // namespace kv::skin

@@ -892,6 +892,7 @@ void ZkAppMaster2::UnloadAll() {
         if (i < Elements.size()) Elements[i].reset();
     }
     Elements.clear();
+    elementClasses_.clear();
     // 8 - 10. Window drags, the database and the element records.
     dragSceneColl.Clear();
     database_.reset();

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kv/skin/cursor.h"
@@ -20,6 +21,7 @@
 #include "kv/skin/transfer.h"
 #include "platform/window/FontLibrary.h"
 #include "platform/window/WindowLayer.h"
+#include "skin/engine/ElementTreatment.h"
 #include "skin/engine/EngineTypes.h"
 #include "skin/engine/Hintergrund.h"
 #include "skin/engine/SceneMasks.h"
@@ -52,8 +54,10 @@ struct SkinPlatform {
     // Empty: libShapewin.so in the program's folder. A skin that names a mask
     // cannot start without it.
     std::filesystem::path regionLibrary;
-    // Makes the element object for a record; unset, or null for a record: no element.
-    std::function<std::unique_ptr<ZkElement>(const ZkTransferbutton&)> elementFactory;
+    // Makes the element object for a record and says how it is treated (the
+    // skin library's keyword table: MakeElementByKeyword). Unset, or a null
+    // element for a record: no element.
+    ElementMaker elementFactory;
     // Where graphics blocks are kept. Empty: the user's cache folder.
     std::filesystem::path graphicsBlockFolder;
     // Where the debug lists of spy mode are written. Empty: the user's cache folder.
@@ -299,6 +303,9 @@ public:
     // ---- element factory and active element lists
     // Element indices of the combo boxes, bar rulers and drum matrices, in record order.
     std::vector<int32_t> ComboBoxes, BarRulers, DrumMatrices;
+    // The class the factory made the named element as; "" when the skin lacks
+    // the name, its element is not made (yet), or the factory named no class.
+    std::string_view ElementClassName(const std::string& name) const;
     // Files an element in its scene's FIRST, SECOND or LAST layer by its
     // record's Order (empty counts as LAST; any other word files it nowhere).
     void FileInLayer(int32_t elementIndex, int32_t sceneIndex, const std::string& order);
@@ -493,6 +500,8 @@ private:
     int32_t modalScene_ = 0;
     // Made on the first cursor command, released by UnloadAll.
     std::unique_ptr<ZkCursor> cursorObject_;
+    // Per element index, the class its factory named (CreateElements).
+    std::vector<std::string> elementClasses_;
 
 public:
     // ---- context menus (ContextMenus.cpp)
@@ -512,8 +521,8 @@ public:
     // the window, whose retained surface it names); 0 for index 0 and for an
     // index that names no scene window.
     int32_t GetsceneWindowHdc(int32_t Index) const;
-    // The element of that name when the keyword table's animation row made
-    // it; null when the skin lacks the name or the element is another kind.
+    // The element of that name when the factory made it as the animator
+    // class; null when the skin lacks the name or the element is another kind.
     ZkElement* GetAnimatorElement(const std::string& name) const;
 
     // ---- text fields (TextEditApi.cpp): each reaches the element's field; an

@@ -37,7 +37,7 @@ struct ZkElementContext {
     int32_t elementindex = 0;
     int32_t BPM = 0;
 
-    // ---- what the keyword table adds for the classes that take it
+    // ---- what the factory's treatment adds for the classes that take it
     const NameIndex<ZkTransferbutton*>* buttons = nullptr;  // every element record by name
     ZkToolBox2* toolobject = nullptr;
     std::string applikationspfad;                   // the application folder

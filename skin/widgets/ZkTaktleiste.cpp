@@ -5,10 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "kv/skin/transfer.h"
-#include "skin/engine/ElementFactory.h"
 #include "skin/engine/ZkAppMaster2.h"
 #include "skin/widgets/StepClock.h"
 
@@ -17,10 +15,8 @@ namespace kv::skin {
 namespace {
 
 // A step is shown by a button of the skin; any other kind of element is no step.
-bool IsButton(const ZkElement* e) {
-    if (e == nullptr) return false;
-    const ElementKind* kind = FindElementKind(e->BSubTyp);
-    return kind != nullptr && std::strcmp(kind->className, "ZkButton") == 0;
+bool IsButton(const ZkAppMaster2& engine, const std::string& name) {
+    return engine.ElementClassName(name) == "ZkButton";
 }
 
 // A decimal number as the whole text; 0 for anything else.
@@ -49,7 +45,7 @@ void ZkTaktleiste::CreateElement(ZkElementContext& c) {
         std::snprintf(key, sizeof key, "takt%02d", int(i));
         stepNames_[size_t(i)] = GetSpecialValue(key);
         ZkElement* e = c.appmasterobject ? c.appmasterobject->GetElement(stepNames_[size_t(i)]) : nullptr;
-        stepElements_.push_back(IsButton(e) ? e : nullptr);
+        stepElements_.push_back(e != nullptr && IsButton(*c.appmasterobject, stepNames_[size_t(i)]) ? e : nullptr);
     }
     tempo_ = c.BPM != 0 ? c.BPM : ParseTempo(GetSpecialValue("BPM"));
     stepLength_ = HasSteps() ? BarLength(tempo_) / stepCount_ : 0.0;

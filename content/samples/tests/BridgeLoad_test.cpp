@@ -16,39 +16,16 @@
 #include "docmodel/Doc.h"
 #include "docmodel/ModuleFactory.h"
 #include "legacy/codec/ZrkArchive.h"
+#include "shell/state/DatabaseItems.h"
 #include "testing/FileBytes.h"
 #include "testing/TempFolder.h"
 
 namespace {
 
-std::vector<std::string> SplitLine(const std::string& line) {
-    std::vector<std::string> items;
-    std::string item;
-    bool quoted = false;
-    for (char c : line) {
-        if (c == '"') {
-            quoted = !quoted;
-        } else if (c == ',' && !quoted) {
-            items.push_back(item);
-            item.clear();
-        } else if (c != '\r') {
-            item += c;
-        }
-    }
-    items.push_back(item);
-    return items;
-}
-
-// The records of the sample database, one list of items each.
+// The records of the sample database, one list of items each, read as the
+// program reads them.
 std::vector<std::vector<std::string>> ReadRecords(const std::string& path) {
-    std::ifstream db(path, std::ios::binary);
-    std::vector<std::vector<std::string>> records;
-    bool inRecords = false;
-    for (std::string line; std::getline(db, line);) {
-        if (inRecords) records.push_back(SplitLine(line));
-        if (line.find("[SAMPLES]") != std::string::npos) inRecords = true;
-    }
-    return records;
+    return kv::shell::ReadDatabaseRecords(kv::test::ReadFileText(path));
 }
 
 // The first loop of each main category (1 to 10): the index of its left

@@ -17,6 +17,7 @@
 #include "platform/window/SdlBackend.h"
 #include "skin/engine/ZkAppMaster2.h"
 #include "skin/engine/ZkInterface.h"
+#include "skin/library/ElementFactory.h"
 #include "testing/TempFolder.h"
 #include "testing/WaitFor.h"
 #include "testing/XDesktop.h"
@@ -74,6 +75,7 @@ struct DialogDesktop : ::testing::Test {
         p.persistenceFolder = scratch->Path() / "config";
         p.databaseEnvironment.cacheRoot = scratch->Path() / "raw";
         p.regionLibrary = regionLibrary;
+        p.elementFactory = MakeElementByKeyword;
         engine = std::make_unique<ZkAppMaster2>(std::move(p));
         engine->SetComObject(&host);
         ASSERT_EQ(engine->init("Kuvo_AM.ini", appName, skin.string(), "", true, "", false, 1280),

@@ -15,10 +15,10 @@
 #include "platform/window/HeadlessBackend.h"
 #include "platform/window/WindowLayer.h"
 #include "skin/dialogs/UniDialog.h"
-#include "skin/engine/ElementFactory.h"
 #include "skin/engine/ZkAppMaster2.h"
 #include "skin/engine/ZkInterface.h"
 #include "skin/engine/ZkTextMaster.h"
+#include "skin/library/ElementFactory.h"
 #include "testing/TempFolder.h"
 
 namespace kv::skin {

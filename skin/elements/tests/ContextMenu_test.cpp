@@ -10,9 +10,9 @@
 #include "skin/elements/ZkContextMenu.h"
 #include "skin/elements/ZkWindowMover.h"
 #include "skin/elements/tests/ButtonFixture.h"
-#include "skin/engine/ElementFactory.h"
 #include "skin/engine/ZkInterface.h"
 #include "skin/engine/ZkTextMaster.h"
+#include "skin/library/ElementFactory.h"
 
 namespace kv::skin::test {
 namespace {

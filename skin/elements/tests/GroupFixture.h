@@ -8,8 +8,8 @@
 #include "common/CaseFolding.h"
 #include "skin/elements/ZkPlayerControl.h"
 #include "skin/elements/ZkRADIOGROUP.h"
-#include "skin/engine/ElementFactory.h"
 #include "skin/engine/tests/SkinTablesFixture.h"
+#include "skin/library/ElementFactory.h"
 
 namespace kv::skin::test {
 

@@ -10,6 +10,7 @@
 #include "platform/window/SdlBackend.h"
 #include "skin/engine/tests/EngineFixture.h"
 #include "testing/FileBytes.h"
+#include "testing/OwnElements.h"
 #include "testing/ScratchSkinPlatform.h"
 #include "testing/TempFolder.h"
 #include "testing/XDesktop.h"
@@ -105,7 +106,8 @@ struct DesktopFixture : ::testing::Test {
     }
     int32_t Start(const std::string& appName = "Desktop") {
         SkinPlatform p = kv::test::ScratchSkinPlatform(*layer, scratch, &fonts, KV_REGION_LIBRARY);
-        p.elementFactory = [this](const ZkTransferbutton&) { return std::make_unique<ShortcutElement>(&fired); };
+        p.elementFactory = kv::test::OwnElements(
+            [this](const ZkTransferbutton&) { return std::make_unique<ShortcutElement>(&fired); });
         engine = std::make_unique<ZkAppMaster2>(std::move(p));
         engine->SetComObject(&host);
         return engine->init("Kuvo_AM.ini", appName, skin.string(), "", true, "", false, 1280);

@@ -13,6 +13,7 @@
 #include "platform/window/HeadlessBackend.h"
 #include "platform/window/WindowLayer.h"
 #include "skin/engine/ZkAppMaster2.h"
+#include "testing/OwnElements.h"
 #include "testing/ScratchSkinPlatform.h"
 #include "testing/TempFolder.h"
 
@@ -88,10 +89,11 @@ struct EngineFixture : ::testing::Test {
         p.debugLog = [this](const std::string& l) { logLines.push_back(l); };
         return p;
     }
-    std::unique_ptr<ZkAppMaster2> MakeEngine(
-        std::function<std::unique_ptr<ZkElement>(const ZkTransferbutton&)> factory = {}) {
+    // With a factory of the test's own, the engine is given its elements
+    // (testing/OwnElements.h); without, the keyword table's.
+    std::unique_ptr<ZkAppMaster2> MakeEngine(kv::test::ElementMakerOfTest factory = {}) {
         SkinPlatform p = Platform();
-        p.elementFactory = std::move(factory);
+        if (factory) p.elementFactory = kv::test::OwnElements(std::move(factory));
         return std::make_unique<ZkAppMaster2>(std::move(p));
     }
     int32_t InitSkin(bool onblack = true, const std::string& mainScene = {}) {

@@ -11,6 +11,7 @@
 #include "common/CaseFolding.h"
 #include "skin/engine/tests/EngineFixture.h"
 #include "testing/FileBytes.h"
+#include "testing/OwnElements.h"
 #include "testing/TempFolder.h"
 
 using namespace kv::skin;
@@ -161,7 +162,8 @@ struct BlockStartUp : EngineFixture {
     std::unique_ptr<ZkAppMaster2> Start() {
         SkinPlatform p = Platform();
         p.graphicsBlockFolder = blocks;
-        p.elementFactory = [](const ZkTransferbutton&) { return std::make_unique<PictureElement>(); };
+        p.elementFactory =
+            kv::test::OwnElements([](const ZkTransferbutton&) { return std::make_unique<PictureElement>(); });
         auto e = std::make_unique<ZkAppMaster2>(std::move(p));
         e->SetFlags("Grafikblockbearbeitung");
         EXPECT_EQ(e->init("Kuvo_AM.ini", "Block", skin.string(), "", true, {}, false, 1280), ZkAppMaster2::kInitDone);

@@ -11,6 +11,7 @@
 #include "skin/engine/ZkAppMaster2.h"
 #include "skin/engine/ZkInterface.h"
 #include "skin/engine/tests/DesktopFixture.h"
+#include "testing/OwnElements.h"
 #include "testing/XDesktop.h"
 
 using namespace kv::skin;
@@ -88,7 +89,8 @@ TEST_F(RunTimeDesktop, MovesClicksAndWheelTurnsReachElementsAndHostInOrder) {
     host.log = &log;
     {
         SkinPlatform p = Platform();
-        p.elementFactory = [&log](const ZkTransferbutton&) { return std::make_unique<SkinElement>(&log); };
+        p.elementFactory =
+            kv::test::OwnElements([&log](const ZkTransferbutton&) { return std::make_unique<SkinElement>(&log); });
         ASSERT_EQ(Start(std::move(p), "NoSleep", "RunTime", fs::absolute("data/runtimeskin").string(), &host),
                   ZkAppMaster2::kInitDone);
         XDesktop& x = *x_;

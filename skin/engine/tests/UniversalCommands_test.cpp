@@ -9,6 +9,7 @@
 
 #include "common/CaseFolding.h"
 #include "skin/engine/tests/EngineFixture.h"
+#include "testing/OwnElements.h"
 
 using namespace kv::skin;
 using namespace kv::skin::test;
@@ -62,7 +63,8 @@ struct UniversalCommands : EngineFixture {
         appFolder = scratch / "app";
         engine.reset();
         SkinPlatform p = Platform();
-        p.elementFactory = [this](const ZkTransferbutton&) { return std::make_unique<RecordingElement>(&elementLog); };
+        p.elementFactory = kv::test::OwnElements(
+            [this](const ZkTransferbutton&) { return std::make_unique<RecordingElement>(&elementLog); });
         p.debugFolder = debugFolder;
         p.launch = [this](const std::vector<std::string>& argv) { return launched.push_back(argv), true; };
         engine = std::make_unique<ZkAppMaster2>(std::move(p));

@@ -1,4 +1,4 @@
-#include "skin/engine/ElementFactory.h"
+#include "skin/library/ElementFactory.h"
 
 #include <gtest/gtest.h>
 

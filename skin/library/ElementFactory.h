@@ -1,14 +1,18 @@
 #pragma once
-// The element factory's keyword table: which class an element record's type
-// keyword makes, what that class's CreateElement is given, and whether the
-// element gets its scene window as canvas and joins one of the engine's type
-// lists. The first row that matches decides; a keyword no row matches gets a
-// bare button that is never created and joins no layer.
+// The skin library's element factory, the one place that knows every element
+// family: its keyword table says which class an element record's type keyword
+// makes, what that class's CreateElement is given, and whether the element
+// gets its scene window as canvas and joins one of the engine's type lists.
+// The first row that matches decides; a keyword no row matches gets a bare
+// button that is never created and joins no layer. The engine is handed the
+// table as its platform's element factory (MakeElementByKeyword).
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
 
+#include "kv/skin/transfer.h"
+#include "skin/engine/ElementTreatment.h"
 #include "skin/engine/ZkElement.h"
 
 namespace kv::skin {
@@ -24,28 +28,6 @@ enum class KeywordTest : uint8_t {
     Contains,  // the word stands anywhere in the keyword
     Equals,    // the whole keyword
 };
-
-// The argument lists of CreateElement. Every class reads what its list names
-// from the context; the lists with extras get the engine's collections too.
-enum class ElementArgs : uint8_t {
-    NoCreate,  // the object is made and filed but never created
-    A,
-    AOpenLists,
-    AAnimationLists,
-    ATextMaster,
-    B,
-    C,
-    E,
-    F,
-    G,
-    H,
-    J,
-    K,
-    L,
-};
-
-enum class AfterCreate : uint8_t { Nothing, FadeCollection, Interface };
-enum class TypeList : uint8_t { None, ComboBoxes, BarRulers, DrumMatrices };
 
 struct ElementKind {
     const char* keyword;
@@ -69,6 +51,12 @@ const ElementKind* FindElementKind(const std::string& keyword);
 std::unique_ptr<ZkElement> MakeElement(const ElementKind& kind);
 // What a keyword that matches no row gets.
 std::unique_ptr<ZkElement> MakeBareButton();
+// How the engine treats an element of the row.
+ElementTreatment TreatmentOf(const ElementKind& kind);
+// The element factory of the program: the record's element by its keyword's
+// row, with the row's treatment (a bare button outside every layer for a
+// keyword of no row).
+MadeElement MakeElementByKeyword(const ZkTransferbutton& record);
 
 // The stand-in for a class that is still to come: every member of the element
 // protocol keeps its default, but the record's fields are taken so the element

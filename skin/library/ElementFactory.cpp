@@ -1,7 +1,6 @@
-// The element factory: the keyword table and CreateElements, the start-up
-// step that turns every element record into its element and files it in its
-// scene's layer.
-#include "skin/engine/ElementFactory.h"
+// The element factory: the keyword table, and the factory the engine is
+// handed that makes each record's element by it.
+#include "skin/library/ElementFactory.h"
 
 #include <array>
 
@@ -23,7 +22,6 @@
 #include "skin/elements/ZkPlayerControl.h"
 #include "skin/elements/ZkRADIOGROUP.h"
 #include "skin/elements/ZkWindowMover.h"
-#include "skin/engine/ZkAppMaster2.h"
 #include "skin/widgets/ZkDrumMatrix.h"
 #include "skin/widgets/ZkSamplePool.h"
 #include "skin/widgets/ZkTaktleiste.h"
@@ -95,92 +93,29 @@ std::unique_ptr<ZkElement> MakeElement(const ElementKind& kind) {
 // A keyword no row takes still gives a button, outside every layer.
 std::unique_ptr<ZkElement> MakeBareButton() { return std::make_unique<ZkButton>(); }
 
+ElementTreatment TreatmentOf(const ElementKind& kind) {
+    ElementTreatment how;
+    how.className = kind.className;
+    how.args = kind.args;
+    how.after = kind.after;
+    how.canvas = kind.canvas;
+    how.list = kind.list;
+    return how;
+}
+
+MadeElement MakeElementByKeyword(const ZkTransferbutton& record) {
+    const ElementKind* kind = FindElementKind(record.Buttonsubtyp);
+    if (kind != nullptr) return {MakeElement(*kind), TreatmentOf(*kind)};
+    ElementTreatment bare;
+    bare.args = ElementArgs::NoCreate;
+    bare.canvas = false;
+    bare.layer = false;
+    return {MakeBareButton(), bare};
+}
+
 void ZkPlaceholderElement::CreateElement(ZkElementContext& context) {
     created_ = true;
     if (context.record) CopyTransferToElement(*this, *context.record);
-}
-
-// ---------------------------------------------------------------- CreateElements
-
-void ZkAppMaster2::FileInLayer(int32_t elementIndex, int32_t sceneIndex, const std::string& order) {
-    if (sceneIndex < 1 || size_t(sceneIndex) >= LastLists.size() || size_t(sceneIndex) >= SecondLists.size() ||
-        size_t(sceneIndex) >= FirstLists.size())
-        return;
-    if (order.empty() || cp1252::EqualNoCase(order, "LAST"))
-        LastLists[size_t(sceneIndex)].push_back(elementIndex);
-    else if (cp1252::EqualNoCase(order, "SECOND"))
-        SecondLists[size_t(sceneIndex)].push_back(elementIndex);
-    else if (cp1252::EqualNoCase(order, "FIRST"))
-        FirstLists[size_t(sceneIndex)].push_back(elementIndex);
-}
-
-int32_t ZkAppMaster2::CreateElements() {
-    Step("CreateElements");
-    const int32_t n = Upper(ElementRecords);
-    Elements.clear();
-    Elements.resize(size_t(n) + 1);
-    ComboBoxes.clear();
-    BarRulers.clear();
-    DrumMatrices.clear();
-    for (int32_t i = 1; i <= n; ++i) {
-        Pause(1);
-        // Window events run inside the pause; one of them may have unloaded the skin.
-        if (size_t(i) >= ElementRecords.size() || size_t(i) >= Elements.size()) break;
-        ZkTransferbutton* rec = ElementRecords[size_t(i)].get();
-        if (rec == nullptr) continue;
-        const int32_t s = rec->scene.empty() ? 0 : SceneIndexByName.Get(rec->scene);
-        const ElementKind* kind = FindElementKind(rec->Buttonsubtyp);
-        // The test hook makes every element itself; each is created, given its
-        // canvas and filed in its layer whatever its keyword, and the row of a
-        // keyword that has one adds its extra call and type list.
-        const bool hooked = bool(platform_.elementFactory);
-        if (hooked)
-            Elements[size_t(i)] = platform_.elementFactory(*rec);
-        else if (kind == nullptr)
-            Elements[size_t(i)] = MakeBareButton();
-        else
-            Elements[size_t(i)] = MakeElement(*kind);
-        ZkElement* e = Elements[size_t(i)].get();
-        if (e == nullptr || (!hooked && kind == nullptr)) continue;
-        if (hooked || kind->args != ElementArgs::NoCreate) {
-            ZkElementContext ctx;
-            ctx.record = rec;
-            ctx.interfaceobject = interface_.get();
-            ctx.appmasterobject = this;
-            ctx.sourcemaster = &sourceMaster_;
-            ctx.textMasterobject = textMaster_.get();
-            ctx.PersistanceMaster = persistance_.get();
-            ctx.bitmaps = &BitmapsByName;
-            ctx.canvas = Window(s);
-            ctx.elementindex = i;
-            ctx.BPM = ApplicationRecord.BPM;
-            ctx.buttons = &ElementRecordsByName;
-            ctx.toolobject = &toolBox_;
-            ctx.applikationspfad = ApplicationPath;
-            if (kind && kind->args == ElementArgs::AOpenLists) ctx.listcollection = &openListColl;
-            if (kind && kind->args == ElementArgs::AAnimationLists) {
-                ctx.AnimationOnColl = &AnimationOnElements;
-                ctx.AnimationOffColl = &AnimationOffElements;
-            }
-            e->CreateElement(ctx);
-        }
-        if (kind && kind->after == AfterCreate::FadeCollection) e->SetSpecialFadeColl(&FadingElements);
-        if (hooked) e->SetAnimationColls(&AnimationOnElements, &AnimationOffElements);
-        if (kind && kind->after == AfterCreate::Interface) e->SetInterface(interface_.get());
-        if ((hooked || kind->canvas) && s > 0) e->SetLeinwand(Window(s));
-        if (kind && kind->list == TypeList::ComboBoxes) ComboBoxes.push_back(i);
-        if (kind && kind->list == TypeList::BarRulers) BarRulers.push_back(i);
-        if (kind && kind->list == TypeList::DrumMatrices) DrumMatrices.push_back(i);
-        FileInLayer(i, s, rec->Order);
-    }
-    // A combo box and the scroller of its list may stand in any order.
-    for (int32_t c : ComboBoxes) {
-        ZkElement* box = Element(c);
-        if (box == nullptr) continue;
-        const std::string name = box->GetListScrollerName();
-        if (!name.empty() && ElementIndexByName.Has(name)) box->SetListScroller(Element(ElementIndexByName.Get(name)));
-    }
-    return n;
 }
 
 }  // namespace kv::skin
