@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -181,6 +183,13 @@ TEST_F(FxEngineTest, WritingWithoutASourceGivesAnEmptyFile) {
     EXPECT_TRUE(engine_.WriteToWAV(out));
     EXPECT_EQ(std::filesystem::file_size(out), 44u);
     EXPECT_TRUE(Read(out).empty());
+    // The header, byte for byte: mono, 44100 Hz, 16 bits, no data.
+    const std::vector<std::uint8_t> golden = {
+        'R', 'I', 'F',  'F',  36, 0, 0,    0,    'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16,  0,   0, 0, 1, 0,
+        1,   0,   0x44, 0xAC, 0,  0, 0x88, 0x58, 1,   0,   2,   0,   16,  0,   'd', 'a', 't', 'a', 0, 0, 0, 0};
+    std::ifstream in(out, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes, golden);
 }
 
 TEST_F(FxEngineTest, AFailedWriteKeepsTheEngineAndItsSwitches) {

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 #include <vector>
 
@@ -145,6 +146,14 @@ TEST_F(EditorEngineTest, SavingWritesTheProcessedBufferOrNothing) {
 
     Fill(20000);
     ASSERT_TRUE(engine_.SaveSample(out));
+    // The header, byte for byte: stereo, 44100 Hz, 16 bits, 80000 data bytes.
+    const std::vector<std::uint8_t> golden = {
+        'R', 'I',  'F',  'F', 0xA4, 0x38, 1,    0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16,  0,    0,    0, 1, 0, 2,
+        0,   0x44, 0xAC, 0,   0,    0x10, 0xB1, 2, 0,   4,   0,   16,  0,   'd', 'a', 't', 'a', 0x80, 0x38, 1, 0};
+    std::ifstream in(out, std::ios::binary);
+    std::vector<std::uint8_t> header(44);
+    in.read(reinterpret_cast<char*>(header.data()), 44);
+    EXPECT_EQ(header, golden);
     const auto s = Saved(out);
     ASSERT_EQ(s.size(), 40000u);
     EXPECT_TRUE(std::equal(s.begin(), s.end(), engine_.Buffer())) << "no effect on: the buffer itself";
