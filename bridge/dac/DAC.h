@@ -59,6 +59,9 @@ public:
     // Stops the output, always waits for the feeder thread to end, then
     // releases the output.
     void Close();
+    // For an owner whose callers come on several threads and who serialises
+    // them itself: the next owner's call may come from another thread.
+    void HandOver() { owner_.Release(); }
 
     bool IsPlaying() const { return playing_; }
     bool IsEnabled() const { return enabled_.load(std::memory_order_acquire); }

@@ -50,6 +50,20 @@ constexpr float kFastestTempo = 4.0f;
 // Eight octaves either way keep the direct step inside its 16.16 word.
 constexpr std::int32_t kWidestTranspose = 96;
 
+// Holds the engine's control lock for one operation that reaches the sound
+// output and lets the output take calls from the next thread afterwards.
+class OutputCall {
+public:
+    OutputCall(std::recursive_mutex& control, DAC& output) : lock_(control), output_(output) {}
+    ~OutputCall() { output_.HandOver(); }
+    OutputCall(const OutputCall&) = delete;
+    OutputCall& operator=(const OutputCall&) = delete;
+
+private:
+    std::unique_lock<std::recursive_mutex> lock_;
+    DAC& output_;
+};
+
 }  // namespace
 
 FxEngine::FxEngine(kv::sound::SoundDevice* device) : reverb_(dsp::DefaultReverbTables()), output_(device) {
@@ -65,9 +79,11 @@ FxEngine::FxEngine(kv::sound::SoundDevice* device) : reverb_(dsp::DefaultReverbT
     output_.SetSource(this);
     output_.SetChannels(1);
     output_.SetSampleRate(kStudioRate);
+    output_.HandOver();
 }
 
 FxEngine::~FxEngine() {
+    OutputCall call(control_, output_);
     output_.Pause();
     output_.Close();
     JoinColourWorker();
@@ -89,6 +105,7 @@ bool FxEngine::LoadMono(const std::string& path, dsp::Array<std::int16_t>& into)
 }
 
 void FxEngine::SetFileNoTS(const std::string& path) {
+    OutputCall call(control_, output_);
     Stop();
     stretchActive_ = false;
     if (!LoadMono(path, sourceSamples_)) return;
@@ -100,6 +117,7 @@ void FxEngine::SetFileNoTS(const std::string& path) {
 }
 
 void FxEngine::SetFile(const std::string& path) {
+    OutputCall call(control_, output_);
     try {
         SetFileNoTS(path);
         std::unique_lock lock(lock_);
@@ -110,6 +128,7 @@ void FxEngine::SetFile(const std::string& path) {
 }
 
 void FxEngine::SetCarrierFile(const std::string& path) {
+    OutputCall call(control_, output_);
     try {
         Stop();
         carrierLoaded_ = false;
@@ -130,6 +149,7 @@ void FxEngine::SetBPM(float bpm) {
 }
 
 void FxEngine::SetMetronomeWAV(const std::string& path) {
+    OutputCall call(control_, output_);
     Stop();
     std::unique_lock lock(lock_);
     metronome_.Load(path);
@@ -185,6 +205,7 @@ void FxEngine::TransposeBy(std::int32_t semitones) {
 }
 
 void FxEngine::UseVocoder(std::uint8_t on) {
+    OutputCall call(control_, output_);
     if ((on != 0) == VocoderOn()) return;
     {
         std::unique_lock lock(lock_);
@@ -413,17 +434,20 @@ void FxEngine::Rewind() {
 }
 
 void FxEngine::Play() {
+    OutputCall call(control_, output_);
     Stop();
     output_.Start();
 }
 
 void FxEngine::Stop() {
+    OutputCall call(control_, output_);
     output_.Pause();
     peak_.store(0.0f, std::memory_order_relaxed);
     Rewind();
 }
 
 bool FxEngine::WriteToWAV(const std::string& path) {
+    OutputCall call(control_, output_);
     Stop();
     const bool savedLoop = loop_;
     const std::uint8_t savedMetronome = metronomeOn_.load(std::memory_order_relaxed);

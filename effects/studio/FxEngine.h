@@ -3,7 +3,8 @@
 // vocoder carrier and a metronome click), played through harmonizer voices,
 // the vocoder and the effect chain, to the sound card or into a WAV file.
 //
-// Threads: the client calls the operations; the sound output's feeder thread
+// Threads: the client calls the operations, from any of its threads (one at
+// a time reaches the sound output); the sound output's feeder thread
 // runs FillBuffer; a colour change rebuilds the reverb on a worker thread.
 // FillBuffer, Rewind and the voice, tempo, transpose and vocoder-switch
 // operations take the engine's lock. Effect settings never wait for a block:
@@ -180,6 +181,8 @@ private:
     bool writingFile_ = false;
     int exchanges_ = 0;
 
+    // Serialises what reaches the sound output, whichever client thread calls.
+    std::recursive_mutex control_;
     std::thread colourWorker_;
     std::atomic<bool> rebuilding_{false};
     std::shared_mutex lock_;

@@ -256,6 +256,22 @@ TEST_F(FxEngineTest, PlaysThroughTheOutputAndFallsSilentOnStop) {
     EXPECT_GT(*std::max_element(again.begin(), again.end()), 15000);
 }
 
+// The client may call from any of its threads.
+TEST_F(FxEngineTest, CallsFromSeveralClientThreadsReachTheOutput) {
+    const std::string s = Wav("s.wav", test::Sine(220.0, 44100));
+    engine_.SetFile(s);
+    std::thread other([&] {
+        engine_.Play();
+        engine_.Stop();
+        engine_.SetFile(s);
+    });
+    other.join();
+    engine_.Play();
+    device_.Advance(kPlayBlockFrames);
+    engine_.Stop();
+    EXPECT_TRUE(engine_.WriteToWAV(dir_.File("after.wav")));
+}
+
 // A colour rebuild while the output plays: the block goes on (without the
 // reverb) and the engine ends cleanly. Run under ThreadSanitizer too.
 TEST_F(FxEngineTest, AColourChangeWhilePlayingLeavesTheBlocksRunning) {
