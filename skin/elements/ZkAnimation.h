@@ -64,15 +64,15 @@ public:
     // its word. Draws nothing.
     void SetStatus(int32_t state);
     // Draws frame `phase` without changing the state or sending anything.
-    void SetPhase(int32_t phase);
-    int32_t GetPhases() const { return Phases; }
+    void SetPhase(int32_t phase) override;
+    int32_t GetPhases() const override { return Phases; }
     // A running animation goes on at the new rate; a rate that is not a
     // positive finite number is ignored.
-    void SetFramesPerSecond(double frames);
+    void SetFramesPerSecond(double frames) override;
     double FramesPerSecond() const { return framesPerSecond_; }
     // Stops any animation and sets the named state, silently or with the command.
-    void ResetAnimation(const std::string& State);
-    void ResetAnimationLoud(const std::string& State);
+    void ResetAnimation(const std::string& State) override;
+    void ResetAnimationLoud(const std::string& State) override;
     void AddSpecial(const std::string& name, const std::string& value) { specials_.emplace_back(name, value); }
     void AddShortCut(const std::string& name, const std::string& value) { shortcuts_.emplace_back(name, value); }
     const std::vector<std::pair<std::string, std::string>>& Specials() const { return specials_; }

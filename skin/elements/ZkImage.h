@@ -81,8 +81,8 @@ public:
     ZkValue UniversalObjectBefehl(const std::string& FunctionName, std::vector<ZkValue>& values) override;
     void UnloadAll() override;
 
-    void Load_Picture(const std::string& picPath);
-    void ImageSetBGColor(const std::string& newBGColor);
+    void Load_Picture(const std::string& picPath) override;
+    void ImageSetBGColor(const std::string& newBGColor) override;
     void AddSpecial(const std::string& name, const std::string& value) { specials_.emplace_back(name, value); }
     void AddShortCut(const std::string& name, const std::string& value) { shortcuts_.emplace_back(name, value); }
 

@@ -5,8 +5,6 @@
 #include <filesystem>
 
 #include "common/CaseFolding.h"
-#include "skin/elements/ZkAnimation.h"
-#include "skin/elements/ZkImage.h"
 #include "skin/engine/ZkAppMaster2.h"
 #include "skin/engine/ZkToolBox2.h"
 
@@ -300,40 +298,40 @@ int32_t ZkAppMaster2::LoadSources(int32_t sceneIndex) {
 // ---------------------------------------------------------------- strips and images
 
 int32_t ZkAppMaster2::Animation_SetFramesPerSecond(int32_t animationIndex, double frames) {
-    if (auto* s = dynamic_cast<ZkAnimation*>(Element(animationIndex))) s->SetFramesPerSecond(frames);
+    if (ZkElement* s = Element(animationIndex)) s->SetFramesPerSecond(frames);
     return 0;
 }
 
 int32_t ZkAppMaster2::Animation_ResetAnimation(int32_t elementindex, const std::string& State) {
-    if (auto* s = dynamic_cast<ZkAnimation*>(Element(elementindex))) s->ResetAnimation(State);
+    if (ZkElement* s = Element(elementindex)) s->ResetAnimation(State);
     return 0;
 }
 
 int32_t ZkAppMaster2::Animation_ResetAnimationLoud(int32_t elementindex, const std::string& State) {
-    if (auto* s = dynamic_cast<ZkAnimation*>(Element(elementindex))) s->ResetAnimationLoud(State);
+    if (ZkElement* s = Element(elementindex)) s->ResetAnimationLoud(State);
     return 0;
 }
 
 int32_t ZkAppMaster2::Animation_GetPhases(int32_t elementindex) {
-    auto* s = dynamic_cast<ZkAnimation*>(Element(elementindex));
+    const ZkElement* s = Element(elementindex);
     return s ? s->GetPhases() : 0;
 }
 
 int32_t ZkAppMaster2::Animation_SetPhase(int32_t elementindex, int32_t phase) {
-    if (auto* s = dynamic_cast<ZkAnimation*>(Element(elementindex))) s->SetPhase(phase);
+    if (ZkElement* s = Element(elementindex)) s->SetPhase(phase);
     return 0;
 }
 
 int32_t ZkAppMaster2::Image_LoadPicture(int32_t elementindex, const std::string& picPath) {
     std::error_code ec;
-    if (auto* i = dynamic_cast<ZkImage*>(Element(elementindex)); i && std::filesystem::is_regular_file(picPath, ec))
+    if (ZkElement* i = Element(elementindex); i && std::filesystem::is_regular_file(picPath, ec))
         i->Load_Picture(picPath);
     return 0;
 }
 
 int32_t ZkAppMaster2::Image_SetBGColor(int32_t elementindex, const std::string& BGColor) {
     if (BGColor.size() < 2 || BGColor[0] != '&' || (BGColor[1] != 'H' && BGColor[1] != 'h')) return 0;
-    if (auto* i = dynamic_cast<ZkImage*>(Element(elementindex))) i->ImageSetBGColor(ZkToolBox2::RGBHexen(BGColor));
+    if (ZkElement* i = Element(elementindex)) i->ImageSetBGColor(ZkToolBox2::RGBHexen(BGColor));
     return 0;
 }
 

@@ -265,6 +265,18 @@ public:
     virtual int32_t SetSelectedElementEvents(int32_t /*Index*/, bool /*sendEvents*/) { return 0; }
     virtual int32_t SetSelectedElementSilent(int32_t /*Index*/) { return 0; }
     virtual std::string GetItemText(int32_t /*Index*/) { return {}; }
+
+    // ---- strips (animations), images and the sample pool: the host reaches
+    // them by element index; an element of another kind answers 0 and
+    // changes nothing.
+    virtual void SetFramesPerSecond(double /*frames*/) {}
+    virtual void ResetAnimation(const std::string& /*State*/) {}
+    virtual void ResetAnimationLoud(const std::string& /*State*/) {}
+    virtual int32_t GetPhases() const { return 0; }
+    virtual void SetPhase(int32_t /*phase*/) {}
+    virtual void Load_Picture(const std::string& /*picPath*/) {}
+    virtual void ImageSetBGColor(const std::string& /*newBGColor*/) {}
+    virtual int32_t OpenContextmenu(int32_t /*number*/) { return 0; }
 };
 
 // Writes an element record into the element's public fields, with the right

@@ -40,7 +40,7 @@ public:
     int32_t GetMemDCHeight(const std::string& bitmapName) override;
     // Opens menu 2 for 2, menu 3 for 3, menu 1 for any other number, at the
     // cursor; answers the menu's answer (0 for a slot without a menu).
-    int32_t OpenContextmenu(int32_t number);
+    int32_t OpenContextmenu(int32_t number) override;
     void CallContextmenu(int32_t menu) override { OpenContextmenu(menu); }
 
     // ---- read by tests
