@@ -585,6 +585,14 @@ void SdlBackend::Present(const Composition& frame) {
     compositor_->Compose(frame);
     if (capture_) GlCompositor::ReadPixels(frame.width, frame.height, frames_[frame.topLevel]);
     SDL_GL_SwapWindow(it->second.window);
+    if (frameNotes_.On()) {
+        // Counted once the window system holds the frame, so that a look at
+        // the screen after the note sees it.
+        void* display = nullptr;
+        unsigned long xw = 0;
+        if (X11Of(it->second.window, display, xw)) x11::Sync(display);
+        frameNotes_.Presented();
+    }
 }
 
 void SdlBackend::Forget(WindowId id) {

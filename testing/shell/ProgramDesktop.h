@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "kv/skin/database.h"
+#include "platform/window/FrameNotes.h"
 #include "testing/WaitFor.h"
 #include "testing/XDesktop.h"
 
@@ -86,6 +87,8 @@ struct ProgramProcess {
 // Where the program's null sound device logs the peak of each 10 ms tick
 // that played something (nothing while nothing plays).
 fs::path SoundLevelLog(const fs::path& home);
+// Where the program notes how far it has drawn (platform/window/FrameNotes.h).
+fs::path FrameNotesFile(const fs::path& home);
 // Where a run of the program writes its standard output and error.
 fs::path ProgramOutput(const fs::path& home);
 
@@ -163,6 +166,34 @@ public:
     // A screen pixel once it holds still: a hover glow left by the pointer
     // fades at the program's pace, whatever the machine's load.
     uint32_t SettledPixel(int32_t x, int32_t y);
+
+    // ---- how far the program has drawn
+    // The frames it has presented and the rests it began with nothing left
+    // to draw; none before its first window.
+    std::optional<kv::window::FrameCount> Frames() const;
+    // Waits until two looks agree across at least one frame the program
+    // presented after the first of them (or a rest it began after it, with
+    // nothing left to draw), and accept holds for what they show: a look
+    // that merely came before the program's next frame is never taken for
+    // a picture at rest. last keeps the last look, which a failure words
+    // with describe.
+    struct AnyLook {
+        template <class T>
+        bool operator()(const T&) const {
+            return true;
+        }
+    };
+    struct PrintedLook {
+        template <class T>
+        std::string operator()(const T& look) const {
+            return ::testing::PrintToString(look);
+        }
+    };
+    template <class Look, class Accept = AnyLook, class Describe = PrintedLook>
+    ::testing::AssertionResult WaitForStill(std::string_view awaited, Look look, decltype(look())& last,
+                                            Accept accept = {}, Describe describe = {});
+    // What Frames says, in words.
+    std::string FramesText() const;
     // Moves there, waits for the rollover and clicks.
     void Click(const Place& p);
     // Presses at one place, moves in steps to another and lets go.
@@ -209,6 +240,29 @@ private:
     std::unique_ptr<SkinPlaces> skin_;
     std::unique_ptr<ProgramProcess> process_;
 };
+
+template <class Look, class Accept, class Describe>
+::testing::AssertionResult ProgramDesktop::WaitForStill(std::string_view awaited, Look look, decltype(look())& last,
+                                                        Accept accept, Describe describe) {
+    last = look();
+    // Read after the look: a frame counted later came after it.
+    std::optional<kv::window::FrameCount> mark = Frames();
+    return WaitFor(
+        awaited,
+        [&] {
+            const std::optional<kv::window::FrameCount> now = Frames();
+            if (!mark || !now || *now == *mark) {
+                if (!mark) mark = now;
+                return false;
+            }
+            auto seen = look();
+            mark = Frames();
+            const bool still = seen == last && accept(std::as_const(seen));
+            last = std::move(seen);
+            return still;
+        },
+        [&] { return "the last look " + describe(std::as_const(last)) + ", " + FramesText(); });
+}
 
 // ---- songs made before the program starts
 // A song of the program's tuning tone (a steady 440 Hz sine at half scale,

@@ -28,12 +28,10 @@ Picture ProgramDesktop::Screen(const std::string& step) {
 }
 
 uint32_t ProgramDesktop::SettledPixel(int32_t x, int32_t y) {
-    uint32_t seen = desk_->GetPixel(x, y);
-    Wait([&] {
-        std::this_thread::sleep_for(100ms);
-        const uint32_t now = desk_->GetPixel(x, y);
-        return std::exchange(seen, now) == now;
-    });
+    uint32_t seen = 0;
+    EXPECT_TRUE(WaitForStill(
+        "the pixel at " + std::to_string(x) + "," + std::to_string(y) + " holding still",
+        [&] { return desk_->GetPixel(x, y); }, seen, AnyLook{}, kv::test::PixelText));
     return seen;
 }
 

@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
-#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -42,19 +41,9 @@ protected:
             {run.MainX() + box->windowLeft + e->left, run.MainY() + box->windowTop + e->top, e->width, e->height});
         ProgramDesktop::Wait([&] { return !BoxShown(); });
     }
-    // A Ctrl key that either asks (answered No) or opens a file dialog
-    // (closed with Esc) or does its work: whether it asked.
     // The pixel once it holds still: a hover glow left by the pointer fades
     // at the program's pace, whatever the machine's load.
-    uint32_t SettledPixel(const Place& at) {
-        uint32_t seen = Desk().GetPixel(at.x, at.y);
-        ProgramDesktop::Wait([&] {
-            std::this_thread::sleep_for(100ms);
-            const uint32_t now = Desk().GetPixel(at.x, at.y);
-            return std::exchange(seen, now) == now;
-        });
-        return seen;
-    }
+    uint32_t SettledPixel(const Place& at) { return run.SettledPixel(at.x, at.y); }
     // The song-name box shows no name: the song was dropped for a new one.
     bool NameBlank() {
         const std::vector<uint32_t> s = Sample(Desk(), run.PlaceOf("MA_DISPLAY_NAME"), 3);
@@ -143,23 +132,19 @@ TEST_P(SongChangesDesktop, TheQuestionsFollowWhatWasNotSaved) {
         };
         // The song's second load flies the tracks in, and a press while they
         // fly only ends the flight: the drag waits until the clip's light
-        // body along track 1 holds still in two looks a few frames apart.
+        // body along track 1 holds still across a frame the program drew.
         const auto clipSpan = [&] {
             const std::vector<uint32_t> s = Desk().GetArea(bar1.x, row.Cy(), bar5.x + bar5.w - bar1.x, 1);
             const auto first = std::find_if(s.begin(), s.end(), light);
             const auto last = std::find_if(s.rbegin(), s.rend(), light);
             return first == s.end() ? std::pair{-1, -1} : std::pair{int(first - s.begin()), int(s.rend() - last) - 1};
         };
-        std::pair<int, int> span = clipSpan();
-        ASSERT_TRUE(ProgramDesktop::WaitFor(
-            "the tracks' fly-in over, the clip at bar 1 holding still",
-            [&] {
-                std::this_thread::sleep_for(300ms);
-                const std::pair<int, int> now = clipSpan();
-                return std::exchange(span, now) == now && now.first >= 0 && now.first < bar1.w;
-            },
-            [&] {
-                return "the clip's light from " + std::to_string(span.first) + " to " + std::to_string(span.second);
+        std::pair<int, int> span;
+        ASSERT_TRUE(run.WaitForStill(
+            "the tracks' fly-in over, the clip at bar 1 holding still", clipSpan, span,
+            [&](const std::pair<int, int>& now) { return now.first >= 0 && now.first < bar1.w; },
+            [](const std::pair<int, int>& now) {
+                return "the clip's light from " + std::to_string(now.first) + " to " + std::to_string(now.second);
             }));
         ASSERT_FALSE(clipUnderBar5()) << "bar 5 is not empty before the drag";
         run.Drag(bar1.x + 20, row.Cy(), bar4.x + 20, row.Cy());
