@@ -212,15 +212,20 @@ protected:
     // A Ctrl key's file dialog: the name typed and Return, or without a name
     // a double click on the folder's only file; true once the dialog is gone. The dialog opens over the middle of the
     // arranger: that spot changes while it is open.
-    bool ThroughFileDialog(const std::string& key, const std::string& name) {
+    ::testing::AssertionResult ThroughFileDialog(const std::string& key, const std::string& name) {
         const kv::skin::ZkSceneRecord* main = run.Skin().Scene("MAIN");
         const int32_t mx = run.MainX() + main->windowWidth / 2, my = run.MainY() + main->windowHeight / 2;
         Desk().MoveTo(2, 2);
         std::this_thread::sleep_for(300ms);
         const uint32_t closed = Desk().GetPixel(mx, my);
         auto open = [&] { return Desk().GetPixel(mx, my) != closed; };
+        auto seen = [&] {
+            return "MAIN's middle " + kv::test::PixelText(Desk().GetPixel(mx, my)) + ", without a dialog " +
+                   kv::test::PixelText(closed);
+        };
         run.CtrlKey(key);
-        if (!ProgramDesktop::Wait(open)) return false;
+        if (::testing::AssertionResult shown = ProgramDesktop::WaitFor("the dialog of Ctrl+" + key, open, seen); !shown)
+            return shown;
         std::this_thread::sleep_for(1000ms);
         if (name.empty()) {
             // The only file of the folder, first in the list: a double click.
@@ -234,7 +239,8 @@ protected:
             run.Grab("dialog-" + key);
             Desk().GetKey("Return");
         }
-        return ProgramDesktop::Wait([&] { return !open(); });
+        return ProgramDesktop::WaitFor(
+            "the dialog of Ctrl+" + key + " closed", [&] { return !open(); }, seen);
     }
     // The name in the box's edit field replaced by a typed one.
     void TypeInBox(const std::string& text) {
@@ -402,10 +408,15 @@ TEST_F(PoolDesktop, ALoopDraggedOntoTrack1IsInTheSong) {
         GTEST_SKIP() << "the file chooser is not built";
     ASSERT_TRUE(run.Start()) << "MAIN did not show";
     // The clips per track of the song saved under a name.
-    auto save = [&](const std::string& name, SavedSong& song) {
+    auto save = [&](const std::string& name, SavedSong& song) -> ::testing::AssertionResult {
         const fs::path file = run.Data() / "Mix" / (name + ".mix");
-        if (!ThroughFileDialog("s", name) || !ProgramDesktop::Wait([&] { return fs::exists(file); })) return false;
-        return ReadSavedSong(file, song);
+        if (::testing::AssertionResult saved = ThroughFileDialog("s", name); !saved) return saved;
+        if (::testing::AssertionResult written =
+                ProgramDesktop::WaitFor(file.filename().string() + " written", [&] { return fs::exists(file); });
+            !written)
+            return written;
+        if (!ReadSavedSong(file, song)) return ::testing::AssertionFailure() << file << " does not read as a song";
+        return ::testing::AssertionSuccess();
     };
     const Place view = InPool("SP_SAMPLE_WINDOW");
     ASSERT_TRUE(OpenPool());
