@@ -73,19 +73,37 @@ protected:
         }
         return false;
     }
-    // Ctrl+S with a name typed into the dialog: true once the file is there.
-    bool Save(const std::string& name) {
+    // Ctrl+S with a name typed into the dialog: the file is there and the
+    // dialog gone.
+    ::testing::AssertionResult Save(const std::string& name) {
         const fs::path file = run.Data() / "Mix" / (name + ".mix");
         const Place middle = Middle();
         Desk().MoveTo(2, 2);
         const uint32_t closed = SettledPixel(middle);
+        const auto seen = [&] {
+            return "MAIN's middle " + kv::test::PixelText(Desk().GetPixel(middle.x, middle.y)) + ", without a dialog " +
+                   kv::test::PixelText(closed);
+        };
         run.CtrlKey("s");
-        if (!ProgramDesktop::Wait([&] { return Desk().GetPixel(middle.x, middle.y) != closed; })) return false;
+        if (::testing::AssertionResult shown = ProgramDesktop::WaitFor(
+                "the save dialog", [&] { return Desk().GetPixel(middle.x, middle.y) != closed; }, seen);
+            !shown)
+            return shown;
         run.Type(name);
         Desk().GetKey("Return");
-        const bool written = ProgramDesktop::Wait([&] { return fs::exists(file); });
-        ProgramDesktop::Wait([&] { return Desk().GetPixel(middle.x, middle.y) == closed; });
-        return written;
+        if (::testing::AssertionResult written = ProgramDesktop::WaitFor(
+                file.filename().string() + " written", [&] { return fs::exists(file); },
+                [&] { return std::to_string(SongCount()) + " files in the songs' folder"; });
+            !written)
+            return written;
+        return ProgramDesktop::WaitFor(
+            "the save dialog gone", [&] { return Desk().GetPixel(middle.x, middle.y) == closed; }, seen);
+    }
+    size_t SongCount() const {
+        std::error_code ec;
+        size_t n = 0;
+        for (fs::directory_iterator it(run.Data() / "Mix", ec), end; !ec && it != end; it.increment(ec)) ++n;
+        return n;
     }
     void OpenMixer() {
         run.Click(run.PlaceOf("MA_MIXER"));
@@ -116,11 +134,6 @@ TEST_P(SongChangesDesktop, TheQuestionsFollowWhatWasNotSaved) {
     EXPECT_FALSE(AskedOn("o")) << "the song just opened has no changes";
 
     const std::string e = edit;
-    // A clip dragged in the whole program did not always move (a press while
-    // the tracks fly in only ends the flight; the drag below now waits for its
-    // end). Until these rows pass every run on a busy machine, the clip move
-    // is asked about through the table test of the shell's edits only.
-    if (e == "clip move") GTEST_SKIP() << "the dragged clip does not always move in the program yet";
     if (e == "clip move") {
         // The clip (bars 1 and 2) dragged by three bars lies under bar 5.
         const Place row = run.PlaceOf("MA_TEXT_TRACK01"), bar1 = run.PlaceOf("MA_TAKT_01"),
