@@ -393,7 +393,9 @@ TEST_F(PoolDesktop, ARightClickAfterTheHandRestedOpensTheMenu) {
             std::this_thread::sleep_for(100ms);
             Desk().MoveTo(x, y);
             std::this_thread::sleep_for(rest);
-            const uint32_t under = run.Screen(step + "-plain").At(x + 30, y + 2);
+            const Picture plain = run.Screen(step + "-plain");
+            ASSERT_EQ(plain.width, run.Width()) << "the screen could not be grabbed";
+            const uint32_t under = plain.At(x + 30, y + 2);
             EXPECT_GT(RightClickMenu(x, y, step), 0) << "no menu at " << x << "," << y << " after " << rest.count();
             Desk().GetKey("Escape");
             EXPECT_TRUE(ProgramDesktop::WaitFor(
