@@ -711,12 +711,6 @@ void WindowLayer::Dispatch(const RawEvent& e) {
             if (const Node* p = Find(TopLevelOf(focus_));
                 p != nullptr && p->kind == WindowKind::Popup && IsShown(focus_))
                 target = focus_;
-            // So does an open menu, which holds the pointer, also after the
-            // program moved the focus while it was open (a view refilled
-            // beneath it): Esc still closes it.
-            if (const Node* p = Find(TopLevelOf(capture_));
-                p != nullptr && p->kind == WindowKind::Popup && IsShown(capture_))
-                target = capture_;
             Node* n = Find(target);
             if (n == nullptr || n->handler == nullptr) return;
             const KeyEvent k{e.keyCode, e.shift, e.character};

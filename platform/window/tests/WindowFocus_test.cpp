@@ -297,7 +297,7 @@ TEST_F(LayerInput, AChildsCutShapeIsItsOwnShapeAndItsParentsBitForBit) {
     }
 }
 
-TEST_F(LayerInput, AShownPopupHoldingTheFocusOrThePointerTakesTheKeysOfEveryWindow) {
+TEST_F(LayerInput, AShownPopupHoldingTheFocusTakesTheKeysOfEveryWindow) {
     const WindowId main = Make(kNoWindow, Rect::FromSize(0, 0, 400, 300), "main");
     const WindowId popup = layer->Create(kNoWindow, Rect::FromSize(50, 50, 80, 120), "popup");
     layer->SetKind(popup, WindowKind::Popup);
@@ -316,23 +316,15 @@ TEST_F(LayerInput, AShownPopupHoldingTheFocusOrThePointerTakesTheKeysOfEveryWind
     const struct {
         bool shown;
         WindowId focus;
-        bool captured;  // the popup holds the pointer, as an open menu does
         const char* expected;
     } cases[] = {
-        {true, popup, false, "popup key 27 char 0"},
-        {false, popup, false, "main key 27 char 0"},  // a hidden popup takes nothing
-        {true, main, false, "main key 27 char 0"},    // nor one without the focus
-        // An open menu keeps its keys when the program moves the focus.
-        {true, main, true, "popup key 27 char 0"},
-        {false, main, true, "main key 27 char 0"},
+        {true, popup, "popup key 27 char 0"},
+        {false, popup, "main key 27 char 0"},  // a hidden popup takes nothing
+        {true, main, "main key 27 char 0"},    // nor one without the focus
     };
     for (const auto& c : cases) {
         layer->Show(popup, c.shown);
         layer->SetFocus(c.focus);
-        if (c.captured)
-            layer->SetCapture(popup);
-        else
-            layer->ReleaseCapture();
         events.clear();
         keyToMain();
         EXPECT_EQ(events, std::vector<std::string>{c.expected}) << c.expected;
