@@ -191,7 +191,8 @@ public:
     };
     template <class Look, class Accept = AnyLook, class Describe = PrintedLook>
     ::testing::AssertionResult WaitForStill(std::string_view awaited, Look look, decltype(look())& last,
-                                            Accept accept = {}, Describe describe = {});
+                                            Accept accept = {}, Describe describe = {},
+                                            std::chrono::milliseconds bound = kv::test::kWaitBound);
     // What Frames says, in words.
     std::string FramesText() const;
     // Moves there, waits for the rollover and clicks.
@@ -223,8 +224,9 @@ public:
 
     // ---- what the sample pool's test needs
     // A point inside the first loop the pool's archive view shows (a clip's
-    // light body), once two looks half a second apart agree (a refilled view
-    // flies its loops in); none when the view showed none within the time.
+    // light body), once two looks across a newly presented frame agree (a
+    // refilled view flies its loops in); none when the view showed none at
+    // rest within the time.
     // The looks are grabbed as Screen does.
     std::optional<std::pair<int32_t, int32_t>> SettledLoop(const Place& view, const std::string& step,
                                                            std::chrono::milliseconds timeout = kv::test::kWaitBound);
@@ -243,11 +245,12 @@ private:
 
 template <class Look, class Accept, class Describe>
 ::testing::AssertionResult ProgramDesktop::WaitForStill(std::string_view awaited, Look look, decltype(look())& last,
-                                                        Accept accept, Describe describe) {
+                                                        Accept accept, Describe describe,
+                                                        std::chrono::milliseconds bound) {
     last = look();
     // Read after the look: a frame counted later came after it.
     std::optional<kv::window::FrameCount> mark = Frames();
-    return WaitFor(
+    return kv::test::WaitFor(
         awaited,
         [&] {
             const std::optional<kv::window::FrameCount> now = Frames();
@@ -261,7 +264,8 @@ template <class Look, class Accept, class Describe>
             last = std::move(seen);
             return still;
         },
-        [&] { return "the last look " + describe(std::as_const(last)) + ", " + FramesText(); });
+        [&] { return "the last look " + describe(std::as_const(last)) + ", " + FramesText(); },
+        kv::test::WaitOptions{.bound = bound, .rest = std::chrono::milliseconds(50)});
 }
 
 // ---- songs made before the program starts

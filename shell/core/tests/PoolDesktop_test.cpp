@@ -124,19 +124,23 @@ protected:
     // A right click held for a moment, as a hand does; the height of the
     // menu that opened at the pointer (0: none).
     int RightClickMenu(int32_t x, int32_t y, const std::string& step) {
-        // The screen below the pointer before the menu, once it stands still:
-        // a clip under a resting pointer glows in for a while, and a glow
-        // still growing would count as part of the menu.
-        Picture plain = run.Screen(step + "-before");
-        ProgramDesktop::Wait([&] {
-            std::this_thread::sleep_for(300ms);
-            const Picture again = run.Screen(step + "-before");
-            bool still = again.width == plain.width && plain.width == run.Width();
-            for (int32_t k = 0; still && k < 200 && y + k < run.Height(); ++k)
-                still = again.At(x + 30, y + k) == plain.At(x + 30, y + k);
-            plain = again;
-            return still;
-        });
+        // The screen below the pointer before the menu, once it stands still
+        // across a frame the program drew: a clip under a resting pointer
+        // glows in for a while, and a glow still growing would count as part
+        // of the menu.
+        Picture plain;
+        std::vector<uint32_t> column;
+        EXPECT_TRUE(run.WaitForStill(
+            "the screen below the pointer at rest",
+            [&] {
+                plain = run.Screen(step + "-before");
+                std::vector<uint32_t> c;
+                for (int32_t k = 0; plain.width == run.Width() && k < 200 && y + k < run.Height(); ++k)
+                    c.push_back(plain.At(x + 30, y + k));
+                return c;
+            },
+            column, [](const std::vector<uint32_t>& c) { return !c.empty(); },
+            [](const std::vector<uint32_t>& c) { return std::to_string(c.size()) + " pixels below the pointer"; }));
         Desk().MoveTo(x, y);
         Desk().Press(3);
         std::this_thread::sleep_for(150ms);
@@ -393,9 +397,10 @@ TEST_F(PoolDesktop, ARightClickAfterTheHandRestedOpensTheMenu) {
             std::this_thread::sleep_for(100ms);
             Desk().MoveTo(x, y);
             std::this_thread::sleep_for(rest);
-            const Picture plain = run.Screen(step + "-plain");
-            ASSERT_EQ(plain.width, run.Width()) << "the screen could not be grabbed";
-            const uint32_t under = plain.At(x + 30, y + 2);
+            // What the menu will cover, once the program has drawn the rest:
+            // on a busy machine a look taken before the clip under the
+            // pointer showed its hover never came back after the menu.
+            const uint32_t under = run.SettledPixel(x + 30, y + 2);
             EXPECT_GT(RightClickMenu(x, y, step), 0) << "no menu at " << x << "," << y << " after " << rest.count();
             Desk().GetKey("Escape");
             EXPECT_TRUE(ProgramDesktop::WaitFor(
