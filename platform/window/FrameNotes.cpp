@@ -11,7 +11,7 @@ namespace kv::window {
 namespace {
 // One line of fixed width, rewritten in place: a reader never meets a line
 // that is shorter or longer than the last.
-constexpr const char* kFormat = "presented %020llu rested %020llu\n";
+constexpr const char* kFormat = "presented %020llu passes %020llu\n";
 constexpr size_t kLine = 10 + 20 + 8 + 20 + 1;
 
 std::string FromEnvironment() {
@@ -38,16 +38,16 @@ void FrameNotes::Presented() {
     Write();
 }
 
-void FrameNotes::Rested() {
+void FrameNotes::Passed() {
     if (fd_ < 0) return;
-    ++count_.rested;
+    ++count_.passes;
     Write();
 }
 
 void FrameNotes::Write() {
     char line[kLine + 1];
     std::snprintf(line, sizeof line, kFormat, static_cast<unsigned long long>(count_.presented),
-                  static_cast<unsigned long long>(count_.rested));
+                  static_cast<unsigned long long>(count_.passes));
     // A note that cannot be written only leaves the reader waiting longer.
     [[maybe_unused]] const ssize_t written = ::pwrite(fd_, line, kLine, 0);
 }
@@ -61,10 +61,10 @@ std::optional<FrameCount> FrameNotes::Read(const std::string& path) {
         char line[kLine + 1] = {};
         const size_t n = std::fread(line, 1, kLine, f);
         std::fclose(f);
-        unsigned long long presented = 0, rested = 0;
-        if (n != kLine || std::sscanf(line, "presented %llu rested %llu", &presented, &rested) != 2)
+        unsigned long long presented = 0, passes = 0;
+        if (n != kLine || std::sscanf(line, "presented %llu passes %llu", &presented, &passes) != 2)
             return std::nullopt;
-        return FrameCount{presented, rested};
+        return FrameCount{presented, passes};
     };
     for (int attempt = 0; attempt < 8; ++attempt) {
         const auto first = once();

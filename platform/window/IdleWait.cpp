@@ -16,8 +16,6 @@ void WindowLayer::WaitForInput(uint32_t ms) {
 bool HeadlessBackend::WaitForEvent(uint32_t) { return !queue_.empty(); }
 
 bool SdlBackend::WaitForEvent(uint32_t ms) {
-    // The loop rests only once it has drawn all it had to.
-    frameNotes_.Rested();
     // Only looks: the event stays queued for the next Poll.
     SDL_WaitEventTimeout(nullptr, static_cast<int>(ms));
     return true;

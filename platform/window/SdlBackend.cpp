@@ -328,6 +328,9 @@ WindowId SdlBackend::IdOf(uint32_t sdlWindowId) const {
 }
 
 void SdlBackend::Poll(std::vector<RawEvent>& out) {
+    // A pass of the program's loop: what the pass before left to draw is
+    // drawn in this one.
+    frameNotes_.Passed();
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
         RawEvent e;

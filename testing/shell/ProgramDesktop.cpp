@@ -339,7 +339,7 @@ std::optional<kv::window::FrameCount> ProgramDesktop::Frames() const {
 std::string ProgramDesktop::FramesText() const {
     const std::optional<kv::window::FrameCount> f = Frames();
     if (!f) return "no frames noted";
-    return std::to_string(f->presented) + " frames presented, " + std::to_string(f->rested) + " rests";
+    return std::to_string(f->presented) + " frames presented, " + std::to_string(f->passes) + " passes";
 }
 
 void ProgramDesktop::Click(const Place& p) {

@@ -168,15 +168,16 @@ public:
     uint32_t SettledPixel(int32_t x, int32_t y);
 
     // ---- how far the program has drawn
-    // The frames it has presented and the rests it began with nothing left
-    // to draw; none before its first window.
+    // The frames it has presented and the passes of its loop; none before
+    // its first window.
     std::optional<kv::window::FrameCount> Frames() const;
     // Waits until two looks agree across at least one frame the program
-    // presented after the first of them (or a rest it began after it, with
-    // nothing left to draw), and accept holds for what they show: a look
-    // that merely came before the program's next frame is never taken for
-    // a picture at rest. last keeps the last look, which a failure words
-    // with describe.
+    // presented after the first of them (or, when it draws nothing, three
+    // passes of its loop, after which everything it had to draw when the
+    // first look was taken is drawn), and accept holds for what they show:
+    // a look that merely came before the program's next frame is never
+    // taken for a picture at rest. last keeps the last look, which a
+    // failure words with describe.
     struct AnyLook {
         template <class T>
         bool operator()(const T&) const {
@@ -254,7 +255,7 @@ template <class Look, class Accept, class Describe>
         awaited,
         [&] {
             const std::optional<kv::window::FrameCount> now = Frames();
-            if (!mark || !now || *now == *mark) {
+            if (!mark || !now || (now->presented == mark->presented && now->passes < mark->passes + 3)) {
                 if (!mark) mark = now;
                 return false;
             }

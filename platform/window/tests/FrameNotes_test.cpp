@@ -10,7 +10,7 @@
 namespace kv::window {
 namespace {
 
-TEST(FrameNotes, CountFramesAndRestsAsTheyComeAndAReaderSeesEachCount) {
+TEST(FrameNotes, CountFramesAndPassesAsTheyComeAndAReaderSeesEachCount) {
     kv::test::TempFolder folder("frame-notes");
     const std::string path = folder.File("frames");
     FrameNotes notes(path);
@@ -19,7 +19,7 @@ TEST(FrameNotes, CountFramesAndRestsAsTheyComeAndAReaderSeesEachCount) {
     notes.Presented();
     notes.Presented();
     EXPECT_EQ(FrameNotes::Read(path), (FrameCount{2, 0}));
-    notes.Rested();
+    notes.Passed();
     EXPECT_EQ(FrameNotes::Read(path), (FrameCount{2, 1}));
     for (int i = 0; i < 1000; ++i) notes.Presented();
     EXPECT_EQ(FrameNotes::Read(path), (FrameCount{1002, 1}));
@@ -30,12 +30,12 @@ TEST(FrameNotes, WithoutAFileNothingIsWrittenAndAReaderFindsNoCount) {
     FrameNotes off{std::string()};
     EXPECT_FALSE(off.On());
     off.Presented();
-    off.Rested();
+    off.Passed();
     EXPECT_EQ(FrameNotes::Read(folder.File("none")), std::nullopt);
     // A line cut short or of another kind holds no count.
     for (const std::string& text :
-         {std::string(), std::string("presented 1 rested"),
-          std::string("presented 00000000000000000001 rested 0000000000000000000"), std::string(58, 'x') + "\n"}) {
+         {std::string(), std::string("presented 1 passes"),
+          std::string("presented 00000000000000000001 passes 0000000000000000000"), std::string(58, 'x') + "\n"}) {
         const std::string path = folder.File("other");
         std::ofstream(path, std::ios::trunc) << text;
         EXPECT_EQ(FrameNotes::Read(path), std::nullopt) << text;
