@@ -163,9 +163,12 @@ protected:
                 n += x_->GetPixel(originX_ + left + x, originY_ + top + y) != picture.At(sx + x, sy + y);
         return n;
     }
-    bool Shows(int32_t left, int32_t top, const Bmp& picture, int32_t sx = 0, int32_t sy = 0, int32_t w = 0,
-               int32_t h = 0) {
-        return Until([&] { return Differing(left, top, picture, sx, sy, w, h) == 0; });
+    ::testing::AssertionResult Shows(int32_t left, int32_t top, const Bmp& picture, int32_t sx = 0, int32_t sy = 0,
+                                     int32_t w = 0, int32_t h = 0) {
+        return UntilFor(
+            "the picture shown at " + std::to_string(left) + "," + std::to_string(top),
+            [&] { return Differing(left, top, picture, sx, sy, w, h) == 0; },
+            [&] { return std::to_string(Differing(left, top, picture, sx, sy, w, h)) + " pixels differing"; });
     }
     // Presses at (x, y) of the scene, moves in steps to (toX, toY), running
     // the host's loop after each.
@@ -209,7 +212,9 @@ TEST_F(GalleryDesktop, ASliderDragsOverItsPicturesAndSwitchesItsMasterOnOnce) {
     // Grabbed at its centre and dragged 150 pixels: held, the head and track
     // show their active pictures where the head now is.
     Drag(16 + 6, 16 + 12, 16 + 6 + 150, 16 + 12);
-    EXPECT_TRUE(Until([&] { return slider->Pointerposition == 156; })) << slider->Pointerposition;
+    EXPECT_TRUE(UntilFor(
+        "the head at 156", [&] { return slider->Pointerposition == 156; },
+        [&] { return "the head at " + std::to_string(slider->Pointerposition); }));
     EXPECT_NEAR(slider->StartWert(), 150.0 / 288 * 1000, 1e-9);
     EXPECT_TRUE(Shows(16 + 150, 16, *heldHead)) << Differing(16 + 150, 16, *heldHead);
     // The held track left of the head and right of it.
@@ -242,12 +247,15 @@ TEST_F(GalleryDesktop, AfterAClickOnAWheelSliderWheelTurnsGoToTheHostUntilTheNex
     EXPECT_EQ(host_.CountStarting(turn), 0u);
 
     x_->Click(originX_ + 400 + 6, originY_ + 16 + 12);
-    ASSERT_TRUE(Until([&] { return host_.CountStarting("GALLERY_SLIDERS_WHEEL ") > 0; }))
-        << ::testing::PrintToString(host_.log);
+    ASSERT_TRUE(UntilFor(
+        "the host to hear the wheel slider", [&] { return host_.CountStarting("GALLERY_SLIDERS_WHEEL ") > 0; },
+        [&] { return ::testing::PrintToString(host_.log); }));
     const double value = wheel->StartWert();
     x_->Click(originX_ + 600, originY_ + 150, 5);
     x_->Click(originX_ + 600, originY_ + 150, 4);
-    ASSERT_TRUE(Until([&] { return host_.CountStarting(turn) == 2; })) << ::testing::PrintToString(host_.log);
+    ASSERT_TRUE(UntilFor(
+        "two wheel turns heard", [&] { return host_.CountStarting(turn) == 2; },
+        [&] { return ::testing::PrintToString(host_.log); }));
     EXPECT_EQ(wheel->StartWert(), value);  // the wheel never moves the slider itself
 
     // A click elsewhere ends it.
@@ -273,12 +281,16 @@ TEST_F(GalleryDesktop, AKnobTurnsWithThePointerAndShowsTheRowOfItsValue) {
     // straight right is five sixths of its range.
     const int32_t cx = 16 + 32, cy = 16 + 32;
     Drag(cx - 10, cy + 10, cx, cy - 25);
-    EXPECT_TRUE(Until([&] { return knob->GetScrollerByPromille() == 500; })) << knob->GetScrollerByPromille();
+    EXPECT_TRUE(UntilFor(
+        "the knob at 500 per mille", [&] { return knob->GetScrollerByPromille() == 500; },
+        [&] { return "the knob at " + std::to_string(knob->GetScrollerByPromille()); }));
     EXPECT_TRUE(Shows(16, 16, *strip, 0, row(500), 0, 64)) << Differing(16, 16, *strip, 0, row(500), 0, 64);
     Release();
     Drag(cx, cy - 25, cx + 25, cy);
     Release();
-    EXPECT_TRUE(Until([&] { return knob->GetScrollerByPromille() == 833; })) << knob->GetScrollerByPromille();
+    EXPECT_TRUE(UntilFor(
+        "the knob at 833 per mille", [&] { return knob->GetScrollerByPromille() == 833; },
+        [&] { return "the knob at " + std::to_string(knob->GetScrollerByPromille()); }));
     EXPECT_TRUE(Shows(16, 16, *strip, 0, row(833), 0, 64)) << Differing(16, 16, *strip, 0, row(833), 0, 64);
     EXPECT_EQ(host_.Last("GALLERY_KNOBS_CW "), "GALLERY_KNOBS_CW  " + FormatControlValue(knob->StartWert()))
         << ::testing::PrintToString(host_.log);
@@ -295,16 +307,20 @@ TEST_F(GalleryDesktop, TheUserTypesIntoAFieldAndEnterEndsIt) {
     EXPECT_TRUE(Shows(664, 16, *hidden)) << Differing(664, 16, *hidden);
 
     x_->Click(originX_ + 16 + 150, originY_ + 16 + 12);
-    ASSERT_TRUE(Until([&] { return layer_->TextInputWindow() != kv::window::kNoWindow; }));
+    ASSERT_TRUE(
+        UntilFor("a window taking text input", [&] { return layer_->TextInputWindow() != kv::window::kNoWindow; }));
     x_->KeyDown("Shift_L");
     x_->GetKey("h");
     x_->KeyUp("Shift_L");
     for (const char* k : {"a", "l", "l", "o"}) x_->GetKey(k);
-    ASSERT_TRUE(Until([&] { return engine_->TextEdit_GetText(field) == "Hallo"; })) << engine_->TextEdit_GetText(field);
+    ASSERT_TRUE(UntilFor(
+        "the field to hold \"Hallo\"", [&] { return engine_->TextEdit_GetText(field) == "Hallo"; },
+        [&] { return "\"" + engine_->TextEdit_GetText(field) + "\""; }));
     EXPECT_EQ(host_.Count("GALLERY_FIELDS_LINE textChanged"), 5u) << ::testing::PrintToString(host_.log);
     x_->GetKey("Return");
-    ASSERT_TRUE(Until([&] { return host_.Count("LostFocus " + std::to_string(field)) == 1; }))
-        << ::testing::PrintToString(host_.log);
+    ASSERT_TRUE(UntilFor(
+        "the field's focus lost", [&] { return host_.Count("LostFocus " + std::to_string(field)) == 1; },
+        [&] { return ::testing::PrintToString(host_.log); }));
     EXPECT_EQ(host_.Count("KeyDown 13"), 1u);
     // Typed letters never reached the program's keys.
     EXPECT_EQ(host_.CountStarting("KeyDown 72"), 0u);
@@ -329,16 +345,18 @@ TEST_F(GalleryDesktop, AComboBoxOpensItsListWithTheListSliderBesideItAndChoosesB
     // below the box and the slider beside it: nothing chosen yet, its head at
     // the bottom (the lowest value), the track above it.
     x_->Click(originX_ + 830 + 150 - 12, originY_ + 8 + 12);
-    ASSERT_TRUE(Until([&] { return slider->PopupShown(); }));
+    ASSERT_TRUE(UntilFor("the list slider shown", [&] { return slider->PopupShown(); }));
     EXPECT_TRUE(Shows(980, 32, *track, 0, 0, 0, 80)) << Differing(980, 32, *track, 0, 0, 0, 80);
     x_->GetKey("Down");
     x_->GetKey("Down");
     x_->GetKey("Return");
     // Enter (key 13) chose list index 1.
     const std::string chose = "COMBOBOXEVENT " + std::to_string(combo) + " 13 0 1";
-    ASSERT_TRUE(Until([&] { return host_.Count(chose) == 1; })) << ::testing::PrintToString(host_.log);
+    ASSERT_TRUE(UntilFor(
+        "\"" + chose + "\" heard", [&] { return host_.Count(chose) == 1; },
+        [&] { return ::testing::PrintToString(host_.log); }));
     EXPECT_EQ(engine_->ComboBox2_GetItemText(combo, 0), "green");
-    EXPECT_TRUE(Until([&] { return !slider->PopupShown(); }));
+    EXPECT_TRUE(UntilFor("the list slider gone", [&] { return !slider->PopupShown(); }));
     EXPECT_TRUE(x_->SaveScreen((scratch_.Path() / "lists.ppm").string()));
 }
 

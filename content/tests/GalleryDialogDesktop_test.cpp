@@ -54,8 +54,10 @@ struct GalleryDialog : skin::test::DialogDesktop {
         Befehl("SETDEFDIRECTORY", songs->Path().string());
         std::vector<skin::ZkValue> v{dialog};
         engine->UniversalBefehl("UB_SHOWDIALOG", v);
-        EXPECT_TRUE(Until([&] { return host.Heard("GALUNIFDLG_DIALOGINITIALIZED "); }));
-        EXPECT_TRUE(Until([&] { return engine->InterfaceObject()->findDialogName.empty(); }));
+        EXPECT_TRUE(UntilHeard("GALUNIFDLG_DIALOGINITIALIZED "));
+        EXPECT_TRUE(UntilFor(
+            "the dialog taken in", [&] { return engine->InterfaceObject()->findDialogName.empty(); },
+            [&] { return "awaited the window \"" + engine->InterfaceObject()->findDialogName + "\""; }));
         Settle(400);
         return static_cast<window::WindowId>(engine->Elements[size_t(dialog)]->GetDialogHwnd());
     }
@@ -66,8 +68,10 @@ TEST_F(GalleryDialog, FillInTickAndSaveIntoANewFile) {
     std::vector<skin::ZkValue> v{dialog};
     engine->UniversalBefehl("UB_SHOWDIALOG", v);
     // The commands carry the element name's first three letters.
-    ASSERT_TRUE(Until([&] { return host.Heard("GALUNIFDLG_DIALOGINITIALIZED "); }));
-    ASSERT_TRUE(Until([&] { return engine->InterfaceObject()->findDialogName.empty(); }));
+    ASSERT_TRUE(UntilHeard("GALUNIFDLG_DIALOGINITIALIZED "));
+    ASSERT_TRUE(UntilFor(
+        "the dialog taken in", [&] { return engine->InterfaceObject()->findDialogName.empty(); },
+        [&] { return "awaited the window \"" + engine->InterfaceObject()->findDialogName + "\""; }));
     const auto frame = static_cast<window::WindowId>(engine->Elements[size_t(dialog)]->GetDialogHwnd());
     ASSERT_NE(frame, window::kNoWindow);
     const window::WindowId title = Field(frame, "EDIT_SM_TITLE"), author = Field(frame, "EDIT_SM_AUTHOR");
@@ -83,10 +87,10 @@ TEST_F(GalleryDialog, FillInTickAndSaveIntoANewFile) {
     TypeAndWait("me");
     // The box sits in the fields' column, 48 pixels below the title field.
     ClickInto(title, 6, 48 + 8);
-    ASSERT_TRUE(Until([&] { return host.Heard("GALUNIFDLG_CHECKBOXCLICK CHECKED"); }));
+    ASSERT_TRUE(UntilHeard("GALUNIFDLG_CHECKBOXCLICK CHECKED"));
     Shot(KV_ARTEFACTS_DIR, "gallery-savemix");
     x->GetKey("Return");
-    ASSERT_TRUE(Until([&] { return host.Heard("GALUNIFDLG_DIALOGEND OK"); }));
+    ASSERT_TRUE(UntilHeard("GALUNIFDLG_DIALOGEND OK"));
     // The name as typed: the program adds ".mix" to a bare name when it saves.
     EXPECT_EQ(std::get<std::string>(Befehl("GETSELECTEDFILENAME")), songs->File("song"));
     EXPECT_EQ(std::get<std::string>(Befehl("GETTEXT", "EDIT_SM_TITLE")), "first");
@@ -103,10 +107,10 @@ TEST_F(GalleryDialog, StepToASongAndOpenIt) {
     x->GetKey("Tab");
     x->GetKey("Down");
     const std::string song = songs->File("old.mix");
-    ASSERT_TRUE(Until([&] { return host.Heard("GALUNIFDLG_FILECHANGED " + song); }));
+    ASSERT_TRUE(UntilHeard("GALUNIFDLG_FILECHANGED " + song));
     Shot(KV_ARTEFACTS_DIR, "gallery-loadmix");
     x->GetKey("Return");
-    ASSERT_TRUE(Until([&] { return host.Heard("GALUNIFDLG_DIALOGEND OK"); }));
+    ASSERT_TRUE(UntilHeard("GALUNIFDLG_DIALOGEND OK"));
     EXPECT_EQ(std::get<std::string>(Befehl("GETSELECTEDFILENAME")), song);
     EXPECT_EQ(std::get<int32_t>(Befehl("GETFILENAMECOUNT")), 1);
     EXPECT_EQ(std::get<std::string>(Befehl("GETFILENAME", "0")), song);
@@ -120,14 +124,14 @@ TEST_F(GalleryDialog, CancelAnswersCancel) {
     ASSERT_NE(frame, window::kNoWindow);
     x->GetKey("Tab");
     x->GetKey("Down");
-    ASSERT_TRUE(Until([&] { return host.Heard("GALUNIFDLG_FILECHANGED " + songs->File("old.mix")); }));
+    ASSERT_TRUE(UntilHeard("GALUNIFDLG_FILECHANGED " + songs->File("old.mix")));
     // Cancel is the lowest of the two keys at the standard area's right edge
     // (the load dialog's extra controls lie below the type row, not beside
     // the frame): 8 pixels in from the frame's right, 82 wide, 22 high, and
     // 274 pixels below the 20-pixel caption.
     const window::Rect r = layer->ScreenRect(frame);
     x->Click(r.right - 8 - 41, r.top + 20 + 274 + 11);
-    ASSERT_TRUE(Until([&] { return host.Heard("GALUNIFDLG_DIALOGEND CANCEL"); }));
+    ASSERT_TRUE(UntilHeard("GALUNIFDLG_DIALOGEND CANCEL"));
     EXPECT_FALSE(host.Heard("GALUNIFDLG_DIALOGEND OK"));
     // The song pointed at is no answer.
     EXPECT_EQ(std::get<int32_t>(Befehl("GETFILENAMECOUNT")), 0);

@@ -86,10 +86,13 @@ TEST_F(GalleryMenusDesktop, EachElementShowsItsStatePictureAndAMenuEntryReachesT
     };
     // The scene is on the screen once its active mover shows the accent.
     const Picture activeMover = Paint(Look::Mover, State::Active, 200, 28);
-    ASSERT_TRUE(Until([&] {
+    const auto moverPixel = [&] {
         const kv::skin::ZkElement& e = element("GALLERY_MENUS_MOVER_3");
-        return !Differs(x.GetPixel(r.left + e.BLeft + 5, r.top + e.BTop + 5), activeMover, 5, 5);
-    }));
+        return x.GetPixel(r.left + e.BLeft + 5, r.top + e.BTop + 5);
+    };
+    ASSERT_TRUE(UntilFor(
+        "the active mover's accent", [&] { return !Differs(moverPixel(), activeMover, 5, 5); },
+        [&] { return kv::test::PixelText(moverPixel()); }));
     // The grab stays in the build's artefact folder.
     std::filesystem::create_directories(KV_ARTEFACTS_DIR);
     x.SaveScreen(std::string(KV_ARTEFACTS_DIR) + "/gallery_menus.ppm");
@@ -123,11 +126,14 @@ TEST_F(GalleryMenusDesktop, EachElementShowsItsStatePictureAndAMenuEntryReachesT
     const kv::skin::ZkElement& button = element("GALLERY_MENUS_MENU");
     x.Click(r.left + button.BLeft + 20, r.top + button.BTop + 10);
     const auto logged = [&](const std::string& line) {
-        return Until([&] { return std::find(host.log.begin(), host.log.end(), line) != host.log.end(); });
+        return UntilFor(
+            "the host to hear \"" + line + "\"",
+            [&] { return std::find(host.log.begin(), host.log.end(), line) != host.log.end(); },
+            [&] { return host.log.empty() ? std::string("nothing heard") : "\"" + host.log.back() + "\""; });
     };
     ASSERT_TRUE(logged("GALLERY_MENUS_MENU 1 GALLERY_MENUS_MENU")) << ::testing::PrintToString(host.log);
     kv::window::WindowId list = kv::window::kNoWindow;
-    ASSERT_TRUE(Until([&] {
+    ASSERT_TRUE(UntilFor("the menu's list shown", [&] {
         for (kv::window::WindowId w : layer.TopLevels())
             if (layer.GetKind(w) == kv::window::WindowKind::Popup && layer.IsShown(w)) list = w;
         return list != kv::window::kNoWindow;

@@ -328,6 +328,9 @@ WindowId SdlBackend::IdOf(uint32_t sdlWindowId) const {
 }
 
 void SdlBackend::Poll(std::vector<RawEvent>& out) {
+    // A pass of the program's loop: what the pass before left to draw is
+    // drawn in this one.
+    frameNotes_.Passed();
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
         RawEvent e;
@@ -585,6 +588,14 @@ void SdlBackend::Present(const Composition& frame) {
     compositor_->Compose(frame);
     if (capture_) GlCompositor::ReadPixels(frame.width, frame.height, frames_[frame.topLevel]);
     SDL_GL_SwapWindow(it->second.window);
+    if (frameNotes_.On()) {
+        // Counted once the window system holds the frame, so that a look at
+        // the screen after the note sees it.
+        void* display = nullptr;
+        unsigned long xw = 0;
+        if (X11Of(it->second.window, display, xw)) x11::Sync(display);
+        frameNotes_.Presented();
+    }
 }
 
 void SdlBackend::Forget(WindowId id) {

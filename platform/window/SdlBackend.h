@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/window/FrameNotes.h"
 #include "platform/window/GlCompositor.h"
 #include "platform/window/NativeBackend.h"
 
@@ -77,6 +78,9 @@ private:
     // Windows gone while no real window was left to make the context current
     // on: their GL names are deleted with the next frame.
     std::vector<WindowId> pendingForget_;
+    // How far the program has drawn, for a test that drives it (off unless
+    // the environment names a file).
+    FrameNotes frameNotes_;
 
 public:
     // ---- GL for module windows: the context every real window shares.

@@ -80,4 +80,8 @@ void SetTransientFor(void* display, unsigned long window, unsigned long owner) {
     XFlush(d);
 }
 
+void Sync(void* display) {
+    if (display != nullptr) XSync(static_cast<Display*>(display), False);
+}
+
 }  // namespace kv::window::x11

@@ -18,6 +18,8 @@ void Lower(void* display, unsigned long window);
 // Asks the window manager to keep a mapped window above the others (or to
 // stop); the state a window had is lost when it is hidden.
 void SetAbove(void* display, unsigned long window, bool above);
+// Waits until the server has handled every request sent so far.
+void Sync(void* display);
 // owner 0: none.
 void SetTransientFor(void* display, unsigned long window, unsigned long owner);
 

@@ -163,6 +163,10 @@ int UniMatrix::Main() {
             r->top += dy;
         }
     }
+    // Setting the controls to their first values above went through their
+    // commands, as a user's clicks do; they are no change to the song, which
+    // a key read before the first pass's load would otherwise ask about.
+    SongSaved(shell_);
     return kStatusOk;
 }
 

@@ -123,6 +123,7 @@ ProgramProcess::ProgramProcess(const fs::path& home, const std::string& display,
     env.push_back("XDG_RUNTIME_DIR=" + (home / "run").string());
     env.push_back("KV_SOUND_DEVICE=null");
     env.push_back("KV_SOUND_LEVELS=" + SoundLevelLog(home).string());
+    env.push_back("KV_FRAME_NOTES=" + FrameNotesFile(home).string());
     // SDL's desktop libraries keep a few allocations to the end.
     env.push_back("ASAN_OPTIONS=detect_odr_violation=0:detect_leaks=0");
     std::vector<char*> envp;
@@ -144,6 +145,8 @@ ProgramProcess::ProgramProcess(const fs::path& home, const std::string& display,
 fs::path SoundLevelLog(const fs::path& home) { return home / "sound-levels"; }
 
 fs::path ProgramOutput(const fs::path& home) { return home / "program-output.txt"; }
+
+fs::path FrameNotesFile(const fs::path& home) { return home / "frame-notes"; }
 
 ProgramProcess::~ProgramProcess() {
     if (pid > 0 && !ended) {
@@ -327,6 +330,16 @@ bool ProgramDesktop::Wait(const std::function<bool()>& done, std::chrono::millis
 ::testing::AssertionResult ProgramDesktop::WaitFor(std::string_view awaited, const std::function<bool()>& done,
                                                    const std::function<std::string()>& seen) {
     return kv::test::WaitFor(awaited, done, seen, kv::test::WaitOptions{.rest = 50ms});
+}
+
+std::optional<kv::window::FrameCount> ProgramDesktop::Frames() const {
+    return kv::window::FrameNotes::Read(FrameNotesFile(home_).string());
+}
+
+std::string ProgramDesktop::FramesText() const {
+    const std::optional<kv::window::FrameCount> f = Frames();
+    if (!f) return "no frames noted";
+    return std::to_string(f->presented) + " frames presented, " + std::to_string(f->passes) + " passes";
 }
 
 void ProgramDesktop::Click(const Place& p) {

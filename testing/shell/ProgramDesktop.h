@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "kv/skin/database.h"
+#include "platform/window/FrameNotes.h"
 #include "testing/WaitFor.h"
 #include "testing/XDesktop.h"
 
@@ -86,6 +87,8 @@ struct ProgramProcess {
 // Where the program's null sound device logs the peak of each 10 ms tick
 // that played something (nothing while nothing plays).
 fs::path SoundLevelLog(const fs::path& home);
+// Where the program notes how far it has drawn (platform/window/FrameNotes.h).
+fs::path FrameNotesFile(const fs::path& home);
 // Where a run of the program writes its standard output and error.
 fs::path ProgramOutput(const fs::path& home);
 
@@ -163,6 +166,36 @@ public:
     // A screen pixel once it holds still: a hover glow left by the pointer
     // fades at the program's pace, whatever the machine's load.
     uint32_t SettledPixel(int32_t x, int32_t y);
+
+    // ---- how far the program has drawn
+    // The frames it has presented and the passes of its loop; none before
+    // its first window.
+    std::optional<kv::window::FrameCount> Frames() const;
+    // Waits until two looks agree across at least one frame the program
+    // presented after the first of them (or, when it draws nothing, three
+    // passes of its loop, after which everything it had to draw when the
+    // first look was taken is drawn), and accept holds for what they show:
+    // a look that merely came before the program's next frame is never
+    // taken for a picture at rest. last keeps the last look, which a
+    // failure words with describe.
+    struct AnyLook {
+        template <class T>
+        bool operator()(const T&) const {
+            return true;
+        }
+    };
+    struct PrintedLook {
+        template <class T>
+        std::string operator()(const T& look) const {
+            return ::testing::PrintToString(look);
+        }
+    };
+    template <class Look, class Accept = AnyLook, class Describe = PrintedLook>
+    ::testing::AssertionResult WaitForStill(std::string_view awaited, Look look, decltype(look())& last,
+                                            Accept accept = {}, Describe describe = {},
+                                            std::chrono::milliseconds bound = kv::test::kWaitBound);
+    // What Frames says, in words.
+    std::string FramesText() const;
     // Moves there, waits for the rollover and clicks.
     void Click(const Place& p);
     // Presses at one place, moves in steps to another and lets go.
@@ -192,8 +225,9 @@ public:
 
     // ---- what the sample pool's test needs
     // A point inside the first loop the pool's archive view shows (a clip's
-    // light body), once two looks half a second apart agree (a refilled view
-    // flies its loops in); none when the view showed none within the time.
+    // light body), once two looks across a newly presented frame agree (a
+    // refilled view flies its loops in); none when the view showed none at
+    // rest within the time.
     // The looks are grabbed as Screen does.
     std::optional<std::pair<int32_t, int32_t>> SettledLoop(const Place& view, const std::string& step,
                                                            std::chrono::milliseconds timeout = kv::test::kWaitBound);
@@ -209,6 +243,31 @@ private:
     std::unique_ptr<SkinPlaces> skin_;
     std::unique_ptr<ProgramProcess> process_;
 };
+
+template <class Look, class Accept, class Describe>
+::testing::AssertionResult ProgramDesktop::WaitForStill(std::string_view awaited, Look look, decltype(look())& last,
+                                                        Accept accept, Describe describe,
+                                                        std::chrono::milliseconds bound) {
+    last = look();
+    // Read after the look: a frame counted later came after it.
+    std::optional<kv::window::FrameCount> mark = Frames();
+    return kv::test::WaitFor(
+        awaited,
+        [&] {
+            const std::optional<kv::window::FrameCount> now = Frames();
+            if (!mark || !now || (now->presented == mark->presented && now->passes < mark->passes + 3)) {
+                if (!mark) mark = now;
+                return false;
+            }
+            auto seen = look();
+            mark = Frames();
+            const bool still = seen == last && accept(std::as_const(seen));
+            last = std::move(seen);
+            return still;
+        },
+        [&] { return "the last look " + describe(std::as_const(last)) + ", " + FramesText(); },
+        kv::test::WaitOptions{.bound = bound, .rest = std::chrono::milliseconds(50)});
+}
 
 // ---- songs made before the program starts
 // A song of the program's tuning tone (a steady 440 Hz sine at half scale,

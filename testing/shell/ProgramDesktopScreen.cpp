@@ -28,32 +28,33 @@ Picture ProgramDesktop::Screen(const std::string& step) {
 }
 
 uint32_t ProgramDesktop::SettledPixel(int32_t x, int32_t y) {
-    uint32_t seen = desk_->GetPixel(x, y);
-    Wait([&] {
-        std::this_thread::sleep_for(100ms);
-        const uint32_t now = desk_->GetPixel(x, y);
-        return std::exchange(seen, now) == now;
-    });
+    uint32_t seen = 0;
+    EXPECT_TRUE(WaitForStill(
+        "the pixel at " + std::to_string(x) + "," + std::to_string(y) + " holding still",
+        [&] { return desk_->GetPixel(x, y); }, seen, AnyLook{}, kv::test::PixelText));
     return seen;
 }
 
 std::optional<std::pair<int32_t, int32_t>> ProgramDesktop::SettledLoop(const Place& view, const std::string& step,
                                                                        std::chrono::milliseconds timeout) {
     auto light = [](uint32_t c) { return (c >> 16 & 0xFF) > 150 && (c >> 8 & 0xFF) > 150 && (c & 0xFF) > 150; };
-    std::optional<std::pair<int32_t, int32_t>> last, found;
-    Wait(
-        [&] {
-            const Picture screen = Screen(step);
-            std::optional<std::pair<int32_t, int32_t>> loop;
-            for (int32_t y = view.y; !loop && y < view.y + view.h && y < screen.height; ++y)
-                for (int32_t x = view.x; !loop && x < view.x + view.w && x < screen.width; ++x)
-                    if (light(screen.At(x, y))) loop = std::pair{x + 6, y + 4};
-            if (loop && last && *loop == *last) found = loop;
-            last = loop;
-            if (!found) std::this_thread::sleep_for(500ms);
-            return found.has_value();
-        },
-        timeout);
+    auto look = [&] {
+        const Picture screen = Screen(step);
+        std::optional<std::pair<int32_t, int32_t>> loop;
+        for (int32_t y = view.y; !loop && y < view.y + view.h && y < screen.height; ++y)
+            for (int32_t x = view.x; !loop && x < view.x + view.w && x < screen.width; ++x)
+                if (light(screen.At(x, y))) loop = std::pair{x + 6, y + 4};
+        return loop;
+    };
+    // A refilled view flies its loops in: the first loop is where two looks
+    // across a newly drawn frame find it.
+    std::optional<std::pair<int32_t, int32_t>> found;
+    const auto seen = [](const std::optional<std::pair<int32_t, int32_t>>& loop) {
+        return loop ? "a loop at " + std::to_string(loop->first) + "," + std::to_string(loop->second)
+                    : std::string("no loop");
+    };
+    const auto accept = [](const std::optional<std::pair<int32_t, int32_t>>& loop) { return loop.has_value(); };
+    if (!WaitForStill("the archive view's first loop at rest", look, found, accept, seen, timeout)) return std::nullopt;
     return found;
 }
 

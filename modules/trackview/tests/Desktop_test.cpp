@@ -69,7 +69,14 @@ TEST(TrackviewDesktop, AClipDraggedWithThePointerMovesInTheDocument) {
     // track's row); beats 12-16 are empty.
     const int y = kTop + kMarginY + kTrack + kTrack * 3 / 4;
     const int from = kLeft + kMarginX + 2 * kBar / 4, to = from + 3 * kBar;
-    EXPECT_TRUE(XDesktop::Until([&] { return Lit(x->GetPixel(from, y)); }, frame));
+    // What the row shows where the clip starts and where it is dragged to.
+    const auto seen = [&] {
+        return "at the clip " + kv::test::PixelText(x->GetPixel(from, y)) + ", three bars on " +
+               kv::test::PixelText(x->GetPixel(to, y));
+    };
+    const kv::test::WaitOptions passes{.step = frame, .rest = std::chrono::milliseconds(5)};
+    EXPECT_TRUE(kv::test::WaitFor(
+        "the clip drawn", [&] { return Lit(x->GetPixel(from, y)); }, seen, passes));
     EXPECT_FALSE(Lit(x->GetPixel(to, y)));
 
     x->MoveTo(from, y);
@@ -83,10 +90,16 @@ TEST(TrackviewDesktop, AClipDraggedWithThePointerMovesInTheDocument) {
     x->Release(1);
     // The release reaches the module, which reports the move; the document
     // takes it as an undo step and the view follows the document.
-    EXPECT_TRUE(XDesktop::Until([&] { return sg.Call<int>("MainCanUndo") == 1; }, frame));
-    EXPECT_TRUE(XDesktop::Until([&] { return Lit(x->GetPixel(to, y)) && !Lit(x->GetPixel(from, y)); }, frame));
+    EXPECT_TRUE(kv::test::WaitFor(
+        "the move as an undo step", [&] { return sg.Call<int>("MainCanUndo") == 1; },
+        [&] { return "MainCanUndo " + std::to_string(sg.Call<int>("MainCanUndo")); }, passes));
+    EXPECT_TRUE(kv::test::WaitFor(
+        "the clip drawn three bars on", [&] { return Lit(x->GetPixel(to, y)) && !Lit(x->GetPixel(from, y)); }, seen,
+        passes));
     ASSERT_EQ(sg.Call<int>("MainUndo"), 0);
-    EXPECT_TRUE(XDesktop::Until([&] { return Lit(x->GetPixel(from, y)) && !Lit(x->GetPixel(to, y)); }, frame));
+    EXPECT_TRUE(kv::test::WaitFor(
+        "the clip drawn back where it was", [&] { return Lit(x->GetPixel(from, y)) && !Lit(x->GetPixel(to, y)); }, seen,
+        passes));
 
     // The module's window leaves the layer before the layer goes.
     EXPECT_EQ(sg.Call<int>("DoSoundgateCleanUp"), 0);

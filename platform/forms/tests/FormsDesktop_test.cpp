@@ -3,6 +3,11 @@
 // the row under the pointer, as the screen shows.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <string>
+#include <string_view>
+
 #include "platform/forms/ListBox.h"
 #include "platform/window/SdlBackend.h"
 #include "testing/XDesktop.h"
@@ -35,18 +40,29 @@ TEST(FormsDesktop, TheListScrollsByTheWheelAndAClickSelectsTheRowUnderThePointer
     list.Show(true);
     layer.Show(top, true);
     const auto pass = [&] { layer.Pump(); };
-    const auto until = [&](const std::function<bool()>& done) { return XDesktop::Until(done, pass); };
-    ASSERT_TRUE(until([&] { return x.GetPixel(105, 105) == 0x808080; }));
+    const auto until = [&](std::string_view awaited, const std::function<bool()>& done,
+                           const std::function<std::string()>& seen) {
+        return kv::test::WaitFor(awaited, done, seen, {.step = pass, .rest = std::chrono::milliseconds(5)});
+    };
+    ASSERT_TRUE(until(
+        "the grey form", [&] { return x.GetPixel(105, 105) == 0x808080; },
+        [&] { return kv::test::PixelText(x.GetPixel(105, 105)); }));
     const Rect r = layer.ScreenRect(list.Window());
 
     x.MoveTo(r.left + 50, r.top + rh / 2);
     x.Press(5);  // one notch towards the user
     x.Release(5);
-    ASSERT_TRUE(until([&] { return list.TopIndex() == 3; })) << list.TopIndex();
+    ASSERT_TRUE(until(
+        "row 3 at the top", [&] { return list.TopIndex() == 3; },
+        [&] { return "row " + std::to_string(list.TopIndex()) + " at the top"; }));
     x.Click(r.left + 150, r.top + rh + rh / 2);  // the second row shown
-    ASSERT_TRUE(until([&] { return list.ListIndex() == 4; })) << list.ListIndex();
+    ASSERT_TRUE(until(
+        "row 4 chosen", [&] { return list.ListIndex() == 4; },
+        [&] { return "row " + std::to_string(list.ListIndex()) + " chosen"; }));
     EXPECT_EQ(clicks, 1);
     // The selected row shows in the selection colour on the screen.
-    EXPECT_TRUE(until([&] { return x.GetPixel(r.left + 190, r.top + rh + rh / 2) == 0x0000FF; }));
+    EXPECT_TRUE(until(
+        "the chosen row blue", [&] { return x.GetPixel(r.left + 190, r.top + rh + rh / 2) == 0x0000FF; },
+        [&] { return kv::test::PixelText(x.GetPixel(r.left + 190, r.top + rh + rh / 2)); }));
     EXPECT_EQ(x.GetPixel(r.left + 190, r.top + rh / 2), 0xFFFFFFu);
 }

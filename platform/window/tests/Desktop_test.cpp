@@ -49,6 +49,26 @@ struct WindowDesktop : ::testing::Test {
         return XDesktop::Until(
             done, [this] { layer->Pump(); }, t);
     }
+    // The same wait, whose failure names what was awaited and what was seen
+    // at the last look.
+    ::testing::AssertionResult UntilFor(std::string_view awaited, const std::function<bool()>& done,
+                                        const std::function<std::string()>& seen) {
+        return kv::test::WaitFor(awaited, done, seen,
+                                 {.step = [this] { layer->Pump(); }, .rest = std::chrono::milliseconds(5)});
+    }
+    // Waits until the screen shows a colour at a point.
+    ::testing::AssertionResult UntilPixel(int32_t px, int32_t py, uint32_t colour) {
+        return UntilFor(
+            kv::test::PixelText(colour) + " at " + std::to_string(px) + "," + std::to_string(py),
+            [=, this] { return x->GetPixel(px, py) == colour; },
+            [=, this] { return kv::test::PixelText(x->GetPixel(px, py)); });
+    }
+    // Waits until the window manager made the window the active one.
+    ::testing::AssertionResult UntilActive(WindowId id) {
+        return UntilFor(
+            "window " + layer->GetName(id) + " active", [=, this] { return x->ActiveWindow() == XWindow(id); },
+            [this] { return "the active X window " + std::to_string(x->ActiveWindow()); });
+    }
 };
 
 }  // namespace
@@ -59,15 +79,15 @@ TEST_F(WindowDesktop, AlwaysOnTopSurvivesHidingAndRaisingDoesNotActivate) {
     layer->SetAlwaysOnTop(tool, true);
     layer->Show(big, true);
     layer->Show(tool, true);
-    ASSERT_TRUE(Until([&] { return x->GetPixel(150, 150) == 0x00FF00; }));
+    ASSERT_TRUE(UntilPixel(150, 150, 0x00FF00));
     // Hidden and shown again, then the big window clicked (and so raised and
     // activated by the window manager): the tool stays above.
     layer->Show(tool, false);
-    ASSERT_TRUE(Until([&] { return x->GetPixel(150, 150) == 0xFF0000; }));
+    ASSERT_TRUE(UntilPixel(150, 150, 0xFF0000));
     layer->Show(tool, true);
-    ASSERT_TRUE(Until([&] { return x->GetPixel(150, 150) == 0x00FF00; }));
+    ASSERT_TRUE(UntilPixel(150, 150, 0x00FF00));
     x->Click(400, 300);
-    ASSERT_TRUE(Until([&] { return x->ActiveWindow() == XWindow(big); }));
+    ASSERT_TRUE(UntilActive(big));
     EXPECT_FALSE(Until([&] { return x->GetPixel(150, 150) != 0x00FF00; }, std::chrono::milliseconds(300)));
     // Raising the tool restacks it without taking the focus from the big one.
     layer->Raise(tool);
@@ -75,10 +95,10 @@ TEST_F(WindowDesktop, AlwaysOnTopSurvivesHidingAndRaisingDoesNotActivate) {
     // Lowering a window puts it below without activating anything either.
     const WindowId other = GetWindow(Rect::FromSize(300, 200, 100, 100), 0x0000FF);
     layer->Show(other, true);
-    ASSERT_TRUE(Until([&] { return x->GetPixel(350, 250) == 0x0000FF; }));
+    ASSERT_TRUE(UntilPixel(350, 250, 0x0000FF));
     const unsigned long active = x->ActiveWindow();
     layer->Lower(other);
-    EXPECT_TRUE(Until([&] { return x->GetPixel(350, 250) == 0xFF0000; }));
+    EXPECT_TRUE(UntilPixel(350, 250, 0xFF0000));
     EXPECT_EQ(x->ActiveWindow(), active);
 }
 
@@ -86,10 +106,10 @@ TEST_F(WindowDesktop, APopupTakesNoFocusAndHasNoTaskBarEntry) {
     const WindowId main = GetWindow(Rect::FromSize(0, 0, 600, 400), 0xFF0000);
     layer->Show(main, true);
     x->Click(300, 300);
-    ASSERT_TRUE(Until([&] { return x->ActiveWindow() == XWindow(main); }));
+    ASSERT_TRUE(UntilActive(main));
     const WindowId popup = GetWindow(Rect::FromSize(50, 50, 120, 80), 0x00FF00, WindowKind::Popup);
     layer->Show(popup, true);
-    ASSERT_TRUE(Until([&] { return x->GetPixel(100, 100) == 0x00FF00; }));
+    ASSERT_TRUE(UntilPixel(100, 100, 0x00FF00));
     EXPECT_FALSE(Until([&] { return x->ActiveWindow() != XWindow(main); }, std::chrono::milliseconds(300)));
     const auto managed = x->Stacking();
     EXPECT_EQ(std::count(managed.begin(), managed.end(), XWindow(popup)), 0);
@@ -110,18 +130,27 @@ TEST_F(WindowDesktop, TypedKeysArriveAsTextTheClipboardKeepsTextAndThePointerWar
     layer->SetHandler(field, &rec);
     layer->Show(field, true);
     layer->Show(w, true);
-    ASSERT_TRUE(Until([&] { return x->GetPixel(300, 200) == 0x336699; }));
+    ASSERT_TRUE(UntilPixel(300, 200, 0x336699));
     x->Click(300, 200);
-    ASSERT_TRUE(Until([&] { return x->ActiveWindow() == XWindow(w); }));
+    ASSERT_TRUE(UntilActive(w));
     layer->SetFocus(field);
     layer->StartTextInput(field, Rect::FromSize(5, 2, 1, 16));
     x->GetKey("h");
     x->GetKey("i");
-    EXPECT_TRUE(Until([&] { return rec.text == "hi"; })) << rec.text;
+    EXPECT_TRUE(UntilFor(
+        "the text \"hi\"", [&] { return rec.text == "hi"; }, [&] { return "\"" + rec.text + "\""; }));
 
     layer->SetClipboardText("kv \xc3\xa4");
     EXPECT_EQ(layer->ClipboardText(), "kv \xc3\xa4");
 
     layer->WarpPointer(Point{123, 145});
-    EXPECT_TRUE(Until([&] { return layer->CursorPos() == Point{123, 145}; }));
+    EXPECT_TRUE(UntilFor(
+        "the pointer at 123,145",
+        [&] {
+            return layer->CursorPos() == Point{123, 145};
+        },
+        [&] {
+            return "the pointer at " + std::to_string(layer->CursorPos().x) + "," +
+                   std::to_string(layer->CursorPos().y);
+        }));
 }

@@ -124,19 +124,23 @@ protected:
     // A right click held for a moment, as a hand does; the height of the
     // menu that opened at the pointer (0: none).
     int RightClickMenu(int32_t x, int32_t y, const std::string& step) {
-        // The screen below the pointer before the menu, once it stands still:
-        // a clip under a resting pointer glows in for a while, and a glow
-        // still growing would count as part of the menu.
-        Picture plain = run.Screen(step + "-before");
-        ProgramDesktop::Wait([&] {
-            std::this_thread::sleep_for(300ms);
-            const Picture again = run.Screen(step + "-before");
-            bool still = again.width == plain.width && plain.width == run.Width();
-            for (int32_t k = 0; still && k < 200 && y + k < run.Height(); ++k)
-                still = again.At(x + 30, y + k) == plain.At(x + 30, y + k);
-            plain = again;
-            return still;
-        });
+        // The screen below the pointer before the menu, once it stands still
+        // across a frame the program drew: a clip under a resting pointer
+        // glows in for a while, and a glow still growing would count as part
+        // of the menu.
+        Picture plain;
+        std::vector<uint32_t> column;
+        EXPECT_TRUE(run.WaitForStill(
+            "the screen below the pointer at rest",
+            [&] {
+                plain = run.Screen(step + "-before");
+                std::vector<uint32_t> c;
+                for (int32_t k = 0; plain.width == run.Width() && k < 200 && y + k < run.Height(); ++k)
+                    c.push_back(plain.At(x + 30, y + k));
+                return c;
+            },
+            column, [](const std::vector<uint32_t>& c) { return !c.empty(); },
+            [](const std::vector<uint32_t>& c) { return std::to_string(c.size()) + " pixels below the pointer"; }));
         Desk().MoveTo(x, y);
         Desk().Press(3);
         std::this_thread::sleep_for(150ms);
@@ -212,15 +216,20 @@ protected:
     // A Ctrl key's file dialog: the name typed and Return, or without a name
     // a double click on the folder's only file; true once the dialog is gone. The dialog opens over the middle of the
     // arranger: that spot changes while it is open.
-    bool ThroughFileDialog(const std::string& key, const std::string& name) {
+    ::testing::AssertionResult ThroughFileDialog(const std::string& key, const std::string& name) {
         const kv::skin::ZkSceneRecord* main = run.Skin().Scene("MAIN");
         const int32_t mx = run.MainX() + main->windowWidth / 2, my = run.MainY() + main->windowHeight / 2;
         Desk().MoveTo(2, 2);
         std::this_thread::sleep_for(300ms);
         const uint32_t closed = Desk().GetPixel(mx, my);
         auto open = [&] { return Desk().GetPixel(mx, my) != closed; };
+        auto seen = [&] {
+            return "MAIN's middle " + kv::test::PixelText(Desk().GetPixel(mx, my)) + ", without a dialog " +
+                   kv::test::PixelText(closed);
+        };
         run.CtrlKey(key);
-        if (!ProgramDesktop::Wait(open)) return false;
+        if (::testing::AssertionResult shown = ProgramDesktop::WaitFor("the dialog of Ctrl+" + key, open, seen); !shown)
+            return shown;
         std::this_thread::sleep_for(1000ms);
         if (name.empty()) {
             // The only file of the folder, first in the list: a double click.
@@ -234,7 +243,8 @@ protected:
             run.Grab("dialog-" + key);
             Desk().GetKey("Return");
         }
-        return ProgramDesktop::Wait([&] { return !open(); });
+        return ProgramDesktop::WaitFor(
+            "the dialog of Ctrl+" + key + " closed", [&] { return !open(); }, seen);
     }
     // The name in the box's edit field replaced by a typed one.
     void TypeInBox(const std::string& text) {
@@ -387,7 +397,10 @@ TEST_F(PoolDesktop, ARightClickAfterTheHandRestedOpensTheMenu) {
             std::this_thread::sleep_for(100ms);
             Desk().MoveTo(x, y);
             std::this_thread::sleep_for(rest);
-            const uint32_t under = run.Screen(step + "-plain").At(x + 30, y + 2);
+            // What the menu will cover, once the program has drawn the rest:
+            // on a busy machine a look taken before the clip under the
+            // pointer showed its hover never came back after the menu.
+            const uint32_t under = run.SettledPixel(x + 30, y + 2);
             EXPECT_GT(RightClickMenu(x, y, step), 0) << "no menu at " << x << "," << y << " after " << rest.count();
             Desk().GetKey("Escape");
             EXPECT_TRUE(ProgramDesktop::WaitFor(
@@ -402,10 +415,15 @@ TEST_F(PoolDesktop, ALoopDraggedOntoTrack1IsInTheSong) {
         GTEST_SKIP() << "the file chooser is not built";
     ASSERT_TRUE(run.Start()) << "MAIN did not show";
     // The clips per track of the song saved under a name.
-    auto save = [&](const std::string& name, SavedSong& song) {
+    auto save = [&](const std::string& name, SavedSong& song) -> ::testing::AssertionResult {
         const fs::path file = run.Data() / "Mix" / (name + ".mix");
-        if (!ThroughFileDialog("s", name) || !ProgramDesktop::Wait([&] { return fs::exists(file); })) return false;
-        return ReadSavedSong(file, song);
+        if (::testing::AssertionResult saved = ThroughFileDialog("s", name); !saved) return saved;
+        if (::testing::AssertionResult written =
+                ProgramDesktop::WaitFor(file.filename().string() + " written", [&] { return fs::exists(file); });
+            !written)
+            return written;
+        if (!ReadSavedSong(file, song)) return ::testing::AssertionFailure() << file << " does not read as a song";
+        return ::testing::AssertionSuccess();
     };
     const Place view = InPool("SP_SAMPLE_WINDOW");
     ASSERT_TRUE(OpenPool());

@@ -12,7 +12,6 @@
 #include <ostream>
 #include <set>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -104,12 +103,13 @@ protected:
     std::vector<uint32_t> NameBox() { return Sample(Desk(), run.PlaceOf("MA_DISPLAY_NAME"), 1); }
     // How wide the song-name box's text is drawn, once it holds still.
     int32_t NameWidth() {
-        std::vector<uint32_t> seen = NameBox();
-        ProgramDesktop::Wait([&] {
-            std::this_thread::sleep_for(100ms);
-            const std::vector<uint32_t> now = NameBox();
-            return std::exchange(seen, now) == now;
-        });
+        std::vector<uint32_t> seen;
+        EXPECT_TRUE(run.WaitForStill(
+            "the song-name box holding still", [&] { return NameBox(); }, seen, ProgramDesktop::AnyLook{},
+            [](const std::vector<uint32_t>& box) {
+                return std::to_string(box.size()) + " pixels from " +
+                       (box.empty() ? std::string("none") : kv::test::PixelText(box.front()));
+            }));
         const Place p = run.PlaceOf("MA_DISPLAY_NAME");
         const std::vector<uint32_t> area = Desk().GetArea(p.x + 1, p.y + 1, p.w - 2, p.h - 2);
         if (area.empty()) return 0;

@@ -135,18 +135,21 @@ double LevelOf(const fs::path& file) {
     return sum > 0 ? 10 * std::log10(sum / double(n) / (32768.0 * 32768.0)) : -999;
 }
 
-// Waits for a file that stopped growing.
-bool Written(const fs::path& file, std::chrono::milliseconds timeout) {
+// Waits for a file that stopped growing; a failure names its last size.
+::testing::AssertionResult Written(const fs::path& file) {
     uintmax_t size = 0;
-    return ProgramDesktop::Wait(
+    bool seen = false;
+    return ProgramDesktop::WaitFor(
+        file.filename().string() + " written whole",
         [&] {
             std::error_code ec;
             const uintmax_t now = fs::file_size(file, ec);
             const bool still = !ec && now == size && now > 44;
             size = ec ? 0 : now;
+            seen = !ec;
             return still;
         },
-        timeout);
+        [&] { return seen ? std::to_string(size) + " bytes" : std::string("no file"); });
 }
 
 // Over the middle of MAIN, where the program's dialogs open.
@@ -159,18 +162,25 @@ struct DialogSpot {
         x = run.MainX() + (main ? main->windowWidth / 2 : 0);
         y = run.MainY() + (main ? main->windowHeight / 2 : 0);
     }
+    // What the middle shows, beside what it showed before the dialog.
+    std::string Seen() const {
+        return "the middle " + kv::test::PixelText(run.Desk().GetPixel(x, y)) + ", without a dialog " +
+               kv::test::PixelText(closed);
+    }
     // Ctrl+key, then waits until the dialog shows.
-    bool Open(const std::string& key) {
+    ::testing::AssertionResult Open(const std::string& key) {
         run.Desk().MoveTo(x, run.MainY() + 10);
         std::this_thread::sleep_for(300ms);
         closed = run.Desk().GetPixel(x, y);
         run.CtrlKey(key);
-        const bool shown = ProgramDesktop::Wait([&] { return run.Desk().GetPixel(x, y) != closed; });
+        ::testing::AssertionResult shown = ProgramDesktop::WaitFor(
+            "the dialog of Ctrl+" + key, [&] { return run.Desk().GetPixel(x, y) != closed; }, [&] { return Seen(); });
         std::this_thread::sleep_for(300ms);
         return shown;
     }
-    bool Gone() {
-        return ProgramDesktop::Wait([&] { return run.Desk().GetPixel(x, y) == closed; });
+    ::testing::AssertionResult Gone() {
+        return ProgramDesktop::WaitFor(
+            "the dialog gone", [&] { return run.Desk().GetPixel(x, y) == closed; }, [&] { return Seen(); });
     }
 };
 
@@ -219,7 +229,7 @@ TEST(SavedMixWavesDesktop, APackedSongSoundsWithItsWaveGone) {
         run.Desk().GetKey("Return");
         const fs::path packed = run.Data() / "Mix" / "packed.mix";
         ASSERT_TRUE(spot.Gone()) << "the save dialog stayed";
-        ASSERT_TRUE(Written(packed, kv::test::kWaitBound)) << "the song was not saved";
+        ASSERT_TRUE(Written(packed)) << "the song was not saved";
         // The wave travels inside the song.
         EXPECT_GT(fs::file_size(packed), fs::file_size(wave)) << "the wave was not packed into the song";
         ASSERT_TRUE(run.Terminate()) << "the program did not end";
@@ -248,7 +258,7 @@ TEST(SavedMixWavesDesktop, APackedSongSoundsWithItsWaveGone) {
     run.Desk().GetKey("Return");
     const fs::path exported = run.Data() / "MIXWAVES" / "reloaded.wav";
     ASSERT_TRUE(spot.Gone()) << "the export dialog stayed";
-    ASSERT_TRUE(Written(exported, kv::test::kWaitBound)) << "the song was not exported";
+    ASSERT_TRUE(Written(exported)) << "the song was not exported";
     EXPECT_TRUE(run.Grab("reloaded"));
     const double level = LevelOf(exported);
     std::cout << "reloaded song: " << level << " dBFS\n";

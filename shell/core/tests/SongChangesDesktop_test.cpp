@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
-#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -42,19 +41,9 @@ protected:
             {run.MainX() + box->windowLeft + e->left, run.MainY() + box->windowTop + e->top, e->width, e->height});
         ProgramDesktop::Wait([&] { return !BoxShown(); });
     }
-    // A Ctrl key that either asks (answered No) or opens a file dialog
-    // (closed with Esc) or does its work: whether it asked.
     // The pixel once it holds still: a hover glow left by the pointer fades
     // at the program's pace, whatever the machine's load.
-    uint32_t SettledPixel(const Place& at) {
-        uint32_t seen = Desk().GetPixel(at.x, at.y);
-        ProgramDesktop::Wait([&] {
-            std::this_thread::sleep_for(100ms);
-            const uint32_t now = Desk().GetPixel(at.x, at.y);
-            return std::exchange(seen, now) == now;
-        });
-        return seen;
-    }
+    uint32_t SettledPixel(const Place& at) { return run.SettledPixel(at.x, at.y); }
     // The song-name box shows no name: the song was dropped for a new one.
     bool NameBlank() {
         const std::vector<uint32_t> s = Sample(Desk(), run.PlaceOf("MA_DISPLAY_NAME"), 3);
@@ -84,19 +73,37 @@ protected:
         }
         return false;
     }
-    // Ctrl+S with a name typed into the dialog: true once the file is there.
-    bool Save(const std::string& name) {
+    // Ctrl+S with a name typed into the dialog: the file is there and the
+    // dialog gone.
+    ::testing::AssertionResult Save(const std::string& name) {
         const fs::path file = run.Data() / "Mix" / (name + ".mix");
         const Place middle = Middle();
         Desk().MoveTo(2, 2);
         const uint32_t closed = SettledPixel(middle);
+        const auto seen = [&] {
+            return "MAIN's middle " + kv::test::PixelText(Desk().GetPixel(middle.x, middle.y)) + ", without a dialog " +
+                   kv::test::PixelText(closed);
+        };
         run.CtrlKey("s");
-        if (!ProgramDesktop::Wait([&] { return Desk().GetPixel(middle.x, middle.y) != closed; })) return false;
+        if (::testing::AssertionResult shown = ProgramDesktop::WaitFor(
+                "the save dialog", [&] { return Desk().GetPixel(middle.x, middle.y) != closed; }, seen);
+            !shown)
+            return shown;
         run.Type(name);
         Desk().GetKey("Return");
-        const bool written = ProgramDesktop::Wait([&] { return fs::exists(file); });
-        ProgramDesktop::Wait([&] { return Desk().GetPixel(middle.x, middle.y) == closed; });
-        return written;
+        if (::testing::AssertionResult written = ProgramDesktop::WaitFor(
+                file.filename().string() + " written", [&] { return fs::exists(file); },
+                [&] { return std::to_string(SongCount()) + " files in the songs' folder"; });
+            !written)
+            return written;
+        return ProgramDesktop::WaitFor(
+            "the save dialog gone", [&] { return Desk().GetPixel(middle.x, middle.y) == closed; }, seen);
+    }
+    size_t SongCount() const {
+        std::error_code ec;
+        size_t n = 0;
+        for (fs::directory_iterator it(run.Data() / "Mix", ec), end; !ec && it != end; it.increment(ec)) ++n;
+        return n;
     }
     void OpenMixer() {
         run.Click(run.PlaceOf("MA_MIXER"));
@@ -127,11 +134,6 @@ TEST_P(SongChangesDesktop, TheQuestionsFollowWhatWasNotSaved) {
     EXPECT_FALSE(AskedOn("o")) << "the song just opened has no changes";
 
     const std::string e = edit;
-    // A clip dragged in the whole program did not always move (a press while
-    // the tracks fly in only ends the flight; the drag below now waits for its
-    // end). Until these rows pass every run on a busy machine, the clip move
-    // is asked about through the table test of the shell's edits only.
-    if (e == "clip move") GTEST_SKIP() << "the dragged clip does not always move in the program yet";
     if (e == "clip move") {
         // The clip (bars 1 and 2) dragged by three bars lies under bar 5.
         const Place row = run.PlaceOf("MA_TEXT_TRACK01"), bar1 = run.PlaceOf("MA_TAKT_01"),
@@ -143,23 +145,19 @@ TEST_P(SongChangesDesktop, TheQuestionsFollowWhatWasNotSaved) {
         };
         // The song's second load flies the tracks in, and a press while they
         // fly only ends the flight: the drag waits until the clip's light
-        // body along track 1 holds still in two looks a few frames apart.
+        // body along track 1 holds still across a frame the program drew.
         const auto clipSpan = [&] {
             const std::vector<uint32_t> s = Desk().GetArea(bar1.x, row.Cy(), bar5.x + bar5.w - bar1.x, 1);
             const auto first = std::find_if(s.begin(), s.end(), light);
             const auto last = std::find_if(s.rbegin(), s.rend(), light);
             return first == s.end() ? std::pair{-1, -1} : std::pair{int(first - s.begin()), int(s.rend() - last) - 1};
         };
-        std::pair<int, int> span = clipSpan();
-        ASSERT_TRUE(ProgramDesktop::WaitFor(
-            "the tracks' fly-in over, the clip at bar 1 holding still",
-            [&] {
-                std::this_thread::sleep_for(300ms);
-                const std::pair<int, int> now = clipSpan();
-                return std::exchange(span, now) == now && now.first >= 0 && now.first < bar1.w;
-            },
-            [&] {
-                return "the clip's light from " + std::to_string(span.first) + " to " + std::to_string(span.second);
+        std::pair<int, int> span;
+        ASSERT_TRUE(run.WaitForStill(
+            "the tracks' fly-in over, the clip at bar 1 holding still", clipSpan, span,
+            [&](const std::pair<int, int>& now) { return now.first >= 0 && now.first < bar1.w; },
+            [](const std::pair<int, int>& now) {
+                return "the clip's light from " + std::to_string(now.first) + " to " + std::to_string(now.second);
             }));
         ASSERT_FALSE(clipUnderBar5()) << "bar 5 is not empty before the drag";
         run.Drag(bar1.x + 20, row.Cy(), bar4.x + 20, row.Cy());

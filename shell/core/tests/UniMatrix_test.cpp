@@ -254,6 +254,26 @@ TEST(UniMatrix, EndProgramQuestionAndAnswers) {
     }
 }
 
+// The start sets the mixer's controls to their first values, and the skin
+// reports a commanded control as the user's click on it; the song shown until
+// the first pass loads the last one has no changes all the same. A key read
+// in that pass, before the load, drops it without asking (the user had the
+// question about a song just opened on a busy machine).
+TEST(UniMatrix, TheSongShownAtTheStartHasNoChanges) {
+    ShellRig rig;
+    rig.engine.texts["M_KILLMIX"] = "Discard?";
+    const auto report = [&rig](const std::string& name) {
+        rig.uni->DispatchCommand("", "", name, rig.engine.ElementIndex(name), 500);
+    };
+    rig.engine.onState = report;
+    rig.engine.onScroller = report;
+    rig.Start();
+    rig.bridge.modified = false;
+    EXPECT_FALSE(SongChanged(rig.shell));
+    rig.uni->HandleShortcutKey('O', 2);
+    EXPECT_FALSE(Has(rig.engine.calls, "Text DB_LABEL2 'Discard?'"));
+}
+
 // Every edit the mix stores makes the song changed until it is saved: the
 // close, Ctrl+O and Ctrl+N ask before a changed song is dropped, and only
 // then.

@@ -38,16 +38,20 @@ TEST(Vimba50Desktop, StartsOnBlackAndEndsCleanly) {
     ASSERT_GT(first.pid, 0);
     // The black background window over the whole screen; the scenes are
     // composed into it.
-    const bool shown = ProgramDesktop::Wait([&] {
-        for (const Box& b : MappedWindows(desk.DisplayName()))
-            if (b.x == 0 && b.y == 0 && b.w == kW && b.h == kH) return true;
-        return false;
-    });
-    if (!shown) {
-        for (const Box& b : MappedWindows(desk.DisplayName()))
-            ADD_FAILURE() << "window " << b.x << "," << b.y << " " << b.w << "x" << b.h;
-    }
-    ASSERT_TRUE(shown) << "no window appeared";
+    ASSERT_TRUE(ProgramDesktop::WaitFor(
+        "a window over the whole screen",
+        [&] {
+            for (const Box& b : MappedWindows(desk.DisplayName()))
+                if (b.x == 0 && b.y == 0 && b.w == kW && b.h == kH) return true;
+            return false;
+        },
+        [&] {
+            std::string windows = "mapped windows:";
+            for (const Box& b : MappedWindows(desk.DisplayName()))
+                windows += " " + std::to_string(b.x) + "," + std::to_string(b.y) + " " + std::to_string(b.w) + "x" +
+                           std::to_string(b.h);
+            return windows;
+        }));
     EXPECT_EQ(desk.GetPixel(2, 2), 0u);
     EXPECT_EQ(desk.GetPixel(kW - 3, kH - 3), 0u);
     EXPECT_FALSE(first.WaitEnd(100ms));
@@ -388,12 +392,14 @@ TEST(Vimba50Desktop, TheMixerOpensAndItsFirstStripFollowsTheMouse) {
     const Place solo = place("MX_SOLO01", "MIXER");
     const Picture soloPassive = skin.PictureOf(skin.Element("MX_SOLO01")->Passive);
     ASSERT_GT(soloPassive.width, 4);
-    const bool opened = ProgramDesktop::Wait([&] { return run.Shows(solo, soloPassive, 3, 3); });
+    const ::testing::AssertionResult opened = ProgramDesktop::WaitFor(
+        "the mixer open, its first solo button shown", [&] { return run.Shows(solo, soloPassive, 3, 3); },
+        [&] { return run.ShowsSeen(solo, soloPassive, 3, 3); });
     if (!opened) {
         run.Grab("not-open");
         std::cout << run.Log();
     }
-    ASSERT_TRUE(opened) << "the mixer did not open";
+    ASSERT_TRUE(opened);
 
     // A horizontal scroller's head is as wide as the scroller is high; the
     // value runs over the rest of the track, 500 in the middle.

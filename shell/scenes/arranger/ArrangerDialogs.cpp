@@ -205,6 +205,9 @@ void kv_Arranger::SaveMixOk() {
     const std::string author = DialogCommand(UNIDLG_SAVEMIX_I, "GETTEXT", "EDIT_SM_AUTHOR");
     const std::string title = DialogCommand(UNIDLG_SAVEMIX_I, "GETTEXT", "EDIT_SM_TITLE");
     if (FileNamePart(path).empty()) return;
+    // A refused name is told as the user typed it: the part of the path below
+    // the dialog's folder, folders typed into it and all.
+    const std::string typed = TypedBelow(path, saveFolder_);
     // A name typed without the extension still saves a mix the load dialog lists.
     if (!EndsWithNoCase(path, ".mix")) path += ".mix";
     // A name is one file in the dialog's folder: a separator typed into it
@@ -215,7 +218,7 @@ void kv_Arranger::SaveMixOk() {
     const bool inFolder =
         !std::filesystem::is_directory(saveFolder_, error) || std::filesystem::equivalent(folder, saveFolder_, error);
     if (name.size() > kMaxFileNameBytes || !inFolder || !std::filesystem::is_directory(folder, error)) {
-        Tell("M_SAVE_BADNAME", name);
+        Tell("M_SAVE_BADNAME", typed);
         return;
     }
     if (std::filesystem::exists(path, error)) {

@@ -22,6 +22,12 @@ std::string FileNameAsSkinText(const std::string& fileName) {
     return xml::IsValidUtf8(fileName) ? xml::Utf8ToCp1252(fileName) : fileName;
 }
 
+std::string TypedBelow(const std::string& path, const std::string& folder) {
+    const std::string below = WithSeparator(folder);
+    if (below.empty() || path.size() <= below.size() || path.compare(0, below.size(), below) != 0) return path;
+    return path.substr(below.size());
+}
+
 std::string WithSeparator(const std::string& folder) {
     if (folder.empty() || folder.back() == '/' || folder.back() == '\\') return folder;
     return folder + "/";

@@ -15,6 +15,10 @@ std::string FileNamePart(const std::string& path);
 // text of the skin, which holds Windows-1252: converted once, here. Bytes
 // that are no UTF-8 are taken as they are.
 std::string FileNameAsSkinText(const std::string& fileName);
+// The part of a path below a folder (with or without its trailing '/'): what
+// a user typed into a dialog showing that folder. A path outside the folder
+// stays whole.
+std::string TypedBelow(const std::string& path, const std::string& folder);
 // The folder with a trailing '/' (an empty text stays empty).
 std::string WithSeparator(const std::string& folder);
 // Extensions compare by the ASCII rule.

@@ -101,7 +101,16 @@ TEST_F(ListsDesktop, TheUserScrollsAndSelectsInAListAndChoosesInComboBoxes) {
         ASSERT_TRUE(UntilShown(1));
         const kv::window::Rect r = layer.ScreenRect(main.hwnd());
         const auto shows = [&](int32_t sx, int32_t sy, uint32_t colour) {
-            return Until([&] { return x.GetPixel(r.left + sx, r.top + sy) == colour; });
+            return UntilFor(
+                kv::test::PixelText(colour) + " at " + std::to_string(sx) + "," + std::to_string(sy),
+                [&] { return x.GetPixel(r.left + sx, r.top + sy) == colour; },
+                [&] { return kv::test::PixelText(x.GetPixel(r.left + sx, r.top + sy)); });
+        };
+        // Waits until the host heard a line; the failure names the last line heard.
+        const auto heard = [&](const std::string& line) {
+            return UntilFor(
+                "the host to hear \"" + line + "\"", [&] { return logged(line); },
+                [&] { return log.empty() ? std::string("nothing heard") : "\"" + log.back() + "\""; });
         };
         const int32_t list = engine.GetNameIndexCollection().Get("LS_LIST");
         const int32_t one = engine.GetNameIndexCollection().Get("CB_ONE");
@@ -121,13 +130,15 @@ TEST_F(ListsDesktop, TheUserScrollsAndSelectsInAListAndChoosesInComboBoxes) {
         // The wheel scrolls the list; a click selects the row under the pointer.
         x.MoveTo(r.left + 60, r.top + 60);
         for (int i = 0; i < 2; ++i) x.Click(r.left + 60, r.top + 60, 5);
-        ASSERT_TRUE(Until([&] { return engine.List_GetTopElement(list) == 6; })) << engine.List_GetTopElement(list);
+        ASSERT_TRUE(UntilFor(
+            "row 6 at the list's top", [&] { return engine.List_GetTopElement(list) == 6; },
+            [&] { return "row " + std::to_string(engine.List_GetTopElement(list)) + " at the top"; }));
         x.Click(r.left + 60, r.top + 20 + 2);
-        ASSERT_TRUE(Until([&] { return logged("host LS_LIST ListClicked"); })) << ::testing::PrintToString(log);
+        ASSERT_TRUE(heard("host LS_LIST ListClicked"));
         EXPECT_EQ(engine.List_GetSelectedIndex(list), 6);
         log.clear();
         x.GetKey("Down");
-        ASSERT_TRUE(Until([&] { return logged("host LS_LIST ListClicked"); })) << ::testing::PrintToString(log);
+        ASSERT_TRUE(heard("host LS_LIST ListClicked"));
         EXPECT_EQ(engine.List_GetSelectedIndex(list), 7);
         log.clear();
 
@@ -141,14 +152,16 @@ TEST_F(ListsDesktop, TheUserScrollsAndSelectsInAListAndChoosesInComboBoxes) {
         x.GetKey("Down");
         x.GetKey("Return");
         const std::string chose = "host COMBOBOXEVENT " + std::to_string(one) + " 13 0 MAIN 1";
-        ASSERT_TRUE(Until([&] { return logged(chose); })) << ::testing::PrintToString(log);
+        ASSERT_TRUE(heard(chose));
         EXPECT_EQ(std::count_if(log.begin(), log.end(),
                                 [](const std::string& l) { return l.rfind("host COMBOBOXEVENT", 0) == 0; }),
                   1);
         EXPECT_EQ(engine.ComboBox2_GetItemText(one, 0), "green");
         ASSERT_TRUE(shows(200 + 168, 20 + 12, kButtonGrey));
         // Closed: the scene shows again where the list was.
-        ASSERT_TRUE(Until([&] { return x.GetPixel(r.left + 300, r.top + 144) != 0xFFFFFF; }));
+        ASSERT_TRUE(UntilFor(
+            "the list's white gone", [&] { return x.GetPixel(r.left + 300, r.top + 144) != 0xFFFFFF; },
+            [&] { return kv::test::PixelText(x.GetPixel(r.left + 300, r.top + 144)); }));
         // The caption is written into the text field.
         const auto darkInField = [&] {
             int n = 0;
@@ -157,7 +170,9 @@ TEST_F(ListsDesktop, TheUserScrollsAndSelectsInAListAndChoosesInComboBoxes) {
                     if ((x.GetPixel(r.left + xx, r.top + yy) & 0xFF) < 0x60) ++n;
             return n;
         };
-        EXPECT_TRUE(Until([&] { return darkInField() > 20; })) << darkInField();
+        EXPECT_TRUE(UntilFor(
+            "the caption in the field", [&] { return darkInField() > 20; },
+            [&] { return std::to_string(darkInField()) + " dark pixels"; }));
         EXPECT_TRUE(x.SaveScreen((scratch / "chosen.ppm").string()));
         log.clear();
 
@@ -166,7 +181,7 @@ TEST_F(ListsDesktop, TheUserScrollsAndSelectsInAListAndChoosesInComboBoxes) {
         ASSERT_TRUE(shows(200 + 168, 20 + 12, kButtonGreen));
         x.Click(r.left + 200 + 168, r.top + 160 + 12);
         const std::string closed = "host COMBOBOXEVENT " + std::to_string(one) + " MAIN 1 CB_ONE 1";
-        ASSERT_TRUE(Until([&] { return logged(closed); })) << ::testing::PrintToString(log);
+        ASSERT_TRUE(heard(closed));
         ASSERT_TRUE(shows(200 + 168, 20 + 12, kButtonGrey));
         ASSERT_TRUE(shows(200 + 168, 160 + 12, kButtonGreen));
         // A double click on the third row of the second list chooses it.
@@ -179,9 +194,13 @@ TEST_F(ListsDesktop, TheUserScrollsAndSelectsInAListAndChoosesInComboBoxes) {
             x.Release(1);
         }
         const std::string picked = "host COMBOBOXEVENT " + std::to_string(two) + " MAIN 1 CB_TWO ";
-        ASSERT_TRUE(Until([&] {
-            return std::any_of(log.begin(), log.end(), [&](const std::string& l) { return l.rfind(picked, 0) == 0; });
-        })) << ::testing::PrintToString(log);
+        ASSERT_TRUE(UntilFor(
+            "the host to hear \"" + picked + "...\"",
+            [&] {
+                return std::any_of(log.begin(), log.end(),
+                                   [&](const std::string& l) { return l.rfind(picked, 0) == 0; });
+            },
+            [&] { return ::testing::PrintToString(log); }));
         EXPECT_TRUE(logged(picked + "2")) << ::testing::PrintToString(log);
         EXPECT_EQ(engine.ComboBox2_GetItemText(two, 0), "blue");
         ASSERT_TRUE(shows(200 + 168, 160 + 12, kButtonGrey));
@@ -192,7 +211,7 @@ TEST_F(ListsDesktop, TheUserScrollsAndSelectsInAListAndChoosesInComboBoxes) {
         ASSERT_TRUE(shows(200 + 168, 20 + 12, kButtonGreen));
         x.Click(r.left + 260, r.top + 20 + 24 + 3 * rowHeight + rowHeight / 2);
         const std::string clicked = "host COMBOBOXEVENT " + std::to_string(one) + " MAIN 1 CB_ONE 3";
-        ASSERT_TRUE(Until([&] { return logged(clicked); })) << ::testing::PrintToString(log);
+        ASSERT_TRUE(heard(clicked));
         EXPECT_EQ(engine.ComboBox2_GetItemText(one, 0), "yellow");
         ASSERT_TRUE(shows(200 + 168, 20 + 12, kButtonGrey));
     }

@@ -54,20 +54,28 @@ TEST_F(TextEditDesktop, TheUserTypesIntoAFieldAndTheHostHearsEachChange) {
                     if ((x.GetPixel(r.left + xx, r.top + yy) & 0xFF) < 0x60) ++n;
             return n;
         };
-        ASSERT_TRUE(Until([&] { return x.GetPixel(r.left + 45, r.top + 45) == 0xFFFFFF; }))
-            << layer.Dump() << std::hex << x.GetPixel(r.left + 45, r.top + 45);  // the white field
+        ASSERT_TRUE(UntilFor(
+            "the white field", [&] { return x.GetPixel(r.left + 45, r.top + 45) == 0xFFFFFF; },
+            [&] { return kv::test::PixelText(x.GetPixel(r.left + 45, r.top + 45)); }))
+            << layer.Dump();
         const int before = darkInField();
 
         x.Click(r.left + 140, r.top + 52);
-        ASSERT_TRUE(Until([&] { return layer.TextInputWindow() != kv::window::kNoWindow; }));
+        ASSERT_TRUE(
+            UntilFor("a window taking text input", [&] { return layer.TextInputWindow() != kv::window::kNoWindow; }));
         for (const char* k : {"h", "a", "l", "l", "o"}) x.GetKey(k);
-        ASSERT_TRUE(Until([&] { return engine.TextEdit_GetText(field) == "hallo"; })) << engine.TextEdit_GetText(field);
+        ASSERT_TRUE(UntilFor(
+            "the field to hold \"hallo\"", [&] { return engine.TextEdit_GetText(field) == "hallo"; },
+            [&] { return "\"" + engine.TextEdit_GetText(field) + "\""; }));
         EXPECT_EQ(std::count(log.begin(), log.end(), "host FS_NAME textChanged"), 5);
-        EXPECT_TRUE(Until([&] { return darkInField() > before + 40; })) << before << " " << darkInField();
+        EXPECT_TRUE(UntilFor(
+            "the typed text drawn", [&] { return darkInField() > before + 40; },
+            [&] { return std::to_string(darkInField()) + " dark pixels, " + std::to_string(before) + " before"; }));
 
         x.GetKey("Return");
-        ASSERT_TRUE(Until([&] { return logged("host LostFocus " + std::to_string(field)); }))
-            << ::testing::PrintToString(log);
+        ASSERT_TRUE(UntilFor(
+            "the field's focus lost", [&] { return logged("host LostFocus " + std::to_string(field)); },
+            [&] { return ::testing::PrintToString(log); }));
         EXPECT_TRUE(logged("host KeyDown 13"));
         // Typed letters never reached the program's keys.
         EXPECT_FALSE(logged("host KeyDown 72"));

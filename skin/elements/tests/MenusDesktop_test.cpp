@@ -53,7 +53,10 @@ TEST_F(MenusDesktop, AButtonsMenuSendsTheChosenEntryAndATipShowsAfterARest) {
         ZkAppMaster2& engine = *engine_;
         engine.SetScene(1, {});
         const auto logged = [&](const std::string& line) {
-            return Until([&] { return std::find(log.begin(), log.end(), line) != log.end(); });
+            return UntilFor(
+                "the host to hear \"" + line + "\"",
+                [&] { return std::find(log.begin(), log.end(), line) != log.end(); },
+                [&] { return log.empty() ? std::string("nothing heard") : "\"" + log.back() + "\""; });
         };
         ZkSceneWindow& main = *engine.SceneWindows[1];
         ASSERT_TRUE(UntilShown(1));
@@ -66,14 +69,16 @@ TEST_F(MenusDesktop, AButtonsMenuSendsTheChosenEntryAndATipShowsAfterARest) {
         // A rest on the button shows its tip above the pointer, in the tip's
         // back colour (yellow); a move off the button takes it away.
         at(100, 60);
-        ASSERT_TRUE(Until(tipShown)) << "no quick tip";
+        ASSERT_TRUE(UntilFor("the quick tip", tipShown));
         const kv::window::Rect tip = layer.ScreenRect(tipBox()->Id());
         EXPECT_EQ(tip.bottom, r.top + 60 - 10);
-        ASSERT_TRUE(Until([&] { return x.GetPixel(tip.left + 1, tip.top + 1) == 0xFFFF00u; }))
-            << std::hex << x.GetPixel(tip.left + 1, tip.top + 1);
+        const auto tipPixel = [&] { return kv::test::PixelText(x.GetPixel(tip.left + 1, tip.top + 1)); };
+        ASSERT_TRUE(UntilFor(
+            "the tip's yellow", [&] { return x.GetPixel(tip.left + 1, tip.top + 1) == 0xFFFF00u; }, tipPixel));
         at(300, 250);
-        ASSERT_TRUE(Until([&] { return !tipShown(); }));
-        ASSERT_TRUE(Until([&] { return x.GetPixel(tip.left + 1, tip.top + 1) != 0xFFFF00u; }));
+        ASSERT_TRUE(UntilFor("the quick tip gone", [&] { return !tipShown(); }));
+        ASSERT_TRUE(UntilFor(
+            "the tip's yellow gone", [&] { return x.GetPixel(tip.left + 1, tip.top + 1) != 0xFFFF00u; }, tipPixel));
 
         // A right click on the button: its own command, then its menu as a
         // list at its start point, in the menu's colours (blue behind white).
@@ -81,17 +86,18 @@ TEST_F(MenusDesktop, AButtonsMenuSendsTheChosenEntryAndATipShowsAfterARest) {
         x.Press(3);
         x.Release(3);
         ASSERT_TRUE(logged("MU_EDIT 1 MU_EDIT")) << ::testing::PrintToString(log);
-        ASSERT_TRUE(Until([&] { return ShownPopup(layer) != kv::window::kNoWindow; }));
+        ASSERT_TRUE(UntilFor("the menu shown", [&] { return ShownPopup(layer) != kv::window::kNoWindow; }));
         const kv::window::Rect menu = layer.ScreenRect(ShownPopup(layer));
         EXPECT_EQ(menu.left, r.left + 40);
         EXPECT_EQ(menu.top, r.top + 100);
-        ASSERT_TRUE(Until([&] { return x.GetPixel(menu.right - 2, menu.top + 2) == 0x0000FFu; }))
-            << std::hex << x.GetPixel(menu.right - 2, menu.top + 2);
+        const auto menuPixel = [&] { return kv::test::PixelText(x.GetPixel(menu.right - 2, menu.top + 2)); };
+        ASSERT_TRUE(UntilFor(
+            "the menu's blue", [&] { return x.GetPixel(menu.right - 2, menu.top + 2) == 0x0000FFu; }, menuPixel));
         // The second row sends its entry's key, once.
         const int32_t rowHeight = menu.Height() / 2;
         x.Click(menu.left + 10, menu.top + rowHeight + rowHeight / 2);
         ASSERT_TRUE(logged("Kontextmenu K_PASTE MU_EDIT_CM")) << ::testing::PrintToString(log);
-        ASSERT_TRUE(Until([&] { return ShownPopup(layer) == kv::window::kNoWindow; }));
+        ASSERT_TRUE(UntilFor("the menu gone", [&] { return ShownPopup(layer) == kv::window::kNoWindow; }));
 
         // Opened again and closed by Esc: the empty choice, and the menu's
         // pixels give way to the scene's again.
@@ -99,10 +105,11 @@ TEST_F(MenusDesktop, AButtonsMenuSendsTheChosenEntryAndATipShowsAfterARest) {
         at(100, 60);
         x.Press(1);
         x.Release(1);
-        ASSERT_TRUE(Until([&] { return ShownPopup(layer) != kv::window::kNoWindow; }));
+        ASSERT_TRUE(UntilFor("the menu shown again", [&] { return ShownPopup(layer) != kv::window::kNoWindow; }));
         x.GetKey("Escape");
         ASSERT_TRUE(logged("Kontextmenu  MU_EDIT_CM")) << ::testing::PrintToString(log);
-        ASSERT_TRUE(Until([&] { return x.GetPixel(menu.right - 2, menu.top + 2) != 0x0000FFu; }));
+        ASSERT_TRUE(UntilFor(
+            "the menu's blue gone", [&] { return x.GetPixel(menu.right - 2, menu.top + 2) != 0x0000FFu; }, menuPixel));
         for (int k = 0; k < 20; ++k) Pass();
         EXPECT_EQ(
             std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.rfind("Kontext", 0) == 0; }), 1)

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/window/FontLibrary.h"
@@ -110,10 +111,18 @@ protected:
         return kv::test::XDesktop::Until(
             done, [this] { Pass(); }, timeout);
     }
-    // Runs the host's loop until the scene's window shows; true when it did.
-    bool UntilShown(int32_t scene) {
+    // The same wait, whose failure names what was awaited and, when seen is
+    // given, what it described at the last look.
+    ::testing::AssertionResult UntilFor(std::string_view awaited, const std::function<bool()>& done,
+                                        const std::function<std::string()>& seen = {},
+                                        std::chrono::milliseconds bound = kv::test::kWaitBound) {
+        return kv::test::WaitFor(awaited, done, seen,
+                                 {.step = [this] { Pass(); }, .bound = bound, .rest = std::chrono::milliseconds(5)});
+    }
+    // Runs the host's loop until the scene's window shows.
+    ::testing::AssertionResult UntilShown(int32_t scene) {
         const kv::window::WindowId id = engine_->SceneWindows[scene]->hwnd();
-        return Until([&] { return layer_->IsShown(id); });
+        return UntilFor("scene " + std::to_string(scene) + " shown", [&] { return layer_->IsShown(id); });
     }
 
     kv::test::TempFolder scratch_{"kv-desktop"};

@@ -123,6 +123,14 @@ struct DesktopFixture : ::testing::Test {
         return XDesktop::Until(
             done, [this] { layer->Pump(); }, t);
     }
+    // The same wait, whose failure names what was awaited and what was seen
+    // at the last look.
+    ::testing::AssertionResult UntilFor(std::string_view awaited, const std::function<bool()>& done,
+                                        const std::function<std::string()>& seen) {
+        return kv::test::WaitFor(awaited, done, seen,
+                                 {.step = [this] { layer->Pump(); }, .rest = std::chrono::milliseconds(5)});
+    }
+    std::string MouseDownsSeen() { return std::to_string(MouseDowns()) + " presses heard"; }
     unsigned long XWindow(WindowId id) {
         void* d = nullptr;
         unsigned long w = 0;
@@ -134,11 +142,17 @@ struct DesktopFixture : ::testing::Test {
         Paint(kMain, kRed);
         Paint(kDialog, kGreen);
         const auto d = layer->ScreenRect(engine->GetSceneWindowHwnd(kDialog));
-        ASSERT_TRUE(Until([&] {
-            return x->GetPixel(d.left + d.Width() / 2, d.top + d.Height() / 2) == kGreen &&
-                   x->GetPixel(250, 550) == kRed;
-        })) << std::hex
-            << x->GetPixel(d.left + d.Width() / 2, d.top + d.Height() / 2);
+        ASSERT_TRUE(UntilFor(
+            "the green dialog over the red main scene",
+            [&] {
+                return x->GetPixel(d.left + d.Width() / 2, d.top + d.Height() / 2) == kGreen &&
+                       x->GetPixel(250, 550) == kRed;
+            },
+            [&] {
+                return "the dialog's middle " +
+                       kv::test::PixelText(x->GetPixel(d.left + d.Width() / 2, d.top + d.Height() / 2)) +
+                       ", the main scene " + kv::test::PixelText(x->GetPixel(250, 550));
+            }));
     }
     size_t MouseDowns() {
         size_t n = 0;
@@ -156,11 +170,15 @@ TEST_F(DesktopFixture, ClicksOnTheMainSceneArriveWhileAnAlwaysOnTopSceneIsShownA
     ShowMainAndDialog();
     const unsigned long background = XWindow(engine->Background().hWnd());
     x->Click(250, 550);
-    ASSERT_TRUE(Until([&] { return MouseDowns() == 1; }));
+    ASSERT_TRUE(UntilFor(
+        "one press heard", [&] { return MouseDowns() == 1; }, [&] { return MouseDownsSeen(); }));
     x->Click(260, 560);
-    ASSERT_TRUE(Until([&] { return MouseDowns() == 2; })) << MouseDowns();
+    ASSERT_TRUE(UntilFor(
+        "two presses heard", [&] { return MouseDowns() == 2; }, [&] { return MouseDownsSeen(); }));
     EXPECT_EQ(layer->Focus(), engine->GetSceneWindowHwnd(kMain));
-    EXPECT_TRUE(Until([&] { return x->ActiveWindow() == background; }));
+    EXPECT_TRUE(UntilFor(
+        "the background window active", [&] { return x->ActiveWindow() == background; },
+        [&] { return "the active X window " + std::to_string(x->ActiveWindow()); }));
     // The focus does not bounce back to the free scene afterwards.
     EXPECT_FALSE(Until([&] { return x->ActiveWindow() != background; }, std::chrono::milliseconds(300)));
     // ...which stays above the main window all the while.
@@ -178,7 +196,8 @@ TEST_F(DesktopFixture, TheCornerOfAShapedFreeSceneShowsTheSceneBelow) {
     // A click there goes to the main scene too.
     engine->SceneWindows[kMain]->ActivateEvents();
     x->Click(d.left + 2, d.top + 2);
-    EXPECT_TRUE(Until([&] { return MouseDowns() == 1; }));
+    EXPECT_TRUE(UntilFor(
+        "one press heard", [&] { return MouseDowns() == 1; }, [&] { return MouseDownsSeen(); }));
 }
 
 TEST_F(DesktopFixture, AShapedFreeSceneAtLeftAndTopZeroIsOnTheScreen) {
@@ -189,9 +208,12 @@ TEST_F(DesktopFixture, AShapedFreeSceneAtLeftAndTopZeroIsOnTheScreen) {
     Paint(kDialog, kGreen);
     const unsigned long dialog = XWindow(engine->GetSceneWindowHwnd(kDialog));
     int left = -1, top = -1, w = 0, h = 0;
-    EXPECT_TRUE(Until([&] { return x->Geometry(dialog, left, top, w, h) && left == 0 && top == 0; }))
-        << left << "," << top;
-    EXPECT_TRUE(Until([&] { return x->GetPixel(100, 50) == kGreen; })) << std::hex << x->GetPixel(100, 50);
+    EXPECT_TRUE(UntilFor(
+        "the dialog at 0,0", [&] { return x->Geometry(dialog, left, top, w, h) && left == 0 && top == 0; },
+        [&] { return "the dialog at " + std::to_string(left) + "," + std::to_string(top); }));
+    EXPECT_TRUE(UntilFor(
+        "the green dialog at 100,50", [&] { return x->GetPixel(100, 50) == kGreen; },
+        [&] { return kv::test::PixelText(x->GetPixel(100, 50)); }));
 }
 
 TEST_F(DesktopFixture, TheMaskSkinWithAHoleTakesTheSameShapeEveryRun) {
@@ -229,11 +251,16 @@ TEST_F(DesktopFixture, AKeyPressReachesTheShortcutOfTheSceneClickedLast) {
     Paint(kMain, kRed);
     Paint(kChild, kGreen);
     const auto c = layer->ScreenRect(engine->GetSceneWindowHwnd(kChild));
-    ASSERT_TRUE(Until([&] { return x->GetPixel(c.left + 50, c.top + 50) == kGreen; }));
+    ASSERT_TRUE(UntilFor(
+        "the green child scene", [&] { return x->GetPixel(c.left + 50, c.top + 50) == kGreen; },
+        [&] { return kv::test::PixelText(x->GetPixel(c.left + 50, c.top + 50)); }));
     x->Click(c.left + 50, c.top + 50);
-    ASSERT_TRUE(Until([&] { return layer->Focus() == engine->GetSceneWindowHwnd(kChild); }));
+    ASSERT_TRUE(UntilFor(
+        "the focus in the child scene", [&] { return layer->Focus() == engine->GetSceneWindowHwnd(kChild); },
+        [&] { return "the focus in " + layer->GetName(layer->Focus()); }));
     x->GetKey("p");
-    EXPECT_TRUE(Until([&] { return !fired.empty(); }));
+    EXPECT_TRUE(UntilFor(
+        "a shortcut fired", [&] { return !fired.empty(); }, [&] { return ::testing::PrintToString(fired); }));
     EXPECT_EQ(fired, std::vector<std::string>{"child-p"});
 }
 
@@ -247,7 +274,11 @@ TEST_F(DesktopFixture, ANonAsciiTitleReadsBackFromTheWindowManager) {
     const unsigned long background = XWindow(engine->Background().hWnd());
     const std::string expected = "Gr\xC3\xBCn \xE2\x82\xAC";
     std::string shown, plain;
-    EXPECT_TRUE(Until([&] { return (shown = x->GetTitle(background)) == expected; })) << shown;
+    EXPECT_TRUE(UntilFor(
+        "the title \"" + expected + "\"", [&] { return (shown = x->GetTitle(background)) == expected; },
+        [&] { return "\"" + shown + "\""; }));
     // Also in the title property that older window managers read.
-    EXPECT_TRUE(Until([&] { return (plain = x->PlainTitle(background)) == expected; })) << plain;
+    EXPECT_TRUE(UntilFor(
+        "the plain title \"" + expected + "\"", [&] { return (plain = x->PlainTitle(background)) == expected; },
+        [&] { return "\"" + plain + "\""; }));
 }

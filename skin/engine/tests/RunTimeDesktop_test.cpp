@@ -97,7 +97,11 @@ TEST_F(RunTimeDesktop, MovesClicksAndWheelTurnsReachElementsAndHostInOrder) {
         kv::window::WindowLayer& layer = *layer_;
         ZkAppMaster2& engine = *engine_;
         engine.SetScene(1, {});
-        const auto until = [&](const std::string& line) { return Until([&] { return Find(log, line) < log.size(); }); };
+        const auto until = [&](const std::string& line) {
+            return UntilFor(
+                "the host to hear \"" + line + "\"", [&] { return Find(log, line) < log.size(); },
+                [&] { return log.empty() ? std::string("nothing heard") : "\"" + log.back() + "\""; });
+        };
         ZkSceneWindow& main = *engine.SceneWindows[1];
         ASSERT_TRUE(UntilShown(1));
         const kv::window::Rect r = layer.ScreenRect(main.hwnd());

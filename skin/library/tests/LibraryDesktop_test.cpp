@@ -121,7 +121,10 @@ TEST_F(LibraryDesktop, ButtonsShowTheirStatesPushFallsBackHoverFadesAndShapesLet
         const kv::window::Rect r = layer.ScreenRect(main.hwnd());
         const auto shows = [&](int32_t sx, int32_t sy, uint32_t colour,
                                std::chrono::milliseconds t = kv::test::kWaitBound) {
-            return Until([&] { return Near(x.GetPixel(r.left + sx, r.top + sy), colour); }, t);
+            return UntilFor(
+                kv::test::PixelText(colour) + " at " + std::to_string(sx) + "," + std::to_string(sy),
+                [&] { return Near(x.GetPixel(r.left + sx, r.top + sy), colour); },
+                [&] { return kv::test::PixelText(x.GetPixel(r.left + sx, r.top + sy)); }, t);
         };
         const auto click = [&](int32_t sx, int32_t sy) {
             x.MoveTo(r.left + sx, r.top + sy);
@@ -136,7 +139,7 @@ TEST_F(LibraryDesktop, ButtonsShowTheirStatesPushFallsBackHoverFadesAndShapesLet
         // A click turns an on/off button Active and the host gets its command.
         click(60, 40);
         EXPECT_TRUE(shows(60, 40, kGreen)) << "no Active picture";
-        EXPECT_TRUE(Until([&] { return host.Got("LD_ON"); }));
+        EXPECT_TRUE(UntilFor("the host to get LD_ON", [&] { return host.Got("LD_ON"); }));
 
         // A push button shows Active and falls back 250 ms after the press.
         x.MoveTo(r.left + 160, r.top + 40);
@@ -160,12 +163,12 @@ TEST_F(LibraryDesktop, ButtonsShowTheirStatesPushFallsBackHoverFadesAndShapesLet
         // below; one on its opaque half is its own.
         click(70, 140);
         EXPECT_TRUE(shows(70, 140, kGreen)) << "the click did not go through";
-        EXPECT_TRUE(Until([&] { return host.Got("LD_UNDER"); }));
+        EXPECT_TRUE(UntilFor("the host to get LD_UNDER", [&] { return host.Got("LD_UNDER"); }));
         EXPECT_FALSE(host.Got("LD_SHAPED"));
         EXPECT_TRUE(shows(100, 140, kRed)) << "the shaped button changed";
         click(100, 140);
         EXPECT_TRUE(shows(100, 140, kGreen)) << "the shaped button did not take its click";
-        EXPECT_TRUE(Until([&] { return host.Got("LD_SHAPED"); }));
+        EXPECT_TRUE(UntilFor("the host to get LD_SHAPED", [&] { return host.Got("LD_SHAPED"); }));
         engine.UnloadAll();
         Stop();
     }

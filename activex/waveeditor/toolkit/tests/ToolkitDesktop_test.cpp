@@ -70,6 +70,24 @@ struct ToolkitDesktop : ::testing::Test {
             toolkit->Tick();
         });
     }
+    // The same wait, whose failure names what was awaited and what was seen
+    // at the last look.
+    ::testing::AssertionResult UntilFor(std::string_view awaited, const std::function<bool()>& done,
+                                        const std::function<std::string()>& seen) {
+        return kv::test::WaitFor(awaited, done, seen,
+                                 {.step =
+                                      [this] {
+                                          layer->Pump();
+                                          toolkit->Tick();
+                                      },
+                                  .rest = std::chrono::milliseconds(5)});
+    }
+    // Waits until the widgets logged an event once.
+    ::testing::AssertionResult UntilLogged(const std::string& event) {
+        return UntilFor(
+            "\"" + event + "\" logged once", [this, event] { return std::count(log.begin(), log.end(), event) == 1; },
+            [this] { return ::testing::PrintToString(log); });
+    }
     // Screen point of a frame point.
     static int Sx(int fx) { return fx + kAt; }
     void Keep(const std::string& name) {
@@ -100,16 +118,19 @@ TEST_F(ToolkitDesktop, CaptureTooltipDragAndDropAndMaskHoles) {
     c.dragSource = true;
     frame.RedrawTreeAll();
     frame.Present();
-    ASSERT_TRUE(Until([&] { return Pixel(30, 30) == 0xC00000 && Pixel(150, 30) == 0x00C000; }));
+    ASSERT_TRUE(UntilFor(
+        "A red and B green", [&] { return Pixel(30, 30) == 0xC00000 && Pixel(150, 30) == 0x00C000; },
+        [&] { return "A " + kv::test::PixelText(Pixel(30, 30)) + ", B " + kv::test::PixelText(Pixel(150, 30)); }));
     Keep("start");
 
     // Press on A, release on B.
     x->MoveTo(Sx(30), Sx(30));
     x->Press(1);
-    ASSERT_TRUE(Until([&] { return !log.empty(); }));
+    ASSERT_TRUE(UntilFor(
+        "an event logged", [&] { return !log.empty(); }, [] { return std::string("none"); }));
     x->MoveTo(Sx(160), Sx(40));
     x->Release(1);
-    ASSERT_TRUE(Until([&] { return std::count(log.begin(), log.end(), "A:ReleaseOutside") == 1; }));
+    ASSERT_TRUE(UntilLogged("A:ReleaseOutside"));
     Log fromA, fromB;
     for (const std::string& e : log) (e[0] == 'A' ? fromA : fromB).push_back(e);
     EXPECT_EQ(fromA, (Log{"A:CaptureStart", "A:Down", "A:DragQuery", "A:CaptureEnd", "A:ReleaseOutside"}));
@@ -117,24 +138,32 @@ TEST_F(ToolkitDesktop, CaptureTooltipDragAndDropAndMaskHoles) {
 
     // Resting on B shows its tooltip, a yellow outline over the frame.
     x->MoveTo(Sx(170), Sx(45));
-    ASSERT_TRUE(Until([&] { return toolkit->GetTooltipWidget() == &b; }));
+    ASSERT_TRUE(UntilFor(
+        "B's tooltip", [&] { return toolkit->GetTooltipWidget() == &b; },
+        [&] { return toolkit->GetTooltipWidget() ? std::string("another widget's tip") : std::string("no tip"); }));
     const Rect box = toolkit->GetTooltipBox();
-    EXPECT_TRUE(Until([&] { return Pixel(box.left, box.top) != 0x00C000 && Pixel(box.left, box.top) != 0; }));
+    EXPECT_TRUE(UntilFor(
+        "the tooltip's outline", [&] { return Pixel(box.left, box.top) != 0x00C000 && Pixel(box.left, box.top) != 0; },
+        [&] { return kv::test::PixelText(Pixel(box.left, box.top)); }));
     Keep("tooltip");
 
     // Drag 10 pixels from C, then onto B.
     log.clear();
     x->MoveTo(Sx(40), Sx(140));
-    ASSERT_TRUE(Until([&] { return toolkit->GetTooltipWidget() != &b; }));
+    ASSERT_TRUE(UntilFor(
+        "B's tooltip gone", [&] { return toolkit->GetTooltipWidget() != &b; },
+        [] { return std::string("B's tip still shown"); }));
     x->Press(1);
-    ASSERT_TRUE(Until([&] { return std::count(log.begin(), log.end(), "C:Down") == 1; }));
+    ASSERT_TRUE(UntilLogged("C:Down"));
     x->MoveTo(Sx(50), Sx(140));
-    ASSERT_TRUE(Until([&] { return std::count(log.begin(), log.end(), "C:DragQuery") == 1; }));
+    ASSERT_TRUE(UntilLogged("C:DragQuery"));
     x->MoveTo(Sx(170), Sx(45));
-    ASSERT_TRUE(Until([&] { return toolkit->GetDragDataFor(&b) != nullptr; }));
+    ASSERT_TRUE(UntilFor(
+        "the drag over B", [&] { return toolkit->GetDragDataFor(&b) != nullptr; },
+        [&] { return ::testing::PrintToString(log); }));
     Keep("dragging");
     x->Release(1);
-    ASSERT_TRUE(Until([&] { return std::count(log.begin(), log.end(), "C:Drop none move") == 1; }));
+    ASSERT_TRUE(UntilLogged("C:Drop none move"));
     const auto bDrop = std::find(log.begin(), log.end(), "B:Drop data");
     const auto cDrop = std::find(log.begin(), log.end(), "C:Drop none move");
     ASSERT_NE(bDrop, log.end());
@@ -144,9 +173,9 @@ TEST_F(ToolkitDesktop, CaptureTooltipDragAndDropAndMaskHoles) {
     // masked widget.
     log.clear();
     x->Click(Sx(150), Sx(130));
-    ASSERT_TRUE(Until([&] { return std::count(log.begin(), log.end(), "U:Down") == 1; }));
+    ASSERT_TRUE(UntilLogged("U:Down"));
     x->Click(Sx(190), Sx(130));
-    ASSERT_TRUE(Until([&] { return std::count(log.begin(), log.end(), "M:Down") == 1; }));
+    ASSERT_TRUE(UntilLogged("M:Down"));
     Keep("end");
 }
 

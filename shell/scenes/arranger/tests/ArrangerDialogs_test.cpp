@@ -230,6 +230,25 @@ TEST(ArrangerPaths, FolderRunsToTheLastSeparator) {
     }
 }
 
+TEST(ArrangerPaths, WhatWasTypedIsThePathBelowTheDialogsFolder) {
+    struct Case {
+        const char* path;
+        const char* folder;
+        const char* typed;
+    };
+    const Case cases[] = {
+        {"/home/u/Mix/sub/party", "/home/u/Mix", "sub/party"},
+        {"/home/u/Mix/sub/party", "/home/u/Mix/", "sub/party"},
+        {"/home/u/Mix/party", "/home/u/Mix/", "party"},
+        // Another folder of the same beginning is not below it.
+        {"/home/u/Mixes/party", "/home/u/Mix", "/home/u/Mixes/party"},
+        {"/elsewhere/party", "/home/u/Mix", "/elsewhere/party"},
+        {"/home/u/Mix/", "/home/u/Mix", "/home/u/Mix/"},
+        {"party", "", "party"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TypedBelow(c.path, c.folder), c.typed) << c.path << " in " << c.folder;
+}
+
 // ---- mix load and save
 
 TEST(ArrangerMixDialogs, LoadPreviewsAndLoadsOnlyOwnMixes) {
@@ -293,18 +312,20 @@ TEST(ArrangerMixDialogs, SaveAsksBeforeReplacingAndRefusesBadNamesWithAMessage) 
         bool exists;
         int32_t answer;     // to the question whether it replaces (0: none asked)
         const char* told;   // the key of the message (nullptr: none)
+        std::string named;  // what the message names after its text
         const char* shown;  // the song name box afterwards (nullptr: unchanged)
     } cases[] = {
-        {"new", "party", false, 0, nullptr, "party.mix"},
-        {"existing, replaced", "party", true, 1, nullptr, "party.mix"},
-        {"existing, kept", "party", true, 2, nullptr, nullptr},
-        {"260 letters", std::string(260, 'a'), false, 0, "M_SAVE_BADNAME", nullptr},
-        {"a slash", "sub/party", false, 0, "M_SAVE_BADNAME", nullptr},
+        {"new", "party", false, 0, nullptr, "", "party.mix"},
+        {"existing, replaced", "party", true, 1, nullptr, "", "party.mix"},
+        {"existing, kept", "party", true, 2, nullptr, "", nullptr},
+        // The message names the name as typed, not what the save made of it.
+        {"260 letters", std::string(260, 'a'), false, 0, "M_SAVE_BADNAME", std::string(260, 'a'), nullptr},
+        {"a slash", "sub/party", false, 0, "M_SAVE_BADNAME", "sub/party", nullptr},
         {"UTF-8",
          "Gr\xC3\xB6\xC3\x9F"
          "e \xC3\x9C"
          "bung",
-         false, 0, nullptr,
+         false, 0, nullptr, "",
          "Gr\xF6\xDF"
          "e \xDC"
          "bung.mix"},
@@ -327,6 +348,8 @@ TEST(ArrangerMixDialogs, SaveAsksBeforeReplacingAndRefusesBadNamesWithAMessage) 
         };
         if (c.told) {
             EXPECT_TRUE(told(c.told)) << c.what;
+            const std::string message = std::string("Text DB_LABEL2 '") + c.told + "\r\n" + c.named + "'";
+            EXPECT_NE(std::find(texts.begin(), texts.end(), message), texts.end()) << c.what;
         }
         EXPECT_FALSE(told("M_MIX_SAVE_FAILED")) << c.what;
         if (c.shown) {

@@ -1,0 +1,42 @@
+#pragma once
+// How far the program has drawn, for a test that drives it from outside: the
+// frames it has presented and the passes of its loop that took the window
+// system's input (each pass draws what the one before left to draw), kept in
+// the file KV_FRAME_NOTES names (nothing is written when it names none). A
+// look at the screen taken after a note was written shows at least what that
+// note counted: a frame is noted once the window system has it.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace kv::window {
+
+struct FrameCount {
+    uint64_t presented = 0;
+    uint64_t passes = 0;
+    bool operator==(const FrameCount&) const = default;
+};
+
+class FrameNotes {
+public:
+    // Opens the file KV_FRAME_NOTES names, when it names one.
+    FrameNotes();
+    explicit FrameNotes(const std::string& path);
+    ~FrameNotes();
+    FrameNotes(const FrameNotes&) = delete;
+    FrameNotes& operator=(const FrameNotes&) = delete;
+
+    bool On() const { return fd_ >= 0; }
+    void Presented();
+    void Passed();
+
+    // What a notes file holds; none when it is missing or not (yet) whole.
+    static std::optional<FrameCount> Read(const std::string& path);
+
+private:
+    void Write();
+    int fd_ = -1;
+    FrameCount count_;
+};
+
+}  // namespace kv::window

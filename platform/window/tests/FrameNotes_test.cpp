@@ -1,0 +1,46 @@
+#include "platform/window/FrameNotes.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "testing/TempFolder.h"
+
+namespace kv::window {
+namespace {
+
+TEST(FrameNotes, CountFramesAndPassesAsTheyComeAndAReaderSeesEachCount) {
+    kv::test::TempFolder folder("frame-notes");
+    const std::string path = folder.File("frames");
+    FrameNotes notes(path);
+    ASSERT_TRUE(notes.On());
+    EXPECT_EQ(FrameNotes::Read(path), (FrameCount{0, 0})) << "a program that has drawn nothing yet";
+    notes.Presented();
+    notes.Presented();
+    EXPECT_EQ(FrameNotes::Read(path), (FrameCount{2, 0}));
+    notes.Passed();
+    EXPECT_EQ(FrameNotes::Read(path), (FrameCount{2, 1}));
+    for (int i = 0; i < 1000; ++i) notes.Presented();
+    EXPECT_EQ(FrameNotes::Read(path), (FrameCount{1002, 1}));
+}
+
+TEST(FrameNotes, WithoutAFileNothingIsWrittenAndAReaderFindsNoCount) {
+    kv::test::TempFolder folder("frame-notes");
+    FrameNotes off{std::string()};
+    EXPECT_FALSE(off.On());
+    off.Presented();
+    off.Passed();
+    EXPECT_EQ(FrameNotes::Read(folder.File("none")), std::nullopt);
+    // A line cut short or of another kind holds no count.
+    for (const std::string& text :
+         {std::string(), std::string("presented 1 passes"),
+          std::string("presented 00000000000000000001 passes 0000000000000000000"), std::string(58, 'x') + "\n"}) {
+        const std::string path = folder.File("other");
+        std::ofstream(path, std::ios::trunc) << text;
+        EXPECT_EQ(FrameNotes::Read(path), std::nullopt) << text;
+    }
+}
+
+}  // namespace
+}  // namespace kv::window
