@@ -25,6 +25,7 @@
 #include "bridge/audio/editor/EditorEngine.h"
 #include "common/WavFile.h"
 #include "platform/sound/NullSoundDevice.h"
+#include "testing/WorkFolder.h"
 
 extern char** environ;
 
@@ -37,17 +38,7 @@ using kv::editor::EditorEngine;
 constexpr int kFrames = 30 * 44100;
 constexpr double kSeconds = 30.0;
 
-char gWorkDir[4096] = "";
-
-fs::path WorkDir() {
-    if (gWorkDir[0] == '\0') {
-        const std::string pattern = (fs::temp_directory_path() / "kv-editorbench-XXXXXX").string();
-        if (pattern.size() >= sizeof gWorkDir) std::abort();
-        pattern.copy(gWorkDir, pattern.size());
-        if (::mkdtemp(gWorkDir) == nullptr) std::abort();
-    }
-    return gWorkDir;
-}
+fs::path WorkDir() { return kv::test::WorkFolder("kv-editorbench"); }
 
 // The first 10 s a 440 Hz tone (for the pitch), then a beat of decaying
 // bursts over a chord (for the splices).

@@ -26,6 +26,7 @@
 #include "activex/waveeditor/wave/WaveStore.h"
 #include "common/WavFile.h"
 #include "testing/AllocationCounter.h"
+#include "testing/WorkFolder.h"
 
 extern char** environ;
 
@@ -36,19 +37,7 @@ namespace fs = std::filesystem;
 
 constexpr std::int64_t kFrames = 10LL * 60 * 44100;
 
-// The work folder, made on first use; plain bytes, so that the clean-up at
-// exit can still read it whatever order the statics go in.
-char gWorkDir[4096] = "";
-
-fs::path WorkDir() {
-    if (gWorkDir[0] == '\0') {
-        const std::string pattern = (fs::temp_directory_path() / "kv-wavebench-XXXXXX").string();
-        if (pattern.size() >= sizeof gWorkDir) std::abort();
-        pattern.copy(gWorkDir, pattern.size());
-        if (::mkdtemp(gWorkDir) == nullptr) std::abort();
-    }
-    return gWorkDir;
-}
+fs::path WorkDir() { return kv::test::WorkFolder("kv-wavebench"); }
 
 // A 10-minute stereo file of a tone under noise, at about half scale.
 const std::string& LongFile() {
@@ -243,7 +232,7 @@ BENCHMARK(BM_Stream4Voices)->Unit(benchmark::kMicrosecond);
 struct Cleanup {
     ~Cleanup() {
         std::error_code ec;
-        if (gWorkDir[0] != '\0') fs::remove_all(gWorkDir, ec);
+        if (kv::test::WorkFolderName()[0] != '\0') fs::remove_all(kv::test::WorkFolderName(), ec);
     }
 } cleanup;
 

@@ -28,6 +28,7 @@
 #include "common/WavFile.h"
 #include "platform/window/HeadlessBackend.h"
 #include "platform/window/WindowLayer.h"
+#include "testing/WorkFolder.h"
 
 extern char** environ;
 
@@ -39,17 +40,7 @@ namespace fs = std::filesystem;
 constexpr std::int64_t kFrames = 10LL * 60 * 44100;
 constexpr int32_t kWidth = 1024, kHeight = 256;
 
-char gWorkDir[4096] = "";
-
-fs::path WorkDir() {
-    if (gWorkDir[0] == '\0') {
-        const std::string pattern = (fs::temp_directory_path() / "kv-viewbench-XXXXXX").string();
-        if (pattern.size() >= sizeof gWorkDir) std::abort();
-        pattern.copy(gWorkDir, pattern.size());
-        if (::mkdtemp(gWorkDir) == nullptr) std::abort();
-    }
-    return gWorkDir;
-}
+fs::path WorkDir() { return kv::test::WorkFolder("kv-viewbench"); }
 
 // A tone under noise whose loudness swells, so columns differ.
 const std::string& LongFile() {

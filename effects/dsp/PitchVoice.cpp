@@ -119,14 +119,16 @@ std::int32_t PitchVoice::ReadShifted(std::int16_t* out, std::int32_t count) {
     return n;
 }
 
-template <int Channels>
-std::int32_t PitchVoice::ReadFaster(std::int16_t* out, std::int32_t count) {
+// A whole frame at a time, the time position running faster or slower: the
+// jump test decides where the read goes by a period.
+template <int Channels, class Jump>
+std::int32_t PitchVoice::ReadStepping(std::int16_t* out, std::int32_t count, Jump jump) {
     const double size = size_;
     std::int32_t n = 0;
     for (; n < count; ++n) {
         const std::int64_t p = Period();
-        if (fade_ < 0.0 && p > 0 && static_cast<double>(static_cast<std::int64_t>(pos_) + p) < timePos_) {
-            StartFade(p, p);
+        if (fade_ < 0.0 && p > 0) {
+            if (const std::int64_t by = jump(p); by != 0) StartFade(p, by);
         }
         if (timePos_ >= size || pos_ >= size_) break;
         for (int ch = 0; ch < Channels; ++ch) {
@@ -148,34 +150,22 @@ std::int32_t PitchVoice::ReadFaster(std::int16_t* out, std::int32_t count) {
 }
 
 template <int Channels>
+std::int32_t PitchVoice::ReadFaster(std::int16_t* out, std::int32_t count) {
+    // Forward by a period once the read falls a period behind the time.
+    return ReadStepping<Channels>(out, count, [this](std::int64_t p) -> std::int64_t {
+        return static_cast<double>(static_cast<std::int64_t>(pos_) + p) < timePos_ ? p : 0;
+    });
+}
+
+template <int Channels>
 std::int32_t PitchVoice::ReadSlower(std::int16_t* out, std::int32_t count) {
-    const double size = size_;
-    std::int32_t n = 0;
-    for (; n < count; ++n) {
-        const std::int64_t p = Period();
+    // Back by a period once the read runs a period ahead of the time, or
+    // comes within a period of the end.
+    return ReadStepping<Channels>(out, count, [this](std::int64_t p) -> std::int64_t {
         const std::int64_t pos = pos_;
-        if (fade_ < 0.0 && p > 0 && pos >= p &&
-            (timePos_ + static_cast<double>(p) < static_cast<double>(pos) ||
-             static_cast<std::int64_t>(size_) - p < pos)) {
-            StartFade(p, -p);
-        }
-        if (timePos_ >= size || pos_ >= size_) break;
-        for (int ch = 0; ch < Channels; ++ch) {
-            if (fade_ >= 0.0) {
-                out[n * Channels + ch] =
-                    static_cast<std::int16_t>(std::trunc(At(pos_, ch) * (1.0 - fade_) + At(secPos_, ch) * fade_));
-            } else {
-                out[n * Channels + ch] = At(pos_, ch);
-            }
-        }
-        if (fade_ >= 0.0) {
-            fade_ -= fadeStep_;
-            ++secPos_;
-        }
-        timePos_ += timeRatio_;
-        ++pos_;
-    }
-    return n;
+        const bool ahead = timePos_ + static_cast<double>(p) < static_cast<double>(pos);
+        return pos >= p && (ahead || static_cast<std::int64_t>(size_) - p < pos) ? -p : 0;
+    });
 }
 
 template <int Channels>

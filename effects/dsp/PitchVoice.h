@@ -49,6 +49,8 @@ private:
     std::int32_t Read(std::int16_t* out, std::int32_t count);
     template <int Channels>
     std::int32_t ReadShifted(std::int16_t* out, std::int32_t count);
+    template <int Channels, class Jump>
+    std::int32_t ReadStepping(std::int16_t* out, std::int32_t count, Jump jump);
     template <int Channels>
     std::int32_t ReadFaster(std::int16_t* out, std::int32_t count);
     template <int Channels>

@@ -29,6 +29,20 @@ float VocoderBandFrequency(int band) {
     return r * r * 10000.0f + 50.0f;
 }
 
+ToneWeights ToneFor(float tone) {
+    const float t = std::fmin(std::fmax(tone, -1.0f), 1.0f);
+    ToneWeights w;
+    if (t > 0.0f) {
+        w.input = t * t * t * t * 0.99f + 0.01f;
+        w.feedback = 1.0f - w.input;
+        w.highPass = true;
+    } else {
+        w.feedback = std::pow(-t, 0.25f);
+        w.input = 1.0f - w.feedback;
+    }
+    return w;
+}
+
 void VocoderBands::SetUp(float sampleRate) {
     for (int i = 0; i < kBands; ++i) {
         const float fc = VocoderBandFrequency(i);

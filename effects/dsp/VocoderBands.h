@@ -60,4 +60,15 @@ public:
 // The centre frequency of band i (0..15).
 float VocoderBandFrequency(int band);
 
+// The one-pole tone filter behind a vocoder, s = s x feedback + x x input:
+// tone 0 passes the sound, towards -1 it darkens (the low-pass), towards 1 it
+// thins (the input less the low-pass). Tones outside -1..1 are taken as
+// their end, where the filter is still stable.
+struct ToneWeights {
+    float input = 1.0f;
+    float feedback = 0.0f;
+    bool highPass = false;
+};
+ToneWeights ToneFor(float tone);
+
 }  // namespace kv::dsp

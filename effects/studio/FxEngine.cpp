@@ -220,18 +220,10 @@ void FxEngine::UseVocoder(std::uint8_t on) {
 
 void FxEngine::Vocoder_SetTone(float t) {
     if (std::isnan(t)) return;
-    t = std::clamp(t, -1.0f, 1.0f);
-    if (t > 0.0f) {
-        const float k = t * t * t * t * 0.99f + 0.01f;
-        toneInput_.store(k, std::memory_order_relaxed);
-        toneFeedback_.store(1.0f - k, std::memory_order_relaxed);
-        toneHighPass_.store(true, std::memory_order_relaxed);
-    } else {
-        const float c = std::pow(-t, 0.25f);
-        toneInput_.store(1.0f - c, std::memory_order_relaxed);
-        toneFeedback_.store(c, std::memory_order_relaxed);
-        toneHighPass_.store(false, std::memory_order_relaxed);
-    }
+    const dsp::ToneWeights w = dsp::ToneFor(t);
+    toneInput_.store(w.input, std::memory_order_relaxed);
+    toneFeedback_.store(w.feedback, std::memory_order_relaxed);
+    toneHighPass_.store(w.highPass, std::memory_order_relaxed);
 }
 
 void FxEngine::Vocoder_SetContour(float contour) {

@@ -69,19 +69,11 @@ void VoiceBank::SetContour(double c) {
 
 void VoiceBank::SetTone(double t) {
     if (std::isnan(t)) return;
-    // Outside 0..1 the tone filter would no longer be stable.
-    const float v = static_cast<float>(2.0 * std::clamp(t, 0.0, 1.0) - 1.0);
-    if (v > 0.0f) {
-        const float a = v * v * v * v * 0.99f + 0.01f;
-        toneA_.store(a, std::memory_order_relaxed);
-        toneB_.store(1.0f - a, std::memory_order_relaxed);
-        toneHighPass_.store(true, std::memory_order_relaxed);
-    } else {
-        const float b = std::pow(-v, 0.25f);
-        toneA_.store(1.0f - b, std::memory_order_relaxed);
-        toneB_.store(b, std::memory_order_relaxed);
-        toneHighPass_.store(false, std::memory_order_relaxed);
-    }
+    // The slider's 0..1 is the tone's -1..1.
+    const dsp::ToneWeights w = dsp::ToneFor(static_cast<float>(2.0 * std::clamp(t, 0.0, 1.0) - 1.0));
+    toneA_.store(w.input, std::memory_order_relaxed);
+    toneB_.store(w.feedback, std::memory_order_relaxed);
+    toneHighPass_.store(w.highPass, std::memory_order_relaxed);
 }
 
 void VoiceBank::DesignBands(float sampleRate) {
