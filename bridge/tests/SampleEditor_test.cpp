@@ -1,6 +1,7 @@
 // The sample editor's exports through the library file, as the sample editor
 // scene calls them: the buffer is filled, played with effects, followed and
 // saved.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -9,9 +10,11 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "bridge/tests/SoundgateLib.h"
 #include "common/WavFile.h"
+#include "testing/ArchiveLoop.h"
 #include "testing/TempFolder.h"
 #include "testing/WaitFor.h"
 
@@ -53,16 +56,15 @@ TEST_F(SampleEditor, ABufferPlaysWithEffectsIsFollowedToItsEndAndSaved) {
     // The device is made at the first output, so the log is named first.
     setenv("KV_SOUND_LEVELS", levels_.c_str(), 1);
     StartBridge();
+    // A loop of the generated archive, as the scene streams it into the buffer.
+    int bars = 0;
+    const std::vector<std::int16_t> loop = kv::test::FirstArchiveLoop(KV_SAMPLE_DIR, bars);
+    ASSERT_FALSE(loop.empty());
+    const int kFrames = static_cast<int>(loop.size() / 2);
     std::int16_t* buffer = nullptr;
-    constexpr int kFrames = 22050;
     ASSERT_EQ(sg.Call<int>("AlocateEditSample", kFrames, &buffer), 0);
     ASSERT_NE(buffer, nullptr);
-    for (int i = 0; i < kFrames; ++i) {
-        // A beat of decaying bursts, as a drum loop has.
-        const double t = (i % 5512) / 44100.0;
-        const auto s = static_cast<std::int16_t>(16000.0 * std::exp(-t * 30.0) * std::sin(2.0 * M_PI * 180.0 * t));
-        buffer[2 * i] = buffer[2 * i + 1] = s;
-    }
+    std::copy(loop.begin(), loop.end(), buffer);
     EXPECT_EQ(sg.Call<int>("SetEditorSampleRate", 44100), 0);
     EXPECT_EQ(sg.Call<int>("EQUse", 1), 0);
     EXPECT_EQ(sg.Call<int>("EQSetFader", 0, 0.75), 0);
