@@ -9,7 +9,10 @@ namespace {
 // Levels are shown in percent and never above full.
 constexpr double kLevelScale = 100.0;
 
+// Without a song (before the start or after the clean-up) there is nothing to
+// set or read: the call is refused, not a fault.
 int SetInt(const KVGUID& id, int v, const char* where = __builtin_FUNCTION()) {
+    if (!HasCurrentDoc()) return -1;
     return Guarded(
         -1,
         [&] {
@@ -19,7 +22,7 @@ int SetInt(const KVGUID& id, int v, const char* where = __builtin_FUNCTION()) {
         where);
 }
 int SetDouble(const KVGUID& id, double v, const char* where = __builtin_FUNCTION()) {
-    if (!AllFinite(v)) return -1;
+    if (!AllFinite(v) || !HasCurrentDoc()) return -1;
     return Guarded(
         -1,
         [&] {
@@ -29,6 +32,7 @@ int SetDouble(const KVGUID& id, double v, const char* where = __builtin_FUNCTION
         where);
 }
 int GetInt(const KVGUID& id, const char* where = __builtin_FUNCTION()) {
+    if (!HasCurrentDoc()) return -1;
     return Guarded(
         -1,
         [&] {
@@ -39,6 +43,7 @@ int GetInt(const KVGUID& id, const char* where = __builtin_FUNCTION()) {
         where);
 }
 double GetDouble(const KVGUID& id, const char* where = __builtin_FUNCTION()) {
+    if (!HasCurrentDoc()) return -1.0;
     return Guarded(
         -1.0,
         [&] {

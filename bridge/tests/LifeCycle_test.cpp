@@ -31,6 +31,19 @@ TEST_F(BridgeTest, InitTwiceChangesNothing) {
 
 TEST_F(BridgeTest, CleanUpBeforeInitTouchesNothing) { EXPECT_EQ(sg.Call<int>("DoSoundgateCleanUp"), 0); }
 
+// The mixer's master section may send its values before the song exists (a
+// start under load): each call is refused, not a fault of the program.
+TEST_F(BridgeTest, MasterEffectsWithoutASongAreRefused) {
+    EXPECT_EQ(sg.Call<int>("MChorusSetSpeed", 0.3), -1);
+    EXPECT_EQ(sg.Call<int>("MEchoUse", 1), -1);
+    EXPECT_EQ(sg.Call<int>("MEchoUsage"), -1);
+    EXPECT_EQ(sg.Call<double>("MReverbGetTime"), -1.0);
+    StartBridge();
+    EXPECT_EQ(sg.Call<int>("MChorusSetSpeed", 0.3), 0);
+    EXPECT_EQ(sg.Call<int>("DoSoundgateCleanUp"), 0);
+    EXPECT_EQ(sg.Call<int>("MChorusSetSpeed", 0.3), -1);
+}
+
 TEST_F(BridgeTest, CleanUpDestroysModulesAndParts) {
     StartBridge();
     ASSERT_EQ(CreateWaveClip(3, 4.0f), 0);
