@@ -27,6 +27,7 @@ void TellGenerators(double barStart) {
 }  // namespace
 
 int MainPlay(int play) {
+    if (!HasCurrentDoc()) return -1;
     return Guarded(-1, [&] {
         CurrentDoc().Play(play);
         return 0;
@@ -46,7 +47,7 @@ int AudioMainLoop(int use, double start, double end) {
 }
 
 int SetMasterPitch(double factor) {
-    if (!AllFinite(factor) || factor < 0.0) return -1;
+    if (!AllFinite(factor) || factor < 0.0 || !HasCurrentDoc()) return -1;
     return Guarded(-1, [&] {
         CurrentDoc().SetTempo(factor * kBaseTempo);
         return 0;

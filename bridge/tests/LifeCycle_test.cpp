@@ -31,9 +31,12 @@ TEST_F(BridgeTest, InitTwiceChangesNothing) {
 
 TEST_F(BridgeTest, CleanUpBeforeInitTouchesNothing) { EXPECT_EQ(sg.Call<int>("DoSoundgateCleanUp"), 0); }
 
-// The mixer's master section may send its values before the song exists (a
-// start under load): each call is refused, not a fault of the program.
-TEST_F(BridgeTest, MasterEffectsWithoutASongAreRefused) {
+// The mixer's master section and the transport may send their values before
+// the song exists (a start under load): each call is refused, not a fault of
+// the program.
+TEST_F(BridgeTest, CallsOnTheSongWithoutOneAreRefused) {
+    EXPECT_EQ(sg.Call<int>("MainPlay", 1), -1);
+    EXPECT_EQ(sg.Call<int>("SetMasterPitch", 1.0), -1);
     EXPECT_EQ(sg.Call<int>("MChorusSetSpeed", 0.3), -1);
     EXPECT_EQ(sg.Call<int>("MEchoUse", 1), -1);
     EXPECT_EQ(sg.Call<int>("MEchoUsage"), -1);
