@@ -113,3 +113,23 @@ TEST(MasterOutputPeaks, ScanWrapsAtTheRingsEnd) {
 
 }  // namespace
 }  // namespace kv::masteroutput
+
+namespace kv::masteroutput {
+namespace {
+
+TEST(MasterOutputRender, BuffersMustHoldWhatTheChainReadsAndWrites) {
+    MasterOutputControl control{[] { return nullptr; }};
+    std::vector<std::int16_t> source{1, -2, 3, -4, 5, -6, 7, -8}, dest(8, 0);
+    EXPECT_FALSE(control.RenderBuffer(source.data(), 8, dest.data(), 8));  // no length set
+    control.SetBufferLen(8);
+    EXPECT_EQ(control.GetDestBufferLen(), 8);
+    EXPECT_FALSE(control.RenderBuffer(source.data(), 6, dest.data(), 8));
+    EXPECT_FALSE(control.RenderBuffer(source.data(), 8, dest.data(), 7));
+    EXPECT_EQ(dest, std::vector<std::int16_t>(8, 0));
+    // An export in between sets a length of its own; the client's holds.
+    ASSERT_TRUE(control.RenderBuffer(source.data(), 8, dest.data(), 8));
+    EXPECT_EQ(dest, source);
+}
+
+}  // namespace
+}  // namespace kv::masteroutput
