@@ -23,6 +23,7 @@
 #include "skin/elements/ZkRADIOGROUP.h"
 #include "skin/elements/ZkWindowMover.h"
 #include "skin/widgets/ZkDrumMatrix.h"
+#include "skin/widgets/ZkEQ.h"
 #include "skin/widgets/ZkSamplePool.h"
 #include "skin/widgets/ZkTaktleiste.h"
 #include "skin/widgets/ZkTrackSurface.h"
@@ -51,7 +52,7 @@ constexpr std::array<ElementKind, 29> kKeywordTable{{
     {"TEXTLISTBOX", nullptr, Equals, "ZkTextListBox", Construct<ZkTextListBox>, A, Nothing, true, None},
     {"STRIP", nullptr, Equals, "ZkAnimation", Construct<ZkAnimation>, AAnimationLists, Nothing, true, None},
     {"TURNTABLE", nullptr, Equals, "ZkTurnTable", Construct<ZkTurnTable>, B, Nothing, true, None},
-    {"EQUALIZER", nullptr, Equals, "ZkEQ", nullptr, C, Nothing, true, None},
+    {"EQUALIZER", nullptr, Equals, "ZkEQ", Construct<ZkEQ>, C, Nothing, true, None},
     {"WAVEGRAPH", nullptr, Equals, "ZkWaveGraph", nullptr, C, Nothing, true, None},
     {"TAKTLEISTE", nullptr, Equals, "ZkTaktleiste", Construct<ZkTaktleiste>, F, Nothing, true, BarRulers},
     {"RADIOGROUP", nullptr, Equals, "ZkRADIOGROUP", Construct<ZkRADIOGROUP>, G, Nothing, true, None},
