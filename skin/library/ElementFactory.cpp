@@ -15,6 +15,7 @@
 #include "skin/controls/ZkTurnTable.h"
 #include "skin/dialogs/ZkUnidialog.h"
 #include "skin/elements/ZkAnimation.h"
+#include "skin/elements/ZkAnimator2.h"
 #include "skin/elements/ZkButton.h"
 #include "skin/elements/ZkCommon.h"
 #include "skin/elements/ZkContextMenu.h"
@@ -59,7 +60,7 @@ constexpr std::array<ElementKind, 29> kKeywordTable{{
     // The player control gets its canvas when its scene is painted.
     {"PLAYERCONTROL", nullptr, Equals, "ZkPlayerControl", Construct<ZkPlayerControl>, H, Nothing, false, None},
     {"DRUMMATRIX", nullptr, Equals, "ZkDrumMatrix", Construct<ZkDrumMatrix>, J, Nothing, true, DrumMatrices},
-    {"ANIMATION", nullptr, Equals, "ZkAnimator2", nullptr, K, Interface, true, None},
+    {"ANIMATION", nullptr, Equals, "ZkAnimator2", Construct<ZkAnimator2>, K, Interface, true, None},
     // Filed in its scene's layer, but only the buttons that name it build it.
     {"CONTEXTMENU", nullptr, Equals, "ZkContextMenu", Construct<ZkContextMenu>, NoCreate, Nothing, false, None},
     {"WINDOWMOVER", nullptr, Equals, "ZkWindowMover", Construct<ZkWindowMover>, A, Nothing, true, None},
