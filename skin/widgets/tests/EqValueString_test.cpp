@@ -38,7 +38,8 @@ TEST(EqValueString, PositionsInThousandths) {
         float position;
         int32_t value;
     };
-    for (const Case c : {Case{0.0f, 0}, Case{1.0f, 1000}, Case{0.3f, 300}, Case{0.0625f, 62}, Case{0.0635f, 64}, Case{0.5f, 500}}) {
+    for (const Case c :
+         {Case{0.0f, 0}, Case{1.0f, 1000}, Case{0.3f, 300}, Case{0.0625f, 62}, Case{0.0635f, 64}, Case{0.5f, 500}}) {
         EXPECT_EQ(EqPositionToValue(c.position), c.value) << c.position;
     }
 }
