@@ -26,6 +26,7 @@
 #include "skin/widgets/ZkDrumMatrix.h"
 #include "skin/widgets/ZkEQ.h"
 #include "skin/widgets/ZkSamplePool.h"
+#include "skin/widgets/ZkTaggenerator.h"
 #include "skin/widgets/ZkTaktleiste.h"
 #include "skin/widgets/ZkTrackSurface.h"
 
@@ -47,7 +48,7 @@ constexpr std::array<ElementKind, 29> kKeywordTable{{
     {"COMBOBOX", nullptr, Equals, "ZkComboBox", Construct<ZkComboBox>, AOpenLists, Nothing, true, ComboBoxes},
     {"TURNER", nullptr, Equals, "ZkTurnButton", Construct<ZkTurnButton>, B, Nothing, true, None},
     {"TEXTEDIT", nullptr, Equals, "ZkTextEdit", Construct<ZkTextEdit>, A, Nothing, true, None},
-    {"TAGEDIT", nullptr, Equals, "ZkTaggenerator", nullptr, A, Nothing, true, None},
+    {"TAGEDIT", nullptr, Equals, "ZkTaggenerator", Construct<ZkTaggenerator>, A, Nothing, true, None},
     {"LISTBOX", nullptr, Equals, "ZkListBox", Construct<ZkListBox>, A, Nothing, true, None},
     {"IMAGE", nullptr, Equals, "ZkImage", Construct<ZkImage>, A, Nothing, true, None},
     {"TEXTLISTBOX", nullptr, Equals, "ZkTextListBox", Construct<ZkTextListBox>, A, Nothing, true, None},

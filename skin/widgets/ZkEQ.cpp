@@ -1,7 +1,7 @@
 #include "skin/widgets/ZkEQ.h"
 
 #include "skin/engine/ZkSceneWindow.h"
-#include "skin/widgets/EqualizerLoader.h"
+#include "skin/widgets/ControlLibraries.h"
 
 namespace kv::skin {
 

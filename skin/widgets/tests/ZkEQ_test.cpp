@@ -8,7 +8,7 @@
 #include "activex/equalizer/CKv_equalizerCtrl.h"
 #include "skin/engine/ZkPersistanceMaster2.h"
 #include "skin/engine/ZkSceneWindow.h"
-#include "skin/widgets/EqualizerLoader.h"
+#include "skin/widgets/ControlLibraries.h"
 #include "skin/widgets/tests/WidgetsFixture.h"
 
 namespace kv::skin::test {
