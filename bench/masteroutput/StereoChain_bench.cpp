@@ -7,14 +7,21 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
+#include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "activex/masteroutput/MasterOutputControl.h"
+#include "activex/masteroutput/SoundPort.h"
 #include "common/WavFile.h"
+#include "platform/sound/NullSoundDevice.h"
 #include "testing/TempFolder.h"
 
 namespace {
@@ -113,5 +120,55 @@ void BM_Sox(benchmark::State& state) {
     Report(state);
 }
 BENCHMARK(BM_Sox)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+
+// Playback on the null device's real-time clock: the share of one core that
+// the whole process (playback thread, feeder, device clock, the host's
+// answers) takes while two seconds play (counter "cpu_percent", goal under 2).
+void BM_PlaybackCpu(benchmark::State& state) {
+    const Material& m = M();
+    kv::sound::NullSoundDevice device(kv::sound::NullSoundDevice::Clocking::RealTime);
+    kv::masteroutput::MasterOutputControl control{
+        [&] { return std::make_unique<kv::masteroutput::SoundPort>(device); }};
+    std::mutex mutex;
+    std::deque<std::function<void()>> inbox;
+    control.SetPoster([&](std::function<void()> call) {
+        std::lock_guard lock(mutex);
+        inbox.push_back(std::move(call));
+    });
+    std::size_t at = 0;
+    control.SetEventSink([&] {
+        if (at + 2 * kBlock > m.interleaved.size()) at = 0;
+        control.AddPlaybackBuffer(&m.interleaved[at], 2 * kBlock);
+        at += 2 * kBlock;
+    });
+    control.SetPlaybackBufferlen(kBlock);
+    auto cpu = [] {
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+               static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+    };
+    double percent = 0.0;
+    for (auto _ : state) {
+        control.PlaybackStart();
+        const auto start = std::chrono::steady_clock::now();
+        const double before = cpu();
+        // The host's loop: it answers requests and otherwise sleeps.
+        while (std::chrono::steady_clock::now() - start < std::chrono::seconds(2)) {
+            std::deque<std::function<void()>> due;
+            {
+                std::lock_guard lock(mutex);
+                due.swap(inbox);
+            }
+            for (auto& call : due) call();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        percent = 100.0 * (cpu() - before) / wall;
+        control.PlaybackStop();
+    }
+    state.counters["cpu_percent"] = percent;
+}
+BENCHMARK(BM_PlaybackCpu)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
