@@ -423,6 +423,25 @@ public:
     // While set, the quicktip control hides a shown quicktip and shows none.
     int32_t LockQuicktips(bool showquicktips);
     std::string GetEQValue(int32_t band, int32_t elementindex);
+    // ---- tag elements (TagApi.cpp): each finds the element by its index
+    void Tag_Change_Text(int32_t tag_index, int32_t text_index);
+    void Tag_Change_TextDirect(int32_t tag_index, const std::string& text);
+    void Tag_ChangeFontPath(int32_t index, const std::string& newPath);
+    void Tag_ChangeTagColor(int32_t index, int32_t Color);
+    void Tag_Distort(int32_t index, int32_t mode);
+    void Tag_Distort_Concave(int32_t index);
+    void Tag_ClearTag(int32_t elementindex);
+    void Tag_Undo(int32_t index);
+    void Tag_Redo(int32_t index);
+    void Tag_SetTempPath(int32_t elementindex, const std::string& tempPath);
+    void Tag_LoadBackgroundPicture(int32_t elementindex, const std::string& picturePath);
+    void Tag_ExportTagAsBmp(int32_t elementindex, const std::string& filepath);
+    void Tag_ExportMiniTagAsBMP(int32_t elementindex, int32_t height, int32_t width, const std::string& filepath);
+    void Tag_SaveTag(int32_t elementindex, const std::string& TagSavePath, const std::string& TagID);
+    std::string Tag_LoadTag(int32_t elementindex, const std::string& TagLoadPath);
+    // The lettering draws itself; only the scene window is refreshed.
+    void Tag_Paint(int32_t elementindex, int32_t sceneindex, const std::string& tagFile, int32_t left, int32_t top,
+                   int32_t width, int32_t height);
     int32_t SetDrumMatrixElement(int32_t elementindex, int32_t x, int32_t y, int32_t status);
     int32_t GetDrumMatrixElement(int32_t elementindex, int32_t x, int32_t y);
     // The coordinate scaled to a screen width (0: the width of the loaded level).

@@ -240,6 +240,23 @@ public:
     virtual int32_t SetMaxLength(int32_t /*length*/) { return 0; }
     virtual std::string GetTEText() { return {}; }
 
+    // ---- lettering (tag elements; others do nothing and answer empty)
+    virtual void Set_Text(const std::string& /*text*/) {}
+    virtual void Change_Text(const std::string& /*NewStr*/) {}
+    virtual void Distort(int32_t /*mode*/) {}
+    virtual void Distort_Concave() {}
+    virtual void ChangeTagColor(int32_t /*Color*/) {}
+    virtual void ChangeFontPath(const std::string& /*newPath*/) {}
+    virtual void Undo() {}
+    virtual void Redo() {}
+    virtual void Clear_Tag() {}
+    virtual void LoadBGPicture(const std::string& /*picPath*/) {}
+    virtual void SaveTag(const std::string& /*TagSavePath*/, const std::string& /*TagID*/) {}
+    virtual std::string LoadTag(const std::string& /*TagLoadPath*/) { return {}; }
+    virtual void TagSetTempPath(const std::string& /*tempPath*/) {}
+    virtual void Tag_ExportTag(const std::string& /*filepath*/) {}
+    virtual void Tag_ExportMiniTag(int32_t /*height*/, int32_t /*width*/, const std::string& /*filepath*/) {}
+
     // ---- lists (list boxes, text list boxes, combo boxes): classes without
     // a member of the name, or without its arguments, answer 0 or empty and
     // change nothing. Entry indexes are 32-bit.

@@ -15,6 +15,7 @@
 #include "skin/controls/ZkTurnTable.h"
 #include "skin/dialogs/ZkUnidialog.h"
 #include "skin/elements/ZkAnimation.h"
+#include "skin/elements/ZkAnimator2.h"
 #include "skin/elements/ZkButton.h"
 #include "skin/elements/ZkCommon.h"
 #include "skin/elements/ZkContextMenu.h"
@@ -23,7 +24,9 @@
 #include "skin/elements/ZkRADIOGROUP.h"
 #include "skin/elements/ZkWindowMover.h"
 #include "skin/widgets/ZkDrumMatrix.h"
+#include "skin/widgets/ZkEQ.h"
 #include "skin/widgets/ZkSamplePool.h"
+#include "skin/widgets/ZkTaggenerator.h"
 #include "skin/widgets/ZkTaktleiste.h"
 #include "skin/widgets/ZkTrackSurface.h"
 
@@ -45,20 +48,20 @@ constexpr std::array<ElementKind, 29> kKeywordTable{{
     {"COMBOBOX", nullptr, Equals, "ZkComboBox", Construct<ZkComboBox>, AOpenLists, Nothing, true, ComboBoxes},
     {"TURNER", nullptr, Equals, "ZkTurnButton", Construct<ZkTurnButton>, B, Nothing, true, None},
     {"TEXTEDIT", nullptr, Equals, "ZkTextEdit", Construct<ZkTextEdit>, A, Nothing, true, None},
-    {"TAGEDIT", nullptr, Equals, "ZkTaggenerator", nullptr, A, Nothing, true, None},
+    {"TAGEDIT", nullptr, Equals, "ZkTaggenerator", Construct<ZkTaggenerator>, A, Nothing, true, None},
     {"LISTBOX", nullptr, Equals, "ZkListBox", Construct<ZkListBox>, A, Nothing, true, None},
     {"IMAGE", nullptr, Equals, "ZkImage", Construct<ZkImage>, A, Nothing, true, None},
     {"TEXTLISTBOX", nullptr, Equals, "ZkTextListBox", Construct<ZkTextListBox>, A, Nothing, true, None},
     {"STRIP", nullptr, Equals, "ZkAnimation", Construct<ZkAnimation>, AAnimationLists, Nothing, true, None},
     {"TURNTABLE", nullptr, Equals, "ZkTurnTable", Construct<ZkTurnTable>, B, Nothing, true, None},
-    {"EQUALIZER", nullptr, Equals, "ZkEQ", nullptr, C, Nothing, true, None},
+    {"EQUALIZER", nullptr, Equals, "ZkEQ", Construct<ZkEQ>, C, Nothing, true, None},
     {"WAVEGRAPH", nullptr, Equals, "ZkWaveGraph", nullptr, C, Nothing, true, None},
     {"TAKTLEISTE", nullptr, Equals, "ZkTaktleiste", Construct<ZkTaktleiste>, F, Nothing, true, BarRulers},
     {"RADIOGROUP", nullptr, Equals, "ZkRADIOGROUP", Construct<ZkRADIOGROUP>, G, Nothing, true, None},
     // The player control gets its canvas when its scene is painted.
     {"PLAYERCONTROL", nullptr, Equals, "ZkPlayerControl", Construct<ZkPlayerControl>, H, Nothing, false, None},
     {"DRUMMATRIX", nullptr, Equals, "ZkDrumMatrix", Construct<ZkDrumMatrix>, J, Nothing, true, DrumMatrices},
-    {"ANIMATION", nullptr, Equals, "ZkAnimator2", nullptr, K, Interface, true, None},
+    {"ANIMATION", nullptr, Equals, "ZkAnimator2", Construct<ZkAnimator2>, K, Interface, true, None},
     // Filed in its scene's layer, but only the buttons that name it build it.
     {"CONTEXTMENU", nullptr, Equals, "ZkContextMenu", Construct<ZkContextMenu>, NoCreate, Nothing, false, None},
     {"WINDOWMOVER", nullptr, Equals, "ZkWindowMover", Construct<ZkWindowMover>, A, Nothing, true, None},
