@@ -53,6 +53,8 @@ public:
     // Both mark the node for a new upload.
     void SetOptions(const TextureOptions& options);
     void SetPicture(const CPicture& picture);
+    // Kept for the next upload without asking for one.
+    void StoreOptions(const TextureOptions& options) { options_ = options; }
     void MarkChanged();
 
     // The node of objects with no texture: no pixels, GL name 0.
