@@ -387,7 +387,12 @@ double CAnimatorPlugin::SongTime() const {
 
 bool CAnimatorPlugin::IsPlaying() const {
     Guard guard(lock_);
-    return playing_ != 0;
+    return playing_ == 1;
+}
+
+bool CAnimatorPlugin::IsPreviewing() const {
+    Guard guard(lock_);
+    return preview_ != nullptr;
 }
 
 void CAnimatorPlugin::SetViewSize(int width, int height) {

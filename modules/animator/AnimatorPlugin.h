@@ -100,6 +100,7 @@ public:
     double FramePeriod() const;
     double SongTime() const;
     bool IsPlaying() const;
+    bool IsPreviewing() const;
     // Fetches the named picture into target; true when it was found.
     // Throws CKvSystemException when the file cannot be opened.
     bool FetchPicture(const std::string& name, CPicture& target);
