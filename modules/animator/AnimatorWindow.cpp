@@ -129,6 +129,8 @@ void CAnimatorWindow::DropGl() {
 
 void CAnimatorWindow::Destroy() {
     if (window_ == nullptr) return;
+    fullScreen_ = false;
+    if (window_->Valid()) window_->layer->SetHandler(window_->id, nullptr);
     DropGl();
     target_.Detach();
     if (window_->Valid()) window_->layer->Destroy(window_->id);
@@ -159,6 +161,75 @@ void CAnimatorWindow::SetParent(KvWindowHandle parent, int asChild) {
     }
     const bool child = ref != nullptr && ref->Valid() && asChild != 0;
     layer.SetParent(window_->id, child ? ref->id : window::kNoWindow);
+}
+
+void CAnimatorWindow::EnterFullScreen(int /*width*/, int /*height*/) {
+    if (fullScreen_) return;
+    // Nothing moves on a still scene: the host learns at once that it is over.
+    if (!module_.IsPlaying() && !module_.IsPreviewing()) {
+        NotifyReceiver();
+        return;
+    }
+    if (window_ == nullptr || !window_->Valid()) {
+        NotifyReceiver();
+        return;
+    }
+    window::WindowLayer& layer = *window_->layer;
+    savedRect_[0] = x_;
+    savedRect_[1] = y_;
+    savedRect_[2] = width_;
+    savedRect_[3] = height_;
+    savedChild_ = layer.Parent(window_->id) != window::kNoWindow;
+    const window::Size screen = layer.ScreenSize();
+    layer.SetParent(window_->id, window::kNoWindow);
+    Move(0, 0, screen.width, screen.height);
+    layer.Show(window_->id, true);
+    layer.Raise(window_->id, true);
+    layer.SetFocus(window_->id);
+    layer.SetHandler(window_->id, this);
+    visible_ = true;
+    fullScreen_ = true;
+}
+
+void CAnimatorWindow::LeaveFullScreen() {
+    if (!fullScreen_) return;
+    fullScreen_ = false;
+    if (window_ != nullptr && window_->Valid()) {
+        window::WindowLayer& layer = *window_->layer;
+        layer.SetHandler(window_->id, nullptr);
+        if (savedChild_ && parent_ != nullptr && parent_->Valid() && parent_->layer == &layer)
+            layer.SetParent(window_->id, parent_->id);
+    }
+    Move(savedRect_[0], savedRect_[1], savedRect_[2], savedRect_[3]);
+    NotifyReceiver();
+}
+
+void CAnimatorWindow::OnKeyDown(const window::KeyEvent& key) {
+    if (key.keyCode == 0x1B) LeaveFullScreen();
+}
+
+void CAnimatorWindow::OnActivate(bool active) {
+    if (!active) LeaveFullScreen();
+}
+
+void CAnimatorWindow::OnFocusChange(bool gained) {
+    if (!gained) LeaveFullScreen();
+}
+
+void CAnimatorWindow::NotifyReceiver() {
+    const window::WindowRef* receiver = window::RefOf(keyReceiver_);
+    if (receiver == nullptr || !receiver->Valid()) return;
+    // Posted, so the receiver runs after this window has settled, as the
+    // host's own events do.
+    window::WindowLayer* layer = receiver->layer;
+    const window::WindowId id = receiver->id;
+    layer->Post([layer, id] {
+        if (window::WindowHandler* h = layer->HandlerOf(id)) {
+            window::KeyEvent key;
+            key.keyCode = kFullScreenEndKey;
+            h->OnKeyDown(key);
+        }
+    });
 }
 
 void CAnimatorWindow::SetKeyReceiver(KvWindowHandle window, int key) {

@@ -39,7 +39,7 @@ enum ViewParam : int {
 // The name the host finds the window by.
 inline constexpr const char* kAnimatorWindowName = "Kuvo Animator";
 
-class CAnimatorWindow : public IDisplayWindow {
+class CAnimatorWindow : public IDisplayWindow, private window::WindowHandler {
 public:
     explicit CAnimatorWindow(CAnimatorPlugin& module);
     CAnimatorWindow(const CAnimatorWindow&) = delete;
@@ -60,6 +60,12 @@ public:
     void Update() override;
     void Create(int x, int y, int width, int height, KvWindowHandle parent, int asChild, int visible) override;
     void Destroy() override;
+    // Full screen: a top-level window over the whole desktop (the display
+    // mode stays), only while the song plays or a preview runs. Escape, or
+    // the focus going elsewhere, brings the window back; the key receiver
+    // then gets one key 0x41 from the layer.
+    void EnterFullScreen(int width, int height) override;
+    void LeaveFullScreen() override;
     void Move(int x, int y, int width, int height) override;
     void SetParent(KvWindowHandle parent, int asChild) override;
     void SetKeyReceiver(KvWindowHandle window, int key) override;
@@ -73,8 +79,16 @@ public:
     const window::WindowRef* Window() const { return window_; }
     std::uint64_t FramesDrawn() const { return frames_; }
     std::uint64_t FramesReadBack() const { return readBacks_; }
+    bool IsFullScreen() const { return fullScreen_; }
+    static constexpr int kFullScreenEndKey = 0x41;
 
 private:
+    void OnKeyDown(const window::KeyEvent& key) override;
+    void OnActivate(bool active) override;
+    void OnFocusChange(bool gained) override;
+    void OnMouseDown(const window::MouseEvent&) override {}
+    // Posts the end of full screen to the key receiver, once per call.
+    void NotifyReceiver();
     void SetupGlState();
     void DrawScene(int width, int height);
     void ReadBack(const KvFramePixels& target);
@@ -91,6 +105,9 @@ private:
     const window::WindowRef* parent_ = nullptr;
     int x_ = 0, y_ = 0, width_ = 0, height_ = 0;
     bool visible_ = false;
+    bool fullScreen_ = false;
+    int savedRect_[4] = {0, 0, 0, 0};
+    bool savedChild_ = false;
     KvWindowHandle keyReceiver_ = nullptr;
     int key_ = 0;
     int view_[kViewPixels] = {16, 16, 0, 0, 1, 1, 0, 0, 0};

@@ -120,3 +120,73 @@ TEST_F(WindowFixture, ViewParametersAreWordsAndThePixelsAPointer) {
 
 }  // namespace
 }  // namespace kv::animator
+
+namespace kv::animator {
+namespace {
+
+// A host window that counts the keys it is sent.
+struct Receiver : window::WindowHandler {
+    std::vector<int> keys;
+    void OnKeyDown(const window::KeyEvent& key) override { keys.push_back(key.keyCode); }
+};
+
+struct FullScreenFixture : WindowFixture {
+    Receiver receiver;
+    window::WindowId receiverId = window::kNoWindow;
+    void SetUp() override {
+        WindowFixture::SetUp();
+        receiverId = layer->Create(window::kNoWindow, window::Rect::FromSize(0, 0, 1, 1), "receiver", 0);
+        layer->SetHandler(receiverId, &receiver);
+        CreateChild(160, 120);
+        Window().SetKeyReceiver(window::HandleOf(layer->Ref(receiverId)), 27);
+    }
+    void TearDown() override {
+        layer->SetHandler(receiverId, nullptr);
+        WindowFixture::TearDown();
+    }
+    window::WindowId Id() { return Window().Window()->id; }
+    void Key(int code) {
+        window::KeyEvent key;
+        key.keyCode = code;
+        ASSERT_NE(layer->HandlerOf(Id()), nullptr);
+        layer->HandlerOf(Id())->OnKeyDown(key);
+    }
+};
+
+TEST_F(FullScreenFixture, AStillSceneEndsFullScreenAtOnce) {
+    Window().EnterFullScreen(640, 480);
+    EXPECT_FALSE(Window().IsFullScreen());
+    layer->Pump();
+    EXPECT_EQ(receiver.keys, (std::vector<int>{0x41}));
+}
+
+TEST_F(FullScreenFixture, EscapeBringsTheWindowBackAndTellsTheHostOnce) {
+    module->GetPlayer()->Play(1);
+    Window().EnterFullScreen(640, 480);
+    ASSERT_TRUE(Window().IsFullScreen());
+    EXPECT_EQ(layer->Parent(Id()), window::kNoWindow);
+    EXPECT_EQ(layer->GetRect(Id()), window::Rect::FromSize(0, 0, 800, 600));
+    Window().EnterFullScreen(640, 480);  // already: nothing
+    Key(0x20);                           // other keys do nothing
+    EXPECT_TRUE(Window().IsFullScreen());
+    Key(0x1B);
+    EXPECT_FALSE(Window().IsFullScreen());
+    EXPECT_EQ(layer->Parent(Id()), top);
+    EXPECT_EQ(layer->GetRect(Id()), window::Rect::FromSize(0, 0, 160, 120));
+    Window().LeaveFullScreen();  // again: nothing more
+    layer->Pump();
+    EXPECT_EQ(receiver.keys, (std::vector<int>{0x41}));
+}
+
+TEST_F(FullScreenFixture, TheFocusGoingElsewhereEndsFullScreen) {
+    module->GetPlayer()->Play(1);
+    Window().EnterFullScreen(640, 480);
+    ASSERT_TRUE(Window().IsFullScreen());
+    layer->SetFocus(top);
+    EXPECT_FALSE(Window().IsFullScreen());
+    layer->Pump();
+    EXPECT_EQ(receiver.keys.size(), 1u);
+}
+
+}  // namespace
+}  // namespace kv::animator
