@@ -20,6 +20,7 @@ int CChunkReader::ReadChunks(ChunkStream& stream, CResourceIndex& index) {
     index_ = &index;
     wanted_ = {};
     target_ = nullptr;
+    match_ = false;
     return Loop(stream, false);
 }
 
@@ -77,7 +78,7 @@ CChunkReader::Step CChunkReader::Chunk(ChunkStream& stream) {
         if (groups_ == kChunkGroupIndex) {
             if (index_ != nullptr) index_->Add(name, std::int64_t(position));
         } else {
-            match_ = name == wanted_;
+            match_ = target_ != nullptr && name == wanted_;
         }
         // The entry's other chunks may lie inside it.
         parents_.push_back(end);
@@ -127,7 +128,7 @@ CChunkReader::Step CChunkReader::ReadImage(ChunkStream& stream, std::uint64_t en
     std::uint64_t rowSize = std::uint64_t(CPicture::RowSizeFor(width, bytesPerPixel));
     std::uint64_t total = rowSize * std::uint64_t(height);
     if (total > end - stream.Tell()) return Step::Fail;
-    if (!match_) return Step::Go;
+    if (!match_ || target_ == nullptr) return Step::Go;
     rows_.resize(std::size_t(total));
     if (stream.Read(rows_.data(), rows_.size()) < rows_.size()) return Step::Fail;
     target_->Create(width, height, bytesPerPixel, format);

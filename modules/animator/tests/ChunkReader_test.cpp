@@ -229,6 +229,11 @@ TEST(ResourceFile, TheTextureGroupWinsOverTheIndexGroup) {
     CResourceIndex index;
     EXPECT_EQ(r.ReadChunks(s, index), 1);
     EXPECT_EQ(index.Count(), 0u);
+    // A whole read has no picture to fill, also for an entry without a name.
+    ErfWriter unnamed;
+    AddFilled(unnamed, "", 2, 2, 8, 1);
+    MemoryChunkStream u(unnamed.Bytes());
+    EXPECT_EQ(r.ReadChunks(u, index), 1);
 }
 
 TEST(ResourceFile, AMissingFileThrowsOnOpen) {
