@@ -5,6 +5,7 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "common/KvIds.h"
 #include "modules/animator/AnimatorPlugin.h"
@@ -330,6 +331,35 @@ void CAnimatorWindow::ReadBack(const KvFramePixels& target) {
     target_.Release();
 }
 
+void CAnimatorWindow::DrawRate(int width, int height) {
+    const double period = module_.FramePeriod();
+    char text[256];
+    std::snprintf(text, sizeof text, "%.2f FPS", period > 0.0 ? 1.0 / period : 0.0);
+    rateText_.Render(text);
+    const CPicture& p = rateText_.Picture();
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0.0, width, 0.0, height, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glRasterPos2i(0, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glDrawPixels(p.Width(), p.Height(), GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, p.Pixels().data());
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glDisable(GL_BLEND);
+    glEnable(GL_TEXTURE_2D);
+}
+
 void CAnimatorWindow::Update() {
     if (window_ == nullptr || !window_->Valid() || width_ <= 0 || height_ <= 0) return;
     if (pixels_ != nullptr) {
@@ -338,6 +368,7 @@ void CAnimatorWindow::Update() {
     }
     if (!window_->layer->IsShown(window_->id) || !target_.Begin(*window_)) return;
     DrawScene(target_.Width(), target_.Height());
+    if (view_[kViewShowFps] != 0) DrawRate(target_.Width(), target_.Height());
     target_.End();
     ++frames_;
 }

@@ -10,6 +10,7 @@
 
 #include "common/FramePixels.h"
 #include "common/ModuleInterfaces.h"
+#include "modules/animator/BitmapFont.h"
 #include "modules/animator/GlFixed.h"
 #include "modules/animator/GlTextureUploader.h"
 #include "modules/animator/Picture.h"
@@ -89,6 +90,8 @@ private:
     void OnMouseDown(const window::MouseEvent&) override {}
     // Posts the end of full screen to the key receiver, once per call.
     void NotifyReceiver();
+    // The frame rate in white at the lower left of a shown frame.
+    void DrawRate(int width, int height);
     void SetupGlState();
     void DrawScene(int width, int height);
     void ReadBack(const KvFramePixels& target);
@@ -115,6 +118,7 @@ private:
     // The offscreen framebuffer of a read-back.
     std::uint32_t exportFbo_ = 0, exportColour_ = 0, exportDepth_ = 0;
     int exportWidth_ = 0, exportHeight_ = 0;
+    CTextImage rateText_{StdFont(), 100};
     std::uint64_t frames_ = 0;
     std::uint64_t readBacks_ = 0;
 };

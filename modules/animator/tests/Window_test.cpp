@@ -190,3 +190,31 @@ TEST_F(FullScreenFixture, TheFocusGoingElsewhereEndsFullScreen) {
 
 }  // namespace
 }  // namespace kv::animator
+
+namespace kv::animator {
+namespace {
+
+TEST_F(WindowFixture, ShownFramesCarryTheFrameRateWhenAskedTo) {
+    CreateChild(160, 120);
+    Window().SetParam(KvId::ViewShowFPS, UniInt(1));
+    module->GetPlayer()->Play(1);
+    for (int i = 0; i < 3; ++i) {
+        clock.Advance(40);
+        Window().Update();
+    }
+    ASSERT_EQ(Window().FramesDrawn(), 3u);
+    const gfx2d::SurfaceView s = layer->GetSurface(Window().Window()->id);
+    // White text at the lower left, in the upper rows of a 27-row strip; the
+    // scene above it is black.
+    int strip = 0, above = 0;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 160; ++x) {
+            const bool lit = (s.GetPixel(x, y) & 0xFFFFFF) != 0;
+            (y >= 120 - 27 && x <= 100 ? strip : above) += lit ? 1 : 0;
+        }
+    EXPECT_GT(strip, 50);
+    EXPECT_EQ(above, 0);
+}
+
+}  // namespace
+}  // namespace kv::animator
