@@ -32,6 +32,16 @@ IPlayer* EnginePlayer();
 IModule* Arranger();
 IDisplayWindow* ArrangerWindow();
 IDisplayWindow* AnimatorWindow();
+IModule* Animator();
+IPlayer* AnimatorPlayer();
+// Where the animator's tracks are in the song's track numbering; -1 before
+// the animator starts.
+struct Animator3DLayout {
+    std::int32_t objectTrackCount = 0;
+    std::int32_t firstObjectTrack = -1;
+    std::int32_t backgroundTrack = -1;
+};
+const Animator3DLayout& Animator3D();
 // True from a successful init to the clean-up.
 bool Initialised();
 // Where the arranger look's constants files are read.
@@ -112,8 +122,17 @@ int SoundgateInit(const char* modulesFolder, const char* constantsFile, const ch
                   int height, double tempo, int audioTracks, int hyper, int groove, int bass);
 int SoundgateCleanUp();
 
-// A new song with that many audio tracks, followed by the generator tracks.
+// A new song with that many audio tracks, followed by the generator tracks
+// (and the animator's tracks once it has started).
 int NewMix(int audioTracks);
+// Loads the animator module, gives it its pictures and a window (a child of
+// parent), and adds that many object tracks and a background track to the
+// song; 0 also when it runs already, -1 when it cannot start.
+int CreateAnimator(const char* folder, const char* resource, int x, int y, int width, int height, void* parent,
+                   int objectTracks);
+// The animator's tracks at the end of the song's track numbering; -1
+// without the animator.
+int Create3DTracks(int objectTracks);
 // Empties the song and loads the mix; false (and a new song with that many
 // audio tracks) when the file could not be read.
 bool LoadMixFile(const char* path, int audioTracks);

@@ -3,8 +3,10 @@
 #include <dlfcn.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 #include <utility>
 
@@ -44,6 +46,7 @@ struct Session {
     void* animatorHandle = nullptr;
     IDisplayWindow* animatorWindow = nullptr;
     IPlayer* animatorPlayer = nullptr;
+    Animator3DLayout animator3D;
 
     TrackList* tracks = nullptr;
     KeyMatrixPattern* hyper = nullptr;
@@ -55,6 +58,7 @@ struct Session {
 
     std::string modulesFolder;
     std::string constantsFolder;
+    double tempo = 0.0;
     bool initialised = false;
     bool shutDown = true;
 };
@@ -74,6 +78,7 @@ constexpr int kSteps = 16;
 
 const char* const kEngineFile = "Audio.so";
 const char* const kArrangerFile = "Trackview.so";
+const char* const kAnimatorFile = "Kv3DAnimator.so";
 
 std::string Join(const std::string& folder, const std::string& file) {
     if (folder.empty()) return file;
@@ -180,6 +185,9 @@ IPlayer* EnginePlayer() { return g_session.enginePlayer; }
 IModule* Arranger() { return g_session.arranger; }
 IDisplayWindow* ArrangerWindow() { return g_session.arrangerWindow; }
 IDisplayWindow* AnimatorWindow() { return g_session.animatorWindow; }
+IModule* Animator() { return g_session.animator; }
+IPlayer* AnimatorPlayer() { return g_session.animatorPlayer; }
+const Animator3DLayout& Animator3D() { return g_session.animator3D; }
 // After the clean-up the exports refuse: the document they would reach is gone
 // (a start after it stays a no-op).
 bool Initialised() { return g_session.initialised && !g_session.shutDown; }
@@ -346,6 +354,7 @@ void TearDown() {
         b.animatorHandle = nullptr;
         b.animatorWindow = nullptr;
         b.animatorPlayer = nullptr;
+        b.animator3D = Animator3DLayout{};
     }
     delete b.proxy;
     b.proxy = nullptr;
@@ -366,6 +375,134 @@ void TearDown() {
     b.layout.hyperTrackIndex = b.layout.bassTrackIndex = b.layout.grooveTrackIndex = -1;
 }
 }  // namespace
+
+namespace {
+
+// A name the caller gives for a file or folder below the modules folder: one
+// path component, so it cannot reach elsewhere.
+bool IsPlainName(const char* name) {
+    if (name == nullptr || *name == '\0') return false;
+    const std::string_view n(name);
+    return n.find('/') == std::string_view::npos && n != "." && n != "..";
+}
+
+bool IsReadableFile(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return false;
+    std::fclose(f);
+    return true;
+}
+
+// Takes the animator's tracks out of the song again (a start that failed
+// half-way); the track numbers return to what they were.
+void Remove3DTracks(std::int32_t firstIndex) {
+    Session& b = g_session;
+    ILoaderTarget& doc = CurrentDoc();
+    while (b.layout.trackCount > firstIndex) {
+        --b.layout.trackCount;
+        void* position = doc.GetChildPos(static_cast<void*>(&doc), b.layout.trackCount);
+        void* obj = position != nullptr ? doc.GetArrangeObjAt(position) : nullptr;
+        if (position != nullptr) doc.RemoveArrangeObj(position);
+        if (obj != nullptr) doc.DestroyArrangeObj(obj);
+    }
+}
+
+void DropAnimator() {
+    Session& b = g_session;
+    if (b.animatorWindow != nullptr) {
+        b.animatorWindow->SetParent(nullptr, 1);
+        b.animatorWindow->Destroy();
+    }
+    // Off the clock before it goes: no time can reach it afterwards.
+    if (b.animatorHandle != nullptr) CurrentDoc().RemoveEngineModule(b.animatorHandle);
+    if (b.animator != nullptr) b.factory->DestroyModule(b.animator);
+    b.animator = nullptr;
+    b.animatorHandle = nullptr;
+    b.animatorWindow = nullptr;
+    b.animatorPlayer = nullptr;
+    b.animator3D = Animator3DLayout{};
+}
+
+}  // namespace
+
+int Create3DTracks(int objectTracks) {
+    Session& b = g_session;
+    if (b.animator == nullptr || objectTracks < 0) return -1;
+    ILoaderTarget& doc = CurrentDoc();
+    const std::int32_t first = b.layout.trackCount;
+    auto add = [&](const KVGUID& type) {
+        void* obj = doc.CreateArrangeObj(type);
+        if (obj == nullptr || doc.InsertArrangeObj(obj, b.layout.trackCount) == nullptr) {
+            if (obj != nullptr) doc.DestroyArrangeObj(obj);
+            return false;
+        }
+        ++b.layout.trackCount;
+        return true;
+    };
+    for (int i = 0; i < objectTracks; ++i) {
+        if (!add(KvId::ObjectTrack)) {
+            Remove3DTracks(first);
+            return -1;
+        }
+    }
+    const std::int32_t background = b.layout.trackCount;
+    if (!add(KvId::BackgroundTrack)) {
+        Remove3DTracks(first);
+        return -1;
+    }
+    b.animator3D.objectTrackCount = objectTracks;
+    b.animator3D.firstObjectTrack = first;
+    b.animator3D.backgroundTrack = background;
+    return 0;
+}
+
+int CreateAnimator(const char* folder, const char* resource, int x, int y, int width, int height, void* parent,
+                   int objectTracks) {
+    Session& b = g_session;
+    if (b.animator != nullptr) return 0;
+    if (!IsPlainName(folder) || !IsPlainName(resource) || objectTracks < 0) return -1;
+    const std::string resourceFolder = Join(b.modulesFolder, folder);
+    const std::string resourceFile = Join(resourceFolder, resource);
+    // The module starts only with its pictures: without them it has no logo.
+    if (!IsReadableFile(resourceFile)) return -1;
+    try {
+        b.factory->Load(Join(b.modulesFolder, kAnimatorFile).c_str());
+        b.animator = b.factory->CreateModule(KvId::AnimatorModule);
+        if (b.animator == nullptr) return -1;
+        b.animatorHandle = CurrentDoc().AddEngineModule(b.animator);
+        b.animatorWindow = b.animator->GetDisplayWindow();
+        b.animatorPlayer = b.animator->GetPlayer();
+
+        IModule& m = *b.animator;
+        m.SetParam(KvId::ResourceFile, UniText(resourceFile.c_str()));
+        m.SetParam(KvId::ObjectPathname, UniText(resourceFolder.c_str()));
+        for (const KVGUID* id : {&KvId::AmbientRed, &KvId::AmbientGreen, &KvId::AmbientBlue})
+            m.SetParam(*id, UniInt(64));
+        for (const KVGUID* id : {&KvId::AmbientDiffuseRed, &KvId::AmbientDiffuseGreen, &KvId::AmbientDiffuseBlue})
+            m.SetParam(*id, UniInt(192));
+        m.RealizeParam();
+
+        if (IDisplayWindow* w = b.animatorWindow) {
+            const std::pair<const KVGUID*, int> view[] = {
+                {&KvId::ViewColCnt, 16},   {&KvId::ViewDepthCnt, 32},     {&KvId::View16Bit, 0},
+                {&KvId::ViewAntialias, 0}, {&KvId::ViewSmoothShading, 1}, {&KvId::ViewDithering, 1},
+                {&KvId::ViewPersCorr, 0},  {&KvId::ViewShowFPS, 0},       {&KvId::ViewShowSceneBox, 0},
+            };
+            for (const auto& [id, value] : view) w->SetParam(*id, UniInt(value));
+            w->SetParam(KvId::ViewPixels, UniPointer(nullptr));
+        }
+        if (IPlayer* p = b.animatorPlayer) {
+            p->UseOwnClock(0);
+            p->SetTempo(b.tempo);
+        }
+        if (b.animatorWindow != nullptr) b.animatorWindow->Create(x, y, width, height, parent, 1, 1);
+        if (Create3DTracks(objectTracks) != 0) throw std::runtime_error("3D tracks");
+        return 0;
+    } catch (...) {
+        DropAnimator();
+        return -1;
+    }
+}
 
 int SoundgateInit(const char* modulesFolder, const char* constantsFile, const char* mixPath, int x, int y, int width,
                   int height, double tempo, int audioTracks, int hyper, int groove, int bass) {
@@ -399,6 +536,7 @@ int SoundgateInit(const char* modulesFolder, const char* constantsFile, const ch
 
         CurrentDoc().SetMasterClock(b.engineHandle);
         CurrentDoc().SetTempo(tempo);
+        b.tempo = tempo;
 
         if (CreateArranger(x, y, width, height, constantsFile) != 0) throw std::runtime_error("no arranger module");
 
@@ -447,6 +585,8 @@ int NewMix(int audioTracks) {
     if (GroovePattern* groove = GrooveGenerator())
         if (groove->InitPads(false) != 0) return -1;
     EditController::AttachModels();
+    // A new song has the animator's tracks again, after the others.
+    if (b.animator != nullptr && Create3DTracks(b.animator3D.objectTrackCount) != 0) return -1;
     return 0;
 }
 

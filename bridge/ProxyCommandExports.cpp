@@ -39,7 +39,7 @@ int SendProxyCommand(const char* command, double value) {
         if (kv::ascii::EqualNoCase(text, "UpdateArranger")) return UpdateArrangerWindow();
         if (kv::ascii::EqualNoCase(text, "UpdateSampleWindow")) return UpdateSampleWindow();
         // The 3D view comes with the animator module.
-        if (kv::ascii::EqualNoCase(text, "Update3D")) return -1;
+        if (kv::ascii::EqualNoCase(text, "Update3D")) return AnimatorWindow() != nullptr ? Update3DWindow() : -1;
         if (kv::ascii::EqualNoCase(text, "SelectAll")) {
             if (!AllFinite(value) || value < -2147483648.0 || value > 2147483647.0) return -1;
             if (Arranger() != nullptr) Arranger()->SetParam(KvId::SelectAll, UniInt(static_cast<int>(value)));

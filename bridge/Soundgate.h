@@ -299,8 +299,8 @@ SOUNDGATE_EXPORT int UpdateArrangerWindow();
 SOUNDGATE_EXPORT int UpdateSampleWindow();
 // Commands, in any case: "SoftScrollOn"/"SoftScrollOff" (value 0 the arranger,
 // else the archive view), "UpdateArranger", "UpdateSampleWindow", "SelectAll"
-// (value 1 all clips, 0 none); "Update3D" answers -1 until the 3D view
-// exists; other texts do nothing and answer 0.
+// (value 1 all clips, 0 none); "Update3D" (as Update3DWindow; -1 until the 3D view
+// exists); other texts do nothing and answer 0.
 SOUNDGATE_EXPORT int SendProxyCommand(const char* command, double value);
 
 // ---- arranger and archive view windows
@@ -309,6 +309,32 @@ SOUNDGATE_EXPORT int SendProxyCommand(const char* command, double value);
 // none). As child 0 (or without a parent) the window is a top-level one.
 SOUNDGATE_EXPORT int SetArrangerParent(void* parentWindow, int asChild);
 SOUNDGATE_EXPORT int SetArchiveParent(void* parentWindow, int asChild);
+
+// ---- the 3D animator
+// Starts the animator: the module from the modules folder, its pictures
+// <modules folder>/<folder>/<resource> (both plain names), its window as a
+// child of parentWindow, and objectTracks object tracks and one background
+// track at the end of the song's track numbering. 0, also when it runs
+// already; -1 when it cannot start (no module, no pictures).
+SOUNDGATE_EXPORT int Do3DInit(const char* folder, const char* resource, int x, int y, int width, int height,
+                              void* parentWindow, int objectTracks);
+// Stops the song and empties the animator's tracks (they stay); 0.
+SOUNDGATE_EXPORT int Clear3D();
+// The animator's window fills the screen; Escape or a click elsewhere brings
+// it back, and receiverWindow (a window of the caller's layer) then gets one
+// key event 0x41. 0.
+SOUNDGATE_EXPORT int AnimatorFullScreen(int width, int height, void* receiverWindow);
+// The caller's notice that full screen ended; 0.
+SOUNDGATE_EXPORT int AnimatorExitedFullScreen();
+// The scene light's ambient and diffuse colours, 0..255 each; 0 (also
+// without the animator), -1 on a fault.
+SOUNDGATE_EXPORT int SetAmbientColors(int red, int green, int blue);
+SOUNDGATE_EXPORT int SetDiffuseColors(int red, int green, int blue);
+// The animator window's parent and place; 0 also without one.
+SOUNDGATE_EXPORT int Set3DParent(void* parentWindow, int asChild);
+SOUNDGATE_EXPORT int Move3DWindow(int x, int y, int width, int height);
+// Draws the animator's next frame; as UpdateArrangerWindow.
+SOUNDGATE_EXPORT int Update3DWindow();
 // The sample archive view: a second arranger module that never joins the
 // song; its constants file lies in the constants folder of the init. 0 also
 // when the view exists; -1 when the module cannot be made.

@@ -553,6 +553,11 @@ void WindowLayer::SetHandler(WindowId id, WindowHandler* handler) {
     if (Node* n = Find(id)) n->handler = handler;
 }
 
+WindowHandler* WindowLayer::HandlerOf(WindowId id) const {
+    const Node* n = Find(id);
+    return n != nullptr ? n->handler : nullptr;
+}
+
 WindowId WindowLayer::HitTest(WindowId id, Point local) const {
     const Node* n = Find(id);
     if (n == nullptr || !n->visible || !Covers(id, local.x, local.y)) return kNoWindow;

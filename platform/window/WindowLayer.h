@@ -124,6 +124,8 @@ public:
 
     // ---- input
     void SetHandler(WindowId id, WindowHandler* handler);
+    // The window's handler; null when it has none (or there is no such window).
+    WindowHandler* HandlerOf(WindowId id) const;
     // Handles every pending event, then renders. Returns false after a quit
     // request of the window system.
     bool Pump();

@@ -126,6 +126,7 @@ int UniMatrix::Main() {
     effectBayRect.left += centerX;
     effectBayRect.top += centerY;
     if (!LoadScenes()) Fail("scene loading");
+    if (audioStarted_ && !Start3D()) Fail("3D animator");
     // The archive view has a look of its own (its clips are laid out on the
     // pool's bar), unless the caller named one look for both.
     StartPool(soundgateStart.arrangerConstants.empty() ? ArrangerConstantsFile(e.GetGrafikStr(), "Archive")

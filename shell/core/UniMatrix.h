@@ -183,6 +183,9 @@ public:
     bool ReadSampleDatabase();
     // The pool's start-up; the pool scene's place on the screen for drops.
     void StartPool(const std::string& arrangerConstants);
+    // The 3D animator in the animator scene's preview place; false when it
+    // did not start.
+    bool Start3D();
     // The pool's pass; the archive view drawn when due.
     void PoolPass();
     bool PoolKey(int32_t keyCode);

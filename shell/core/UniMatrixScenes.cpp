@@ -51,6 +51,17 @@ void UniMatrix::StartPool(const std::string& arrangerConstants) {
     poolSceneRect = {centerX + main.left + place.left, centerY + main.top + place.top, place.width, place.height};
 }
 
+bool UniMatrix::Start3D() {
+    SkinEngine& e = *shell_.engine;
+    // A child of the animator scene's window on its preview place; without
+    // that scene the window waits, hidden, for a parent.
+    const int32_t scene = scenes_.Organizer().GetSceneIndex("ANIMATOR");
+    const int32_t preview = e.ElementIndex("AN_PREVIEWWINDOW");
+    const Rect4 r = preview != 0 ? e.ElementRect(preview) : Rect4{};
+    const uint64_t parent = scene != 0 ? e.SceneWindowHandle(scene) : 0;
+    return shell_.bridge->Do3DInit(r.left, r.top, r.width, r.height, parent) == 0;
+}
+
 void UniMatrix::PoolPass() {
     scenes_.Pool().PoolPass();
     // The archive view draws only when asked.

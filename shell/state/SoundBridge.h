@@ -76,6 +76,11 @@ public:
     // ---- sample pool and archive view
     // Where the packed samples of block type 1 or 2 are read from.
     virtual int32_t SetPathForBlockType(const std::string& /*path*/, int32_t /*blockIndex*/) { return 0; }
+    // The 3D animator in a scene window (handle of the shell's window layer)
+    // at that place; 0 when it started.
+    virtual int32_t Do3DInit(int32_t /*x*/, int32_t /*y*/, int32_t /*width*/, int32_t /*height*/, uint64_t /*parent*/) {
+        return 0;
+    }
     // The archive view in a scene window (handle of the shell's window layer).
     virtual int32_t CreateArchiveView(const std::string& /*constantsFile*/, int32_t /*x*/, int32_t /*y*/,
                                       int32_t /*width*/, int32_t /*height*/, uint64_t /*parent*/) {

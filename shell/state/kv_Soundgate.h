@@ -320,6 +320,19 @@ private:
     std::string error_;
 
 public:
+    // ---- the 3D animator (kv_Soundgate3D.cpp)
+    // Where the animator's window lies in its scene window, kept from the
+    // start-up for the rest of the run.
+    int32_t x3D = 0, y3D = 0, w3D = 0, h3D = 0, f3D = 25;
+    uint64_t parent3D = 0;
+    // Keeps the place and starts the animator with its pictures and three
+    // object tracks; answers the bridge's result (0 before the start-up,
+    // kNotBound without the export), so a failed start is seen.
+    int32_t R_Do3DInit(int32_t x, int32_t y, int32_t width, int32_t height, uint64_t parent);
+    int32_t Do3DInit(int32_t x, int32_t y, int32_t width, int32_t height, uint64_t parent) override {
+        return R_Do3DInit(x, y, width, height, parent);
+    }
+
     // ---- sample pool and archive view (kv_SoundgatePool.cpp)
     int32_t R_CreateArchiveView(const std::string& constantsFile, int32_t x, int32_t y, int32_t width, int32_t height,
                                 uint64_t parent);

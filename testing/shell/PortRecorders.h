@@ -270,6 +270,16 @@ public:
         calls.push_back("CleanUp");
         return 0;
     }
+    // The animator's start: its place is kept, not logged, so the call lists
+    // of the other start-up steps stay as they are.
+    int32_t do3DResult = 0;
+    int32_t last3D[4] = {0, 0, 0, 0};
+    uint64_t last3DParent = 0;
+    int32_t Do3DInit(int32_t x, int32_t y, int32_t width, int32_t height, uint64_t parent) override {
+        last3D[0] = x, last3D[1] = y, last3D[2] = width, last3D[3] = height;
+        last3DParent = parent;
+        return do3DResult;
+    }
     int32_t SendProxyCommand(const std::string& c, double) override {
         calls.push_back("Proxy " + c);
         return 0;

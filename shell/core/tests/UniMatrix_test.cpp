@@ -121,6 +121,14 @@ TEST(UniMatrix, TheFirstScreenShowsAlsoWhenTheMainButtonDoesNotSwitch) {
     EXPECT_EQ(rig.engine.Only({"SetScene"}), std::vector<std::string>{"SetScene MAIN:"});
 }
 
+TEST(UniMatrix, TheAnimatorStartsOnTheAnimatorScenesPreviewPlace) {
+    ShellRig rig;
+    rig.engine.rects["AN_PREVIEWWINDOW"] = {12, 34, 320, 240};
+    ASSERT_EQ(rig.uni->Main(), UniMatrix::kStatusOk);
+    EXPECT_EQ(std::vector<int32_t>(std::begin(rig.bridge.last3D), std::end(rig.bridge.last3D)),
+              (std::vector<int32_t>{12, 34, 320, 240}));
+}
+
 TEST(UniMatrix, FailedStartUpBlocks) {
     const struct {
         const char* what;
@@ -130,6 +138,7 @@ TEST(UniMatrix, FailedStartUpBlocks) {
         bool noScenes;
         std::vector<std::string> failed;
         int status;
+        int32_t animator = 0;
     } cases[] = {
         {"all well", 0, false, 0, false, {}, 0},
         {"no sound", 0, false, 7, false, {"audio side"}, 0},
@@ -137,12 +146,15 @@ TEST(UniMatrix, FailedStartUpBlocks) {
         {"three blocks", 0, true, 7, true, {"scene modules", "audio side", "scene loading"}, 1},
         // A skin that does not start ends the program at once, seen.
         {"no skin", -1, false, 0, false, {"skin engine"}, 1},
+        {"no animator", 0, false, 0, false, {"3D animator"}, 0, -1},
+        {"no animator, foreign skin", 0, true, 0, false, {"scene modules", "3D animator"}, 0, -1},
     };
     for (const auto& c : cases) {
         ShellRig rig;
         rig.engine.initResult = c.skinInit;
         if (c.otherProduct) rig.engine.appSpecials["PRODUKT"] = "Other";
         rig.bridge.initResult = c.audio;
+        rig.bridge.do3DResult = c.animator;
         if (c.noScenes) rig.engine.scenes.clear();
         EXPECT_EQ(rig.uni->Main(), c.status) << c.what;
         EXPECT_EQ(rig.uni->FailedBlocks(), c.failed) << c.what;

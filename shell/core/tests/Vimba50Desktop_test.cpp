@@ -67,6 +67,8 @@ TEST(Vimba50Desktop, StartsOnBlackAndEndsCleanly) {
 
     EXPECT_TRUE(run.Terminate());
     EXPECT_TRUE(fs::exists(home / "config" / "Vimba50" / "persist.ini"));
+    // The animator started with the rest: its module and pictures are there.
+    EXPECT_EQ(run.Log().find("start-up block failed: 3D animator"), std::string::npos) << run.Log();
     InstanceLock lock;
     EXPECT_TRUE(lock.Acquire(home / "run" / "Vimba50.lock")) << "the lock was not released";
     lock.Release();

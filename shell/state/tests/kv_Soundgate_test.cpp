@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -75,6 +76,12 @@ int SetPathForBlockType(const char* path, int block) {
     calls.push_back(std::string("SetPathForBlockType ") + path + " " + std::to_string(block));
     return 0;
 }
+int Do3DInit(const char* folder, const char* resource, int x, int y, int w, int h, void* parent, int tracks) {
+    calls.push_back(std::string("Do3DInit ") + folder + "|" + resource + "|" + std::to_string(x) + "," +
+                    std::to_string(y) + "," + std::to_string(w) + "," + std::to_string(h) + "|" +
+                    std::to_string(reinterpret_cast<std::uintptr_t>(parent)) + "|" + std::to_string(tracks));
+    return -1;
+}
 
 // The bridge's exports as far as the tests need them; every other name is a
 // hole. Counts how often each name was looked up.
@@ -92,6 +99,7 @@ struct Table {
         {"MainPlay", reinterpret_cast<void*>(&MainPlay)},
         {"GetTrackVol", reinterpret_cast<void*>(&GetTrackVol)},
         {"SetPathForBlockType", reinterpret_cast<void*>(&SetPathForBlockType)},
+        {"Do3DInit", reinterpret_cast<void*>(&Do3DInit)},
     };
     std::map<std::string, int> lookups;
     LateLibrary::Lookup Lookup() {
@@ -247,6 +255,19 @@ TEST(SoundgateLibrary, BindsTheLibraryByAbsolutePathOnly) {
         EXPECT_FALSE(missing.MainCanUndo());
         EXPECT_EQ(missing.R_DoSoundgateCleanUp(), 0);
     }
+}
+
+TEST_F(Soundgate, TheAnimatorStartsInItsPlaceAndAFailureIsSeen) {
+    // Before the start-up only the place is kept.
+    EXPECT_EQ(gate.R_Do3DInit(4, 5, 320, 240, 77), 0);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(gate.w3D, 320);
+    EXPECT_EQ(gate.parent3D, 77u);
+    gate.R_DoSoundgateInit({});
+    calls.clear();
+    EXPECT_EQ(gate.R_Do3DInit(1, 2, 160, 120, 9), -1);
+    EXPECT_EQ(calls, std::vector<std::string>{"Do3DInit 3DResources|textures.erf|1,2,160,120|9|3"});
+    EXPECT_EQ(gate.f3D, 25);
 }
 
 }  // namespace

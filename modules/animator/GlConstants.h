@@ -1,0 +1,46 @@
+#pragma once
+// The GL enumerants the animator's logic names, with their GL values, so the
+// logic compiles and is tested without the GL headers.
+namespace kv::animator {
+
+inline constexpr unsigned kGlColorBufferBit = 0x4000;
+inline constexpr unsigned kGlDepthBufferBit = 0x0100;
+inline constexpr unsigned kGlProjection = 0x1701;
+inline constexpr unsigned kGlModelview = 0x1700;
+inline constexpr unsigned kGlLighting = 0x0B50;
+inline constexpr unsigned kGlDepthTest = 0x0B71;
+inline constexpr unsigned kGlCullFace = 0x0B44;
+inline constexpr unsigned kGlBlend = 0x0BE2;
+inline constexpr unsigned kGlTexture1d = 0x0DE0;
+inline constexpr unsigned kGlTexture2d = 0x0DE1;
+inline constexpr unsigned kGlLight0 = 0x4000;
+inline constexpr unsigned kGlAmbient = 0x1200;
+inline constexpr unsigned kGlDiffuse = 0x1201;
+inline constexpr unsigned kGlSpecular = 0x1202;
+inline constexpr unsigned kGlPosition = 0x1203;
+inline constexpr unsigned kGlSpotDirection = 0x1204;
+inline constexpr unsigned kGlConstantAttenuation = 0x1207;
+inline constexpr unsigned kGlLinearAttenuation = 0x1208;
+inline constexpr unsigned kGlQuadraticAttenuation = 0x1209;
+inline constexpr unsigned kGlLightModelTwoSide = 0x0B52;
+inline constexpr unsigned kGlSrcAlpha = 0x0302;
+inline constexpr unsigned kGlOneMinusSrcAlpha = 0x0303;
+inline constexpr unsigned kGlQuads = 0x0007;
+inline constexpr unsigned kGlBgr = 0x80E0;
+inline constexpr unsigned kGlBgra = 0x80E1;
+inline constexpr unsigned kGlAlpha = 0x1906;
+inline constexpr unsigned kGlRgb5 = 0x8050;
+inline constexpr unsigned kGlRgb8 = 0x8051;
+inline constexpr unsigned kGlRgba4 = 0x8056;
+inline constexpr unsigned kGlRgba8 = 0x8058;
+inline constexpr unsigned kGlAlpha8 = 0x803C;
+inline constexpr unsigned kGlNearest = 0x2600;
+inline constexpr unsigned kGlLinear = 0x2601;
+inline constexpr unsigned kGlNearestMipmapNearest = 0x2700;
+inline constexpr unsigned kGlLinearMipmapNearest = 0x2701;
+inline constexpr unsigned kGlNearestMipmapLinear = 0x2702;
+inline constexpr unsigned kGlLinearMipmapLinear = 0x2703;
+inline constexpr unsigned kGlRepeat = 0x2901;
+inline constexpr unsigned kGlClampToEdge = 0x812F;
+
+}  // namespace kv::animator

@@ -1,0 +1,29 @@
+#include "modules/animator/GlFixed.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+namespace kv::animator {
+
+void FixedFunctionGl::MatrixMode(unsigned mode) { glMatrixMode(mode); }
+void FixedFunctionGl::LoadIdentity() { glLoadIdentity(); }
+void FixedFunctionGl::Perspective(double fovY, double aspect, double zNear, double zFar) {
+    gluPerspective(fovY, aspect, zNear, zFar);
+}
+void FixedFunctionGl::Translate(double x, double y, double z) { glTranslated(x, y, z); }
+void FixedFunctionGl::Clear(unsigned mask) { glClear(mask); }
+void FixedFunctionGl::Enable(unsigned cap) { glEnable(cap); }
+void FixedFunctionGl::Disable(unsigned cap) { glDisable(cap); }
+void FixedFunctionGl::Lightf(unsigned light, unsigned name, float value) { glLightf(light, name, value); }
+void FixedFunctionGl::Lightfv(unsigned light, unsigned name, const float* values) { glLightfv(light, name, values); }
+void FixedFunctionGl::LightModeli(unsigned name, int value) { glLightModeli(name, value); }
+void FixedFunctionGl::BlendFunc(unsigned source, unsigned dest) { glBlendFunc(source, dest); }
+void FixedFunctionGl::Color3ub(unsigned char r, unsigned char g, unsigned char b) { glColor3ub(r, g, b); }
+void FixedFunctionGl::BindTexture(unsigned target, unsigned name) { glBindTexture(target, name); }
+void FixedFunctionGl::Begin(unsigned mode) { glBegin(mode); }
+void FixedFunctionGl::End() { glEnd(); }
+void FixedFunctionGl::Normal3d(double x, double y, double z) { glNormal3d(x, y, z); }
+void FixedFunctionGl::TexCoord2d(double s, double t) { glTexCoord2d(s, t); }
+void FixedFunctionGl::Vertex3d(double x, double y, double z) { glVertex3d(x, y, z); }
+
+}  // namespace kv::animator

@@ -1,0 +1,277 @@
+// The module object: its parameters, its tracks, the objects it makes, the
+// resource file and the logo, and the texture property.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "common/KvIds.h"
+#include "modules/animator/AnimatorPlugin.h"
+#include "modules/animator/ErfWriter.h"
+#include "modules/animator/TextureProp.h"
+#include "modules/animator/tests/FakeClip.h"
+
+namespace kv::animator {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A resource file in a folder of its own, gone with the test.
+class TempErf {
+public:
+    explicit TempErf(const ErfWriter& w) {
+        dir_ = fs::temp_directory_path() / ("animator-" + std::to_string(getpid()) + "-" + std::to_string(next_++));
+        fs::create_directories(dir_);
+        std::ofstream(Path(), std::ios::binary)
+            .write(reinterpret_cast<const char*>(w.Bytes().data()), std::streamsize(w.Bytes().size()));
+    }
+    ~TempErf() { fs::remove_all(dir_); }
+    std::string Path() const { return (dir_ / "textures.erf").string(); }
+
+private:
+    static inline int next_ = 0;
+    fs::path dir_;
+};
+
+ErfWriter LogoAndWood() {
+    ErfWriter w;
+    std::vector<std::uint8_t> logo(4 * 4 * 4, 0x80), wood(8 * 8 * 3, 0x40);
+    w.Add("LOGO", ErfPicture{4, 4, 32, 1, logo});
+    w.Add("WOOD", ErfPicture{8, 8, 24, 1, wood});
+    return w;
+}
+
+int IntParam(IModule& m, int index) {
+    UNIPARAM v = UniInt(-999);
+    m.GetParamByIndex(index, v);
+    return v.iVal;
+}
+
+TEST(AnimatorModule, ListsEightParametersWithTheirDefaults) {
+    CAnimatorPlugin m;
+    EXPECT_EQ(m.GetParamCnt(), 8);
+    EXPECT_EQ(IntParam(m, 2), 51);
+    EXPECT_EQ(IntParam(m, 5), 178);
+    EXPECT_EQ(m.GetParamType(1), PT_STRING);
+    EXPECT_EQ(m.GetParamType(2), PT_INT);
+    EXPECT_EQ(m.GetParamType(9), PT_INT);
+    EXPECT_STREQ(m.GetParamDescr(0), "Bitmap Resource Datei");
+    KVGUID id{};
+    m.GetParamGUID(7, id);
+    EXPECT_EQ(id, KvId::AmbientDiffuseBlue);
+    EXPECT_EQ(IntParam(m, 8), -999);  // untouched
+}
+
+TEST(AnimatorModule, ColourComponentsAreClampedAndReadBackUnchanged) {
+    struct Case {
+        int written, read;
+    };
+    const Case cases[] = {{300, 255}, {-5, 0}, {64, 64}, {0, 0}, {255, 255}, {1, 1}, {254, 254}};
+    CAnimatorPlugin m;
+    for (const Case& c : cases) {
+        m.SetParam(KvId::AmbientGreen, UniInt(c.written));
+        EXPECT_EQ(IntParam(m, 3), c.read) << c.written;
+    }
+    for (int v = 0; v <= 255; ++v) {
+        m.SetParamByIndex(6, UniInt(v));
+        ASSERT_EQ(IntParam(m, 6), v);
+    }
+}
+
+TEST(AnimatorModule, TextParametersAreCopiedAndNullIsEmpty) {
+    CAnimatorPlugin m;
+    std::string path = "/tmp/x/textures.erf";
+    m.SetParam(KvId::ResourceFile, UniText(path.c_str()));
+    path.clear();
+    UNIPARAM v{};
+    m.GetParam(KvId::ResourceFile, v);
+    EXPECT_STREQ(v.szVal, "/tmp/x/textures.erf");
+    m.SetParamByIndex(0, UniText(nullptr));
+    m.GetParamByIndex(0, v);
+    EXPECT_STREQ(v.szVal, "");
+}
+
+TEST(AnimatorModule, RootObjectsAreTheBackgroundThenTheObjectTracks) {
+    CAnimatorPlugin m;
+    EXPECT_EQ(m.GetRootObjCnt(), 1);
+    IArrangeObj* defaultBackground = m.GetRootObj(0);
+    ASSERT_NE(defaultBackground, nullptr);
+    EXPECT_EQ(m.GetRootObj(1), nullptr);
+
+    IArrangeObj* t1 = m.CreateArrangeObj(KvId::ObjectTrack);
+    IArrangeObj* t2 = m.CreateArrangeObj(KvId::ObjectTrack);
+    void* e1 = m.InsertArrangeObj(t1, -1);
+    void* e2 = m.InsertArrangeObj(t2, -1);
+    EXPECT_EQ(m.GetRootObjCnt(), 3);
+    EXPECT_EQ(m.GetRootObj(1), t1);
+    EXPECT_EQ(m.GetRootObj(2), t2);
+    EXPECT_EQ(m.GetRootObj(7), t2);
+    EXPECT_EQ(m.GetRootObj(-1), t2);
+    EXPECT_EQ(m.GetPosition(e1), -1);
+    EXPECT_EQ(m.GetPosition(e2), -1);
+
+    IArrangeObj* t0 = m.CreateArrangeObj(KvId::ObjectTrack);
+    m.InsertArrangeObj(t0, 0);
+    EXPECT_EQ(m.GetRootObj(1), t0);
+
+    IArrangeObj* bg = m.CreateArrangeObj(KvId::BackgroundTrack);
+    m.InsertArrangeObj(bg, 5);
+    EXPECT_EQ(m.GetRootObj(0), bg);
+    m.RemoveArrangeObj(bg);
+    EXPECT_EQ(m.GetRootObj(0), defaultBackground);
+
+    m.EmptyAll();
+    EXPECT_EQ(m.GetRootObjCnt(), 4);
+    m.RemoveArrangeObj(e1);
+    EXPECT_EQ(m.GetRootObjCnt(), 3);
+    m.RemoveArrangeObj(e1);  // not in the list any more
+    EXPECT_EQ(m.GetRootObjCnt(), 3);
+    for (IArrangeObj* t : {t0, t1, t2, bg}) m.DestroyArrangeObj(t);
+    EXPECT_EQ(m.GetRootObjCnt(), 1);
+}
+
+TEST(AnimatorModule, ObjectsOfOtherKindsAreNotInserted) {
+    CAnimatorPlugin m;
+    test::FakeClip clip("A");
+    EXPECT_EQ(m.InsertArrangeObj(&clip, -1), nullptr);
+    m.RemoveArrangeObj(&clip);
+    EXPECT_EQ(m.GetRootObjCnt(), 1);
+}
+
+TEST(AnimatorModule, TheLengthIsTheLongestTrack) {
+    CAnimatorPlugin m;
+    EXPECT_DOUBLE_EQ(m.GetLength(), 0.0);
+    IArrangeObj* t = m.CreateArrangeObj(KvId::ObjectTrack);
+    m.InsertArrangeObj(t, -1);
+    test::FakeClip a("A");
+    t->InsertArrangeObj(&a, 60.0, 4.0, 0.0);
+    EXPECT_DOUBLE_EQ(m.GetLength(), 64.0);
+    t->RemoveAllChildren();
+    m.DestroyArrangeObj(t);
+}
+
+TEST(AnimatorModule, DescribesItsTypes) {
+    CAnimatorPlugin m;
+    EXPECT_EQ(m.GetArrangeObjCnt(), 9);
+    KVGUID id{};
+    m.GetArrangeObjGUID(8, id);
+    EXPECT_EQ(id, KvId::BackgroundTrack);
+    EXPECT_STREQ(m.GetGUIDDescription(KvId::BackgroundTrack), "Hintergrund Track");
+    EXPECT_STREQ(m.GetGUIDDescription(KvId::VezezeVazev), "Sterne");
+    EXPECT_STREQ(m.GetGUIDDescription(KvId::Texture), "Textur");
+    EXPECT_EQ(m.GetGUIDDescription(KvId::AnimatorModule), nullptr);
+    EXPECT_EQ(m.GetPropertyCnt(), 1);
+    m.GetPropertyGUID(3, id);
+    EXPECT_EQ(id, KvId::Texture);
+}
+
+TEST(AnimatorModule, MakesTracksAndTexturesOnly) {
+    CAnimatorPlugin m;
+    EXPECT_EQ(m.CreateArrangeObj(KvId::Texture), nullptr);
+    EXPECT_EQ(m.CreatePropertyObj(KvId::Skybox, "LOGO"), nullptr);
+    IArrangeObj* b1 = m.CreateArrangeObj(KvId::BackgroundTrack);
+    IArrangeObj* b2 = m.CreateArrangeObj(KvId::BackgroundTrack);
+    ASSERT_NE(b1, nullptr);
+    EXPECT_NE(b1, b2);
+    auto& c1 = dynamic_cast<CAnimBackgroundTrack&>(*b1).ClipCamera();
+    auto& c2 = dynamic_cast<CAnimBackgroundTrack&>(*b2).ClipCamera();
+    EXPECT_NE(&c1, &c2);
+    m.DestroyArrangeObj(b1);
+    m.DestroyArrangeObj(b2);
+}
+
+TEST(AnimatorModule, RealisingReadsTheIndexAndTheLogo) {
+    TempErf erf(LogoAndWood());
+    CAnimatorPlugin m;
+    m.SetParam(KvId::ResourceFile, UniText(erf.Path().c_str()));
+    m.RealizeParam();
+    EXPECT_TRUE(m.LastRealizeOk());
+    EXPECT_EQ(m.Index().Count(), 2u);
+    ASSERT_NE(m.Logo(), nullptr);
+    EXPECT_EQ(m.Logo()->Width(), 4);
+    EXPECT_EQ(m.Logo()->BytesPerPixel(), 4);
+    EXPECT_EQ(m.Logo()->Options(), (TextureOptions{1, 1, 1, 1, 1}));
+    CTextureNode* logo = m.Logo();
+    m.RealizeParam();  // the same node again
+    EXPECT_EQ(m.Logo(), logo);
+}
+
+TEST(AnimatorModule, AMissingResourceFileFailsTheRealisation) {
+    CAnimatorPlugin m;
+    m.RealizeParam();  // empty path
+    EXPECT_FALSE(m.LastRealizeOk());
+    ASSERT_NE(m.Logo(), nullptr);
+    EXPECT_EQ(m.Logo()->Width(), 1);  // the default picture
+    m.SetParam(KvId::ResourceFile, UniText("/nonexistent/textures.erf"));
+    m.RealizeParam();
+    EXPECT_FALSE(m.LastRealizeOk());
+}
+
+TEST(AnimatorModule, AnEmptyResourceFileIsEnough) {
+    TempErf erf{ErfWriter{}};
+    CAnimatorPlugin m;
+    m.SetParam(KvId::ResourceFile, UniText(erf.Path().c_str()));
+    m.RealizeParam();
+    EXPECT_TRUE(m.LastRealizeOk());
+    EXPECT_EQ(m.Logo()->Width(), 1);
+}
+
+TEST(TextureProperty, LoadsItsPictureAndKeepsTheDefaultForUnknownNames) {
+    TempErf erf(LogoAndWood());
+    CAnimatorPlugin m;
+    m.SetParam(KvId::ResourceFile, UniText(erf.Path().c_str()));
+    m.RealizeParam();
+    IPropertyObj* wood = m.CreatePropertyObj(KvId::Texture, "WOOD");
+    IPropertyObj* none = m.CreatePropertyObj(KvId::Texture, "NONE");
+    IPropertyObj* blank = m.CreatePropertyObj(KvId::Texture, nullptr);
+    ASSERT_NE(wood, nullptr);
+    auto& w = dynamic_cast<CTextureProp&>(*wood);
+    EXPECT_EQ(w.Node()->Width(), 8);
+    EXPECT_EQ(dynamic_cast<CTextureProp&>(*none).Node()->Width(), 1);
+    EXPECT_STREQ(blank->GetFilePath(), "");
+    KVGUID type{};
+    wood->GetGUID(type);
+    EXPECT_EQ(type, KvId::Texture);
+    for (IPropertyObj* p : {wood, none, blank}) m.DestroyPropertyObj(p);
+}
+
+TEST(TextureProperty, TileAndClampSetBothAxes) {
+    CAnimatorPlugin m;
+    IPropertyObj* p = m.CreatePropertyObj(KvId::Texture, "x");
+    auto& prop = dynamic_cast<CTextureProp&>(*p);
+    EXPECT_STREQ(p->GetParamDescr(0), "Kacheln");
+    p->SetParam(KvId::TextureTile, UniInt(0));
+    p->SetParam(KvId::TextureClamp, UniInt(1));
+    p->SetParam(KvId::TextureMipmap, UniInt(2));
+    EXPECT_EQ(prop.Node()->Options(), (TextureOptions{2, 0, 0, 1, 1}));
+    UNIPARAM v = UniInt(-1);
+    p->GetParamByIndex(3, v);
+    EXPECT_EQ(v.iVal, -1);
+    m.DestroyPropertyObj(p);
+}
+
+TEST(TextureProperty, UsesFollowTheDocumentAndAClipOutlivesTheProperty) {
+    CAnimatorPlugin m;
+    IPropertyObj* p = m.CreatePropertyObj(KvId::Texture, "x");
+    auto& prop = dynamic_cast<CTextureProp&>(*p);
+    TextureRef bound = prop.Node();  // a clip binds it
+    CTextureNode* node = bound.Get();
+    EXPECT_EQ(node->UseCount(), 2);  // the property's own and the clip's
+    EXPECT_EQ(p->AddRef(), 1);
+    EXPECT_EQ(node->UseCount(), 3);
+    EXPECT_EQ(p->Release(), 0);
+    EXPECT_EQ(p->Release(), -1);
+    p->AddRef();  // a use the document never gives back
+    m.DestroyPropertyObj(p);
+    EXPECT_EQ(node->UseCount(), 1);
+    class NoGl : public TextureUploader {
+        unsigned Upload(const CTextureNode&, bool, bool&) override { return 7; }
+        void Delete(unsigned) override {}
+    } up;
+    m.Window().Textures().Realise(up);
+    EXPECT_EQ(node->GlName(), 7u);  // still there for the clip to draw
+}
+
+}  // namespace
+}  // namespace kv::animator

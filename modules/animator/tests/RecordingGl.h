@@ -1,0 +1,54 @@
+#pragma once
+// A GL facade that writes each call as a line of text.
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "modules/animator/GlApi.h"
+
+namespace kv::animator::test {
+
+class RecordingGl final : public GlApi {
+public:
+    std::vector<std::string> calls;
+
+    void MatrixMode(unsigned m) override { Add("MatrixMode %x", m); }
+    void LoadIdentity() override { Add("LoadIdentity"); }
+    void Perspective(double f, double a, double n, double fa) override { Add("Perspective %g %g %g %g", f, a, n, fa); }
+    void Translate(double x, double y, double z) override { Add("Translate %g %g %g", x, y, z); }
+    void Clear(unsigned m) override { Add("Clear %x", m); }
+    void Enable(unsigned c) override { Add("Enable %x", c); }
+    void Disable(unsigned c) override { Add("Disable %x", c); }
+    void Lightf(unsigned l, unsigned n, float v) override { Add("Lightf %x %x %g", l, n, double(v)); }
+    void Lightfv(unsigned l, unsigned n, const float* v) override {
+        Add("Lightfv %x %x %g %g %g %g", l, n, double(v[0]), double(v[1]), double(v[2]), double(v[3]));
+    }
+    void LightModeli(unsigned n, int v) override { Add("LightModeli %x %d", n, v); }
+    void BlendFunc(unsigned s, unsigned d) override { Add("BlendFunc %x %x", s, d); }
+    void Color3ub(unsigned char r, unsigned char g, unsigned char b) override { Add("Color3ub %d %d %d", r, g, b); }
+    void BindTexture(unsigned t, unsigned n) override { Add("BindTexture %x %u", t, n); }
+    void Begin(unsigned m) override { Add("Begin %x", m); }
+    void End() override { Add("End"); }
+    void Normal3d(double x, double y, double z) override { Add("Normal3d %g %g %g", x, y, z); }
+    void TexCoord2d(double s, double t) override { Add("TexCoord2d %g %g", s, t); }
+    void Vertex3d(double x, double y, double z) override { Add("Vertex3d %g %g %g", x, y, z); }
+
+    bool Has(const std::string& line) const {
+        for (const auto& c : calls)
+            if (c == line) return true;
+        return false;
+    }
+
+private:
+    __attribute__((format(printf, 2, 3))) void Add(const char* format, ...) {
+        char buffer[160];
+        va_list args;
+        va_start(args, format);
+        std::vsnprintf(buffer, sizeof buffer, format, args);
+        va_end(args);
+        calls.emplace_back(buffer);
+    }
+};
+
+}  // namespace kv::animator::test

@@ -1,0 +1,220 @@
+// The animator's window in a headless window layer: frames shown in the
+// layer's GL context and read back for an export.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "common/KvIds.h"
+#include "modules/animator/AnimatorPlugin.h"
+#include "modules/animator/AnimatorWindow.h"
+#include "modules/animator/tests/FakeClip.h"
+#include "platform/window/HeadlessBackend.h"
+#include "platform/window/WindowLayer.h"
+
+namespace kv::animator {
+namespace {
+
+struct WindowFixture : ::testing::Test {
+    window::ManualClock clock{1000};
+    std::unique_ptr<window::WindowLayer> layer;
+    window::WindowId top = window::kNoWindow;
+    std::unique_ptr<CAnimatorPlugin> module;
+
+    void SetUp() override {
+        layer = std::make_unique<window::WindowLayer>(std::make_unique<window::HeadlessBackend>(window::Size{800, 600}),
+                                                      &clock);
+        top = layer->Create(window::kNoWindow, window::Rect::FromSize(0, 0, 800, 600), "scene", 0xFF00FF00);
+        layer->Show(top, true);
+        module = std::make_unique<CAnimatorPlugin>(&clock);
+    }
+    void TearDown() override {
+        module.reset();  // its window goes before the layer
+        layer.reset();
+    }
+    CAnimatorWindow& Window() { return module->Window(); }
+    void CreateChild(int w, int h) { Window().Create(0, 0, w, h, window::HandleOf(layer->Ref(top)), 1, 1); }
+    void SetPixels(KvFramePixels* frame) { Window().SetParam(KvId::ViewPixels, UniPointer(frame)); }
+};
+
+TEST_F(WindowFixture, ReadsTheFrameBackBottomRowFirst) {
+    CreateChild(640, 480);
+    ASSERT_NE(Window().Window(), nullptr);
+    std::vector<std::uint8_t> buffer(921600, 0x55);
+    KvFramePixels frame{buffer.data(), buffer.size()};
+    SetPixels(&frame);
+    Window().Update();
+    EXPECT_EQ(Window().FramesReadBack(), 1u);
+    EXPECT_EQ(Window().FramesDrawn(), 0u);  // read back, not shown
+    // Stopped: the frame is only cleared, to black.
+    EXPECT_EQ(std::count(buffer.begin(), buffer.end(), 0), 921600);
+}
+
+TEST_F(WindowFixture, ATooSmallBufferGetsNothing) {
+    CreateChild(640, 480);
+    std::vector<std::uint8_t> buffer(921599, 0x55);
+    KvFramePixels frame{buffer.data(), buffer.size()};
+    SetPixels(&frame);
+    Window().Update();
+    EXPECT_EQ(Window().FramesReadBack(), 0u);
+    EXPECT_EQ(std::count(buffer.begin(), buffer.end(), 0x55), 921599);
+}
+
+TEST_F(WindowFixture, AHiddenWindowStillReadsBack) {
+    CreateChild(160, 120);
+    Window().Show(0);
+    std::vector<std::uint8_t> buffer(160 * 120 * 3, 0x55);
+    KvFramePixels frame{buffer.data(), buffer.size()};
+    SetPixels(&frame);
+    Window().Update();
+    EXPECT_EQ(Window().FramesReadBack(), 1u);
+    SetPixels(nullptr);
+    Window().Update();  // hidden and not exporting: nothing drawn
+    EXPECT_EQ(Window().FramesDrawn(), 0u);
+}
+
+TEST_F(WindowFixture, APreviewedBackgroundShowsTheLogo) {
+    CreateChild(160, 120);
+    module->RealizeParam();  // no pictures: the logo keeps its white default
+    test::FakeClip sky("sky", KvId::Skybox);
+    module->GetPlayer()->Preview(nullptr, &sky);
+    std::vector<std::uint8_t> buffer(160 * 120 * 3, 0);
+    KvFramePixels frame{buffer.data(), buffer.size()};
+    SetPixels(&frame);
+    Window().Update();
+    ASSERT_EQ(Window().FramesReadBack(), 1u);
+    EXPECT_EQ(sky.drawn, 1);
+    const std::size_t centre = (60 * 160 + 80) * 3;
+    EXPECT_GT(int(buffer[centre]) + buffer[centre + 1] + buffer[centre + 2], 0);
+    EXPECT_NE(module->Logo()->GlName(), 0u);  // uploaded by the frame's realise pass
+}
+
+TEST_F(WindowFixture, ShownFramesGoToTheLayer) {
+    CreateChild(160, 120);
+    module->GetPlayer()->Play(1);
+    Window().Update();
+    Window().Update();
+    EXPECT_EQ(Window().FramesDrawn(), 2u);
+    Window().Move(10, 10, 200, 100);
+    Window().Update();
+    EXPECT_EQ(Window().FramesDrawn(), 3u);
+    Window().Destroy();
+    Window().Update();
+    EXPECT_EQ(Window().FramesDrawn(), 3u);
+}
+
+TEST_F(WindowFixture, ViewParametersAreWordsAndThePixelsAPointer) {
+    CAnimatorWindow& w = Window();
+    EXPECT_EQ(w.GetParamCnt(), 10);
+    EXPECT_EQ(w.GetParamType(9), PT_POINTER);
+    EXPECT_EQ(w.GetParamType(7), PT_INT);
+    EXPECT_STREQ(w.GetParamDescr(7), "FPS anzeigen");
+    w.SetParam(KvId::ViewShowFPS, UniInt(1));
+    UNIPARAM v = UniInt(0);
+    w.GetParam(KvId::ViewShowFPS, v);
+    EXPECT_EQ(v.iVal, 1);
+    w.SetParam(KvId::View16Bit, UniInt(1));
+    w.RealizeParam();
+    EXPECT_TRUE(w.Textures().SixteenBit());
+}
+
+}  // namespace
+}  // namespace kv::animator
+
+namespace kv::animator {
+namespace {
+
+// A host window that counts the keys it is sent.
+struct Receiver : window::WindowHandler {
+    std::vector<int> keys;
+    void OnKeyDown(const window::KeyEvent& key) override { keys.push_back(key.keyCode); }
+};
+
+struct FullScreenFixture : WindowFixture {
+    Receiver receiver;
+    window::WindowId receiverId = window::kNoWindow;
+    void SetUp() override {
+        WindowFixture::SetUp();
+        receiverId = layer->Create(window::kNoWindow, window::Rect::FromSize(0, 0, 1, 1), "receiver", 0);
+        layer->SetHandler(receiverId, &receiver);
+        CreateChild(160, 120);
+        Window().SetKeyReceiver(window::HandleOf(layer->Ref(receiverId)), 27);
+    }
+    void TearDown() override {
+        layer->SetHandler(receiverId, nullptr);
+        WindowFixture::TearDown();
+    }
+    window::WindowId Id() { return Window().Window()->id; }
+    void Key(int code) {
+        window::KeyEvent key;
+        key.keyCode = code;
+        ASSERT_NE(layer->HandlerOf(Id()), nullptr);
+        layer->HandlerOf(Id())->OnKeyDown(key);
+    }
+};
+
+TEST_F(FullScreenFixture, AStillSceneEndsFullScreenAtOnce) {
+    Window().EnterFullScreen(640, 480);
+    EXPECT_FALSE(Window().IsFullScreen());
+    layer->Pump();
+    EXPECT_EQ(receiver.keys, (std::vector<int>{0x41}));
+}
+
+TEST_F(FullScreenFixture, EscapeBringsTheWindowBackAndTellsTheHostOnce) {
+    module->GetPlayer()->Play(1);
+    Window().EnterFullScreen(640, 480);
+    ASSERT_TRUE(Window().IsFullScreen());
+    EXPECT_EQ(layer->Parent(Id()), window::kNoWindow);
+    EXPECT_EQ(layer->GetRect(Id()), window::Rect::FromSize(0, 0, 800, 600));
+    Window().EnterFullScreen(640, 480);  // already: nothing
+    Key(0x20);                           // other keys do nothing
+    EXPECT_TRUE(Window().IsFullScreen());
+    Key(0x1B);
+    EXPECT_FALSE(Window().IsFullScreen());
+    EXPECT_EQ(layer->Parent(Id()), top);
+    EXPECT_EQ(layer->GetRect(Id()), window::Rect::FromSize(0, 0, 160, 120));
+    Window().LeaveFullScreen();  // again: nothing more
+    layer->Pump();
+    EXPECT_EQ(receiver.keys, (std::vector<int>{0x41}));
+}
+
+TEST_F(FullScreenFixture, TheFocusGoingElsewhereEndsFullScreen) {
+    module->GetPlayer()->Play(1);
+    Window().EnterFullScreen(640, 480);
+    ASSERT_TRUE(Window().IsFullScreen());
+    layer->SetFocus(top);
+    EXPECT_FALSE(Window().IsFullScreen());
+    layer->Pump();
+    EXPECT_EQ(receiver.keys.size(), 1u);
+}
+
+}  // namespace
+}  // namespace kv::animator
+
+namespace kv::animator {
+namespace {
+
+TEST_F(WindowFixture, ShownFramesCarryTheFrameRateWhenAskedTo) {
+    CreateChild(160, 120);
+    Window().SetParam(KvId::ViewShowFPS, UniInt(1));
+    module->GetPlayer()->Play(1);
+    for (int i = 0; i < 3; ++i) {
+        clock.Advance(40);
+        Window().Update();
+    }
+    ASSERT_EQ(Window().FramesDrawn(), 3u);
+    const gfx2d::SurfaceView s = layer->GetSurface(Window().Window()->id);
+    // White text at the lower left, in the upper rows of a 27-row strip; the
+    // scene above it is black.
+    int strip = 0, above = 0;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 160; ++x) {
+            const bool lit = (s.GetPixel(x, y) & 0xFFFFFF) != 0;
+            (y >= 120 - 27 && x <= 100 ? strip : above) += lit ? 1 : 0;
+        }
+    EXPECT_GT(strip, 50);
+    EXPECT_EQ(above, 0);
+}
+
+}  // namespace
+}  // namespace kv::animator
