@@ -32,6 +32,11 @@ std::vector<Pair> EnglishTexts() {
         {"M_SAMPLE_NAME", "Sample name"},
         {"M_CHANGE_SAMPLE_NAME_1", "Enter a new name for the sample."},
         {"M_CHANGE_SAMPLE_NAME_2", "The name may hold letters, digits, blanks and hyphens."},
+        {"M_SAVE_SAMPLE_FAILED", "The pattern could not be saved as a sample. Nothing was changed."},
+        {"M_SAMPLE_NAME_INVALID",
+         "A sample name is a file name without \"/\", \"\\\", \":\" or control characters that does not "
+         "begin with \".\". Not saved:"},
+        {"M_RECSAV_FULL", "All 999 numbers of this kind of sample are taken. Delete or rename some first."},
         {"T_BLANK", " "},
         {"T_TAKTTEXT", "Bar"},
 

@@ -181,6 +181,7 @@ bool UniMatrix::Pass() {
     ExplorerDropPass();
     MixerPass();
     ArrangerPass();
+    GeneratorPass();
     shell_.engine->MainLoop();
     return !shell_.quit;
 }

@@ -173,6 +173,17 @@ public:
     // A generator's pattern played looped (1) or stopped (0): "HYPER",
     // "BASS", "GROOVE", "CHORD".
     virtual int32_t GeneratorPlay(const std::string& /*generator*/, int32_t /*on*/) { return 0; }
+    // ---- generator patterns
+    // A groove cell: pad row 0..15, step 0..15 (-1: the step the song is
+    // at), set non-zero or cleared.
+    virtual int32_t GroovePadInMatrixToggle(int32_t /*row*/, int32_t /*column*/, int32_t /*on*/) { return 0; }
+    // The engine's preview position in beats; false when it could not be read.
+    virtual bool GetOfflinePlayPos(double& /*beats*/) { return false; }
+    // A generator's pattern rendered into a wave file ("HYPER", "BASS",
+    // "GROOVE": the clip of the current bar; "CHORD": four bars of the chord
+    // player): the bridge's result, 0 when it wrote the file, negative when
+    // it failed or could not be called.
+    virtual int32_t GeneratorExportClip(const std::string& /*generator*/, const std::string& /*path*/) { return -1; }
     // ---- the drag icon of archive drags
     // 1 while the archive view drags a clip (from the press to the release).
     virtual int32_t IsArchiveDragging() { return 0; }

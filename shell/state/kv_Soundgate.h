@@ -248,6 +248,13 @@ public:
         return R_SetSceneClipFlags(hyper, bass, groove);
     }
     bool GetMatrixState(const std::string& generator, int32_t* cells, int32_t rows, int32_t columns) override;
+    // The groove cell goes through the guard like every other call: without
+    // a started bridge there is nothing to call.
+    int32_t GroovePadInMatrixToggle(int32_t row, int32_t column, int32_t on) override {
+        return R_GroovePadInMatrixToggle(row, column, on);
+    }
+    bool GetOfflinePlayPos(double& beats) override;
+    int32_t GeneratorExportClip(const std::string& generator, const std::string& path) override;
     int32_t CreateClipAt(int32_t x, int32_t y, int32_t length, const std::string& name, const std::string& path,
                          int32_t colour) override {
         return R_ArrangerCreateNewClipAt(x, y, length, name, path, 1, colour, 0, 0, 0, 0, -1);

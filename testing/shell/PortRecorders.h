@@ -247,6 +247,14 @@ public:
     // with work running)
     uint32_t msUntilDue = 0;
     uint32_t MsUntilDue() override { return msUntilDue; }
+
+    // ---- generator grids and rulers
+    void PlayMe(int32_t e, double t, double width) override {
+        char line[96];
+        std::snprintf(line, sizeof line, " %g %g", t, width);
+        Log("PlayMe " + NameOf(e) + line);
+    }
+    void StopMe(int32_t e) override { Log("StopMe " + NameOf(e)); }
 };
 
 class RecordingBridge : public SoundBridge {
@@ -413,6 +421,25 @@ public:
     int32_t ClearAll() override {
         calls.push_back("ClearAll");
         return 0;
+    }
+    // ---- generator patterns
+    // The preview position; unset: it cannot be read.
+    std::optional<double> offlinePos;
+    // What a render does with the path (unset: writes nothing, answers 0).
+    std::function<int32_t(const std::string& generator, const std::string& path)> exportClip;
+    int32_t GroovePadInMatrixToggle(int32_t row, int32_t column, int32_t on) override {
+        calls.push_back("GrooveToggle " + std::to_string(row) + " " + std::to_string(column) + " " +
+                        std::to_string(on));
+        return 0;
+    }
+    bool GetOfflinePlayPos(double& beats) override {
+        if (!offlinePos) return false;
+        beats = *offlinePos;
+        return true;
+    }
+    int32_t GeneratorExportClip(const std::string& generator, const std::string& path) override {
+        calls.push_back("Export " + generator + " " + path);
+        return exportClip ? exportClip(generator, path) : 0;
     }
 };
 

@@ -76,7 +76,6 @@ public:
     // ---- state other modules read
     // Set when the user moved a horizontal scroller or jumped to an end.
     bool ichScrolleHorizontal = false;
-    double playStart = 0;
     int32_t lastSceneButton = 0;
     float meterLevel = 0;
     int32_t meterTicks = 0;
