@@ -236,6 +236,7 @@ void UniMatrix::HandleShortcutKey(int32_t keyCode, int32_t shift) {
         o.DestroyImpressum();
         return;
     }
+    if (GeneratorKey(keyCode, shift)) return;
     if (HandleArrangerShortcut(keyCode, shift)) return;
     if (!shell_.messageShown) {
         if (PoolKey(keyCode)) return;
@@ -274,6 +275,10 @@ void UniMatrix::HandleShortcutKey(int32_t keyCode, int32_t shift) {
 
 void UniMatrix::HandleMouseUp() {
     MixerMouseUp();
+    // A pad struck by its name label sounds until the button is let go.
+    const SceneModules m = scenes_.Modules();
+    if (m.drumMatrix && m.drumPads && m.drumMatrix->padActive >= 1)
+        m.drumPads->MakeDrumPassive(m.drumMatrix->padActive);
     // The end of a held wind or rewind button: playback resumes if a repeat stopped it.
     if (!shell_.windFlag && !shell_.rewindFlag) return;
     SkinEngine& e = *shell_.engine;

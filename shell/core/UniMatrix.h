@@ -289,6 +289,12 @@ public:
     // Per pass: the pad keys read, the running columns of the generator
     // shown follow its playback, the scenes' stop requests carried out.
     void GeneratorPass();
+    // Ctrl+S in a generator scene saves its pattern; the pad keys strike the
+    // pads in every scene while no box is shown. True when the key was taken.
+    bool GeneratorKey(int32_t keyCode, int32_t shift);
+    void HandleKeyUp(int32_t keyCode, int32_t shift);
+    // The window layer's modifier bits of a key event.
+    static constexpr int32_t kShiftBit = 1, kCtrlBit = 2, kAltBit = 4;
     // One bar of the chord player in milliseconds.
     double ChordBarMs() const;
 

@@ -7,6 +7,7 @@
 #include "common/CaseFolding.h"
 #include "shell/core/UniMatrix.h"
 #include "shell/scenes/SceneOrganizer.h"
+#include "shell/scenes/generators/kv_DrumPads.h"
 #include "shell/state/SkinEngine.h"
 #include "shell/state/SoundBridge.h"
 
@@ -55,6 +56,33 @@ void UniMatrix::WriteChordCell(int32_t x, int32_t y, int32_t status) {
         arrays.Cell(1, y, bar + 1) = A::kStroke;
         arrays.Stroke(1, y, bar + 1) = A::kStroke;
     }
+}
+
+bool UniMatrix::GeneratorKey(int32_t keyCode, int32_t shift) {
+    const SceneModules m = scenes_.Modules();
+    const std::string& scene = scenes_.Organizer().actualScene;
+    const bool modal = shell_.messageShown || shell_.dialogOpen;
+    if (modal) return false;
+    if ((keyCode == 'S' || keyCode == 's') && shift == kCtrlBit) {
+        if ((SameName(scene, "DRUMMATRIX") || SameName(scene, "DRUMPADS")) && m.drumPads) {
+            m.drumPads->OrganizeContextMenu("K_SAVE");
+            return true;
+        }
+        return false;
+    }
+    if (shift != 0) return false;
+    const int32_t pad = kv_DrumPads::PadOfKey(keyCode);
+    if (pad == 0 || m.drumPads == nullptr) return false;
+    // Noted for the pad buttons, which poll the keys once per pass.
+    shell_.keysPressed.insert(keyCode);
+    m.drumPads->MakeDrumActive(pad);
+    return true;
+}
+
+void UniMatrix::HandleKeyUp(int32_t keyCode, int32_t shift) {
+    const SceneModules m = scenes_.Modules();
+    if (shell_.messageShown || shell_.dialogOpen || shift != 0 || m.drumPads == nullptr) return;
+    if (const int32_t pad = kv_DrumPads::PadOfKey(keyCode); pad != 0) m.drumPads->MakeDrumPassive(pad);
 }
 
 void UniMatrix::GeneratorPass() {

@@ -42,6 +42,8 @@ public:
     bool isLooping = false;
     // The song position (beats) at which the song playback last started.
     double playStart = 0;
+    // Set when the user moved a horizontal scroller or jumped to an end.
+    bool ichScrolleHorizontal = false;
     double vertScrollVal = 0;
     bool ichScrolleVertical = false;
     // The view's first track moved: true (once) when the arranger's own
@@ -142,9 +144,15 @@ public:
     virtual void GetDrumPads() {}
     // ---- pad strikes: a pad (1..16) sounds and its button lights, or goes
     // dark again; each pass the pad keys are read.
+    // A key of the groove generator's context menu ("K_SAVE": the pattern
+    // saved as a sample).
+    using SampleNamer::OrganizeContextMenu;
+    virtual void OrganizeContextMenu(const std::string& /*key*/) {}
     virtual void MakeDrumActive(int32_t /*pad*/) {}
     virtual void MakeDrumPassive(int32_t /*pad*/) {}
     virtual void CheckDrums() {}
+    // The pad name labels of the step grid measured (its scene loaded).
+    virtual void InitLabels() {}
 };
 
 class DrumMatrix : public SceneModule {

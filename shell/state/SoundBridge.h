@@ -184,6 +184,24 @@ public:
     // player): the bridge's result, 0 when it wrote the file, negative when
     // it failed or could not be called.
     virtual int32_t GeneratorExportClip(const std::string& /*generator*/, const std::string& /*path*/) { return -1; }
+    // The generator's current clip played once ("HYPER", "BASS", "GROOVE"),
+    // or emptied.
+    virtual int32_t GeneratorPreview(const std::string& /*generator*/) { return 0; }
+    virtual int32_t GeneratorClear(const std::string& /*generator*/) { return 0; }
+    // The one metronome of the program on or off.
+    virtual int32_t UseMetronome(int32_t /*on*/) { return 0; }
+    // ---- the groove's pads (0..15)
+    // While recording, a struck pad is also set at the step the song is at.
+    virtual int32_t GrooveRecordPads(int32_t /*on*/) { return 0; }
+    virtual int32_t GroovePlayPad(int32_t /*pad*/) { return 0; }
+    // The pad's sound by its sample name.
+    virtual int32_t GrooveSetPadSound(int32_t /*pad*/, const std::string& /*name*/) { return 0; }
+    virtual int32_t GroovePadFx(int32_t /*pad*/, int32_t /*on*/) { return 0; }
+    virtual int32_t GroovePadReverse(int32_t /*pad*/, int32_t /*on*/) { return 0; }
+    // Volume and panorama 0..1; pitch -1 (an octave down) .. 1 (one up).
+    virtual int32_t GrooveSetPadVolume(int32_t /*pad*/, double /*volume*/) { return 0; }
+    virtual int32_t GrooveSetPadPitch(int32_t /*pad*/, double /*x*/) { return 0; }
+    virtual int32_t GrooveSetPadPanorama(int32_t /*pad*/, double /*x*/) { return 0; }
     // ---- the drag icon of archive drags
     // 1 while the archive view drags a clip (from the press to the release).
     virtual int32_t IsArchiveDragging() { return 0; }

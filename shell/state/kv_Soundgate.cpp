@@ -130,6 +130,20 @@ int32_t kv_Soundgate::GeneratorExportClip(const std::string& generator, const st
     return -1;
 }
 
+int32_t kv_Soundgate::GeneratorPreview(const std::string& generator) {
+    if (generator == "HYPER") return R_HyperPreview();
+    if (generator == "BASS") return R_BassPreview();
+    if (generator == "GROOVE") return R_GroovePreview();
+    return 0;
+}
+
+int32_t kv_Soundgate::GeneratorClear(const std::string& generator) {
+    if (generator == "HYPER") return R_HyperClearMatrix();
+    if (generator == "BASS") return R_BassClearMatrix();
+    if (generator == "GROOVE") return R_GrooveClearMatrix();
+    return 0;
+}
+
 bool kv_Soundgate::GetMatrixState(const std::string& generator, int32_t* cells, int32_t rows, int32_t columns) {
     if (!audioPI) return false;
     using MatrixFn = decltype(&::HyperGetMatrixState);

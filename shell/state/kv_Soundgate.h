@@ -255,6 +255,17 @@ public:
     }
     bool GetOfflinePlayPos(double& beats) override;
     int32_t GeneratorExportClip(const std::string& generator, const std::string& path) override;
+    int32_t GeneratorPreview(const std::string& generator) override;
+    int32_t GeneratorClear(const std::string& generator) override;
+    int32_t UseMetronome(int32_t on) override { return R_AudioUseMetronome(on); }
+    int32_t GrooveRecordPads(int32_t on) override { return R_GrooveRecordPads(on); }
+    int32_t GroovePlayPad(int32_t pad) override { return R_GroovePlayPad(pad); }
+    int32_t GrooveSetPadSound(int32_t pad, const std::string& name) override { return R_GrooveSetPadSound(pad, name); }
+    int32_t GroovePadFx(int32_t pad, int32_t on) override { return R_GroovePadFx(pad, on); }
+    int32_t GroovePadReverse(int32_t pad, int32_t on) override { return R_GroovePadReverse(pad, on); }
+    int32_t GrooveSetPadVolume(int32_t pad, double volume) override { return R_GrooveSetPadVolume(pad, volume); }
+    int32_t GrooveSetPadPitch(int32_t pad, double x) override { return R_GrooveSetPadPitch(pad, x); }
+    int32_t GrooveSetPadPanorama(int32_t pad, double x) override { return R_GrooveSetPadPanorama(pad, x); }
     int32_t CreateClipAt(int32_t x, int32_t y, int32_t length, const std::string& name, const std::string& path,
                          int32_t colour) override {
         return R_ArrangerCreateNewClipAt(x, y, length, name, path, 1, colour, 0, 0, 0, 0, -1);

@@ -441,6 +441,54 @@ public:
         calls.push_back("Export " + generator + " " + path);
         return exportClip ? exportClip(generator, path) : 0;
     }
+    int32_t GeneratorPlay(const std::string& generator, int32_t on) override {
+        calls.push_back("Play " + generator + " " + std::to_string(on));
+        return 0;
+    }
+    int32_t GeneratorPreview(const std::string& generator) override {
+        calls.push_back("Preview " + generator);
+        return 0;
+    }
+    int32_t GeneratorClear(const std::string& generator) override {
+        calls.push_back("Clear " + generator);
+        return 0;
+    }
+    int32_t UseMetronome(int32_t on) override {
+        calls.push_back("Metronome " + std::to_string(on));
+        return 0;
+    }
+    int32_t GrooveRecordPads(int32_t on) override {
+        calls.push_back("RecordPads " + std::to_string(on));
+        return 0;
+    }
+    int32_t GroovePlayPad(int32_t pad) override {
+        calls.push_back("PlayPad " + std::to_string(pad));
+        return 0;
+    }
+    int32_t GrooveSetPadSound(int32_t pad, const std::string& name) override {
+        calls.push_back("PadSound " + std::to_string(pad) + " '" + name + "'");
+        return 0;
+    }
+    int32_t GroovePadFx(int32_t pad, int32_t on) override {
+        calls.push_back("PadFx " + std::to_string(pad) + " " + std::to_string(on));
+        return 0;
+    }
+    int32_t GroovePadReverse(int32_t pad, int32_t on) override {
+        calls.push_back("PadReverse " + std::to_string(pad) + " " + std::to_string(on));
+        return 0;
+    }
+    int32_t GrooveSetPadVolume(int32_t pad, double v) override {
+        calls.push_back("PadVolume " + std::to_string(pad) + " " + Number(v));
+        return 0;
+    }
+    int32_t GrooveSetPadPitch(int32_t pad, double x) override {
+        calls.push_back("PadPitch " + std::to_string(pad) + " " + Number(x));
+        return 0;
+    }
+    int32_t GrooveSetPadPanorama(int32_t pad, double x) override {
+        calls.push_back("PadPan " + std::to_string(pad) + " " + Number(x));
+        return 0;
+    }
 };
 
 }  // namespace kv::shell::test

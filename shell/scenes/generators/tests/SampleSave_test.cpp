@@ -209,12 +209,14 @@ TEST(SampleSave, ARenderedSampleIsTheWorkingFormatOfTheExpectedLength) {
         uint64_t frames;
         bool ok;
     } cases[] = {
-        {"stereo 44100", 2, 44100, 75600, true}, {"mono", 1, 44100, 75600, false},
-        {"48000", 2, 48000, 75600, false},        {"one frame more", 2, 44100, 75601, false},
+        {"stereo 44100", 2, 44100, 75600, true},
+        {"mono", 1, 44100, 75600, false},
+        {"48000", 2, 48000, 75600, false},
+        {"one frame more", 2, 44100, 75601, false},
     };
     for (const auto& c : cases) {
-        kv::test::WriteWav(p, std::vector<int16_t>(static_cast<size_t>(c.frames * uint64_t(c.channels)), 1),
-                           c.channels, c.rate);
+        kv::test::WriteWav(p, std::vector<int16_t>(static_cast<size_t>(c.frames * uint64_t(c.channels)), 1), c.channels,
+                           c.rate);
         EXPECT_EQ(IsRenderedSample(p, 75600), c.ok) << c.what;
     }
     EXPECT_FALSE(IsRenderedSample(tmp.Path().string() + "/missing.wav", 75600));
