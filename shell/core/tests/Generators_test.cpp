@@ -9,6 +9,7 @@
 #include "shell/core/UniMatrix.h"
 #include "shell/scenes/SceneOrganizer.h"
 #include "shell/state/kv_Soundgate.h"
+#include "testing/TempFolder.h"
 #include "testing/shell/PlacedEngine.h"
 
 namespace kv::shell::test {
@@ -303,6 +304,121 @@ TEST(GeneratorCursors, TheChordColumnsMoveByBars) {
     r.Scene("MAIN");
     r.uni->GeneratorPass();
     EXPECT_TRUE(r.Calls({"PlayMe"}).empty());
+}
+
+}  // namespace
+}  // namespace kv::shell::test
+
+namespace kv::shell::test {
+namespace {
+
+// The program's own pads scene under the shell's keys.
+struct PadKeysRig : StateRig {
+    PadKeysRig() {
+        shell.productValue = "Vimba5";
+        scenes->Modules().drumPads->FirstInit();
+        scenes->Organizer().actualScene = "MAIN";
+    }
+    Lines Strikes() {
+        Lines out;
+        for (const std::string& c : bridge.calls)
+            if (c.rfind("PlayPad", 0) == 0) out.push_back(c);
+        bridge.calls.clear();
+        return out;
+    }
+    std::string Button(int pad) {
+        const std::string nn = std::string(1, char('0' + pad / 10)) + char('0' + pad % 10);
+        return engine.GetButtonState(engine.ElementIndex("DP_PAD" + nn));
+    }
+};
+
+// Holding E then pressing D strikes pad 1 only (one strike until a release),
+// yet both pad buttons light; auto-repeat strikes nothing more; releasing E
+// lets the next key strike; a key let go darkens its button on the next pass.
+TEST(PadKeys, OneStrikeUntilTheReleaseWhileEveryHeldKeyLightsItsPad) {
+    PadKeysRig r;
+    r.engine.keys['E'] = true;
+    r.uni->HandleShortcutKey('E', 0);
+    r.engine.keys['D'] = true;
+    r.uni->HandleShortcutKey('D', 0);
+    r.uni->HandleShortcutKey('E', 0);  // auto-repeat
+    r.uni->GeneratorPass();
+    EXPECT_EQ(r.Strikes(), Lines{"PlayPad 0"});
+    EXPECT_EQ(r.Button(1), "active");
+    EXPECT_EQ(r.Button(2), "active");
+    r.engine.keys['E'] = false;
+    r.uni->HandleKeyUp('E', 0);
+    r.uni->GeneratorPass();
+    EXPECT_EQ(r.Button(1), "passive");
+    EXPECT_EQ(r.Button(2), "active");
+    r.uni->HandleShortcutKey('V', 0);
+    EXPECT_EQ(r.Strikes(), Lines{"PlayPad 5"});
+}
+
+// The keys of the sixteen pads, the digits also on the numeric pad; not with
+// a modifier and not while a box is shown.
+TEST(PadKeys, EachKeyStrikesItsPadInAnyScene) {
+    const struct {
+        int32_t key, shift;
+        bool messageShown;
+        const char* scene;
+        Lines strikes;
+    } cases[] = {
+        {'E', 0, false, "MAIN", {"PlayPad 0"}},    {'V', 0, false, "MIXER", {"PlayPad 5"}},
+        {'1', 0, false, "MAIN", {"PlayPad 6"}},    {'9', 0, false, "MAIN", {"PlayPad 14"}},
+        {'0', 0, false, "MAIN", {"PlayPad 15"}},   {96 + 3, 0, false, "MAIN", {"PlayPad 8"}},
+        {'E', 1, false, "MAIN", {}},               {'E', 2, false, "MAIN", {}},
+        {'E', 4, false, "MAIN", {}},               {'E', 0, true, "MAIN", {}},
+        {'Q', 0, false, "MAIN", {}},               {'5', 0, false, "DRUMMATRIX", {"PlayPad 10"}},
+    };
+    for (const auto& c : cases) {
+        PadKeysRig r;
+        r.scenes->Organizer().actualScene = c.scene;
+        r.shell.messageShown = c.messageShown;
+        r.uni->HandleShortcutKey(c.key, c.shift);
+        EXPECT_EQ(r.Strikes(), c.strikes) << c.key << " " << c.shift;
+    }
+}
+
+// A pad held with the mouse stays lit while its key is up.
+TEST(PadKeys, APadHeldWithTheMouseStaysLit) {
+    PadKeysRig r;
+    r.engine.states["DP_PAD03"] = "active";
+    r.engine.leftButton = true;
+    r.uni->GeneratorPass();
+    EXPECT_EQ(r.Button(3), "active");
+    r.engine.leftButton = false;
+    r.uni->GeneratorPass();
+    EXPECT_EQ(r.Button(3), "passive");
+}
+
+// Ctrl+S in the groove scenes asks for the pattern's sample name.
+TEST(PadKeys, CtrlSInTheGrooveScenesSavesThePattern) {
+    for (const char* scene : {"DRUMMATRIX", "DRUMPADS"}) {
+        PadKeysRig r;
+        kv::test::TempFolder tmp("kv-ctrls");
+        r.shell.saveFolder = tmp.Path().string() + "/";
+        r.shell.resetKeyStates = [] {};
+        r.shell.refreshMatrix = [] {};
+        r.scenes->Message().FirstInit();
+        r.scenes->Organizer().actualScene = scene;
+        r.uni->HandleShortcutKey('S', 2);
+        EXPECT_EQ(r.scenes->Message().answerTo, 3) << scene;
+        EXPECT_EQ(r.scenes->Message().EditText(), "groove_001.wav") << scene;
+    }
+}
+
+// A pad struck by its name label sounds until the mouse button is let go.
+TEST(PadKeys, ALabelStrikeEndsWithTheMouseRelease) {
+    PadKeysRig r;
+    r.uni->HandleMouseUp();
+    r.scenes->Modules().drumMatrix->padActive = 4;
+    r.scenes->Modules().drumPads->MakeDrumActive(4);
+    r.scenes->Modules().drumPads->MakeDrumActive(5);
+    EXPECT_EQ(r.Strikes(), Lines{"PlayPad 3"});
+    r.uni->HandleMouseUp();
+    r.scenes->Modules().drumPads->MakeDrumActive(5);
+    EXPECT_EQ(r.Strikes(), Lines{"PlayPad 4"});
 }
 
 }  // namespace
