@@ -7,6 +7,7 @@
 #include "shell/scenes/SceneModules.h"
 #include "shell/scenes/SceneOrganizer.h"
 #include "shell/scenes/arranger/kv_Arranger.h"
+#include "shell/scenes/generators/KeyGenerators.h"
 #include "shell/scenes/generators/kv_DrumMatrix.h"
 #include "shell/scenes/generators/kv_DrumPads.h"
 #include "shell/scenes/mixer/kv_Mixer.h"
@@ -50,8 +51,8 @@ private:
     SampleEditorStub sampleEditor_;
     kv_DrumPads drumPads_;
     kv_DrumMatrix drumMatrix_;
-    HyperGeneratorStub hyper_;
-    BassGeneratorStub bass_;
+    kv_HyperGenerator hyper_;
+    kv_BassGenerator bass_;
     ChordGeneratorStub chord_;
     RecordingStudioStub recording_;
     std::unique_ptr<kv_SamplePool> pool_;

@@ -68,6 +68,18 @@ bool UniMatrix::GeneratorKey(int32_t keyCode, int32_t shift) {
             m.drumPads->OrganizeContextMenu("K_SAVE");
             return true;
         }
+        if (SameName(scene, "HYPERGENERATOR") && m.hyperGenerator) {
+            m.hyperGenerator->OrganizeContextMenu("K_SAVE");
+            return true;
+        }
+        if (SameName(scene, "BASSGENERATOR") && m.bassGenerator) {
+            m.bassGenerator->OrganizeContextMenu("K_SAVE");
+            return true;
+        }
+        if (SameName(scene, "CHORDGENERATOR") && m.chordGenerator) {
+            m.chordGenerator->OrganizeContextMenu("K_SAVE");
+            return true;
+        }
         return false;
     }
     if (shift != 0) return false;

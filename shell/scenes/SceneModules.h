@@ -191,6 +191,10 @@ public:
                                 int32_t /*y*/, int32_t /*status*/, int32_t /*shortcut*/) {
         return 0;
     }
+    // A key of the scene's context menu ("K_SAVE": the pattern saved as a
+    // sample).
+    using SampleNamer::OrganizeContextMenu;
+    virtual void OrganizeContextMenu(const std::string& /*key*/) {}
 };
 
 class BassGenerator : public SampleNamer {
@@ -212,6 +216,10 @@ public:
                                 int32_t /*y*/, int32_t /*status*/, int32_t /*shortcut*/) {
         return 0;
     }
+    // A key of the scene's context menu ("K_SAVE": the pattern saved as a
+    // sample).
+    using SampleNamer::OrganizeContextMenu;
+    virtual void OrganizeContextMenu(const std::string& /*key*/) {}
 };
 
 class ChordGenerator : public SampleNamer {
@@ -230,6 +238,8 @@ public:
     // effect, kept in the global settings
     int32_t actualBar = 1;
     std::string lastFX;
+    using SampleNamer::OrganizeContextMenu;
+    virtual void OrganizeContextMenu(const std::string& /*key*/) {}
 };
 
 class RecordingStudio : public SampleNamer {

@@ -188,6 +188,20 @@ public:
     // or emptied.
     virtual int32_t GeneratorPreview(const std::string& /*generator*/) { return 0; }
     virtual int32_t GeneratorClear(const std::string& /*generator*/) { return 0; }
+    // ---- the hyper ("HYPER") and bass ("BASS") patterns: key 0..24, step 0..15
+    // A note of one step set (non-zero) or cleared.
+    virtual int32_t KeyToggle(const std::string& /*generator*/, int32_t /*key*/, int32_t /*step*/, int32_t /*on*/) {
+        return 0;
+    }
+    // The note over the step tied to the next step (non-zero) or cut after it.
+    virtual int32_t KeyConnect(const std::string& /*generator*/, int32_t /*key*/, int32_t /*step*/, int32_t /*on*/) {
+        return 0;
+    }
+    virtual int32_t KeyAccentToggle(const std::string& /*generator*/, int32_t /*key*/, int32_t /*step*/) { return 0; }
+    // The bass note's slide up or down switched.
+    virtual int32_t BassSlideToggle(bool /*up*/, int32_t /*key*/, int32_t /*step*/) { return 0; }
+    // One note of the generator's sound.
+    virtual int32_t PlayKey(const std::string& /*generator*/, int32_t /*key*/) { return 0; }
     // The one metronome of the program on or off.
     virtual int32_t UseMetronome(int32_t /*on*/) { return 0; }
     // ---- the groove's pads (0..15)

@@ -256,6 +256,21 @@ public:
     bool GetOfflinePlayPos(double& beats) override;
     int32_t GeneratorExportClip(const std::string& generator, const std::string& path) override;
     int32_t GeneratorPreview(const std::string& generator) override;
+    int32_t KeyToggle(const std::string& generator, int32_t key, int32_t step, int32_t on) override {
+        return generator == "BASS" ? R_BassKeyToggle(key, step, on) : R_HyperKeyToggle(key, step, on);
+    }
+    int32_t KeyConnect(const std::string& generator, int32_t key, int32_t step, int32_t on) override {
+        return generator == "BASS" ? R_BassKeyConnect(key, step, on) : R_HyperKeyConnect(key, step, on);
+    }
+    int32_t KeyAccentToggle(const std::string& generator, int32_t key, int32_t step) override {
+        return generator == "BASS" ? R_BassKeyAccentToggle(key, step) : R_HyperKeyAccentToggle(key, step);
+    }
+    int32_t BassSlideToggle(bool up, int32_t key, int32_t step) override {
+        return up ? R_BassKeySlideUpToggle(key, step) : R_BassKeySlideDownToggle(key, step);
+    }
+    int32_t PlayKey(const std::string& generator, int32_t key) override {
+        return generator == "BASS" ? R_BassPlayKey(key) : R_HyperPlayKey(key);
+    }
     int32_t GeneratorClear(const std::string& generator) override;
     int32_t UseMetronome(int32_t on) override { return R_AudioUseMetronome(on); }
     int32_t GrooveRecordPads(int32_t on) override { return R_GrooveRecordPads(on); }

@@ -445,12 +445,38 @@ public:
         calls.push_back("Play " + generator + " " + std::to_string(on));
         return 0;
     }
+    int32_t GeneratorSetSound(const std::string& generator, const std::string& name) override {
+        calls.push_back("Sound " + generator + " " + name);
+        return 0;
+    }
     int32_t GeneratorPreview(const std::string& generator) override {
         calls.push_back("Preview " + generator);
         return 0;
     }
     int32_t GeneratorClear(const std::string& generator) override {
         calls.push_back("Clear " + generator);
+        return 0;
+    }
+    int32_t KeyToggle(const std::string& g, int32_t key, int32_t step, int32_t on) override {
+        calls.push_back("KeyToggle " + g + " " + std::to_string(key) + " " + std::to_string(step) + " " +
+                        std::to_string(on));
+        return 0;
+    }
+    int32_t KeyConnect(const std::string& g, int32_t key, int32_t step, int32_t on) override {
+        calls.push_back("KeyConnect " + g + " " + std::to_string(key) + " " + std::to_string(step) + " " +
+                        std::to_string(on));
+        return 0;
+    }
+    int32_t KeyAccentToggle(const std::string& g, int32_t key, int32_t step) override {
+        calls.push_back("KeyAccent " + g + " " + std::to_string(key) + " " + std::to_string(step));
+        return 0;
+    }
+    int32_t BassSlideToggle(bool up, int32_t key, int32_t step) override {
+        calls.push_back(std::string(up ? "SlideUp " : "SlideDown ") + std::to_string(key) + " " + std::to_string(step));
+        return 0;
+    }
+    int32_t PlayKey(const std::string& g, int32_t key) override {
+        calls.push_back("PlayKey " + g + " " + std::to_string(key));
         return 0;
     }
     int32_t UseMetronome(int32_t on) override {
