@@ -8,6 +8,7 @@
 #include "shell/scenes/SceneOrganizer.h"
 #include "shell/scenes/arranger/kv_Arranger.h"
 #include "shell/scenes/generators/KeyGenerators.h"
+#include "shell/scenes/generators/kv_ChordGenerator.h"
 #include "shell/scenes/generators/kv_DrumMatrix.h"
 #include "shell/scenes/generators/kv_DrumPads.h"
 #include "shell/scenes/mixer/kv_Mixer.h"
@@ -53,7 +54,7 @@ private:
     kv_DrumMatrix drumMatrix_;
     kv_HyperGenerator hyper_;
     kv_BassGenerator bass_;
-    ChordGeneratorStub chord_;
+    kv_ChordGenerator chord_;
     RecordingStudioStub recording_;
     std::unique_ptr<kv_SamplePool> pool_;
     VoiceGeneratorStub voice_;

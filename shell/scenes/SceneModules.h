@@ -238,6 +238,9 @@ public:
     // effect, kept in the global settings
     int32_t actualBar = 1;
     std::string lastFX;
+    // A pattern of the pool by its display name into the chord pattern;
+    // false when none loaded.
+    virtual bool ReadPatternSample(const std::string& /*name*/) { return false; }
     using SampleNamer::OrganizeContextMenu;
     virtual void OrganizeContextMenu(const std::string& /*key*/) {}
 };

@@ -170,6 +170,12 @@ public:
     // ---- generator sounds
     // The chord generator without sound and strokes (before a new sound).
     virtual int32_t ChordCreateNewClip() { return 0; }
+    // A stroke of the chord player: key 0..24, place and length in sixteenth
+    // steps from the pattern's start.
+    virtual int32_t ChordCreateStroke(int32_t /*key*/, int32_t /*position*/, int32_t /*length*/) { return 0; }
+    // Effect 1..4 (0: none; the one before is switched off).
+    virtual int32_t ChordSetEffect(int32_t /*effect*/) { return 0; }
+    virtual int32_t ChordLoop(int32_t /*on*/) { return 0; }
     // A generator's pattern played looped (1) or stopped (0): "HYPER",
     // "BASS", "GROOVE", "CHORD".
     virtual int32_t GeneratorPlay(const std::string& /*generator*/, int32_t /*on*/) { return 0; }

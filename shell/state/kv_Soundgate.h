@@ -465,6 +465,11 @@ public:
     int32_t GeneratorSetSound(const std::string& generator, const std::string& name) override;
     int32_t GeneratorSoundAtBar(const std::string& generator, int32_t bar) override;
     int32_t ChordCreateNewClip() override { return R_ChordCreateNewClip(); }
+    int32_t ChordCreateStroke(int32_t key, int32_t position, int32_t length) override {
+        return R_ChordCreateStroke(key, position, length);
+    }
+    int32_t ChordSetEffect(int32_t effect) override { return R_ChordSetEffect(effect); }
+    int32_t ChordLoop(int32_t on) override { return R_ChordLoop(on); }
     int32_t GeneratorPlay(const std::string& generator, int32_t on) override;
     // ---- mix load: where a missing wave is also looked for (usable before
     // the start-up)

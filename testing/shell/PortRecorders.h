@@ -445,6 +445,23 @@ public:
         calls.push_back("Play " + generator + " " + std::to_string(on));
         return 0;
     }
+    int32_t ChordCreateNewClip() override {
+        calls.push_back("ChordNewClip");
+        return 0;
+    }
+    int32_t ChordCreateStroke(int32_t key, int32_t position, int32_t length) override {
+        calls.push_back("Stroke " + std::to_string(key) + " " + std::to_string(position) + " " +
+                        std::to_string(length));
+        return 0;
+    }
+    int32_t ChordSetEffect(int32_t effect) override {
+        calls.push_back("ChordEffect " + std::to_string(effect));
+        return 0;
+    }
+    int32_t ChordLoop(int32_t on) override {
+        calls.push_back("ChordLoop " + std::to_string(on));
+        return 0;
+    }
     int32_t GeneratorSetSound(const std::string& generator, const std::string& name) override {
         calls.push_back("Sound " + generator + " " + name);
         return 0;

@@ -364,12 +364,18 @@ TEST(PadKeys, EachKeyStrikesItsPadInAnyScene) {
         const char* scene;
         Lines strikes;
     } cases[] = {
-        {'E', 0, false, "MAIN", {"PlayPad 0"}},    {'V', 0, false, "MIXER", {"PlayPad 5"}},
-        {'1', 0, false, "MAIN", {"PlayPad 6"}},    {'9', 0, false, "MAIN", {"PlayPad 14"}},
-        {'0', 0, false, "MAIN", {"PlayPad 15"}},   {96 + 3, 0, false, "MAIN", {"PlayPad 8"}},
-        {'E', 1, false, "MAIN", {}},               {'E', 2, false, "MAIN", {}},
-        {'E', 4, false, "MAIN", {}},               {'E', 0, true, "MAIN", {}},
-        {'Q', 0, false, "MAIN", {}},               {'5', 0, false, "DRUMMATRIX", {"PlayPad 10"}},
+        {'E', 0, false, "MAIN", {"PlayPad 0"}},
+        {'V', 0, false, "MIXER", {"PlayPad 5"}},
+        {'1', 0, false, "MAIN", {"PlayPad 6"}},
+        {'9', 0, false, "MAIN", {"PlayPad 14"}},
+        {'0', 0, false, "MAIN", {"PlayPad 15"}},
+        {96 + 3, 0, false, "MAIN", {"PlayPad 8"}},
+        {'E', 1, false, "MAIN", {}},
+        {'E', 2, false, "MAIN", {}},
+        {'E', 4, false, "MAIN", {}},
+        {'E', 0, true, "MAIN", {}},
+        {'Q', 0, false, "MAIN", {}},
+        {'5', 0, false, "DRUMMATRIX", {"PlayPad 10"}},
     };
     for (const auto& c : cases) {
         PadKeysRig r;
