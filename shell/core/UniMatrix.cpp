@@ -45,6 +45,7 @@ UniMatrix::UniMatrix(ShellState& shell, SceneObjects& scenes) : shell_(shell), s
     shell_.windStep = [this] { WindStep(); };
     shell_.rewindStep = [this] { RewindStep(); };
     shell_.stopGeneratorPlayback = [this] { StopGeneratorPlayback(); };
+    shell_.stopAllPreviews = [this] { StopAllPreviews(); };
     shell_.collectSessionState = [this] { CollectMixState(); };
     shell_.audioSeekToBar = [this](double bar, bool upDate) { AudioSeekToBar(bar, upDate); };
 }

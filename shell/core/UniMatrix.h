@@ -289,6 +289,8 @@ public:
     // Per pass: the pad keys read, the running columns of the generator
     // shown follow its playback, the scenes' stop requests carried out.
     void GeneratorPass();
+    // Every hyper, bass and chord preview that plays stops, wherever the user is.
+    void StopAllPreviews();
     // Ctrl+S in a generator scene saves its pattern; the pad keys strike the
     // pads in every scene while no box is shown. True when the key was taken.
     bool GeneratorKey(int32_t keyCode, int32_t shift);

@@ -97,6 +97,21 @@ void UniMatrix::HandleKeyUp(int32_t keyCode, int32_t shift) {
     if (const int32_t pad = kv_DrumPads::PadOfKey(keyCode); pad != 0) m.drumPads->MakeDrumPassive(pad);
 }
 
+void UniMatrix::StopAllPreviews() {
+    const SceneModules m = scenes_.Modules();
+    SkinEngine& e = *shell_.engine;
+    auto stop = [&](auto* g, const char* generator, const char* play) {
+        if (g == nullptr || !g->matrixPlay) return;
+        g->matrixPlay = false;
+        g->matrixStop = true;
+        shell_.bridge->GeneratorPlay(generator, 0);
+        e.SetButtonStateSilent(e.ElementIndex(play), "passive", true);
+    };
+    stop(m.hyperGenerator, "HYPER", "HG_PLAY");
+    stop(m.bassGenerator, "BASS", "BG_PLAY");
+    stop(m.chordGenerator, "CHORD", "CG_PLAY");
+}
+
 void UniMatrix::GeneratorPass() {
     const SceneModules m = scenes_.Modules();
     if (m.drumPads) m.drumPads->CheckDrums();

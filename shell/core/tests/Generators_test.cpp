@@ -240,6 +240,19 @@ TEST(GeneratorCursors, StopRequestsAreCarriedOutOnce) {
     EXPECT_TRUE(r.Calls({"StopMe", "Silent"}).empty());
 }
 
+// Stopping the song stops every hyper, bass and chord preview that plays.
+TEST(GeneratorCursors, StopAllPreviewsStopsThoseThatPlay) {
+    GeneratorRig r;
+    r.hyper.matrixPlay = true;
+    r.chord.matrixPlay = true;
+    r.shell.stopAllPreviews();
+    EXPECT_EQ(r.bridge.transport, (Lines{"Play HYPER 0", "Play CHORD 0"}));
+    EXPECT_EQ(r.Calls({"Silent"}), (Lines{"Silent HG_PLAY passive", "Silent CG_PLAY passive"}));
+    EXPECT_TRUE(r.hyper.matrixStop && r.chord.matrixStop);
+    EXPECT_FALSE(r.bass.matrixStop);
+    EXPECT_FALSE(r.hyper.matrixPlay || r.chord.matrixPlay);
+}
+
 // The chord cursor counts bars of the player's own clock: each bar the
 // pattern fills is shown as the player reaches it, and at the pattern's end
 // it starts over (loop) or stops.
