@@ -187,10 +187,11 @@ TEST_F(GeneratorsDesktop, PadKeysHyperGrooveAndChordSoundAndSaveTheirBars) {
 
     // The hyper generator: four steps of its start sound, once, then saved.
     ASSERT_TRUE(Open("MA_HYPERGENERATOR", "HYPERGENERATOR", "HG_PLAY"));
+    SetCells("HYPERGENERATOR", "HG_MATRIX", {{1, 13}, {5, 13}, {9, 8}, {13, 13}}, 16, 25);
+    // The first note made the bar's pattern; its keys sound one by one.
     from = run.SoundLevels().size();
     Press("HYPERGENERATOR", "HG_KEY_13");
     EXPECT_TRUE(run.SoundRises(from)) << "the key button was not heard";
-    SetCells("HYPERGENERATOR", "HG_MATRIX", {{1, 13}, {5, 13}, {9, 8}, {13, 13}}, 16, 25);
     run.Grab("hyper");
     PlayOnce("HYPERGENERATOR", "HG_PLAY");
     SaveAsSample("hyper_001.wav", 75600);
