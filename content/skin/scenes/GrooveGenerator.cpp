@@ -89,8 +89,8 @@ Scene DrumPadsScene() {
         el.push_back(std::move(e));
     }
     for (int pad = 1; pad <= 16; ++pad) {
-        Element e = Button("DP_ED_PAD" + g::Two(pad), {578 + (pad - 1) * 43, 100, 32, 12}, "BUTTON radio", "",
-                           "", Look::Led);
+        Element e =
+            Button("DP_ED_PAD" + g::Two(pad), {578 + (pad - 1) * 43, 100, 32, 12}, "BUTTON radio", "", "", Look::Led);
         e.radioGroup = "DP_EDITLAMPS";
         e.command.clear();
         e.commandValue.clear();
