@@ -615,6 +615,20 @@ void LoadedMixLayout() {
             if (GrooveGenerator() != nullptr) GrooveGenerator()->ReloadFromDocument(i);
         }
     }
-    if (GrooveGenerator() != nullptr && GrooveGenerator()->HasTrack()) GrooveGenerator()->InitPads(true);
+    // A mix without a generator's track (one written before the generators
+    // had tracks, or by another tool) gets it after its own tracks, as a new
+    // song has it: else every call of that generator would be refused.
+    bool newGroove = false;
+    const std::pair<MatrixPattern*, std::int32_t*> generators[] = {
+        {HyperGenerator(), &b.layout.hyperTrackIndex},
+        {BassGenerator(), &b.layout.bassTrackIndex},
+        {GrooveGenerator(), &b.layout.grooveTrackIndex},
+    };
+    for (const auto& [generator, index] : generators) {
+        if (generator == nullptr || generator->HasTrack() || generator->CreateInDocument() != 0) continue;
+        *index = b.layout.trackCount++;
+        newGroove |= generator == GrooveGenerator();
+    }
+    if (GrooveGenerator() != nullptr && GrooveGenerator()->HasTrack()) GrooveGenerator()->InitPads(!newGroove);
     EditController::AttachModels();
 }

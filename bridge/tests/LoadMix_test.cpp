@@ -59,11 +59,12 @@ TEST_F(LoadedMix, TracksAreNumberedByTheirTrackNumber) {
     const std::string mix = WriteMix(tmp_.File("layout.mix"), {0, 1, 5}, true);
     ASSERT_EQ(InitWith(mix), 0);
     engine_ = std::make_unique<Library>(EnginePath());
-    // Three audio tracks and the Hyper track: numbers 0..3 are in range.
+    // Three audio tracks and the Hyper track, then the Bass and Groove tracks
+    // the mix lacked: numbers 0..5 are in range.
     EXPECT_EQ(sg.Call<int>("SetTrackVol", 0, 0.5), 0);
     EXPECT_EQ(sg.Call<int>("SetTrackVol", 1, 0.5), 0);
     EXPECT_EQ(sg.Call<int>("SetTrackVol", 2, 0.5), -1);  // no loaded track carries number 2
-    EXPECT_EQ(sg.Call<int>("SetTrackVol", 4, 0.5), -1);
+    EXPECT_EQ(sg.Call<int>("SetTrackVol", 6, 0.5), -1);
     EXPECT_EQ(ClipCount(0), 1);
     // The loaded clip is known to its track model.
     char text[1024];
@@ -86,8 +87,9 @@ TEST_F(LoadedMix, ReplacedTrackLetsGoOfItsMeter) {
     ASSERT_EQ(InitWith(mix), 0);
     engine_ = std::make_unique<Library>(EnginePath());
     EXPECT_EQ(sg.Call<int>("SetTrackVol", 0, 0.5), 0);
-    // The surviving audio track and the Hyper track.
-    EXPECT_EQ(Engine().Call<int>("TestEngine_SetMeters", 1.0f, 1.0f), 2);
+    // The surviving audio track, the Hyper track and the Bass and Groove
+    // tracks the mix lacked.
+    EXPECT_EQ(Engine().Call<int>("TestEngine_SetMeters", 1.0f, 1.0f), 4);
     double left = -1.0, right = -1.0;
     ASSERT_EQ(sg.Call<int>("GetMasterVolume", &left, &right), 0);
     EXPECT_EQ(left, 50.0);

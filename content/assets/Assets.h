@@ -29,9 +29,19 @@ std::string BitmapFontFile(const std::string& fontPath, int pixelSize);
 std::string DejaVuSansPath();
 
 // A mix file holding a new, empty song: the program's container around the
-// document's chunk stream.
+// document's chunk stream, with the start kit as the pads' set.
 std::string EmptyMix();
-constexpr std::size_t kMixDataOffset = 548;
+// The container's fixed part; the sets' texts follow it.
+constexpr std::size_t kMixHeaderSize = 548;
+
+// The groove generator's pads of the start mix: the persistence records of
+// its set 7 (a sound and a pitch for each of the sixteen pads).
+std::string StartKit();
+
+// The persistence file of the program folder (persist.ini), read while a
+// user has none of their own: the generators' sounds and chord pattern.
+std::string FirstRunSettings();
+constexpr const char* kFirstRunSettingsFile = "persist.ini";
 
 // The built-in reverb tables in the pattern file's text form.
 std::string ReverbPattern();

@@ -15,9 +15,9 @@ std::string EmptyMix() {
     if (engine.empty()) return {};
 
     // The program's own mix container around the engine data: no author or
-    // title and three empty persistence sets.
+    // title, and of the three persistence sets only the pads' one filled.
     const std::string data(reinterpret_cast<const char*>(engine.data()), engine.size());
-    return kv::shell::kv_Mix::BuildContainer("", "", "", "", "", data);
+    return kv::shell::kv_Mix::BuildContainer("", "", "", "", StartKit(), data);
 }
 
 }  // namespace kv::content

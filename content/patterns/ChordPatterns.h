@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/scenes/generators/ChordArrays.h"
 #include "shell/scenes/generators/ChordStrokes.h"
+#include "shell/state/ChordArrays.h"
 
 namespace kv::content {
 

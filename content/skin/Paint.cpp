@@ -15,6 +15,7 @@
 #include "content/skin/ControlPictures.h"
 #include "content/skin/MoversStrips.h"
 #include "content/skin/Palette.h"
+#include "content/skin/StepMatrix.h"
 
 namespace kv::content {
 namespace {
@@ -200,7 +201,7 @@ void PaintMask(cairo_t* cr, double w, double h) {
     cairo_fill(cr);
 }
 
-void PaintLook(cairo_t* cr, Look look, State state, double w, double h, int32_t phases, Sweep sweep) {
+void PaintLook(cairo_t* cr, Look look, State state, double w, double h, int32_t phases, Sweep sweep, Grid grid) {
     switch (look) {
         case Look::Panel:
             PaintPanel(cr, w, h);
@@ -260,16 +261,26 @@ void PaintLook(cairo_t* cr, Look look, State state, double w, double h, int32_t 
         case Look::Dial:
             PaintDial(cr, w, h, phases, sweep);
             break;
+        case Look::Matrix:
+            PaintMatrix(cr, state, w, h, grid);
+            break;
+        case Look::AccentMark:
+        case Look::TieEnd:
+        case Look::SlideUpMark:
+        case Look::SlideDownMark:
+            PaintMatrixMark(cr, look, state, w, h);
+            break;
     }
 }
 
 }  // namespace
 
-Picture Paint(Look look, State state, int32_t width, int32_t height, int32_t phases, Sweep sweep) {
+Picture Paint(Look look, State state, int32_t width, int32_t height, int32_t phases, Sweep sweep, Grid grid) {
     width = std::max<int32_t>(width, 1);
     height = std::max<int32_t>(height, 1);
     phases = std::max<int32_t>(phases, 1);
-    return DrawPicture(width, height, [&](cairo_t* cr) { PaintLook(cr, look, state, width, height, phases, sweep); });
+    return DrawPicture(width, height,
+                       [&](cairo_t* cr) { PaintLook(cr, look, state, width, height, phases, sweep, grid); });
 }
 
 std::string EncodeBmp(const Picture& p) {

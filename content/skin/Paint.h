@@ -36,11 +36,26 @@ enum class Look {
     Rail,         // a slider's track, lit in its rollover and active states
     Grip,         // a slider's head, lit in its rollover and active states
     Dial,         // a knob as a phase strip, each row the knob turned to its angle
+    // Step grids (StepMatrix.h).
+    Matrix,         // every cell of a step grid in one state (empty, set, set in the running column)
+    AccentMark,     // the accent sign drawn over a set cell
+    TieEnd,         // the gap at the right edge of a note that is not tied on
+    SlideUpMark,    // the slide-up sign over a set cell
+    SlideDownMark,  // the slide-down sign over a set cell
 };
 
 // A knob strip's sweep (see Element::sweepStart).
 struct Sweep {
     int32_t start = 0, range = 0;
+};
+
+// The cells a Look::Matrix picture shows: cols x rows; with ties a set cell
+// reaches its right edge (the tie-end overlay draws the gap of a note that
+// ends there), with keys the rows of the black keys of an octave from the top
+// are darker.
+struct Grid {
+    int32_t cols = 0, rows = 0;
+    bool ties = false, keys = false;
 };
 
 // A 24-bit picture, rows top to bottom, pixels as blue, green, red.
@@ -52,7 +67,8 @@ struct Picture {
 
 // Draws look in state at width x height. Phase strips (Meter, Knob) hold
 // phases rows stacked from top to bottom within height.
-Picture Paint(Look look, State state, int32_t width, int32_t height, int32_t phases = 1, Sweep sweep = {});
+Picture Paint(Look look, State state, int32_t width, int32_t height, int32_t phases = 1, Sweep sweep = {},
+              Grid grid = {});
 
 // The picture as an uncompressed 24-bit BMP file (bottom-up rows padded to
 // four bytes).

@@ -31,6 +31,17 @@ enum class Pictures {
     // the slider's specials name (SCROLLERBACKGROUND_PR, SCROLLERHEAD_A, ...).
     ScrollerStates,
     Invisible,  // only the picture shown in the invisible state (fields, lists)
+    // A step grid: passive, passive rollover, active and active rollover
+    // pictures of the whole grid (Element::grid), and its overlays.
+    Matrix,
+};
+
+// A picture an element names in a special, of its own size: a step grid's
+// overlay, named <word>Passive, <word>PassiveRollover and <word>Active.
+struct Overlay {
+    std::string word;
+    Look look;
+    int32_t width = 0, height = 0;
 };
 
 struct Element {
@@ -60,6 +71,12 @@ struct Element {
     // down, 90 left, 180 up, 270 right) and the turn to the highest (positive
     // clockwise).
     int32_t sweepStart = 0, sweepRange = 0;
+    // Step grids.
+    Grid grid;
+    std::vector<Overlay> overlays;
+    // Shortcuts (name, key text such as "RButton" or "LButton+Shift"): the
+    // element hears the name when the key or button is pressed in its scene.
+    std::vector<Pair> shortcuts;
 };
 
 struct Scene {

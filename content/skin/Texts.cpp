@@ -6,6 +6,7 @@
 #include "content/skin/ContextMenus.h"
 #include "content/skin/MainDialogs.h"
 #include "content/skin/Scene.h"
+#include "content/skin/scenes/GeneratorScenes.h"
 #include "content/skin/scenes/MixerScenes.h"
 
 namespace kv::content {
@@ -32,6 +33,11 @@ std::vector<Pair> EnglishTexts() {
         {"M_SAMPLE_NAME", "Sample name"},
         {"M_CHANGE_SAMPLE_NAME_1", "Enter a new name for the sample."},
         {"M_CHANGE_SAMPLE_NAME_2", "The name may hold letters, digits, blanks and hyphens."},
+        {"M_SAVE_SAMPLE_FAILED", "The pattern could not be saved as a sample. Nothing was changed."},
+        {"M_SAMPLE_NAME_INVALID",
+         "A sample name is a file name without \"/\", \"\\\", \":\" or control characters that does not "
+         "begin with \".\". Not saved:"},
+        {"M_RECSAV_FULL", "All 999 numbers of this kind of sample are taken. Delete or rename some first."},
         {"T_BLANK", " "},
         {"T_TAKTTEXT", "Bar"},
 
@@ -145,6 +151,7 @@ std::vector<Pair> EnglishTexts() {
     for (Pair& p : SamplePoolTexts()) t.push_back(std::move(p));
     for (Pair& p : MixerTexts()) t.push_back(std::move(p));
     for (Pair& p : MainDialogTexts()) t.push_back(std::move(p));
+    for (Pair& p : GeneratorTexts()) t.push_back(std::move(p));
     // The bar ruler's cells show their bar numbers from the start (the song
     // view starts at bar 1); the program rewrites them as the view scrolls.
     for (int k = 1; k <= 20; ++k) {

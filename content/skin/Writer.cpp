@@ -101,6 +101,16 @@ const char* LookName(Look l) {
             return "grip";
         case Look::Dial:
             return "dial";
+        case Look::Matrix:
+            return "matrix";
+        case Look::AccentMark:
+            return "accent";
+        case Look::TieEnd:
+            return "tieend";
+        case Look::SlideUpMark:
+            return "slideup";
+        case Look::SlideDownMark:
+            return "slidedown";
     }
     return "picture";
 }
@@ -131,14 +141,20 @@ struct BitmapDecl {
     std::string caption, captionColour, alignment;
     int32_t captionSize;
     Sweep sweep{};
+    Grid grid{};
     std::string File() const {
         std::string f = std::string(LookName(look)) + "_" + StateSuffix(state) + "_" + std::to_string(width) + "x" +
                         std::to_string(height);
         if (phases > 1) f += "_" + std::to_string(phases);
         if (look == Look::Dial) f += "_" + std::to_string(sweep.start) + "_" + std::to_string(sweep.range);
+        if (look == Look::Matrix)
+            f += "_" + std::to_string(grid.cols) + "x" + std::to_string(grid.rows) + (grid.ties ? "t" : "") +
+                 (grid.keys ? "k" : "");
         return f + ".bmp";
     }
 };
+
+std::string StateSuffixUpper(State s) { return ascii::UpperCase(StateSuffix(s)); }
 
 // The bitmap records an element uses, with the record field each one fills.
 struct ElementPictures {
@@ -220,6 +236,27 @@ ElementPictures PicturesOf(const Element& e) {
         case Pictures::Invisible:
             p.sources.push_back({"INVISIBLE", base("I", e.look, State::Invisible, w, h, 1, false)});
             break;
+        case Pictures::Matrix: {
+            const std::pair<const char*, State> states[] = {{"PASSIVE", State::Passive},
+                                                            {"PASSIVEROLLOVER", State::PassiveRollover},
+                                                            {"ACTIVE", State::Active},
+                                                            {"ACTIVEROLLOVER", State::ActiveRollover}};
+            for (const auto& [field, state] : states) {
+                BitmapDecl b = base(StateSuffixUpper(state), e.look, state, w, h, 1, false);
+                b.grid = e.grid;
+                p.sources.push_back({field, b});
+            }
+            // The overlays are drawn in normal drawing (Active) and in the
+            // running column (PassiveRollover); the Passive ones are loaded
+            // and never shown.
+            const std::pair<const char*, State> marks[] = {
+                {"Passive", State::Passive}, {"PassiveRollover", State::PassiveRollover}, {"Active", State::Active}};
+            for (const Overlay& o : e.overlays)
+                for (const auto& [word, state] : marks)
+                    p.named.push_back({o.word + word, base(ascii::UpperCase(o.word) + "_" + StateSuffixUpper(state),
+                                                           o.look, state, o.width, o.height, 1, false)});
+            break;
+        }
     }
     return p;
 }
@@ -309,6 +346,11 @@ std::string SceneFile(const Scene& s) {
                         .Attr("POINTERMAX", length - e.head / 2);
                 }
                 o << "      " << v.Empty() << kCrlf;
+            }
+            if (!e.shortcuts.empty()) {
+                Tag sc("SHORTCUT");
+                for (const Pair& p : e.shortcuts) sc.Attr(p.name, p.value);
+                o << "      " << sc.Empty() << kCrlf;
             }
             if (!e.specials.empty() || !pics.named.empty()) {
                 Tag sp("SPECIAL");
@@ -460,8 +502,9 @@ bool WriteSkin(const fs::path& folder, const std::vector<Scene>& scenes, const s
                     const std::string file = b.File();
                     if (!drawn.insert(file).second) continue;
                     const int32_t phases = std::max(1, b.phases);
-                    const Picture p = Paint(b.look, b.state, Scaled(b.width, level.factor),
-                                            phases * Scaled(b.height / phases, level.factor), b.phases, b.sweep);
+                    const Picture p =
+                        Paint(b.look, b.state, Scaled(b.width, level.factor),
+                              phases * Scaled(b.height / phases, level.factor), b.phases, b.sweep, b.grid);
                     if (!put(pics / file, EncodeBmp(p))) return false;
                 }
             }

@@ -12,7 +12,9 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "bridge/audio/WaveFile.h"
 #include "docmodel/Doc.h"
@@ -121,9 +123,11 @@ TEST(DefaultPattern, EffectbayLoadsIt) {
     dlclose(lib);
 }
 
-TEST(DefaultMix, IsTheContainerAroundAnEmptySong) {
+TEST(DefaultMix, IsTheContainerAroundAnEmptySongWithTheStartKit) {
     const std::string mix = kv::test::ReadFileText(ProgramDir() / "start.mix");
-    ASSERT_GT(mix.size(), kMixDataOffset);
+    const std::string kit = StartKit();
+    const std::size_t dataOffset = kMixHeaderSize + kit.size();
+    ASSERT_GT(mix.size(), dataOffset);
     auto u32 = [&](std::size_t at) {
         uint32_t v;
         std::memcpy(&v, mix.data() + at, 4);
@@ -132,24 +136,104 @@ TEST(DefaultMix, IsTheContainerAroundAnEmptySong) {
     int16_t id;
     std::memcpy(&id, mix.data(), 2);
     EXPECT_EQ(id, 3569);
-    EXPECT_EQ(u32(2), kMixDataOffset);
+    EXPECT_EQ(u32(2), dataOffset);
     EXPECT_EQ(u32(516), 0u);
     EXPECT_EQ(u32(524), 0u);
-    EXPECT_EQ(u32(532), 0u);
-    EXPECT_EQ(u32(540) + 1, mix.size() - kMixDataOffset);
+    // Set 7, the pads' set, holds the kit.
+    EXPECT_EQ(u32(532), kit.size());
+    EXPECT_EQ(mix.substr(540, kit.size()), kit);
+    EXPECT_EQ(u32(540 + kit.size()) + 1, mix.size() - dataOffset);
     // The author and title area: empty author, the separator, empty title.
     EXPECT_EQ(mix.substr(16, 5), std::string("\0\x01s\x01\0", 5));
 
     // The engine data load into a document and leave it as a new one at the
     // skin's base tempo (in beats per second).
-    const auto* data = reinterpret_cast<const unsigned char*>(mix.data()) + kMixDataOffset;
+    const auto* data = reinterpret_cast<const unsigned char*>(mix.data()) + dataOffset;
     CDoc loaded;
-    ASSERT_EQ(LoadMixBytes(loaded, data, mix.size() - kMixDataOffset, nullptr, &loaded), 1);
+    ASSERT_EQ(LoadMixBytes(loaded, data, mix.size() - dataOffset, nullptr, &loaded), 1);
     EXPECT_DOUBLE_EQ(loaded.GetTempo(), 140.0 / 60.0);
     CDoc fresh;
     fresh.NewDocument();
     fresh.SetTempo(140.0 / 60.0);
     EXPECT_EQ(loaded.SaveToBytes(), fresh.SaveToBytes());
+}
+
+// The records of a persistence set's text: key, key end, value, record end.
+std::map<std::string, std::string> RecordsOf(const std::string& set) {
+    const std::string keyEnd = "#\xB0_#", recordEnd = "%\xB0_%";
+    std::map<std::string, std::string> out;
+    for (std::size_t at = 0; at < set.size();) {
+        const std::size_t k = set.find(keyEnd, at), r = set.find(recordEnd, at);
+        if (k == std::string::npos || r == std::string::npos || r < k) {
+            ADD_FAILURE() << "a broken record at " << at;
+            break;
+        }
+        out[set.substr(at, k - at)] = set.substr(k + keyEnd.size(), r - k - keyEnd.size());
+        at = r + recordEnd.size();
+    }
+    return out;
+}
+
+// The titles of the shipped sample archive's records.
+std::set<std::string> ArchiveTitles() {
+    std::set<std::string> titles;
+    std::ifstream in(ProgramDir() / ".." / "ZRK" / "Vimba50d.inf", std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) {
+        // number,kind,"file",offset,length,"title",...: the sixth field.
+        std::vector<std::string> fields(1);
+        bool quoted = false;
+        for (char c : line) {
+            if (c == '"')
+                quoted = !quoted;
+            else if (c == ',' && !quoted)
+                fields.emplace_back();
+            else
+                fields.back() += c;
+        }
+        if (fields.size() > 5 && !fields[5].empty()) titles.insert(fields[5]);
+    }
+    return titles;
+}
+
+// A new user's generators sound at the first visit: the program folder's
+// persistence file names archive sounds for the hyper, bass and chord
+// generators and a chord pattern the pool lists, and the start mix's pads
+// hold archive hits tuned within the pitch scroller's range.
+TEST(FirstRun, EveryGeneratorStartsWithSoundsThePoolHolds) {
+    const std::string file = kv::test::ReadFileText(ProgramDir() / kFirstRunSettingsFile);
+    EXPECT_EQ(file, FirstRunSettings());
+    std::vector<std::string> sets;
+    for (std::size_t at = 0; at < file.size();) {
+        const std::size_t end = file.find("\r\n", at);
+        ASSERT_NE(end, std::string::npos);
+        const std::string line = file.substr(at, end - at);
+        ASSERT_GE(line.size(), 2u);
+        sets.push_back(line.substr(1, line.size() - 2));
+        at = end + 2;
+    }
+    ASSERT_EQ(sets.size(), 10u);
+    const auto globals = RecordsOf(sets[1]);
+    const std::set<std::string> titles = ArchiveTitles();
+    ASSERT_FALSE(titles.empty()) << "no sample archive beside the program";
+    for (const char* key : {"hgSamName", "bgSamName", "cgSound"}) {
+        ASSERT_TRUE(globals.count(key)) << key;
+        EXPECT_TRUE(titles.count(globals.at(key))) << key << " names " << globals.at(key);
+    }
+    ASSERT_TRUE(globals.count("cgPattern"));
+    bool listed = false;
+    for (const auto& entry : fs::directory_iterator(ProgramDir() / ".." / "ZRK" / "PATTERNS"))
+        listed |= entry.path().filename().string().rfind(globals.at("cgPattern") + "_", 0) == 0;
+    EXPECT_TRUE(listed) << globals.at("cgPattern");
+
+    const auto pads = RecordsOf(StartKit());
+    for (int pad = 1; pad <= 16; ++pad) {
+        const std::string nn = (pad < 10 ? "0" : "") + std::to_string(pad);
+        ASSERT_TRUE(pads.count("dpName" + nn)) << pad;
+        EXPECT_TRUE(titles.count(pads.at("dpName" + nn))) << pad << " " << pads.at("dpName" + nn);
+        const int pitch = std::stoi(pads.at("dpPitch" + nn));
+        EXPECT_TRUE(pitch >= -12 && pitch <= 12) << pad;
+    }
 }
 
 TEST(DefaultContent, TwoRunsGiveTheSameBytes) {

@@ -36,7 +36,7 @@ void AudioModule::SetParam(const KVGUID& id, const UNIPARAM& value) {
         return;
     }
     if (id == KvId::AudioPlayerPosition) {
-        if (value.pVal != nullptr) *static_cast<double*>(value.pVal) = player_.GetPosition();
+        if (value.pVal != nullptr) *static_cast<double*>(value.pVal) = player_.OfflinePosition();
         return;
     }
     if (id == KvId::FastAudioPreview) {

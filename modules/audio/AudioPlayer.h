@@ -31,6 +31,7 @@ public:
     void SetParamByIndex(int index, const UNIPARAM& value) override { params_.SetByIndex(index, value); }
     // IPlayer
     double GetPosition() override { return live_.Position(); }
+    double OfflinePosition() const { return live_.OfflinePosition(); }
     void Play(int on) override;
     void Preview(IArrangeObj* context, IArrangeObj* obj) override;
     void Export(IArrangeObj* from, IArrangeObj* to) override;

@@ -123,7 +123,12 @@ void LiveOutput::FeederLoop() {
         const SnapshotExchange::Pick pick = exchange_.BeginRender(renderer_.Preview());
         renderer_.SetSong(pick.song);
         if (pick.newPreview != nullptr) renderer_.StartPreview(pick.newPreview);
+        const bool previewing = renderer_.PreviewActive();
         const int wraps = renderer_.Render(floatBlock_.data(), kBlockFrames);
+        if (previewing)
+            previewBeats_.store(previewBeats_.load(std::memory_order_relaxed) +
+                                    static_cast<double>(kBlockFrames) / kSampleRate * appliedTempo_,
+                                std::memory_order_release);
         // The song no longer held must not be touched after this point.
         exchange_.EndRender();
         if (renderer_.Playing()) position_.store(renderer_.PositionBeats(), std::memory_order_release);

@@ -48,6 +48,12 @@ public:
     void SetLoop(double start, double end);
     void UseLoop(bool on);
     double Position() const { return position_.load(std::memory_order_acquire); }
+    // The offline play position: the song's position plus every beat a
+    // preview has played, so a preview's progress shows while the song
+    // stands (a generator's one-bar preview ends when it has moved 4 beats).
+    double OfflinePosition() const {
+        return position_.load(std::memory_order_acquire) + previewBeats_.load(std::memory_order_acquire);
+    }
     void SetClockConsumer(ITimeConsumer* consumer);
     // Lock-free: the consumer's own relay of our report arrives on the clock thread.
     bool HasClockConsumer() const { return hasConsumer_.load(std::memory_order_acquire); }
@@ -80,6 +86,7 @@ private:
     std::atomic<std::uint64_t> seekSeq_{0};
     std::atomic<double> seekTarget_{0.0};
     std::atomic<double> position_{0.0};
+    std::atomic<double> previewBeats_{0.0};
     std::atomic<std::uint32_t> wraps_{0};
     std::atomic<std::uint64_t> blocks_{0};
     // Feeder thread's copies.

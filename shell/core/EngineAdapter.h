@@ -101,6 +101,11 @@ private:
     // ---- idle passes (EngineAdapterIdle.cpp)
 public:
     uint32_t MsUntilDue() override;
+
+    // ---- generator grids and rulers (EngineAdapterSongState.cpp)
+    void SetDrumMatrixElement(int32_t element, int32_t x, int32_t y, int32_t state) override;
+    void PlayMe(int32_t element, double t, double barWidth) override;
+    void StopMe(int32_t element) override;
 };
 
 }  // namespace kv::shell

@@ -26,4 +26,12 @@ bool EngineAdapter::SetPersistanceString(int32_t set, const std::string& text) {
 
 void EngineAdapter::AnimationSetPhase(int32_t element, int32_t phase) { e_.Animation_SetPhase(element, phase); }
 
+void EngineAdapter::SetDrumMatrixElement(int32_t element, int32_t x, int32_t y, int32_t state) {
+    e_.SetDrumMatrixElement(element, x, y, state);
+}
+
+void EngineAdapter::PlayMe(int32_t element, double t, double barWidth) { e_.PlayMe(element, t, barWidth); }
+
+void EngineAdapter::StopMe(int32_t element) { e_.StopMe(element); }
+
 }  // namespace kv::shell

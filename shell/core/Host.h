@@ -15,6 +15,11 @@ public:
     void ZkBefehl(const std::string& befehl, const std::string& befehlvalue, const std::string& elementName,
                   int32_t elementIndex, const std::optional<std::string>& scrollerValue) override;
     void KeyDownEvent(int32_t keyCode, int32_t shift) override { uni_.HandleShortcutKey(keyCode, shift); }
+    void KeyUpEvent(int32_t keyCode, int32_t shift) override { uni_.HandleKeyUp(keyCode, shift); }
+    void MatrixEvent(const std::string& elementName, int32_t elementIndex, int32_t x, int32_t y, int32_t status,
+                     std::optional<int32_t> shortcut) override {
+        uni_.MatrixEvent(elementName, elementIndex, x, y, status, shortcut.value_or(0));
+    }
     void MausUp(int16_t, int16_t, float x, float y, const std::string& scene, int32_t) override {
         uni_.HandleMouseUp(static_cast<int32_t>(x), static_cast<int32_t>(y), scene);
     }

@@ -5,6 +5,11 @@ namespace kv::shell {
 SceneObjects::SceneObjects(ShellState& shell)
     : arranger_(std::make_unique<kv_Arranger>(shell)),
       mixer_(shell, modules_, organizerRef_),
+      drumPads_(shell, organizerRef_, modules_),
+      drumMatrix_(shell, organizerRef_, modules_),
+      hyper_(shell, organizerRef_, modules_, kHyperScene),
+      bass_(shell, organizerRef_, modules_, kBassScene),
+      chord_(shell, organizerRef_, modules_),
       pool_(std::make_unique<kv_SamplePool>(shell, organizerRef_, modules_)),
       impressum_(std::make_unique<Impressum>(shell)) {
     // The drum pads and the mixer start on their first sub-scenes.

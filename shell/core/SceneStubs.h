@@ -7,6 +7,10 @@
 #include "shell/scenes/SceneModules.h"
 #include "shell/scenes/SceneOrganizer.h"
 #include "shell/scenes/arranger/kv_Arranger.h"
+#include "shell/scenes/generators/KeyGenerators.h"
+#include "shell/scenes/generators/kv_ChordGenerator.h"
+#include "shell/scenes/generators/kv_DrumMatrix.h"
+#include "shell/scenes/generators/kv_DrumPads.h"
 #include "shell/scenes/mixer/kv_Mixer.h"
 #include "shell/scenes/pool/kv_SamplePool.h"
 #include "shell/state/ShellState.h"
@@ -46,11 +50,11 @@ private:
     std::unique_ptr<kv_Arranger> arranger_;
     kv_Mixer mixer_;
     SampleEditorStub sampleEditor_;
-    DrumPadsStub drumPads_;
-    DrumMatrixStub drumMatrix_;
-    HyperGeneratorStub hyper_;
-    BassGeneratorStub bass_;
-    ChordGeneratorStub chord_;
+    kv_DrumPads drumPads_;
+    kv_DrumMatrix drumMatrix_;
+    kv_HyperGenerator hyper_;
+    kv_BassGenerator bass_;
+    kv_ChordGenerator chord_;
     RecordingStudioStub recording_;
     std::unique_ptr<kv_SamplePool> pool_;
     VoiceGeneratorStub voice_;

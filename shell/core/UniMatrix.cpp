@@ -45,6 +45,7 @@ UniMatrix::UniMatrix(ShellState& shell, SceneObjects& scenes) : shell_(shell), s
     shell_.windStep = [this] { WindStep(); };
     shell_.rewindStep = [this] { RewindStep(); };
     shell_.stopGeneratorPlayback = [this] { StopGeneratorPlayback(); };
+    shell_.stopAllPreviews = [this] { StopAllPreviews(); };
     shell_.collectSessionState = [this] { CollectMixState(); };
     shell_.audioSeekToBar = [this](double bar, bool upDate) { AudioSeekToBar(bar, upDate); };
 }
@@ -186,6 +187,7 @@ bool UniMatrix::Pass() {
     ExplorerDropPass();
     MixerPass();
     ArrangerPass();
+    GeneratorPass();
     shell_.engine->MainLoop();
     return !shell_.quit;
 }
@@ -240,6 +242,7 @@ void UniMatrix::HandleShortcutKey(int32_t keyCode, int32_t shift) {
         o.DestroyImpressum();
         return;
     }
+    if (GeneratorKey(keyCode, shift)) return;
     if (HandleArrangerShortcut(keyCode, shift)) return;
     if (!shell_.messageShown) {
         if (PoolKey(keyCode)) return;
@@ -278,6 +281,10 @@ void UniMatrix::HandleShortcutKey(int32_t keyCode, int32_t shift) {
 
 void UniMatrix::HandleMouseUp() {
     MixerMouseUp();
+    // A pad struck by its name label sounds until the button is let go.
+    const SceneModules m = scenes_.Modules();
+    if (m.drumMatrix && m.drumPads && m.drumMatrix->padActive >= 1)
+        m.drumPads->MakeDrumPassive(m.drumMatrix->padActive);
     // The end of a held wind or rewind button: playback resumes if a repeat stopped it.
     if (!shell_.windFlag && !shell_.rewindFlag) return;
     SkinEngine& e = *shell_.engine;

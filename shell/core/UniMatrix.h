@@ -280,6 +280,41 @@ private:
     bool arrangerWasSeen_ = false;
     uint32_t arrangerStirred_ = 0;
     bool ArrangerSettling() const;
+
+public:
+    // ---- the generators (UniMatrixGenerators.cpp)
+    // A cell of a generator's grid changed (column and row from 1, the cell
+    // after the change, the shortcut that changed it, 0 the mouse): the
+    // hyper and bass scenes take theirs, groove cells go to the audio side,
+    // chord cells into the chord pattern. 0.
+    int32_t MatrixEvent(const std::string& elementName, int32_t elementIndex, int32_t x, int32_t y, int32_t status,
+                        int32_t shortcut);
+    // Per pass: the pad keys read, the running columns of the generator
+    // shown follow its playback, the scenes' stop requests carried out.
+    void GeneratorPass();
+    // Every hyper, bass and chord preview that plays stops, wherever the user is.
+    void StopAllPreviews();
+    // Ctrl+S in a generator scene saves its pattern; the pad keys strike the
+    // pads in every scene while no box is shown. True when the key was taken.
+    bool GeneratorKey(int32_t keyCode, int32_t shift);
+    void HandleKeyUp(int32_t keyCode, int32_t shift);
+    // The window layer's modifier bits of a key event.
+    static constexpr int32_t kShiftBit = 1, kCtrlBit = 2, kAltBit = 4;
+    // One bar of the chord player in milliseconds.
+    double ChordBarMs() const;
+
+private:
+    void WriteChordCell(int32_t x, int32_t y, int32_t status);
+    void GeneratorCursors();
+    void ChordCursor();
+    void StopRequests();
+    // Where the chord cursor was on the last pass (bars since the start it
+    // counted from), so that each bar button is pushed once.
+    struct ChordCursorState {
+        bool running = false;
+        uint32_t start = 0;
+        double elapsed = 0;
+    } chordCursor_;
 };
 
 }  // namespace kv::shell

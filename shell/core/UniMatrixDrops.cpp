@@ -77,7 +77,10 @@ bool UniMatrix::DispatchDrop(int32_t x, int32_t y, std::string& name) {
         ChordGenerator* chord = m.chordGenerator;
         const bool pattern = m.samplePool && m.samplePool->actualGroupNum == 22;
         if (pattern) {
-            if (chord) chord->patternSample = name;
+            if (chord) {
+                chord->patternSample = name;
+                chord->ReadPatternSample(name);
+            }
         } else {
             shell_.bridge->ChordCreateNewClip();
             shell_.bridge->GeneratorSetSound("CHORD", name);

@@ -40,6 +40,10 @@ class Arranger : public SceneModule {
 public:
     bool isPlaying = false;
     bool isLooping = false;
+    // The song position (beats) at which the song playback last started.
+    double playStart = 0;
+    // Set when the user moved a horizontal scroller or jumped to an end.
+    bool ichScrolleHorizontal = false;
     double vertScrollVal = 0;
     bool ichScrolleVertical = false;
     // The view's first track moved: true (once) when the arranger's own
@@ -138,6 +142,17 @@ public:
     // pads written into the mix's sets before a save
     int32_t editPad = 0;
     virtual void GetDrumPads() {}
+    // ---- pad strikes: a pad (1..16) sounds and its button lights, or goes
+    // dark again; each pass the pad keys are read.
+    // A key of the groove generator's context menu ("K_SAVE": the pattern
+    // saved as a sample).
+    using SampleNamer::OrganizeContextMenu;
+    virtual void OrganizeContextMenu(const std::string& /*key*/) {}
+    virtual void MakeDrumActive(int32_t /*pad*/) {}
+    virtual void MakeDrumPassive(int32_t /*pad*/) {}
+    virtual void CheckDrums() {}
+    // The pad name labels of the step grid measured (its scene loaded).
+    virtual void InitLabels() {}
 };
 
 class DrumMatrix : public SceneModule {
@@ -149,6 +164,12 @@ public:
     // ---- generator playback
     // The pattern plays looped (its play button lit).
     bool matrixPlay = false;
+    // The play button loops the pattern through the song player instead of
+    // previewing one bar; the preview's start (engine preview position, beats).
+    bool isLoopy = false;
+    double playStart = 0;
+    // The pad whose name label was clicked last (1..16; 0 none yet).
+    int32_t padActive = 0;
 };
 
 class HyperGenerator : public SampleNamer {
@@ -160,6 +181,20 @@ public:
     // ---- generator playback
     // The pattern plays looped (its play button lit).
     bool matrixPlay = false;
+    // The play button loops the pattern through the song player instead of
+    // previewing one bar; the preview's start (engine preview position, beats).
+    bool isLoopy = false;
+    double playStart = 0;
+    // A cell of the grid changed (column and row from 1, the cell after the
+    // change, the kind of change; the shortcut that changed it, 0 the mouse).
+    virtual int32_t MatrixEvent(const std::string& /*elementName*/, int32_t /*elementIndex*/, int32_t /*x*/,
+                                int32_t /*y*/, int32_t /*status*/, int32_t /*shortcut*/) {
+        return 0;
+    }
+    // A key of the scene's context menu ("K_SAVE": the pattern saved as a
+    // sample).
+    using SampleNamer::OrganizeContextMenu;
+    virtual void OrganizeContextMenu(const std::string& /*key*/) {}
 };
 
 class BassGenerator : public SampleNamer {
@@ -171,6 +206,20 @@ public:
     // ---- generator playback
     // The pattern plays looped (its play button lit).
     bool matrixPlay = false;
+    // The play button loops the pattern through the song player instead of
+    // previewing one bar; the preview's start (engine preview position, beats).
+    bool isLoopy = false;
+    double playStart = 0;
+    // A cell of the grid changed (column and row from 1, the cell after the
+    // change, the kind of change; the shortcut that changed it, 0 the mouse).
+    virtual int32_t MatrixEvent(const std::string& /*elementName*/, int32_t /*elementIndex*/, int32_t /*x*/,
+                                int32_t /*y*/, int32_t /*status*/, int32_t /*shortcut*/) {
+        return 0;
+    }
+    // A key of the scene's context menu ("K_SAVE": the pattern saved as a
+    // sample).
+    using SampleNamer::OrganizeContextMenu;
+    virtual void OrganizeContextMenu(const std::string& /*key*/) {}
 };
 
 class ChordGenerator : public SampleNamer {
@@ -180,10 +229,20 @@ public:
     // ---- generator playback
     // The pattern plays looped (its play button lit).
     bool matrixPlay = false;
+    // The clock (ms) at which the player started or last began its pattern
+    // again; the pattern's length in beats (0 until one was loaded); looping.
+    uint32_t playStart2 = 0;
+    int32_t numOfBars = 0;
+    bool loopy = false;
     // ---- song state: the bar of the pattern shown (1 to 4) and the last
     // effect, kept in the global settings
     int32_t actualBar = 1;
     std::string lastFX;
+    // A pattern of the pool by its display name into the chord pattern;
+    // false when none loaded.
+    virtual bool ReadPatternSample(const std::string& /*name*/) { return false; }
+    using SampleNamer::OrganizeContextMenu;
+    virtual void OrganizeContextMenu(const std::string& /*key*/) {}
 };
 
 class RecordingStudio : public SampleNamer {

@@ -1,7 +1,11 @@
 #include "shell/scenes/ToolBox.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
 
+#include "common/CaseFolding.h"
 #include "common/WavFile.h"
 
 namespace kv::shell {
@@ -14,6 +18,41 @@ bool WavCheck(const std::string& path) {
     // working format's format chunk is the plain 16 bytes.
     if (wav.Open(path, limits) != kv::WavStatus::Ok) return false;
     return wav.Format().sampleRate == 44100 && wav.Layout().formatBytes == 16;
+}
+
+std::string SearchSavePath(const std::string& folder, std::string_view kind, std::string& displayLine,
+                           std::string_view extension) {
+    static constexpr std::string_view kKinds[] = {"hyper", "bass", "groove", "chord", "record", "voice"};
+    bool known = false;
+    for (std::string_view k : kKinds) known = known || k == kind;
+    if (!known || folder.empty()) return {};
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (!std::filesystem::is_directory(folder, ec)) return {};
+    const std::string ext = extension.empty() ? std::string(".wav") : std::string(extension);
+    for (int number = 1; number <= 999; ++number) {
+        char digits[8];
+        std::snprintf(digits, sizeof digits, "%03d", number);
+        const std::string path = folder + std::string(kind) + "_" + digits + ext;
+        // A name taken by anything (a file, a folder, a dangling link) is taken.
+        if (std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found) continue;
+        displayLine = std::string(digits) + " [" + std::string(kind) + "]";
+        return path;
+    }
+    return {};
+}
+
+std::string CheckFile4Ext(const std::string& path) {
+    return ascii::EndsWithNoCase(path, ".wav") ? path : path + ".wav";
+}
+
+bool IsPlainFileName(std::string_view name) {
+    if (name.empty() || name.size() > 255 || name.front() == '.') return false;
+    for (const char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7f || c == '/' || c == '\\' || c == ':') return false;
+    }
+    return true;
 }
 
 }  // namespace kv::shell

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/CaseFolding.h"
+#include "shell/state/ChordArrays.h"
 #include "shell/state/RulerGlue.h"
 #include "shell/state/SkinEngine.h"
 #include "shell/state/kv_Mix.h"
@@ -164,6 +165,20 @@ struct ShellState {
     // ---- files dropped on the arranger window
     // The flag the bridge raises for each file dropped on the arranger.
     int32_t explorerDropFlag = 0;
+
+    // ---- the generators
+    // The chord pattern: the grid's cell events write into it, the chord
+    // scene plays, saves and loads it, the grid is drawn from it.
+    ChordArrays chordArrays;
+    // Where the generators' samples are saved (with a trailing "/"; empty:
+    // RECSAV in the user's data folder).
+    std::string saveFolder;
+    // The folder the saved samples go to: the one set, else RECSAV in the
+    // user's data folder (empty when neither is known).
+    std::string SaveFolder() const {
+        if (!saveFolder.empty()) return saveFolder;
+        return UserDataFolder.empty() ? std::string() : UserDataFolder + "/RECSAV/";
+    }
 };
 
 // Name comparison without regard to case: the ASCII rule, since the names

@@ -94,6 +94,10 @@ public:
     virtual void AnimationSetPhase(int32_t /*element*/, int32_t /*phase*/) {}
     // One cell of a matrix element (x, y from 1).
     virtual void SetDrumMatrixElement(int32_t /*element*/, int32_t /*x*/, int32_t /*y*/, int32_t /*state*/) {}
+    // ---- generator grids and rulers
+    // The running column at t within a bar of the given width (same unit).
+    virtual void PlayMe(int32_t /*element*/, double /*t*/, double /*barWidth*/) {}
+    virtual void StopMe(int32_t /*element*/) {}
 
     // ---- sample pool
     // Skin units (1024-wide design) to screen pixels of the chosen level.

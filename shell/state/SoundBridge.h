@@ -175,9 +175,58 @@ public:
     // ---- generator sounds
     // The chord generator without sound and strokes (before a new sound).
     virtual int32_t ChordCreateNewClip() { return 0; }
+    // A stroke of the chord player: key 0..24, place and length in sixteenth
+    // steps from the pattern's start.
+    virtual int32_t ChordCreateStroke(int32_t /*key*/, int32_t /*position*/, int32_t /*length*/) { return 0; }
+    // Effect 1..4 (0: none; the one before is switched off).
+    virtual int32_t ChordSetEffect(int32_t /*effect*/) { return 0; }
+    virtual int32_t ChordLoop(int32_t /*on*/) { return 0; }
     // A generator's pattern played looped (1) or stopped (0): "HYPER",
     // "BASS", "GROOVE", "CHORD".
     virtual int32_t GeneratorPlay(const std::string& /*generator*/, int32_t /*on*/) { return 0; }
+    // ---- generator patterns
+    // A groove cell: pad row 0..15, step 0..15 (-1: the step the song is
+    // at), set non-zero or cleared.
+    virtual int32_t GroovePadInMatrixToggle(int32_t /*row*/, int32_t /*column*/, int32_t /*on*/) { return 0; }
+    // The engine's preview position in beats; false when it could not be read.
+    virtual bool GetOfflinePlayPos(double& /*beats*/) { return false; }
+    // A generator's pattern rendered into a wave file ("HYPER", "BASS",
+    // "GROOVE": the clip of the current bar; "CHORD": four bars of the chord
+    // player): the bridge's result, 0 when it wrote the file, negative when
+    // it failed or could not be called.
+    virtual int32_t GeneratorExportClip(const std::string& /*generator*/, const std::string& /*path*/) { return -1; }
+    // The generator's current clip played once ("HYPER", "BASS", "GROOVE"),
+    // or emptied.
+    virtual int32_t GeneratorPreview(const std::string& /*generator*/) { return 0; }
+    virtual int32_t GeneratorClear(const std::string& /*generator*/) { return 0; }
+    // ---- the hyper ("HYPER") and bass ("BASS") patterns: key 0..24, step 0..15
+    // A note of one step set (non-zero) or cleared.
+    virtual int32_t KeyToggle(const std::string& /*generator*/, int32_t /*key*/, int32_t /*step*/, int32_t /*on*/) {
+        return 0;
+    }
+    // The note over the step tied to the next step (non-zero) or cut after it.
+    virtual int32_t KeyConnect(const std::string& /*generator*/, int32_t /*key*/, int32_t /*step*/, int32_t /*on*/) {
+        return 0;
+    }
+    virtual int32_t KeyAccentToggle(const std::string& /*generator*/, int32_t /*key*/, int32_t /*step*/) { return 0; }
+    // The bass note's slide up or down switched.
+    virtual int32_t BassSlideToggle(bool /*up*/, int32_t /*key*/, int32_t /*step*/) { return 0; }
+    // One note of the generator's sound.
+    virtual int32_t PlayKey(const std::string& /*generator*/, int32_t /*key*/) { return 0; }
+    // The one metronome of the program on or off.
+    virtual int32_t UseMetronome(int32_t /*on*/) { return 0; }
+    // ---- the groove's pads (0..15)
+    // While recording, a struck pad is also set at the step the song is at.
+    virtual int32_t GrooveRecordPads(int32_t /*on*/) { return 0; }
+    virtual int32_t GroovePlayPad(int32_t /*pad*/) { return 0; }
+    // The pad's sound by its sample name.
+    virtual int32_t GrooveSetPadSound(int32_t /*pad*/, const std::string& /*name*/) { return 0; }
+    virtual int32_t GroovePadFx(int32_t /*pad*/, int32_t /*on*/) { return 0; }
+    virtual int32_t GroovePadReverse(int32_t /*pad*/, int32_t /*on*/) { return 0; }
+    // Volume and panorama 0..1; pitch -1 (an octave down) .. 1 (one up).
+    virtual int32_t GrooveSetPadVolume(int32_t /*pad*/, double /*volume*/) { return 0; }
+    virtual int32_t GrooveSetPadPitch(int32_t /*pad*/, double /*x*/) { return 0; }
+    virtual int32_t GrooveSetPadPanorama(int32_t /*pad*/, double /*x*/) { return 0; }
     // ---- the drag icon of archive drags
     // 1 while the archive view drags a clip (from the press to the release).
     virtual int32_t IsArchiveDragging() { return 0; }

@@ -116,6 +116,34 @@ bool kv_Soundgate::GetPlayPos(double& beats) {
     return fn && fn(&beats) == 0;
 }
 
+bool kv_Soundgate::GetOfflinePlayPos(double& beats) {
+    if (!audioPI) return false;
+    const auto fn = Bound<decltype(&::GetOfflinePlayPos)>("GetOfflinePlayPos");
+    return fn && fn(&beats) == 0;
+}
+
+int32_t kv_Soundgate::GeneratorExportClip(const std::string& generator, const std::string& path) {
+    if (generator == "HYPER") return R_HyperExportClip(path);
+    if (generator == "BASS") return R_BassExportClip(path);
+    if (generator == "GROOVE") return R_GrooveExportClip(path);
+    if (generator == "CHORD") return R_ChordSave(path);
+    return -1;
+}
+
+int32_t kv_Soundgate::GeneratorPreview(const std::string& generator) {
+    if (generator == "HYPER") return R_HyperPreview();
+    if (generator == "BASS") return R_BassPreview();
+    if (generator == "GROOVE") return R_GroovePreview();
+    return 0;
+}
+
+int32_t kv_Soundgate::GeneratorClear(const std::string& generator) {
+    if (generator == "HYPER") return R_HyperClearMatrix();
+    if (generator == "BASS") return R_BassClearMatrix();
+    if (generator == "GROOVE") return R_GrooveClearMatrix();
+    return 0;
+}
+
 bool kv_Soundgate::GetMatrixState(const std::string& generator, int32_t* cells, int32_t rows, int32_t columns) {
     if (!audioPI) return false;
     using MatrixFn = decltype(&::HyperGetMatrixState);
@@ -278,7 +306,7 @@ int32_t kv_Soundgate::R_HyperStop() { return Plain<decltype(&::HyperStop)>("Hype
 int32_t kv_Soundgate::R_HyperPreview() { return Plain<decltype(&::HyperPreview)>("HyperPreview"); }
 
 int32_t kv_Soundgate::R_HyperExportClip(const std::string& path) {
-    return Plain<decltype(&::HyperExportClip)>("HyperExportClip", path.c_str());
+    return Pass<decltype(&::HyperExportClip)>("HyperExportClip", -1, path.c_str());
 }
 
 int32_t kv_Soundgate::R_HyperPlayKey(int32_t key) { return Plain<decltype(&::HyperPlayKey)>("HyperPlayKey", key); }
@@ -334,7 +362,7 @@ int32_t kv_Soundgate::R_BassPlay(int32_t on) { return Plain<decltype(&::BassPlay
 int32_t kv_Soundgate::R_BassPreview() { return Plain<decltype(&::BassPreview)>("BassPreview"); }
 
 int32_t kv_Soundgate::R_BassExportClip(const std::string& path) {
-    return Plain<decltype(&::BassExportClip)>("BassExportClip", path.c_str());
+    return Pass<decltype(&::BassExportClip)>("BassExportClip", -1, path.c_str());
 }
 
 int32_t kv_Soundgate::R_BassPlayKey(int32_t key) { return Plain<decltype(&::BassPlayKey)>("BassPlayKey", key); }
@@ -363,7 +391,7 @@ int32_t kv_Soundgate::R_GrooveStop() { return Plain<decltype(&::GrooveStop)>("Gr
 int32_t kv_Soundgate::R_GroovePreview() { return Plain<decltype(&::GroovePreview)>("GroovePreview"); }
 
 int32_t kv_Soundgate::R_GrooveExportClip(const std::string& path) {
-    return Plain<decltype(&::GrooveExportClip)>("GrooveExportClip", path.c_str());
+    return Pass<decltype(&::GrooveExportClip)>("GrooveExportClip", -1, path.c_str());
 }
 
 int32_t kv_Soundgate::R_GrooveCreateNewClip(float position, int32_t colourIndex) {
@@ -427,7 +455,7 @@ int32_t kv_Soundgate::R_ChordPlay(int32_t play) { return Plain<decltype(&::Chord
 int32_t kv_Soundgate::R_ChordLoop(int32_t on) { return Plain<decltype(&::ChordLoop)>("ChordLoop", on); }
 
 int32_t kv_Soundgate::R_ChordSave(const std::string& path) {
-    return Plain<decltype(&::ChordSave)>("ChordSave", path.c_str());
+    return Pass<decltype(&::ChordSave)>("ChordSave", -1, path.c_str());
 }
 
 double kv_Soundgate::R_GetChordPlayPos() { return Pass<decltype(&::GetChordPlayPos)>("GetChordPlayPos", 0.0); }

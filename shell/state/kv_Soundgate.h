@@ -248,6 +248,39 @@ public:
         return R_SetSceneClipFlags(hyper, bass, groove);
     }
     bool GetMatrixState(const std::string& generator, int32_t* cells, int32_t rows, int32_t columns) override;
+    // The groove cell goes through the guard like every other call: without
+    // a started bridge there is nothing to call.
+    int32_t GroovePadInMatrixToggle(int32_t row, int32_t column, int32_t on) override {
+        return R_GroovePadInMatrixToggle(row, column, on);
+    }
+    bool GetOfflinePlayPos(double& beats) override;
+    int32_t GeneratorExportClip(const std::string& generator, const std::string& path) override;
+    int32_t GeneratorPreview(const std::string& generator) override;
+    int32_t KeyToggle(const std::string& generator, int32_t key, int32_t step, int32_t on) override {
+        return generator == "BASS" ? R_BassKeyToggle(key, step, on) : R_HyperKeyToggle(key, step, on);
+    }
+    int32_t KeyConnect(const std::string& generator, int32_t key, int32_t step, int32_t on) override {
+        return generator == "BASS" ? R_BassKeyConnect(key, step, on) : R_HyperKeyConnect(key, step, on);
+    }
+    int32_t KeyAccentToggle(const std::string& generator, int32_t key, int32_t step) override {
+        return generator == "BASS" ? R_BassKeyAccentToggle(key, step) : R_HyperKeyAccentToggle(key, step);
+    }
+    int32_t BassSlideToggle(bool up, int32_t key, int32_t step) override {
+        return up ? R_BassKeySlideUpToggle(key, step) : R_BassKeySlideDownToggle(key, step);
+    }
+    int32_t PlayKey(const std::string& generator, int32_t key) override {
+        return generator == "BASS" ? R_BassPlayKey(key) : R_HyperPlayKey(key);
+    }
+    int32_t GeneratorClear(const std::string& generator) override;
+    int32_t UseMetronome(int32_t on) override { return R_AudioUseMetronome(on); }
+    int32_t GrooveRecordPads(int32_t on) override { return R_GrooveRecordPads(on); }
+    int32_t GroovePlayPad(int32_t pad) override { return R_GroovePlayPad(pad); }
+    int32_t GrooveSetPadSound(int32_t pad, const std::string& name) override { return R_GrooveSetPadSound(pad, name); }
+    int32_t GroovePadFx(int32_t pad, int32_t on) override { return R_GroovePadFx(pad, on); }
+    int32_t GroovePadReverse(int32_t pad, int32_t on) override { return R_GroovePadReverse(pad, on); }
+    int32_t GrooveSetPadVolume(int32_t pad, double volume) override { return R_GrooveSetPadVolume(pad, volume); }
+    int32_t GrooveSetPadPitch(int32_t pad, double x) override { return R_GrooveSetPadPitch(pad, x); }
+    int32_t GrooveSetPadPanorama(int32_t pad, double x) override { return R_GrooveSetPadPanorama(pad, x); }
     int32_t CreateClipAt(int32_t x, int32_t y, int32_t length, const std::string& name, const std::string& path,
                          int32_t colour) override {
         return R_ArrangerCreateNewClipAt(x, y, length, name, path, 1, colour, 0, 0, 0, 0, -1);
@@ -445,6 +478,11 @@ public:
     int32_t GeneratorSetSound(const std::string& generator, const std::string& name) override;
     int32_t GeneratorSoundAtBar(const std::string& generator, int32_t bar) override;
     int32_t ChordCreateNewClip() override { return R_ChordCreateNewClip(); }
+    int32_t ChordCreateStroke(int32_t key, int32_t position, int32_t length) override {
+        return R_ChordCreateStroke(key, position, length);
+    }
+    int32_t ChordSetEffect(int32_t effect) override { return R_ChordSetEffect(effect); }
+    int32_t ChordLoop(int32_t on) override { return R_ChordLoop(on); }
     int32_t GeneratorPlay(const std::string& generator, int32_t on) override;
     // ---- mix load: where a missing wave is also looked for (usable before
     // the start-up)

@@ -247,6 +247,14 @@ public:
     // with work running)
     uint32_t msUntilDue = 0;
     uint32_t MsUntilDue() override { return msUntilDue; }
+
+    // ---- generator grids and rulers
+    void PlayMe(int32_t e, double t, double width) override {
+        char line[96];
+        std::snprintf(line, sizeof line, " %g %g", t, width);
+        Log("PlayMe " + NameOf(e) + line);
+    }
+    void StopMe(int32_t e) override { Log("StopMe " + NameOf(e)); }
 };
 
 class RecordingBridge : public SoundBridge {
@@ -422,6 +430,116 @@ public:
     double GetClickedClipVolume() override { return clickedClipVolume; }
     int32_t ClearAll() override {
         calls.push_back("ClearAll");
+        return 0;
+    }
+    // ---- generator patterns
+    // The preview position; unset: it cannot be read.
+    std::optional<double> offlinePos;
+    // What a render does with the path (unset: writes nothing, answers 0).
+    std::function<int32_t(const std::string& generator, const std::string& path)> exportClip;
+    int32_t GroovePadInMatrixToggle(int32_t row, int32_t column, int32_t on) override {
+        calls.push_back("GrooveToggle " + std::to_string(row) + " " + std::to_string(column) + " " +
+                        std::to_string(on));
+        return 0;
+    }
+    bool GetOfflinePlayPos(double& beats) override {
+        if (!offlinePos) return false;
+        beats = *offlinePos;
+        return true;
+    }
+    int32_t GeneratorExportClip(const std::string& generator, const std::string& path) override {
+        calls.push_back("Export " + generator + " " + path);
+        return exportClip ? exportClip(generator, path) : 0;
+    }
+    int32_t GeneratorPlay(const std::string& generator, int32_t on) override {
+        calls.push_back("Play " + generator + " " + std::to_string(on));
+        return 0;
+    }
+    int32_t ChordCreateNewClip() override {
+        calls.push_back("ChordNewClip");
+        return 0;
+    }
+    int32_t ChordCreateStroke(int32_t key, int32_t position, int32_t length) override {
+        calls.push_back("Stroke " + std::to_string(key) + " " + std::to_string(position) + " " +
+                        std::to_string(length));
+        return 0;
+    }
+    int32_t ChordSetEffect(int32_t effect) override {
+        calls.push_back("ChordEffect " + std::to_string(effect));
+        return 0;
+    }
+    int32_t ChordLoop(int32_t on) override {
+        calls.push_back("ChordLoop " + std::to_string(on));
+        return 0;
+    }
+    int32_t GeneratorSetSound(const std::string& generator, const std::string& name) override {
+        calls.push_back("Sound " + generator + " " + name);
+        return 0;
+    }
+    int32_t GeneratorPreview(const std::string& generator) override {
+        calls.push_back("Preview " + generator);
+        return 0;
+    }
+    int32_t GeneratorClear(const std::string& generator) override {
+        calls.push_back("Clear " + generator);
+        return 0;
+    }
+    int32_t KeyToggle(const std::string& g, int32_t key, int32_t step, int32_t on) override {
+        calls.push_back("KeyToggle " + g + " " + std::to_string(key) + " " + std::to_string(step) + " " +
+                        std::to_string(on));
+        return 0;
+    }
+    int32_t KeyConnect(const std::string& g, int32_t key, int32_t step, int32_t on) override {
+        calls.push_back("KeyConnect " + g + " " + std::to_string(key) + " " + std::to_string(step) + " " +
+                        std::to_string(on));
+        return 0;
+    }
+    int32_t KeyAccentToggle(const std::string& g, int32_t key, int32_t step) override {
+        calls.push_back("KeyAccent " + g + " " + std::to_string(key) + " " + std::to_string(step));
+        return 0;
+    }
+    int32_t BassSlideToggle(bool up, int32_t key, int32_t step) override {
+        calls.push_back(std::string(up ? "SlideUp " : "SlideDown ") + std::to_string(key) + " " + std::to_string(step));
+        return 0;
+    }
+    int32_t PlayKey(const std::string& g, int32_t key) override {
+        calls.push_back("PlayKey " + g + " " + std::to_string(key));
+        return 0;
+    }
+    int32_t UseMetronome(int32_t on) override {
+        calls.push_back("Metronome " + std::to_string(on));
+        return 0;
+    }
+    int32_t GrooveRecordPads(int32_t on) override {
+        calls.push_back("RecordPads " + std::to_string(on));
+        return 0;
+    }
+    int32_t GroovePlayPad(int32_t pad) override {
+        calls.push_back("PlayPad " + std::to_string(pad));
+        return 0;
+    }
+    int32_t GrooveSetPadSound(int32_t pad, const std::string& name) override {
+        calls.push_back("PadSound " + std::to_string(pad) + " '" + name + "'");
+        return 0;
+    }
+    int32_t GroovePadFx(int32_t pad, int32_t on) override {
+        calls.push_back("PadFx " + std::to_string(pad) + " " + std::to_string(on));
+        return 0;
+    }
+    int32_t GroovePadReverse(int32_t pad, int32_t on) override {
+        calls.push_back("PadReverse " + std::to_string(pad) + " " + std::to_string(on));
+        return 0;
+    }
+    int32_t GrooveSetPadVolume(int32_t pad, double v) override {
+        calls.push_back("PadVolume " + std::to_string(pad) + " " + Number(v));
+        return 0;
+    }
+    int32_t GrooveSetPadPitch(int32_t pad, double x) override {
+        calls.push_back("PadPitch " + std::to_string(pad) + " " + Number(x));
+        return 0;
+    }
+    int32_t GrooveSetPadPanorama(int32_t pad, double x) override {
+        calls.push_back("PadPan " + std::to_string(pad) + " " + Number(x));
         return 0;
     }
 };

@@ -250,6 +250,30 @@ TEST_F(LiveTest, MetronomeClicksOnEveryBeatWhilePlaying) {
     }
 }
 
+// A preview's progress shows in the offline position while the song stands,
+// up to the preview's end (a generator's one-bar preview ends once the
+// position has moved a bar). The song's own position stays where it was.
+TEST_F(LiveTest, APreviewMovesTheOfflinePositionAndLeavesTheSongWhereItStands) {
+    UseManualDevice();
+    IArrangeObj* track = AddTrack(KvId::HyperTrack);
+    IArrangeObj* clip = AddClip(track, KvId::HyperClip, 8.0, 1.0, 0.0, Sound(MakeWav("r.wav", Ramp(3000))));
+    Set(AddStroke(clip, KvId::HyperStroke, 0.5, 0.25), KvId::StrokePitch, 1.0);
+    auto offline = [&] {
+        double at = -1.0;
+        module_->SetParam(KvId::AudioPlayerPosition, UniPointer(&at));
+        return at;
+    };
+    const double before = offline();
+    player_->Preview(track, clip);
+    Advance(2 * kBeat);
+    // The one-beat clip, counted in whole blocks of the output.
+    const double moved = offline() - before;
+    EXPECT_GE(moved, 1.0);
+    EXPECT_LT(moved, 1.05);
+    EXPECT_EQ(player_->GetPosition(), 0.0);
+    player_->Play(0);
+}
+
 TEST_F(LiveTest, PositionParameterAndSeekOrigins) {
     AddClip(AddTrack(), KvId::AudioClip, 0.0, 8.0);
     player_->Seek(3.0, MM_BEGIN);

@@ -193,7 +193,12 @@ int32_t kv_Arranger::TakeCommand(const std::string& commandName, const std::stri
         if (!is(this->*b.member)) continue;
         // A scene the skin does not hold (not built yet) leaves MAIN as it
         // was: the buttons get their states back and nothing else changes.
-        if (organizer_ && organizer_->GetSceneIndex(b.scene) == 0) {
+        // The groove generator is its two sub-scenes.
+        const bool held =
+            !organizer_ || (SameName(b.scene, "GrooveGenerator") ? organizer_->GetSceneIndex("DRUMMATRIX") != 0 &&
+                                                                       organizer_->GetSceneIndex("DRUMPADS") != 0
+                                                                 : organizer_->GetSceneIndex(b.scene) != 0);
+        if (!held) {
             e.SetButtonStateSilent(elementIndex, "passive", true);
             e.SetButtonStateSilent(lastSceneButton, "active", true);
             return 1;

@@ -74,9 +74,6 @@ public:
     int32_t TRACKWINDOW_I = 0;
 
     // ---- state other modules read
-    // Set when the user moved a horizontal scroller or jumped to an end.
-    bool ichScrolleHorizontal = false;
-    double playStart = 0;
     int32_t lastSceneButton = 0;
     float meterLevel = 0;
     int32_t meterTicks = 0;

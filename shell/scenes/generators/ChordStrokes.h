@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "shell/scenes/generators/ChordArrays.h"
+#include "shell/state/ChordArrays.h"
 
 namespace kv::shell {
 

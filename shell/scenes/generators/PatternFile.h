@@ -12,7 +12,7 @@
 #include <span>
 #include <string>
 
-#include "shell/scenes/generators/ChordArrays.h"
+#include "shell/state/ChordArrays.h"
 
 namespace kv::shell {
 

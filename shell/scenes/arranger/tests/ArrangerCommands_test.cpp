@@ -98,9 +98,8 @@ TEST(ArrangerCommands, SceneButtonsSwitchAndRememberTheButton) {
 }
 
 // The mixer's key follows the mixer: lit while it shows, out after another
-// scene's key, and put out again it goes back to the arranger. A key whose
-// scene the skin does not hold leaves everything as it was.
-TEST(ArrangerCommands, TheMixerKeyFollowsTheMixerAndUnbuiltScenesChangeNothing) {
+// scene's key, and put out again it goes back to the arranger.
+TEST(ArrangerCommands, TheMixerKeyFollowsTheMixer) {
     ArrangerRig rig;
     rig.LoadAll();
     rig.engine.states["MA_MIXER"] = "active";
@@ -117,13 +116,34 @@ TEST(ArrangerCommands, TheMixerKeyFollowsTheMixerAndUnbuiltScenesChangeNothing) 
     EXPECT_EQ(rig.engine.states["MA_MIXER"], "passive") << "Mixer, Hyper";
     rig.Command("MA_MAIN");
     EXPECT_EQ(rig.engine.states["MA_MIXER"], "passive") << "Mixer, Hyper, Arranger";
+}
 
-    // "GrooveGenerator" is no scene of this skin.
-    rig.Clear();
-    rig.Command("MA_GROOVEGENERATOR");
-    EXPECT_EQ(rig.organizer->actualScene, "MAIN");
-    EXPECT_EQ(rig.EngineLines({"Silent"}), (Lines{"Silent MA_GROOVEGENERATOR passive", "Silent MA_MAIN active"}));
-    EXPECT_EQ(rig.arr.lastSceneButton, rig.Index("MA_MAIN"));
+// The groove generator is its two sub-scenes: its key opens the one shown
+// last while the skin holds both, and leaves everything as it was without
+// either.
+TEST(ArrangerCommands, TheGrooveKeyOpensItsSubSceneOnlyWhenTheSkinHoldsBoth) {
+    struct Case {
+        const char* lacking;  // nullptr: the skin holds every scene
+        const char* scene;    // the work scene after the key
+    };
+    const Case cases[] = {{nullptr, "DRUMPADS"}, {"DRUMPADS", "MAIN"}, {"DRUMMATRIX", "MAIN"}};
+    for (const Case& c : cases) {
+        std::vector<std::string> scenes;
+        for (const std::string& name : kSceneNames)
+            if (c.lacking == nullptr || name != c.lacking) scenes.push_back(name);
+        ArrangerRig rig(scenes);
+        rig.LoadAll();
+        rig.pads.actualSubScene = "DRUMPADS";
+        rig.Command("MA_MAIN");
+        rig.Clear();
+        rig.Command("MA_GROOVEGENERATOR");
+        const std::string lacking = c.lacking ? c.lacking : "nothing";
+        EXPECT_EQ(rig.organizer->actualScene, c.scene) << lacking;
+        if (c.lacking == nullptr) continue;
+        EXPECT_EQ(rig.EngineLines({"Silent"}), (Lines{"Silent MA_GROOVEGENERATOR passive", "Silent MA_MAIN active"}))
+            << lacking;
+        EXPECT_EQ(rig.arr.lastSceneButton, rig.Index("MA_MAIN")) << lacking;
+    }
 }
 
 TEST(ArrangerCommands, MinimiseAndCloseGoToTheShell) {

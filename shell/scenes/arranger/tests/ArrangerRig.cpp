@@ -11,7 +11,8 @@ bool VoiceFake::SaveSpeachToFile(const std::string& path) {
     return true;
 }
 
-ArrangerRig::ArrangerRig() {
+ArrangerRig::ArrangerRig(std::vector<std::string> scenes) {
+    engine.scenes = std::move(scenes);
     SceneModules m = Modules();
     m.arranger = &arr;
     m.sampleEditor = &editor;

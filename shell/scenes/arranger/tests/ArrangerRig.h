@@ -64,7 +64,8 @@ struct ArrangerRig : SceneRig {
     std::vector<std::string> toolLog;
     int previews = 0;
 
-    ArrangerRig();
+    // The skin holds the scenes named.
+    explicit ArrangerRig(std::vector<std::string> scenes = kSceneNames);
     // The arranger's element by name (the skin resolves every name).
     int32_t Index(const std::string& name) { return engine.ElementIndex(name); }
     // A command of an element as the skin sends it.

@@ -1,0 +1,217 @@
+// The generators in the real program on a private X desktop, as a new user
+// meets them: the pad keys sound the start kit; in the hyper generator four
+// steps clicked play once and the play key goes out after the bar; Ctrl+S
+// and Return save the bar as hyper_001.wav, a sound of the pool's own; the
+// groove generator's bar and the chord generator's start pattern likewise.
+// Every control the scenes show is pressed once. The screens stay in the
+// build's artefact folder.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "testing/FileBytes.h"
+#include "testing/shell/ProgramDesktop.h"
+
+namespace kv::shell::test {
+namespace {
+using namespace std::chrono_literals;
+
+class GeneratorsDesktop : public ::testing::Test {
+protected:
+    ProgramDesktop run{{.name = "generators", .log = true}};
+    kv::test::XDesktop& Desk() { return run.Desk(); }
+
+    const kv::skin::ZkSceneRecord& SceneOf(const std::string& scene) {
+        const kv::skin::ZkSceneRecord* s = run.Skin().Scene(scene);
+        EXPECT_TRUE(s) << scene;
+        static const kv::skin::ZkSceneRecord none{};
+        return s ? *s : none;
+    }
+    // An element of a scene shows its passive (or active) picture.
+    bool Shows(const std::string& scene, const std::string& element, bool active) {
+        const kv::skin::ZkSceneRecord& s = SceneOf(scene);
+        return bool(run.ShowsElement(element, run.MainX() + s.windowLeft, run.MainY() + s.windowTop, active));
+    }
+    ::testing::AssertionResult WaitShown(const std::string& scene, const std::string& element, bool active) {
+        return ProgramDesktop::WaitFor(element + (active ? " lit" : " dark") + " in " + scene,
+                                       [&] { return Shows(scene, element, active); });
+    }
+    // A click on a control; the pointer then leaves, so the control shows its
+    // state without the rollover glow.
+    void Press(const std::string& scene, const std::string& element) {
+        run.Click(run.PlaceOf(element, scene));
+        Desk().MoveTo(2, 2);
+    }
+    // MAIN's scene key, then the scene's control on the screen.
+    ::testing::AssertionResult Open(const std::string& key, const std::string& scene, const std::string& control) {
+        run.Click(run.PlaceOf(key));
+        return WaitShown(scene, control, false);
+    }
+
+    // A cell of a grid: its middle on the screen, and whether it shows set.
+    struct Cell {
+        int32_t x, y;    // on the screen
+        int32_t px, py;  // in the grid's pictures
+    };
+    Cell CellOf(const std::string& scene, const std::string& grid, int32_t col, int32_t row, int32_t cols,
+                int32_t rows) {
+        const Place g = run.PlaceOf(grid, scene);
+        const int32_t px = int32_t((col - 0.5) * g.w / cols), py = int32_t((row - 0.5) * g.h / rows);
+        return {g.x + px, g.y + py, px, py};
+    }
+    // The screen shows the grid's set picture at the cell's middle.
+    bool CellSet(const std::string& grid, const Cell& c) {
+        const kv::skin::ZkElementRecord* e = run.Skin().Element(grid);
+        if (e == nullptr) return false;
+        const Picture set = run.Skin().PictureOf(e->Active);
+        return set.width > c.px && set.height > c.py && Near(Desk().GetPixel(c.x, c.y), set.At(c.px, c.py));
+    }
+    // Clicks cells of a grid one after the other, each waited for set.
+    void SetCells(const std::string& scene, const std::string& grid, const std::vector<std::pair<int, int>>& cells,
+                  int32_t cols, int32_t rows) {
+        for (const auto& [col, row] : cells) {
+            const Cell c = CellOf(scene, grid, col, row, cols, rows);
+            Desk().MoveTo(c.x, c.y);
+            std::this_thread::sleep_for(100ms);
+            Desk().Click(c.x, c.y);
+            EXPECT_TRUE(ProgramDesktop::WaitFor(
+                "step " + std::to_string(col) + " of row " + std::to_string(row) + " set in " + grid,
+                [&] { return CellSet(grid, c); }));
+        }
+    }
+    // PLAY sounds, and a bar's preview puts PLAY out by itself.
+    void PlayOnce(const std::string& scene, const std::string& play) {
+        const size_t from = run.SoundLevels().size();
+        Press(scene, play);
+        EXPECT_TRUE(run.SoundRises(from)) << play << " was not heard";
+        EXPECT_TRUE(WaitShown(scene, play, false)) << play << " stayed lit after its bar";
+    }
+
+    // A 16-bit stereo WAV of 44100 Hz with frames frames.
+    static ::testing::AssertionResult ValidWav(const fs::path& file, uint32_t frames) {
+        const std::string b = kv::test::ReadFileText(file);
+        if (b.size() < 44) return ::testing::AssertionFailure() << file << " holds " << b.size() << " bytes";
+        auto u16 = [&](size_t at) { return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8; };
+        auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
+        if (b.compare(0, 4, "RIFF") != 0 || b.compare(8, 4, "WAVE") != 0)
+            return ::testing::AssertionFailure() << file << " is no WAV";
+        // The chunks after the header: fmt, then data.
+        uint32_t channels = 0, rate = 0, bits = 0, data = 0;
+        for (size_t at = 12; at + 8 <= b.size();) {
+            const std::string id = b.substr(at, 4);
+            const uint32_t size = u32(at + 4);
+            if (id == "fmt ") {
+                channels = u16(at + 10);
+                rate = u32(at + 12);
+                bits = u16(at + 22);
+            } else if (id == "data") {
+                data = size;
+                break;
+            }
+            at += 8 + size + (size & 1u);
+        }
+        if (channels != 2 || rate != 44100 || bits != 16 || data != frames * 4)
+            return ::testing::AssertionFailure() << file << ": " << channels << " channels, " << rate << " Hz, " << bits
+                                                 << " bits, " << data << " data bytes";
+        return ::testing::AssertionSuccess();
+    }
+    // Ctrl+S asks for the name it proposes; Return takes it. The file is
+    // written whole and the pool lists it among the user's sounds.
+    void SaveAsSample(const std::string& file, uint32_t frames) {
+        Desk().MoveTo(2, 2);
+        run.CtrlKey("s");
+        ASSERT_TRUE(WaitShown("DIALOGBOX", "DB_BUTTON1", false)) << "Ctrl+S asked for no name";
+        run.Grab(file + "-name");
+        Desk().GetKey("Return");
+        const fs::path saved = run.Data() / "RECSAV" / file;
+        EXPECT_TRUE(ProgramDesktop::WaitFor(
+            file + " written whole", [&] { return bool(ValidWav(saved, frames)); },
+            [&] { return std::string(ValidWav(saved, frames).message()); }));
+        const std::string stem = fs::path(file).stem().string();
+        EXPECT_TRUE(ProgramDesktop::WaitFor(stem + " in the list of the user's sounds", [&] {
+            return kv::test::ReadFileText(run.Data() / "d_Kuvo5.inf").find(stem) != std::string::npos;
+        }));
+    }
+};
+
+TEST_F(GeneratorsDesktop, PadKeysHyperGrooveAndChordSoundAndSaveTheirBars) {
+    KV_SKIP_UNLESS_RUNNING(run);
+    ASSERT_TRUE(run.Start());
+
+    // The groove generator opens on its pads; a pad key sounds the kit.
+    ASSERT_TRUE(Open("MA_GROOVEGENERATOR", "DRUMPADS", "DP_PAD01"));
+    run.Grab("pads");
+    size_t from = run.SoundLevels().size();
+    Desk().MoveTo(2, 2);
+    Desk().GetKey("e");
+    EXPECT_TRUE(run.SoundRises(from)) << "the pad key E was not heard";
+    from = run.SoundLevels().size();
+    Press("DRUMPADS", "DP_PAD02");
+    EXPECT_TRUE(run.SoundRises(from)) << "pad 2 was not heard";
+    // The editor: another pad, its switches and sliders.
+    const Place sampleName = run.PlaceOf("DP_PAD01_SAMPLENAME_TEXT", "DRUMPADS");
+    const std::vector<uint32_t> firstPad = Sample(Desk(), sampleName, 2);
+    Press("DRUMPADS", "DP_ED02");
+    EXPECT_TRUE(ProgramDesktop::WaitFor("the editor to show pad 2's sample",
+                                        [&] { return Sample(Desk(), sampleName, 2) != firstPad; }));
+    run.Grab("pad-editor");
+    for (const char* control : {"DP_PAD01_FX", "DP_PAD01_REVERSE"}) {
+        Press("DRUMPADS", control);
+        EXPECT_TRUE(WaitShown("DRUMPADS", control, true)) << control;
+        Press("DRUMPADS", control);
+        EXPECT_TRUE(WaitShown("DRUMPADS", control, false)) << control;
+    }
+    for (const char* slider : {"DP_PAD01_VOLUME_SCROLL", "DP_PAD01_PITCH_SCROLL", "DP_PAN"}) {
+        const Place p = run.PlaceOf(slider, "DRUMPADS");
+        run.Drag(p.Cx(), p.Cy(), p.Cx() + p.w / 8, p.Cy());
+    }
+
+    // The step grid: a kick on every beat plays one bar and saves.
+    Press("DRUMPADS", "DP_GG_MATRIX");
+    ASSERT_TRUE(WaitShown("DRUMMATRIX", "DM_PLAY", false)) << "the step grid did not open";
+    SetCells("DRUMMATRIX", "DM_MATRIX", {{1, 1}, {5, 1}, {9, 1}, {13, 1}}, 16, 16);
+    run.Grab("groove");
+    for (const char* toggle : {"DM_METRONOME", "DM_RECORD"}) {
+        Press("DRUMMATRIX", toggle);
+        EXPECT_TRUE(WaitShown("DRUMMATRIX", toggle, true)) << toggle;
+        Press("DRUMMATRIX", toggle);
+        EXPECT_TRUE(WaitShown("DRUMMATRIX", toggle, false)) << toggle;
+    }
+    PlayOnce("DRUMMATRIX", "DM_PLAY");
+    SaveAsSample("groove_001.wav", 75600);
+
+    // The hyper generator: four steps of its start sound, once, then saved.
+    ASSERT_TRUE(Open("MA_HYPERGENERATOR", "HYPERGENERATOR", "HG_PLAY"));
+    SetCells("HYPERGENERATOR", "HG_MATRIX", {{1, 13}, {5, 13}, {9, 8}, {13, 13}}, 16, 25);
+    // The first note made the bar's pattern; its keys sound one by one.
+    from = run.SoundLevels().size();
+    Press("HYPERGENERATOR", "HG_KEY_13");
+    EXPECT_TRUE(run.SoundRises(from)) << "the key button was not heard";
+    run.Grab("hyper");
+    PlayOnce("HYPERGENERATOR", "HG_PLAY");
+    SaveAsSample("hyper_001.wav", 75600);
+
+    // The chord generator: the start pattern with the start sound.
+    ASSERT_TRUE(Open("MA_CHORDGENERATOR", "CHORDGENERATOR", "CG_PLAY"));
+    Press("CHORDGENERATOR", "CG_STACCATO");
+    EXPECT_TRUE(WaitShown("CHORDGENERATOR", "CG_STACCATO", true));
+    Press("CHORDGENERATOR", "CG_STACCATO");
+    EXPECT_TRUE(WaitShown("CHORDGENERATOR", "CG_STACCATO", false));
+    run.Grab("chord");
+    from = run.SoundLevels().size();
+    Press("CHORDGENERATOR", "CG_PLAY");
+    EXPECT_TRUE(run.SoundRises(from)) << "the chord pattern was not heard";
+    Press("CHORDGENERATOR", "CG_STOP");
+    EXPECT_TRUE(WaitShown("CHORDGENERATOR", "CG_PLAY", false));
+    SaveAsSample("chord_001.wav", 302400);
+
+    EXPECT_TRUE(run.Terminate());
+}
+
+}  // namespace
+}  // namespace kv::shell::test
