@@ -140,7 +140,9 @@ TEST(EditorEcho, DelaysUpToTwoBeatsAndCrossesTheChannels) {
     echo.Process(block.data(), 20000, kEditorTempo, 44100.0);
     EXPECT_NEAR(block[18900 - PingPongEcho::kSpread].right, 1.0f, 1e-6f) << "the left impulse returns on the right";
     for (std::size_t i = 1; i < block.size(); ++i) {
-        if (i != 18900 - PingPongEcho::kSpread) ASSERT_LT(std::fabs(block[i].right), 1e-6f) << i;
+        if (i != 18900 - PingPongEcho::kSpread) {
+            ASSERT_LT(std::fabs(block[i].right), 1e-6f) << i;
+        }
         ASSERT_LT(std::fabs(block[i].left), 1e-6f) << i;
     }
 }
