@@ -342,6 +342,17 @@ std::string ProgramDesktop::FramesText() const {
     return std::to_string(f->presented) + " frames presented, " + std::to_string(f->passes) + " passes";
 }
 
+::testing::AssertionResult ProgramDesktop::WaitTakenIn(std::string_view awaited) const {
+    const std::optional<kv::window::FrameCount> mark = Frames();
+    return WaitFor(
+        awaited,
+        [&] {
+            const std::optional<kv::window::FrameCount> now = Frames();
+            return mark && now && (now->presented > mark->presented || now->passes >= mark->passes + 3);
+        },
+        [&] { return FramesText(); });
+}
+
 void ProgramDesktop::Click(const Place& p) {
     desk_->MoveTo(p.Cx(), p.Cy());
     std::this_thread::sleep_for(200ms);

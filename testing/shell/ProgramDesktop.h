@@ -196,6 +196,9 @@ public:
                                             std::chrono::milliseconds bound = kv::test::kWaitBound);
     // What Frames says, in words.
     std::string FramesText() const;
+    // Waits until the program has taken in what happened before the call (a
+    // pointer moved, say): a frame presented, or three passes of its loop.
+    ::testing::AssertionResult WaitTakenIn(std::string_view awaited) const;
     // Moves there, waits for the rollover and clicks.
     void Click(const Place& p);
     // Presses at one place, moves in steps to another and lets go.

@@ -77,7 +77,7 @@ protected:
         for (const auto& [col, row] : cells) {
             const Cell c = CellOf(scene, grid, col, row, cols, rows);
             Desk().MoveTo(c.x, c.y);
-            std::this_thread::sleep_for(100ms);
+            EXPECT_TRUE(run.WaitTakenIn("the pointer on step " + std::to_string(col) + " of " + grid));
             Desk().Click(c.x, c.y);
             EXPECT_TRUE(ProgramDesktop::WaitFor(
                 "step " + std::to_string(col) + " of row " + std::to_string(row) + " set in " + grid,
