@@ -131,8 +131,19 @@ void ZkAppMaster2::FollowCursor() {
     if (found != sceneUnderCursor && quicktipShown) Quicktip_Hide(-1);
     sceneUnderCursor = found;
 
-    if (!dragSceneColl.Empty() && (layer.ButtonState() & window::kButtonLeft) == 0) EndWindowDrags();
-    if (!dragSceneColl.Empty()) MoveDraggedWindows();
+    if (dragSceneColl.Empty()) return;
+    if ((layer.ButtonState() & window::kButtonLeft) != 0) {
+        dragReleaseAwaited = false;
+        MoveDraggedWindows();
+    } else if (dragReleaseAwaited) {
+        EndWindowDrags();
+    } else {
+        // The button state is read live, ahead of the queued events: the
+        // release that is on its way moves the window to where the pointer
+        // let go and ends the drag. Only a drag whose release never comes
+        // ends here, on a later pass.
+        dragReleaseAwaited = true;
+    }
 }
 
 // The scene the pointer sees: of the shown scenes whose rectangle holds the
@@ -161,7 +172,7 @@ void ZkAppMaster2::CheckMousePosLock() {
     }
 }
 
-// A window drag whose release never reached the engine ends on the first
+// A window drag whose release never reached the engine ends on the second
 // pass that sees the cursor move with the left button up.
 void ZkAppMaster2::EndWindowDrags() {
     while (!dragSceneColl.Empty()) {
@@ -172,6 +183,7 @@ void ZkAppMaster2::EndWindowDrags() {
         dragSceneColl.Remove(s);
         mouseIsDown = false;
     }
+    dragReleaseAwaited = false;
 }
 
 void ZkAppMaster2::MoveDraggedWindows() {

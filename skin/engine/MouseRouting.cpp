@@ -91,6 +91,7 @@ void ZkAppMaster2::ApplyPressRows(int32_t i, int32_t x, int32_t y, int32_t scene
         matrixColl.Add(i);
     } else if (Is(s, "WINDOWMOVER")) {
         dragSceneColl.Clear();
+        dragReleaseAwaited = false;
         dragGrabX = x;
         dragGrabY = y;
         dragSceneColl.Add(sceneIndex);
@@ -223,6 +224,7 @@ void ZkAppMaster2::MausUp(int32_t, int32_t, int32_t x, int32_t y, const std::str
         UpdateSceneRect(-1);
         dragSceneColl.Remove(s);
     }
+    dragReleaseAwaited = false;
     for (WorkCollection* held : {&holdColl, &pressColl})
         while (!held->Empty()) {
             const int32_t m = held->Front();

@@ -174,6 +174,9 @@ public:
     int32_t quicktipScene = 0;
     int32_t quicktipX = 0, quicktipY = 0;
     int32_t dragGrabX = 0, dragGrabY = 0;
+    // A pass saw the left button up during a window drag: its release is
+    // most likely still queued, and ends the drag where the pointer let go.
+    bool dragReleaseAwaited = false;
     // The work collections (element indices; dragSceneColl holds scene
     // indices). fadeColl is FadingElements and the switch-on and switch-off
     // animations are AnimationOnElements / AnimationOffElements, keyed by the

@@ -265,11 +265,17 @@ TEST_F(RunTime, WindowDragsFollowTheCursorAndEndOnceTheLeftButtonIsUp) {
     EXPECT_EQ(layer->ScreenRect(f.hwnd()), gfx2d::Rect::FromSize(640, 295, 100, 80));
     EXPECT_EQ(f.GetMyLeft(), 640);
 
-    // The left button went up where the engine never heard of it: the next
-    // pass that sees the cursor move ends the drag and focuses the window.
+    // The left button went up where the engine never heard of it. The first
+    // pass that sees the cursor move with the button up leaves the window
+    // for the release it expects; the next one ends the drag and focuses the
+    // window.
     engine->mouseIsDown = true;
     backend->MouseUp({650, 300}, kButtonLeft);
     backend->MouseMove({660, 310});
+    engine->MainLoop();
+    EXPECT_FALSE(engine->dragSceneColl.Empty());
+    EXPECT_EQ(layer->ScreenRect(f.hwnd()).left, 640);
+    backend->MouseMove({670, 320});
     engine->MainLoop();
     EXPECT_TRUE(engine->dragSceneColl.Empty());
     EXPECT_FALSE(engine->mouseIsDown);
@@ -329,6 +335,25 @@ TEST_F(RunTime, AWindowMoverDragsItsFreeSceneKeepingTheGrabPoint) {
     engine->MausUp(0, 0, 400 - 530, 500 - 328, f.mvarSceneName, free);
     EXPECT_TRUE(engine->dragSceneColl.Empty());
     EXPECT_EQ(layer->ScreenRect(f.hwnd()), gfx2d::Rect::FromSize(390, 488, 200, 80));
+
+    // A pass can read the button up and the pointer at its last place while
+    // the last move and the release are still queued: the window is not
+    // left one move short; the release puts it where the pointer let go.
+    backend->MouseUp({400, 500}, kButtonLeft);
+    layer->Pump();
+    backend->MouseDown({400, 500}, kButtonLeft);  // grab (10, 12)
+    layer->Pump();
+    ASSERT_TRUE(engine->dragSceneColl.Has(free));
+    backend->MouseMove({360, 540});
+    engine->MainLoop();
+    EXPECT_EQ(layer->ScreenRect(f.hwnd()), gfx2d::Rect::FromSize(350, 528, 200, 80));
+    backend->MouseMove({380, 560});
+    backend->MouseUp({380, 560}, kButtonLeft);
+    engine->MainLoop();
+    ASSERT_TRUE(engine->dragSceneColl.Has(free)) << "the drag ended before its release was read";
+    layer->Pump();
+    EXPECT_TRUE(engine->dragSceneColl.Empty());
+    EXPECT_EQ(layer->ScreenRect(f.hwnd()), gfx2d::Rect::FromSize(370, 548, 200, 80));
 }
 
 TEST_F(RunTime, TheHostSetsStripsAndImagesThroughTheEngine) {
