@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "common/CaseFolding.h"
 #include "shell/scenes/MessageBox.h"
@@ -94,6 +95,11 @@ bool UniMatrix::LoadScenes() {
 
 int UniMatrix::Main() {
     failed_.clear();
+    struct StartingUp {
+        bool& flag;
+        explicit StartingUp(bool& f) : flag(f) { flag = true; }
+        ~StartingUp() { flag = false; }
+    } startingUp(startingUp_);
     SkinEngine& e = *shell_.engine;
     // A skin that does not start has nothing to show: end at once, seen.
     e.SetFlags("UseContextList");
@@ -174,6 +180,13 @@ int UniMatrix::Main() {
 
 bool UniMatrix::Pass() {
     if (shell_.quit) return false;
+    for (const KeyDuringStart& k : std::exchange(keysDuringStart_, {})) {
+        if (k.down)
+            HandleShortcutKey(k.keyCode, k.shift);
+        else
+            HandleKeyUp(k.keyCode, k.shift);
+        if (shell_.quit) return false;
+    }
     if (!pump()) {
         // The window system asks to close: the same question as the close button.
         if (!shell_.messageShown) AskEndProgram();
@@ -235,6 +248,13 @@ void UniMatrix::DispatchCommand(const std::string& befehl, const std::string& be
 }
 
 void UniMatrix::HandleShortcutKey(int32_t keyCode, int32_t shift) {
+    // A key pressed while the program starts is read once it has started:
+    // until then the controls being set to their first values count as
+    // changes a question would ask about.
+    if (startingUp_) {
+        keysDuringStart_.push_back({true, keyCode, shift});
+        return;
+    }
     SceneOrganizer& o = scenes_.Organizer();
     MessageBox& box = scenes_.Message();
     SkinEngine& e = *shell_.engine;

@@ -174,6 +174,15 @@ private:
     ShellState& shell_;
     SceneObjects& scenes_;
     std::vector<std::string> failed_;
+    // Start-up runs passes of the window layer (scene switches pause for
+    // their animation), so a key can arrive before MAIN is ready: it waits,
+    // in order with its release, for the first pass.
+    bool startingUp_ = false;
+    struct KeyDuringStart {
+        bool down = true;
+        int32_t keyCode = 0, shift = 0;
+    };
+    std::vector<KeyDuringStart> keysDuringStart_;
     bool audioStarted_ = false;
     bool playing_ = false;
 

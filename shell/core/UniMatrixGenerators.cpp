@@ -92,6 +92,10 @@ bool UniMatrix::GeneratorKey(int32_t keyCode, int32_t shift) {
 }
 
 void UniMatrix::HandleKeyUp(int32_t keyCode, int32_t shift) {
+    if (startingUp_) {
+        keysDuringStart_.push_back({false, keyCode, shift});
+        return;
+    }
     const SceneModules m = scenes_.Modules();
     if (shell_.messageShown || shell_.dialogOpen || shift != 0 || m.drumPads == nullptr) return;
     if (const int32_t pad = kv_DrumPads::PadOfKey(keyCode); pad != 0) m.drumPads->MakeDrumPassive(pad);

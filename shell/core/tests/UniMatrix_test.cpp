@@ -269,8 +269,9 @@ TEST(UniMatrix, EndProgramQuestionAndAnswers) {
 // The start sets the mixer's controls to their first values, and the skin
 // reports a commanded control as the user's click on it; the song shown until
 // the first pass loads the last one has no changes all the same. A key read
-// in that pass, before the load, drops it without asking (the user had the
-// question about a song just opened on a busy machine).
+// in that pass, before the load, drops it without asking, and so does one
+// pressed while the program starts, read once it has started (the user had
+// the question about a song just opened on a busy machine).
 TEST(UniMatrix, TheSongShownAtTheStartHasNoChanges) {
     ShellRig rig;
     rig.engine.texts["M_KILLMIX"] = "Discard?";
@@ -279,8 +280,25 @@ TEST(UniMatrix, TheSongShownAtTheStartHasNoChanges) {
     };
     rig.engine.onState = report;
     rig.engine.onScroller = report;
-    rig.Start();
+    // Start-up's scene switch runs a pass of the window layer: a Ctrl+N the
+    // user pressed while the program started is read there, and waits for
+    // the first pass of the main loop.
+    bool keyDuringStart = false;
+    rig.engine.onPush = [&](const std::string& name) {
+        rig.uni->DispatchCommand("", "", name, rig.engine.ElementIndex(name), 0);
+        if (name != "MA_MAIN") return;
+        keyDuringStart = true;
+        rig.uni->HandleShortcutKey('N', 2);
+    };
     rig.bridge.modified = false;
+    ASSERT_EQ(rig.uni->Main(), UniMatrix::kStatusOk);
+    ASSERT_TRUE(keyDuringStart);
+    EXPECT_FALSE(Has(rig.bridge.calls, "ClearAll")) << "the key was read during the start";
+    rig.uni->Pass();
+    EXPECT_TRUE(Has(rig.bridge.calls, "ClearAll")) << "the key was lost";
+    EXPECT_FALSE(Has(rig.engine.calls, "Text DB_LABEL2 'Discard?'")) << "a key during the start";
+    EXPECT_FALSE(rig.Box().messageInUse);
+    rig.engine.calls.clear();
     EXPECT_FALSE(SongChanged(rig.shell));
     rig.uni->HandleShortcutKey('O', 2);
     EXPECT_FALSE(Has(rig.engine.calls, "Text DB_LABEL2 'Discard?'"));
