@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -342,6 +343,20 @@ std::string ProgramDesktop::FramesText() const {
     return std::to_string(f->presented) + " frames presented, " + std::to_string(f->passes) + " passes";
 }
 
+::testing::AssertionResult ProgramDesktop::WaitSongNameShown(int32_t step) {
+    const Place name = PlaceOf("MA_DISPLAY_NAME");
+    std::vector<uint32_t> last;
+    return WaitForStill(
+        "the song's name shown", [&] { return Sample(*desk_, name, step); }, last,
+        [](const std::vector<uint32_t>& s) {
+            return std::any_of(s.begin(), s.end(), [&](uint32_t c) { return !Near(c, s.front()); });
+        },
+        [](const std::vector<uint32_t>& s) {
+            const auto ink = std::count_if(s.begin(), s.end(), [&](uint32_t c) { return !Near(c, s.front()); });
+            return std::to_string(ink) + " of " + std::to_string(s.size()) + " looks unlike the box's first";
+        });
+}
+
 ::testing::AssertionResult ProgramDesktop::WaitTakenIn(std::string_view awaited) const {
     const std::optional<kv::window::FrameCount> mark = Frames();
     return WaitFor(
@@ -353,24 +368,39 @@ std::string ProgramDesktop::FramesText() const {
         [&] { return FramesText(); });
 }
 
+void ProgramDesktop::TakeIn() {
+    const std::optional<kv::window::FrameCount> mark = Frames();
+    if (!mark) {
+        // A program that keeps no frame notes gets a rest instead.
+        std::this_thread::sleep_for(150ms);
+        return;
+    }
+    // A program that ended (the click said Yes to the end question) takes
+    // nothing in any more.
+    Wait([&] {
+        if (process_ && process_->WaitEnd(0ms)) return true;
+        const std::optional<kv::window::FrameCount> now = Frames();
+        return now && (now->presented > mark->presented || now->passes >= mark->passes + 3);
+    });
+}
+
 void ProgramDesktop::Click(const Place& p) {
     desk_->MoveTo(p.Cx(), p.Cy());
-    std::this_thread::sleep_for(200ms);
+    TakeIn();
     desk_->Click(p.Cx(), p.Cy());
 }
 
 void ProgramDesktop::Drag(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int steps) {
     desk_->MoveTo(x0, y0);
-    std::this_thread::sleep_for(150ms);
+    TakeIn();
     desk_->Press(1);
-    std::this_thread::sleep_for(100ms);
+    TakeIn();
     for (int k = 1; k <= steps; ++k) {
         desk_->MoveTo(x0 + (x1 - x0) * k / steps, y0 + (y1 - y0) * k / steps);
-        std::this_thread::sleep_for(30ms);
+        TakeIn();
     }
-    std::this_thread::sleep_for(150ms);
     desk_->Release(1);
-    std::this_thread::sleep_for(200ms);
+    TakeIn();
 }
 
 void ProgramDesktop::CtrlKey(const std::string& key) {

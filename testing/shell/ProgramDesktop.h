@@ -196,12 +196,17 @@ public:
                                             std::chrono::milliseconds bound = kv::test::kWaitBound);
     // What Frames says, in words.
     std::string FramesText() const;
+    // The song is up once its name shows in MAIN's name box and holds still
+    // across a frame (a box drawn half way at the start is not a name).
+    ::testing::AssertionResult WaitSongNameShown(int32_t step = 3);
     // Waits until the program has taken in what happened before the call (a
     // pointer moved, say): a frame presented, or three passes of its loop.
     ::testing::AssertionResult WaitTakenIn(std::string_view awaited) const;
-    // Moves there, waits for the rollover and clicks.
+    // Moves there, waits until the program has taken the move in (its
+    // rollover), and clicks.
     void Click(const Place& p);
-    // Presses at one place, moves in steps to another and lets go.
+    // Presses at one place, moves in steps to another and lets go, each step
+    // taken in by the program before the next.
     void Drag(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int steps = 12);
     // A key with Ctrl held.
     void CtrlKey(const std::string& key);
@@ -239,6 +244,9 @@ public:
     Picture Screen(const std::string& step);
 
 private:
+    // Waits until the program took in the input sent before the call (see
+    // WaitTakenIn), or ended.
+    void TakeIn();
     Options options_;
     std::string skip_;
     std::unique_ptr<kv::test::XDesktop> desk_;

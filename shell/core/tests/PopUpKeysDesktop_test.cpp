@@ -84,12 +84,7 @@ TEST_F(PopUpKeysDesktop, VolAndBpmPopTheirSlidersAndTheSongFollowsTheTempo) {
     fs::create_directories(run.Data() / "Mix");
     ASSERT_TRUE(WriteToneSong(ProgramDesktop::ProgramFolder(), run.Data() / "Mix" / "start.mix"));
     ASSERT_TRUE(run.Start()) << "MAIN did not show";
-    // The song is up once its name shows.
-    const Place name = run.PlaceOf("MA_DISPLAY_NAME");
-    ASSERT_TRUE(ProgramDesktop::WaitFor("the song's name shown", [&] {
-        const std::vector<uint32_t> s = Sample(Desk(), name, kPopUpLookStep);
-        return std::any_of(s.begin(), s.end(), [&](uint32_t c) { return !Near(c, s.front()); });
-    }));
+    ASSERT_TRUE(run.WaitSongNameShown(kPopUpLookStep));
     const size_t atBase = PlayedTicks();
 
     struct Key {
