@@ -225,9 +225,18 @@ void ZkAppMaster2::RunWorkSteps() {
     window::WindowLayer& layer = *platform_.layer;
     auto sceneOf = [&](ZkElement* e) { return Window(interface_ ? interface_->GetSceneIndex(e->scene) : 0); };
 
-    // 1. Pop-up scrollers follow the mouse while a button is held.
-    if (!surfaceLocked && !scrollControlColl.Empty()) {
-        const bool down = (layer.ButtonState() & kAnyButton) != 0;
+    // 1. Pop-up scrollers follow the mouse while a button is held. The
+    // button state is read live, ahead of the queued events: the first pass
+    // that finds it up leaves the drag to the release on its way, which sets
+    // the scroller where the pointer let go. Only a drag whose release never
+    // comes ends here, on a later pass.
+    const bool scrolling = !surfaceLocked && !scrollControlColl.Empty();
+    const bool scrollDown = scrolling && (layer.ButtonState() & kAnyButton) != 0;
+    if (scrolling && !scrollDown && !scrollReleaseAwaited) {
+        scrollReleaseAwaited = true;
+    } else if (scrolling) {
+        scrollReleaseAwaited = false;
+        const bool down = scrollDown;
         for (int32_t i : Reversed(scrollControlColl.Items())) {
             if (!scrollControlColl.Has(i)) continue;
             ZkElement* e = Element(i);

@@ -85,6 +85,7 @@ void ZkAppMaster2::ApplyPressRows(int32_t i, int32_t x, int32_t y, int32_t scene
     const std::string s = e->BSubTyp;
     if (Has(s, "scroller") || Is(s, "TURNER") || Is(s, "TURNTABLE")) {
         EndScrollerDrag();
+        scrollReleaseAwaited = false;
         scrollControlColl.Add(i);
     } else if (Is(s, "DRUMMATRIX")) {
         matrixColl.Clear();
@@ -203,6 +204,18 @@ void ZkAppMaster2::MausUp(int32_t, int32_t, int32_t x, int32_t y, const std::str
     Quicktip_Control();
     lastMouseX = x;
     lastMouseY = y;
+    // A slider ends where the pointer let go, also when no pass has followed
+    // the last moves before the release (read on the screen, as above).
+    scrollReleaseAwaited = false;
+    if (!scrollControlColl.Empty() && platform_.layer != nullptr) {
+        const gfx2d::Point at = platform_.layer->CursorPos();
+        for (int32_t m : std::vector<int32_t>(scrollControlColl.Items())) {
+            ZkElement* e = scrollControlColl.Has(m) ? Element(m) : nullptr;
+            if (e == nullptr || Is(e->BSubTyp, "TURNTABLE")) continue;
+            if (ZkSceneWindow* w = Window(interface_ ? interface_->GetSceneIndex(e->scene) : 0))
+                e->DoScrollControl(at.x - w->GetMyLeft(), at.y - w->GetMyTop());
+        }
+    }
     // A turntable hears the release point first, then every slider (0, 0).
     while (!scrollControlColl.Empty()) {
         const int32_t m = scrollControlColl.Front();

@@ -177,6 +177,8 @@ public:
     // A pass saw the left button up during a window drag: its release is
     // most likely still queued, and ends the drag where the pointer let go.
     bool dragReleaseAwaited = false;
+    // The same for a scroller dragged with the mouse.
+    bool scrollReleaseAwaited = false;
     // The work collections (element indices; dragSceneColl holds scene
     // indices). fadeColl is FadingElements and the switch-on and switch-off
     // animations are AnimationOnElements / AnimationOffElements, keyed by the

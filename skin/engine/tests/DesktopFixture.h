@@ -119,6 +119,19 @@ protected:
         return kv::test::WaitFor(awaited, done, seen,
                                  {.step = [this] { Pass(); }, .bound = bound, .rest = std::chrono::milliseconds(5)});
     }
+    // Sends input (an XTest move, press or click) and runs the host's loop
+    // until the layer has read an event after it, and one pass more: what
+    // the input does, or does not do, is done by then.
+    template <class Send>
+    ::testing::AssertionResult TakeIn(std::string_view what, Send send) {
+        const uint64_t mark = layer_->EventsDispatched();
+        send();
+        ::testing::AssertionResult read = UntilFor(
+            std::string(what) + " read by the layer", [&] { return layer_->EventsDispatched() > mark; },
+            [&] { return std::to_string(layer_->EventsDispatched() - mark) + " events since"; });
+        Pass();
+        return read;
+    }
     // Runs the host's loop until the scene's window shows.
     ::testing::AssertionResult UntilShown(int32_t scene) {
         const kv::window::WindowId id = engine_->SceneWindows[scene]->hwnd();

@@ -84,6 +84,40 @@ TEST_F(RunTime, StepsUnderSurfaceLockAndAnimationsOff) {
     }
 }
 
+// A slider's last move and its release can both be queued when a pass reads
+// the pointer, which is then up already: the slider still ends where the
+// pointer let go, not one move short. A release that never comes ends the
+// drag on the pass after.
+TEST_F(RunTime, AScrollerLetGoBetweenTwoPassesEndsWhereThePointerLetGo) {
+    build->Element(main, "SLIDER", "scroller", gfx2d::Rect::FromSize(10, 10, 200, 10));
+    backend->MouseDown({120, 115}, kButtonLeft);
+    layer->Pump();
+    ASSERT_TRUE(engine->scrollControlColl.Has(1));
+    backend->MouseMove({160, 115});
+    engine->MainLoop();
+    EXPECT_TRUE(log.Has("SLIDER:Scroll 60,15"));
+    backend->MouseMove({200, 115});
+    backend->MouseUp({200, 115}, kButtonLeft);
+    engine->MainLoop();
+    ASSERT_TRUE(engine->scrollControlColl.Has(1)) << "the drag ended before its release was read";
+    layer->Pump();
+    EXPECT_TRUE(engine->scrollControlColl.Empty());
+    EXPECT_TRUE(log.Has("SLIDER:Scroll 100,15")) << "the slider did not follow to the release";
+
+    backend->MouseDown({120, 115}, kButtonLeft);
+    layer->Pump();
+    ASSERT_TRUE(engine->scrollControlColl.Has(1));
+    backend->MouseUp({120, 115}, kButtonLeft);  // never delivered
+    backend->MouseMove({130, 115});
+    engine->MainLoop();
+    EXPECT_TRUE(engine->scrollControlColl.Has(1));
+    log.lines.clear();
+    backend->MouseMove({140, 115});
+    engine->MainLoop();
+    EXPECT_TRUE(engine->scrollControlColl.Empty());
+    EXPECT_FALSE(log.Has("SLIDER:Scroll 40,15"));
+}
+
 TEST_F(RunTime, CursorThatDoesNotMoveCausesNoSearch) {
     build->Element(main, "B", "BUTTON", gfx2d::Rect::FromSize(10, 10, 50, 20));
     CursorAt(130, 120);
