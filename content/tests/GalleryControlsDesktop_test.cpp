@@ -170,23 +170,21 @@ protected:
             [&] { return Differing(left, top, picture, sx, sy, w, h) == 0; },
             [&] { return std::to_string(Differing(left, top, picture, sx, sy, w, h)) + " pixels differing"; });
     }
-    // Presses at (x, y) of the scene, moves in steps to (toX, toY), running
-    // the host's loop after each.
+    // Presses at (x, y) of the scene, moves in steps to (toX, toY), each
+    // step read by the host's loop before the next.
     void Drag(int32_t x, int32_t y, int32_t toX, int32_t toY) {
-        x_->MoveTo(originX_ + x, originY_ + y);
-        Until([] { return false; }, std::chrono::milliseconds(50));
-        x_->Press(1);
-        Until([] { return false; }, std::chrono::milliseconds(50));
+        // A pointer already there makes no event to wait for.
+        if (const auto at = layer_->CursorPos(); at.x != originX_ + x || at.y != originY_ + y)
+            EXPECT_TRUE(TakeIn("the move to the grab", [&] { x_->MoveTo(originX_ + x, originY_ + y); }));
+        EXPECT_TRUE(TakeIn("the press", [&] { x_->Press(1); }));
         for (int i = 1; i <= 10; ++i) {
-            x_->MoveTo(originX_ + x + (toX - x) * i / 10, originY_ + y + (toY - y) * i / 10);
-            Until([] { return false; }, std::chrono::milliseconds(20));
+            const int32_t sx = originX_ + x + (toX - x) * i / 10, sy = originY_ + y + (toY - y) * i / 10;
+            if (const auto at = layer_->CursorPos(); at.x == sx && at.y == sy) continue;
+            EXPECT_TRUE(TakeIn("drag step " + std::to_string(i), [&] { x_->MoveTo(sx, sy); }));
         }
-        // Passes enough for the last step to arrive.
-        Until([] { return false; }, std::chrono::milliseconds(150));
     }
     void Release() {
-        x_->Release(1);
-        Until([] { return false; }, std::chrono::milliseconds(50));
+        EXPECT_TRUE(TakeIn("the release", [&] { x_->Release(1); }));
     }
 
     Host host_;
@@ -242,8 +240,7 @@ TEST_F(GalleryDesktop, AfterAClickOnAWheelSliderWheelTurnsGoToTheHostUntilTheNex
     const int32_t index = Index("GALLERY_SLIDERS_WHEEL");
     const std::string turn = "MouseWheelEvent " + std::to_string(index) + " ";
     // Turns before the click reach nobody.
-    x_->Click(originX_ + 600, originY_ + 150, 5);
-    Until([] { return false; }, std::chrono::milliseconds(200));
+    ASSERT_TRUE(TakeIn("a wheel turn", [&] { x_->Click(originX_ + 600, originY_ + 150, 5); }));
     EXPECT_EQ(host_.CountStarting(turn), 0u);
 
     x_->Click(originX_ + 400 + 6, originY_ + 16 + 12);
@@ -259,10 +256,8 @@ TEST_F(GalleryDesktop, AfterAClickOnAWheelSliderWheelTurnsGoToTheHostUntilTheNex
     EXPECT_EQ(wheel->StartWert(), value);  // the wheel never moves the slider itself
 
     // A click elsewhere ends it.
-    x_->Click(originX_ + 780, originY_ + 170);
-    Until([] { return false; }, std::chrono::milliseconds(200));
-    x_->Click(originX_ + 600, originY_ + 150, 5);
-    Until([] { return false; }, std::chrono::milliseconds(300));
+    ASSERT_TRUE(TakeIn("the click elsewhere", [&] { x_->Click(originX_ + 780, originY_ + 170); }));
+    ASSERT_TRUE(TakeIn("a wheel turn", [&] { x_->Click(originX_ + 600, originY_ + 150, 5); }));
     EXPECT_EQ(host_.CountStarting(turn), 2u) << ::testing::PrintToString(host_.log);
 }
 

@@ -343,6 +343,17 @@ std::string ProgramDesktop::FramesText() const {
     return std::to_string(f->presented) + " frames presented, " + std::to_string(f->passes) + " passes";
 }
 
+namespace {
+
+// The program has read what was sent before the mark once a pass began after
+// it: the second frame presented since (the first may end a pass that began
+// before), or the third pass begun.
+bool TakenIn(const kv::window::FrameCount& mark, const kv::window::FrameCount& now) {
+    return now.presented >= mark.presented + 2 || now.passes >= mark.passes + 3;
+}
+
+}  // namespace
+
 ::testing::AssertionResult ProgramDesktop::WaitSongNameShown(int32_t step) {
     const Place name = PlaceOf("MA_DISPLAY_NAME");
     std::vector<uint32_t> last;
@@ -363,7 +374,7 @@ std::string ProgramDesktop::FramesText() const {
         awaited,
         [&] {
             const std::optional<kv::window::FrameCount> now = Frames();
-            return mark && now && (now->presented > mark->presented || now->passes >= mark->passes + 3);
+            return mark && now && TakenIn(*mark, *now);
         },
         [&] { return FramesText(); });
 }
@@ -380,7 +391,7 @@ void ProgramDesktop::TakeIn() {
     Wait([&] {
         if (process_ && process_->WaitEnd(0ms)) return true;
         const std::optional<kv::window::FrameCount> now = Frames();
-        return now && (now->presented > mark->presented || now->passes >= mark->passes + 3);
+        return now && TakenIn(*mark, *now);
     });
 }
 

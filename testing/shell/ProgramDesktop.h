@@ -200,7 +200,7 @@ public:
     // across a frame (a box drawn half way at the start is not a name).
     ::testing::AssertionResult WaitSongNameShown(int32_t step = 3);
     // Waits until the program has taken in what happened before the call (a
-    // pointer moved, say): a frame presented, or three passes of its loop.
+    // pointer moved, say): two frames presented, or three passes of its loop.
     ::testing::AssertionResult WaitTakenIn(std::string_view awaited) const;
     // Moves there, waits until the program has taken the move in (its
     // rollover), and clicks.
