@@ -8,6 +8,7 @@
 #include "common/CaseFolding.h"
 #include "content/AppValues.h"
 #include "content/skin/MainDialogs.h"
+#include "content/skin/TagFonts.h"
 #include "content/skin/UniDialogPictures.h"
 #include "content/skin/WaveDisplayPictures.h"
 #include "kv/skin/database.h"
@@ -471,6 +472,15 @@ bool WriteSkin(const fs::path& folder, const std::vector<Scene>& scenes, const s
     if (!put(folder / "skin" / "texts.txt", TextsFile(texts))) return false;
     for (const Scene& s : scenes)
         if (!put(folder / "skin" / s.file, SceneFile(s))) return false;
+
+    // The tag scales its letters to its own height: one size serves every level.
+    const auto letters = TagFontPictures();
+    if (letters.empty()) {
+        error = "cannot read the lettering fonts";
+        return false;
+    }
+    for (const auto& [file, picture] : letters)
+        if (!put(folder / "pics" / file, EncodeBmp(picture))) return false;
 
     const auto& levels = kv::skin::ResolutionLevels();
     for (int k = 1; k <= static_cast<int>(levels.size()); ++k) {
