@@ -107,6 +107,35 @@ Scene Lists() {
     return s;
 }
 
+// The music elements: an equaliser curve over ten bands with its colours
+// and start values, kept in the user's persistence set; a lettering tag
+// the text field beside it feeds; a turntable; an animation timer.
+Scene Music() {
+    Scene s = GalleryScene("GALLERY_MUSIC", 0, 2, 1100);
+    const std::string p = "GALLERY_MUSIC_";
+    Element eq = Control("SPECIAL", "EQUALIZER", p + "EQ", {16, 16, 400, 160}, Look::Plain, Pictures::None);
+    eq.persistent = "User1";
+    eq.specials = {{"BACKCOLOR", "&H171412"},
+                   {"FORECOLOR", colours::kText},
+                   {"LINECOLOR1", colours::kTextAccent},
+                   {"LINECOLOR2", "&H606060"}};
+    for (int band = 0; band < 10; ++band) eq.specials.push_back({"value" + std::to_string(band), "500"});
+    s.elements.push_back(std::move(eq));
+    s.elements.push_back(TextEdit(p + "TAGTEXT", {440, 16, 300, 24}, false));
+    Element tag = Control("SPECIAL", "TAGEDIT", p + "TAG", {440, 56, 480, 96}, Look::Plain, Pictures::None);
+    tag.specials = {{"TRANSPARENTCOLOR", "&HFF00FF"},
+                    {"MAXLETTERS", "12"},
+                    {"MARKOUTSIDE", "&H606060"},
+                    {"MARKINSIDE", colours::kTextAccent},
+                    {"MARKPOINT", colours::kText}};
+    s.elements.push_back(std::move(tag));
+    Element table = Knob(p + "TABLE", {940, 16, 96, 96}, 36, 0, 360, 1);
+    table.subtyp = "TURNTABLE";
+    s.elements.push_back(std::move(table));
+    s.elements.push_back(Control("SPECIAL", "ANIMATION", p + "ANIM", {940, 128, 48, 48}, Look::Plain, Pictures::None));
+    return s;
+}
+
 }  // namespace
 
 // Items as a list text file has them: a quoted one holding a comma, a blank
@@ -155,6 +184,7 @@ std::vector<Scene> GalleryScenes() {
     scenes.push_back(Knobs());
     scenes.push_back(Fields());
     scenes.push_back(Lists());
+    scenes.push_back(Music());
     for (Scene& s : scenes) {
         const std::string file = ascii::LowerCase(s.name.substr(8));  // after "GALLERY_"
         s.file = "gallery_" + file + ".xml";

@@ -54,6 +54,7 @@ struct Element {
     std::string order = "last";
     std::string state;  // start state; empty: passive
     std::string radioGroup;
+    std::string persistent;  // the persistence set its state is kept in; empty: none
     std::string command, commandValue;
     std::string quicktip;  // a text key
     std::string caption;   // a text key drawn on the pictures at run time

@@ -310,6 +310,7 @@ std::string SceneFile(const Scene& s) {
             if (!e.quicktip.empty()) head.Attr("QUICKTIP", e.quicktip);
             if (!e.state.empty()) head.Attr("STATE", e.state);
             if (!e.radioGroup.empty()) head.Attr("RADIOGROUP", e.radioGroup);
+            if (!e.persistent.empty()) head.Attr("PERSISTENT", e.persistent);
             head.Attr("ORDER", e.order);
             o << "    " << head.Open() << kCrlf;
             o << "      "

@@ -109,7 +109,7 @@ TEST(Gallery, StartsAndIsTakenDownWithEveryScene) {
     engine->SetFlags("NoSleep");
     ASSERT_EQ(engine->init("Kuvo_AM.ini", "Gallery", KV_GALLERY_DIR, "", true, "", false, 1280),
               ZkAppMaster2::kInitDone);
-    for (const char* scene : {"GALLERY_SLIDERS", "GALLERY_KNOBS", "GALLERY_FIELDS", "GALLERY_LISTS"}) {
+    for (const char* scene : {"GALLERY_SLIDERS", "GALLERY_KNOBS", "GALLERY_FIELDS", "GALLERY_LISTS", "GALLERY_MUSIC"}) {
         const int32_t index = engine->GetSceneIndex(scene);
         ASSERT_GT(index, 0) << scene;
         engine->LoadSources(index);
