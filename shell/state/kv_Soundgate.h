@@ -365,10 +365,6 @@ public:
     int32_t Do3DInit(int32_t x, int32_t y, int32_t width, int32_t height, uint64_t parent) override {
         return R_Do3DInit(x, y, width, height, parent);
     }
-    // The parent that stands for the animator scene's window kept at the
-    // start-up, and the value that stands for a kept place.
-    static constexpr uint64_t kAnimatorScene = ~uint64_t{0};
-    static constexpr int32_t kKeptPlace = -1;
     // A parent of kAnimatorScene is replaced by parent3D, and written back.
     int32_t R_Set3DParent(uint64_t& parent, int32_t mode);
     // Each kKeptPlace is replaced by the kept value, and written back.
