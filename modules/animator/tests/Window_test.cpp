@@ -103,6 +103,45 @@ TEST_F(WindowFixture, ShownFramesGoToTheLayer) {
     EXPECT_EQ(Window().FramesDrawn(), 3u);
 }
 
+// New view settings realised: the window stays where it is, its textures
+// are uploaded again by the next frame (in 16-bit formats now) and frames go
+// on; without a window only the cache's mode changes.
+TEST_F(WindowFixture, RealisingTheViewSettingsRemakesTheGlSideInPlace) {
+    Window().SetParam(KvId::View16Bit, UniInt(1));
+    Window().RealizeParam();
+    EXPECT_EQ(Window().Window(), nullptr);
+    EXPECT_TRUE(Window().Textures().SixteenBit());
+    Window().SetParam(KvId::View16Bit, UniInt(0));
+    Window().RealizeParam();
+
+    CreateChild(160, 120);
+    module->RealizeParam();
+    module->GetPlayer()->Play(1);
+    Window().Update();
+    ASSERT_NE(module->Logo()->GlName(), 0u);
+    const window::WindowRef* before = Window().Window();
+    const window::Rect place = layer->GetRect(before->id);
+
+    Window().SetParam(KvId::View16Bit, UniInt(1));
+    Window().RealizeParam();
+    EXPECT_EQ(Window().Window(), before);
+    EXPECT_TRUE(before->Valid());
+    EXPECT_TRUE(layer->GetRect(before->id) == place);
+    EXPECT_FALSE(Window().Textures().IsRealised());
+    EXPECT_EQ(module->Logo()->GlName(), 0u);
+
+    Window().Update();
+    EXPECT_EQ(Window().FramesDrawn(), 2u);
+    EXPECT_TRUE(Window().Textures().IsRealised());
+    EXPECT_NE(module->Logo()->GlName(), 0u);
+    // An export frame after it has its framebuffer made again.
+    std::vector<std::uint8_t> buffer(160 * 120 * 3, 0x55);
+    KvFramePixels frame{buffer.data(), buffer.size()};
+    SetPixels(&frame);
+    Window().Update();
+    EXPECT_EQ(Window().FramesReadBack(), 1u);
+}
+
 TEST_F(WindowFixture, ViewParametersAreWordsAndThePixelsAPointer) {
     CAnimatorWindow& w = Window();
     EXPECT_EQ(w.GetParamCnt(), 10);
