@@ -8,7 +8,9 @@
 #include "common/KvIds.h"
 #include "modules/animator/AnimatorPlugin.h"
 #include "modules/animator/AnimatorWindow.h"
+#include "modules/animator/Scene.h"
 #include "modules/animator/tests/FakeClip.h"
+#include "modules/animator/tests/FrameGolden.h"
 #include "platform/window/HeadlessBackend.h"
 #include "platform/window/WindowLayer.h"
 
@@ -140,6 +142,43 @@ TEST_F(WindowFixture, RealisingTheViewSettingsRemakesTheGlSideInPlace) {
     SetPixels(&frame);
     Window().Update();
     EXPECT_EQ(Window().FramesReadBack(), 1u);
+}
+
+// A background that sets up the default camera and light, as a sky does its own.
+struct LitBackground : test::FakeClip {
+    LitBackground() : FakeClip("sky", KvId::Skybox) {}
+    void DrawContent(RenderContext& rc) override {
+        FakeClip::DrawContent(rc);
+        setup.Apply(rc);
+    }
+    CSceneSetup setup;
+};
+
+// Frames of the software renderer against their golden pictures: the song
+// playing with no clips, and a previewed background under the module's own
+// logo from its picture file. The clock stands, so both are the same frame
+// on every run.
+TEST_F(WindowFixture, FramesMatchTheirGoldenPictures) {
+    CreateChild(160, 120);
+    module->SetParam(KvId::ResourceFile, UniText(KV_ANIMATOR_PICTURES));
+    module->RealizeParam();
+    std::vector<std::uint8_t> buffer(160 * 120 * 3, 0x55);
+    KvFramePixels frame{buffer.data(), buffer.size()};
+    SetPixels(&frame);
+    const std::string data = KV_ANIMATOR_TEST_DATA;
+
+    module->GetPlayer()->Play(1);
+    Window().Update();
+    ASSERT_EQ(Window().FramesReadBack(), 1u);
+    EXPECT_TRUE(test::FrameNearGolden(data + "/frame_playing.ppm", test::FrameAsPpm(buffer, 160, 120), 8, 0.005));
+
+    module->GetPlayer()->Play(0);
+    LitBackground sky;
+    module->GetPlayer()->Preview(nullptr, &sky);
+    Window().Update();
+    ASSERT_EQ(Window().FramesReadBack(), 2u);
+    EXPECT_EQ(sky.drawn, 1);
+    EXPECT_TRUE(test::FrameNearGolden(data + "/frame_logo.ppm", test::FrameAsPpm(buffer, 160, 120), 8, 0.005));
 }
 
 TEST_F(WindowFixture, ViewParametersAreWordsAndThePixelsAPointer) {
