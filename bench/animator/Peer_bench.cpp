@@ -4,8 +4,9 @@
 // a previewed background with the logo and the frame-rate text (goal: no
 // slower than glxgears), the same frame read back for an export (goal: at
 // most twice glxgears), and the heap after 10,000 shown frames against the
-// heap after 100 (goal: no larger). glxgears comes with Debian's mesa-utils;
-// without it its row is skipped. The heap is counted in a headless layer.
+// heap after 100 (goal: no larger), counted in a headless layer. glxgears
+// comes with Debian's mesa-utils (deps/debian.txt); without it its row is
+// skipped.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <signal.h>
