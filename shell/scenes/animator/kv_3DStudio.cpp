@@ -20,9 +20,12 @@ void kv_3DStudio::FirstInit() {
     FULLSCREEN_I = e.ElementIndex("AN_FULLSCREEN");
     PREVIEWWINDOW_I = e.ElementIndex("AN_PREVIEWWINDOW");
     background_ = e.ElementIndex("AN_BACKGROUND");
-    for (int32_t i = 0; i < 20; ++i) {
-        const int32_t n = i + 1;
-        takt_[i] = e.ElementIndex(std::string("AN_TAKT_") + char('0' + n / 10) + char('0' + n % 10));
+    for (size_t i = 0; i < takt_.size(); ++i) {
+        const size_t n = i + 1;
+        std::string name = "AN_TAKT_";
+        name += char('0' + n / 10);
+        name += char('0' + n % 10);
+        takt_[i] = e.ElementIndex(name);
     }
 }
 
@@ -52,7 +55,7 @@ int32_t kv_3DStudio::TakeCommand(const std::string& /*befehl*/, const std::strin
     }
     // Places of the scene that take their commands and do nothing with them.
     if (elementIndex == background_ || elementIndex == PREVIEWWINDOW_I || elementIndex == TAKT_03_I ||
-        std::find(std::begin(takt_), std::end(takt_), elementIndex) != std::end(takt_))
+        std::find(takt_.begin(), takt_.end(), elementIndex) != takt_.end())
         return 1;
     return 0;
 }

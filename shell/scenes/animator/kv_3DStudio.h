@@ -3,6 +3,7 @@
 // the animator's tracks and the song scroller, and the button that puts the
 // 3D view on the whole screen (Escape brings it back, see Receiver). The
 // scene reaches the 3D view only through the bridge client.
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -35,7 +36,7 @@ private:
     const SceneModules& modules_;
     Receiver receiver_{shell_, FULLSCREEN_I};
     int32_t background_ = 0;
-    int32_t takt_[20] = {};
+    std::array<int32_t, 20> takt_{};
 };
 
 }  // namespace kv::shell
