@@ -110,6 +110,32 @@ TEST_F(Animator, TracksFollowTheSongsTracksAndComeBackAfterANewSong) {
     EXPECT_EQ(ClipCount(47), 1);
 }
 
+// A song saved before the animator ran (or by a program without it) opens
+// with the animator's tracks after its own, as a new song has them, so the
+// animator's clips have their tracks.
+TEST_F(Animator, ASongWithoutTheAnimatorsTracksOpensWithThem) {
+    StartBridge();
+    kv::test::TempFolder tmp{"kv-bridge-animator"};
+    const std::string plain = tmp.File("no-3d.mix");
+    ASSERT_EQ(sg.Call<int>("SaveMix", plain.c_str(), 0), 0);
+    ASSERT_EQ(Start3D(), 0);
+    ASSERT_EQ(CreateWaveClip(47, 0.0f), 0);
+    ASSERT_EQ(sg.Call<int>("LoadMix", plain.c_str()), 0);
+    const std::string again = tmp.File("again.mix");
+    ASSERT_EQ(sg.Call<int>("SaveMix", again.c_str(), 0), 0);
+    const std::vector<unsigned char> bytes = kv::test::ReadFileBytes(again);
+    TrackTypes tracks;
+    ASSERT_EQ(ReadMixChunks(bytes.data(), bytes.size(), tracks), 1);
+    const std::vector<KVGUID> types = tracks.InOrder();
+    ASSERT_EQ(types.size(), 55u);
+    for (int i = 51; i < 54; ++i) EXPECT_TRUE(types[static_cast<std::size_t>(i)] == KvId::ObjectTrack) << i;
+    EXPECT_TRUE(types[54] == KvId::BackgroundTrack);
+    // Emptying them touches no other track.
+    ASSERT_EQ(CreateWaveClip(47, 0.0f), 0);
+    EXPECT_EQ(sg.Call<int>("Clear3D"), 0);
+    EXPECT_EQ(ClipCount(47), 1);
+}
+
 TEST_F(Animator, NamesMustStayInsideTheModulesFolder) {
     ASSERT_EQ(Init(), 0);
     const struct {
