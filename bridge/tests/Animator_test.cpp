@@ -121,6 +121,9 @@ TEST_F(Animator, ASongWithoutTheAnimatorsTracksOpensWithThem) {
     ASSERT_EQ(Start3D(), 0);
     ASSERT_EQ(CreateWaveClip(47, 0.0f), 0);
     ASSERT_EQ(sg.Call<int>("LoadMix", plain.c_str()), 0);
+    // The tracks come with the song: no change to undo or to save.
+    EXPECT_EQ(sg.Call<int>("MainCanUndo"), 0);
+    EXPECT_EQ(sg.Call<int>("MainIsModified"), 0);
     const std::string again = tmp.File("again.mix");
     ASSERT_EQ(sg.Call<int>("SaveMix", again.c_str(), 0), 0);
     const std::vector<unsigned char> bytes = kv::test::ReadFileBytes(again);
