@@ -597,6 +597,9 @@ void LoadedMixLayout() {
     b.layout.trackCount = doc.GetChildPosCnt(root);
     b.layout.audioTrackCount = 0;
     b.layout.hyperTrackIndex = b.layout.bassTrackIndex = b.layout.grooveTrackIndex = -1;
+    // The animator's tracks where the mix has them: its object tracks in one
+    // run, then its background.
+    Animator3DLayout loaded3D;
     for (int i = 0; i < b.layout.trackCount; ++i) {
         void* position = doc.GetChildPos(root, i);
         void* obj = doc.GetArrangeObjAt(position);
@@ -613,6 +616,11 @@ void LoadedMixLayout() {
         } else if (type == KvId::DrumTrack) {
             b.layout.grooveTrackIndex = i;
             if (GrooveGenerator() != nullptr) GrooveGenerator()->ReloadFromDocument(i);
+        } else if (type == KvId::ObjectTrack) {
+            if (loaded3D.objectTrackCount == 0) loaded3D.firstObjectTrack = i;
+            if (i == loaded3D.firstObjectTrack + loaded3D.objectTrackCount) ++loaded3D.objectTrackCount;
+        } else if (type == KvId::BackgroundTrack) {
+            if (loaded3D.backgroundTrack < 0) loaded3D.backgroundTrack = i;
         }
     }
     // A mix without a generator's track (one written before the generators
@@ -631,4 +639,16 @@ void LoadedMixLayout() {
     }
     if (GrooveGenerator() != nullptr && GrooveGenerator()->HasTrack()) GrooveGenerator()->InitPads(!newGroove);
     EditController::AttachModels();
+    // The animator's numbers follow the song just read: a mix without its
+    // tracks gets them after its own, as a new song has them; else emptying
+    // the animator would empty whatever tracks stand at the old numbers.
+    if (b.animator != nullptr) {
+        const std::int32_t wanted = b.animator3D.objectTrackCount;
+        if (loaded3D.objectTrackCount > 0 && loaded3D.backgroundTrack >= 0) {
+            b.animator3D = loaded3D;
+        } else {
+            b.animator3D = Animator3DLayout{};
+            Create3DTracks(wanted);
+        }
+    }
 }

@@ -1,8 +1,15 @@
 // The 3D animator's exports over the real animator module: its start, its
 // tracks, its colours and window, and its clean-up.
+#include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "bridge/tests/SoundgateLib.h"
+#include "docmodel/MixChunks.h"
+#include "testing/FileBytes.h"
+#include "testing/QuietMixChunkVisitor.h"
+#include "testing/TempFolder.h"
 
 namespace {
 
@@ -36,6 +43,100 @@ TEST_F(Animator, StartsOnceAndAnswersEveryExport) {
     // After the clean-up nothing reaches the module that is gone.
     EXPECT_EQ(sg.Call<int>("Update3DWindow"), -1);
     EXPECT_EQ(sg.Call<int>("SetAmbientColors", 1, 2, 3), 0);
+}
+
+// The song's tracks as a saved mix lists them, by type, in track order.
+class TrackTypes : public kv::test::QuietMixChunkVisitor {
+public:
+    void OnArrObj(std::int32_t id, const KVGUID* type) override { types_[id] = *type; }
+    void OnInsertTrack(std::int32_t id) override { order_.push_back(id); }
+    std::vector<KVGUID> InOrder() const {
+        std::vector<KVGUID> out;
+        for (std::int32_t id : order_) {
+            auto it = types_.find(id);
+            out.push_back(it != types_.end() ? it->second : KVGUID{});
+        }
+        return out;
+    }
+
+private:
+    std::map<std::int32_t, KVGUID> types_;
+    std::vector<std::int32_t> order_;
+};
+
+// The animator's tracks follow the song's 51 (48 audio tracks and the three
+// generators): three object tracks, then the background; a second start adds
+// none, and a new song has them at the same numbers again.
+TEST_F(Animator, TracksFollowTheSongsTracksAndComeBackAfterANewSong) {
+    StartBridge();
+    ASSERT_EQ(Start3D(), 0);
+    kv::test::TempFolder tmp{"kv-bridge-animator"};
+    int saves = 0;
+    const auto expectLayout = [&](const char* when) {
+        const std::string path = tmp.File("tracks-" + std::to_string(++saves) + ".mix");
+        ASSERT_EQ(sg.Call<int>("SaveMix", path.c_str(), 0), 0) << when;
+        const std::vector<unsigned char> bytes = kv::test::ReadFileBytes(path);
+        TrackTypes tracks;
+        ASSERT_EQ(ReadMixChunks(bytes.data(), bytes.size(), tracks), 1) << when;
+        const std::vector<KVGUID> types = tracks.InOrder();
+        ASSERT_EQ(types.size(), 55u) << when;
+        const struct {
+            int index;
+            const KVGUID* type;
+        } rows[] = {{50, &KvId::DrumTrack},
+                    {51, &KvId::ObjectTrack},
+                    {52, &KvId::ObjectTrack},
+                    {53, &KvId::ObjectTrack},
+                    {54, &KvId::BackgroundTrack}};
+        for (const auto& r : rows)
+            EXPECT_TRUE(types[static_cast<std::size_t>(r.index)] == *r.type) << when << " " << r.index;
+        // The animator's tracks are no mixer tracks.
+        EXPECT_EQ(sg.Call<int>("SetTrackPan", 50, 0.5), 0) << when;
+        EXPECT_EQ(sg.Call<int>("SetTrackPan", 51, 0.5), -1) << when;
+    };
+    expectLayout("at the start");
+    EXPECT_EQ(Start3D(), 0);
+    expectLayout("after a second start");
+    ASSERT_EQ(sg.Call<int>("ClearAll"), 0);
+    expectLayout("after a new song");
+    // A song saved with them opens with them at the same numbers, and
+    // emptying them leaves the audio tracks' clips.
+    ASSERT_EQ(CreateWaveClip(47, 0.0f), 0);
+    const std::string saved = tmp.File("saved.mix");
+    ASSERT_EQ(sg.Call<int>("SaveMix", saved.c_str(), 0), 0);
+    ASSERT_EQ(sg.Call<int>("LoadMix", saved.c_str()), 0);
+    expectLayout("after a reload");
+    EXPECT_EQ(sg.Call<int>("Clear3D"), 0);
+    EXPECT_EQ(ClipCount(47), 1);
+}
+
+// A song saved before the animator ran (or by a program without it) opens
+// with the animator's tracks after its own, as a new song has them, so the
+// animator's clips have their tracks.
+TEST_F(Animator, ASongWithoutTheAnimatorsTracksOpensWithThem) {
+    StartBridge();
+    kv::test::TempFolder tmp{"kv-bridge-animator"};
+    const std::string plain = tmp.File("no-3d.mix");
+    ASSERT_EQ(sg.Call<int>("SaveMix", plain.c_str(), 0), 0);
+    ASSERT_EQ(Start3D(), 0);
+    ASSERT_EQ(CreateWaveClip(47, 0.0f), 0);
+    ASSERT_EQ(sg.Call<int>("LoadMix", plain.c_str()), 0);
+    // The tracks come with the song: no change to undo or to save.
+    EXPECT_EQ(sg.Call<int>("MainCanUndo"), 0);
+    EXPECT_EQ(sg.Call<int>("MainIsModified"), 0);
+    const std::string again = tmp.File("again.mix");
+    ASSERT_EQ(sg.Call<int>("SaveMix", again.c_str(), 0), 0);
+    const std::vector<unsigned char> bytes = kv::test::ReadFileBytes(again);
+    TrackTypes tracks;
+    ASSERT_EQ(ReadMixChunks(bytes.data(), bytes.size(), tracks), 1);
+    const std::vector<KVGUID> types = tracks.InOrder();
+    ASSERT_EQ(types.size(), 55u);
+    for (int i = 51; i < 54; ++i) EXPECT_TRUE(types[static_cast<std::size_t>(i)] == KvId::ObjectTrack) << i;
+    EXPECT_TRUE(types[54] == KvId::BackgroundTrack);
+    // Emptying them touches no other track.
+    ASSERT_EQ(CreateWaveClip(47, 0.0f), 0);
+    EXPECT_EQ(sg.Call<int>("Clear3D"), 0);
+    EXPECT_EQ(ClipCount(47), 1);
 }
 
 TEST_F(Animator, NamesMustStayInsideTheModulesFolder) {

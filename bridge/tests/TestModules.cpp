@@ -260,9 +260,25 @@ public:
 };
 
 const std::vector<KVGUID>& ArrangeTypes() {
-    static const std::vector<KVGUID> types = {KvId::AudioTrack,  KvId::AudioClip,  KvId::HyperTrack, KvId::BassTrack,
-                                              KvId::DrumTrack,   KvId::HyperClip,  KvId::BassClip,   KvId::DrumClip,
-                                              KvId::HyperStroke, KvId::BassStroke, KvId::DrumStroke, KvId::Pad};
+    static const std::vector<KVGUID> types = {
+        KvId::AudioTrack,
+        KvId::AudioClip,
+        KvId::HyperTrack,
+        KvId::BassTrack,
+        KvId::DrumTrack,
+        KvId::HyperClip,
+        KvId::BassClip,
+        KvId::DrumClip,
+        KvId::HyperStroke,
+        KvId::BassStroke,
+        KvId::DrumStroke,
+        KvId::Pad,
+#ifdef KV_TEST_ANIMATOR_TRACKS
+        // As the real arranger, which draws the animator's tracks too.
+        KvId::ObjectTrack,
+        KvId::BackgroundTrack,
+#endif
+    };
     return types;
 }
 

@@ -86,6 +86,17 @@ void CAnimatorWindow::SetParamByIndex(int index, const UNIPARAM& value) {
 void CAnimatorWindow::RealizeParam() {
     // The other settings apply from the next frame on.
     textures_.SetSixteenBit(view_[kView16Bit] != 0);
+    if (window_ != nullptr && window_->Valid()) RecreateWindow();
+}
+
+void CAnimatorWindow::RecreateWindow() {
+    // The window keeps its place, parent and handle (the host holds it); what
+    // is made anew is its GL side: the textures go and the next frame uploads
+    // them again in the formats now asked for, and the target's framebuffer
+    // and the export framebuffer are made again at their next use.
+    DropGl();
+    target_.Detach();
+    module_.SetViewSize(width_, height_);
 }
 
 CTextureNode* CAnimatorWindow::CreateTexture() {

@@ -96,6 +96,8 @@ private:
     void DrawScene(int width, int height);
     void ReadBack(const KvFramePixels& target);
     void DropGl();
+    // The GL side of the window made anew in place (after RealizeParam).
+    void RecreateWindow();
     bool ExportTarget(int width, int height);
 
     CAnimatorPlugin& module_;

@@ -28,6 +28,38 @@ int32_t EngineAdapter::LoadSources(int32_t sceneIndex) { return e_.LoadSources(s
 
 int32_t EngineAdapter::PaintScene(int32_t sceneIndex) { return e_.PaintScene(sceneIndex); }
 
+// Hands the keys sent to the receiver's window to the shell.
+class EngineAdapter::KeyReceiver final : public window::WindowHandler {
+public:
+    std::function<void(int32_t)> onKey;
+    void OnKeyDown(const window::KeyEvent& key) override { Pass(key.keyCode); }
+    void OnKeyUp(const window::KeyEvent& key) override { Pass(key.keyCode); }
+
+private:
+    void Pass(int32_t keyCode) {
+        if (onKey) onKey(keyCode);
+    }
+};
+
+EngineAdapter::EngineAdapter(skin::ZkAppMaster2& engine, window::WindowLayer& layer) : e_(engine), layer_(layer) {}
+
+EngineAdapter::~EngineAdapter() {
+    if (keyReceiverId_ != window::kNoWindow) layer_.Destroy(keyReceiverId_);
+}
+
+uint64_t EngineAdapter::KeyReceiverWindow(std::function<void(int32_t keyCode)> onKey) {
+    if (!keyReceiver_) keyReceiver_ = std::make_unique<KeyReceiver>();
+    keyReceiver_->onKey = std::move(onKey);
+    if (keyReceiverId_ == window::kNoWindow) {
+        // Never shown: a top-level window of no size gets no window of the
+        // window system.
+        keyReceiverId_ = layer_.Create(window::kNoWindow, window::Rect{}, "Receiver");
+        if (keyReceiverId_ == window::kNoWindow) return 0;
+        layer_.SetHandler(keyReceiverId_, keyReceiver_.get());
+    }
+    return reinterpret_cast<uint64_t>(layer_.Ref(keyReceiverId_));
+}
+
 uint64_t EngineAdapter::SceneWindowHandle(int32_t sceneIndex) {
     // Modules are given a window as the layer's reference to it (kept for the
     // layer's life), never as a bare id they could not check.

@@ -1,5 +1,8 @@
 #pragma once
 // The shell's engine interface over the real skin engine.
+#include <functional>
+#include <memory>
+
 #include "platform/window/WindowLayer.h"
 #include "shell/state/SkinEngine.h"
 #include "skin/engine/ZkAppMaster2.h"
@@ -8,7 +11,10 @@ namespace kv::shell {
 
 class EngineAdapter : public SkinEngine {
 public:
-    EngineAdapter(skin::ZkAppMaster2& engine, window::WindowLayer& layer) : e_(engine), layer_(layer) {}
+    EngineAdapter(skin::ZkAppMaster2& engine, window::WindowLayer& layer);
+    ~EngineAdapter() override;
+    EngineAdapter(const EngineAdapter&) = delete;
+    EngineAdapter& operator=(const EngineAdapter&) = delete;
 
     int32_t SetFlags(const std::string& flags) override { return e_.SetFlags(flags); }
     int32_t Init(const std::string& ini, const std::string& appName, const std::string& appPath, bool onBlack) override;
@@ -24,6 +30,8 @@ public:
     int32_t SceneResetModal() override { return e_.Scene_ResetSceneModal(); }
     int32_t SceneResetPos(int32_t sceneIndex) override { return e_.Scene_ResetScenePos(sceneIndex); }
     uint64_t SceneWindowHandle(int32_t sceneIndex) override;
+    // One per adapter: a second call gives the same window the new onKey.
+    uint64_t KeyReceiverWindow(std::function<void(int32_t keyCode)> onKey) override;
 
     int32_t ElementIndex(const std::string& name) override;
     void PushButton(int32_t element) override;
@@ -80,8 +88,12 @@ public:
     int32_t GetCenterY() override;
 
 private:
+    class KeyReceiver;
+
     skin::ZkAppMaster2& e_;
     window::WindowLayer& layer_;
+    std::unique_ptr<KeyReceiver> keyReceiver_;
+    window::WindowId keyReceiverId_ = window::kNoWindow;
 
 public:
     // ---- sample pool (EngineAdapterPool.cpp)

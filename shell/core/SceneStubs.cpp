@@ -11,6 +11,7 @@ SceneObjects::SceneObjects(ShellState& shell)
       bass_(shell, organizerRef_, modules_, kBassScene),
       chord_(shell, organizerRef_, modules_),
       pool_(std::make_unique<kv_SamplePool>(shell, organizerRef_, modules_)),
+      studio3D_(shell, organizerRef_, modules_),
       impressum_(std::make_unique<Impressum>(shell)) {
     // The drum pads and the mixer start on their first sub-scenes.
     drumPads_.actualSubScene = "DRUMPADS";

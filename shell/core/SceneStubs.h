@@ -6,6 +6,7 @@
 #include "shell/scenes/ProgressForm.h"
 #include "shell/scenes/SceneModules.h"
 #include "shell/scenes/SceneOrganizer.h"
+#include "shell/scenes/animator/kv_3DStudio.h"
 #include "shell/scenes/arranger/kv_Arranger.h"
 #include "shell/scenes/generators/KeyGenerators.h"
 #include "shell/scenes/generators/kv_ChordGenerator.h"
@@ -26,7 +27,6 @@ class ChordGeneratorStub final : public ChordGenerator {};
 class RecordingStudioStub final : public RecordingStudio {};
 class VoiceGeneratorStub final : public VoiceGenerator {};
 class VideoExportStub final : public VideoExport {};
-class Studio3DStub final : public Studio3D {};
 class CdPlayerStub final : public CdPlayer {};
 
 // Every scene object of the run: the modules (stubs where a module is not
@@ -59,7 +59,7 @@ private:
     std::unique_ptr<kv_SamplePool> pool_;
     VoiceGeneratorStub voice_;
     VideoExportStub video_;
-    Studio3DStub studio3D_;
+    kv_3DStudio studio3D_;
     CdPlayerStub cd_;
     std::unique_ptr<Impressum> impressum_;
     SceneModules modules_;

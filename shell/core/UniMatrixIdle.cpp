@@ -61,7 +61,9 @@ bool UniMatrix::ArrangerUpdateDue() {
 }
 
 void UniMatrix::Rest() {
-    if (playing_) {
+    // The full-screen 3D view moves on its own (a preview runs without the
+    // song): it is drawn at the song's frame pace.
+    if (playing_ || shell_.animatorFullScreen) {
         sleep(40);
         return;
     }

@@ -64,8 +64,9 @@ bool UniMatrix::Start3D() {
 
 void UniMatrix::PoolPass() {
     scenes_.Pool().PoolPass();
-    // The archive view draws only when asked.
-    if (SampleWindowUpdateDue()) shell_.bridge->SendProxyCommand("UpdateSampleWindow", 0);
+    // The archive view draws only when asked, and not under the full-screen
+    // 3D view.
+    if (SampleWindowUpdateDue() && !shell_.animatorFullScreen) shell_.bridge->SendProxyCommand("UpdateSampleWindow", 0);
 }
 
 bool UniMatrix::PoolKey(int32_t keyCode) { return scenes_.Pool().PoolKey(keyCode); }
@@ -85,7 +86,13 @@ void UniMatrix::ArrangerPass() {
     Arranger* arranger = scenes_.Modules().arranger;
     playing_ = arranger && arranger->isPlaying;
     if (playing_) arranger->ShowPegel(false);
-    if (ArrangerUpdateDue()) shell_.bridge->SendProxyCommand("UpdateArranger", 0);
+    // The 3D view draws a frame on each pass while it fills the screen, and
+    // in its scene as often as the arranger beside it; the arranger is
+    // covered by the full-screen view.
+    const bool arrangerDue = ArrangerUpdateDue();
+    const bool inAnimatorScene = SameName(scenes_.Organizer().actualScene, "ANIMATOR");
+    if (shell_.animatorFullScreen || (inAnimatorScene && arrangerDue)) shell_.bridge->SendProxyCommand("Update3D", 0);
+    if (arrangerDue && !shell_.animatorFullScreen) shell_.bridge->SendProxyCommand("UpdateArranger", 0);
     // A clip clicked in the arranger: its level slider shows that clip's
     // level, so a move starts from what is heard. The pool holds the flag the
     // bridge sets on a click.

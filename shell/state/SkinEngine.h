@@ -7,6 +7,7 @@
 // answered" default (nothing done, 0, false or empty; a start that failed), so
 // a stand-in writes only what it answers.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,10 @@ public:
     virtual int32_t SceneResetPos(int32_t /*sceneIndex*/) { return 0; }
     // The scene's window (0: none) for the arranger window to live in.
     virtual uint64_t SceneWindowHandle(int32_t /*sceneIndex*/) { return 0; }
+    // A window that is never shown and hands every key it is sent (down or
+    // up) to onKey; its handle, as SceneWindowHandle gives them (0: none).
+    // It lives as long as the engine.
+    virtual uint64_t KeyReceiverWindow(std::function<void(int32_t keyCode)> /*onKey*/) { return 0; }
 
     // ---- elements
     virtual int32_t ElementIndex(const std::string& /*name*/) { return 0; }

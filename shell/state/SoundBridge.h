@@ -81,6 +81,17 @@ public:
     virtual int32_t Do3DInit(int32_t /*x*/, int32_t /*y*/, int32_t /*width*/, int32_t /*height*/, uint64_t /*parent*/) {
         return 0;
     }
+    // The 3D window's parent (as a child when asChild is non-zero, else a
+    // top-level window) and its place. kAnimatorScene stands for the
+    // animator scene's window and kKeptPlace for a value of the preview
+    // place, both as the start-up of the 3D view kept them.
+    static constexpr uint64_t kAnimatorScene = ~uint64_t{0};
+    static constexpr int32_t kKeptPlace = -1;
+    virtual int32_t Set3DParent(uint64_t /*parent*/, int32_t /*asChild*/) { return 0; }
+    virtual int32_t Move3DWindow(int32_t /*x*/, int32_t /*y*/, int32_t /*width*/, int32_t /*height*/) { return 0; }
+    // The 3D window fills the screen; when it comes back, the receiver (a
+    // window handle of the shell's layer) gets the key 0x41.
+    virtual int32_t AnimatorFullScreen(int32_t /*width*/, int32_t /*height*/, uint64_t /*receiver*/) { return 0; }
     // The archive view in a scene window (handle of the shell's window layer).
     virtual int32_t CreateArchiveView(const std::string& /*constantsFile*/, int32_t /*x*/, int32_t /*y*/,
                                       int32_t /*width*/, int32_t /*height*/, uint64_t /*parent*/) {

@@ -365,6 +365,20 @@ public:
     int32_t Do3DInit(int32_t x, int32_t y, int32_t width, int32_t height, uint64_t parent) override {
         return R_Do3DInit(x, y, width, height, parent);
     }
+    // A parent of kAnimatorScene is replaced by parent3D, and written back.
+    int32_t R_Set3DParent(uint64_t& parent, int32_t mode);
+    // Each kKeptPlace is replaced by the kept value, and written back.
+    int32_t R_Move3DWindow(int32_t& x, int32_t& y, int32_t& width, int32_t& height);
+    // The width and height are not used: the window covers the screen it is
+    // on (the display mode stays as it is), 640 x 480 reach the bridge.
+    int32_t R_AnimatorFullScreen(int32_t width, int32_t height, uint64_t receiver);
+    int32_t Set3DParent(uint64_t parent, int32_t asChild) override { return R_Set3DParent(parent, asChild); }
+    int32_t Move3DWindow(int32_t x, int32_t y, int32_t width, int32_t height) override {
+        return R_Move3DWindow(x, y, width, height);
+    }
+    int32_t AnimatorFullScreen(int32_t width, int32_t height, uint64_t receiver) override {
+        return R_AnimatorFullScreen(width, height, receiver);
+    }
 
     // ---- sample pool and archive view (kv_SoundgatePool.cpp)
     int32_t R_CreateArchiveView(const std::string& constantsFile, int32_t x, int32_t y, int32_t width, int32_t height,

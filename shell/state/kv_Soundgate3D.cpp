@@ -1,4 +1,6 @@
 // The 3D animator's wrappers.
+#include <utility>
+
 #include "bridge/Soundgate.h"
 #include "shell/state/kv_Soundgate.h"
 
@@ -17,6 +19,22 @@ int32_t kv_Soundgate::R_Do3DInit(int32_t x, int32_t y, int32_t width, int32_t he
     if (const auto fn = Bound<decltype(&::Do3DInit)>("Do3DInit"))
         return fn("3DResources", "textures.erf", x, y, width, height, reinterpret_cast<void*>(parent), 3);
     return kNotBound;
+}
+
+int32_t kv_Soundgate::R_Set3DParent(uint64_t& parent, int32_t mode) {
+    if (parent == kAnimatorScene) parent = parent3D;
+    return Plain<decltype(&::Set3DParent)>("Set3DParent", reinterpret_cast<void*>(parent), mode);
+}
+
+int32_t kv_Soundgate::R_Move3DWindow(int32_t& x, int32_t& y, int32_t& width, int32_t& height) {
+    const std::pair<int32_t*, int32_t> kept[] = {{&x, x3D}, {&y, y3D}, {&width, w3D}, {&height, h3D}};
+    for (const auto& [value, stored] : kept)
+        if (*value == kKeptPlace) *value = stored;
+    return Plain<decltype(&::Move3DWindow)>("Move3DWindow", x, y, width, height);
+}
+
+int32_t kv_Soundgate::R_AnimatorFullScreen(int32_t /*width*/, int32_t /*height*/, uint64_t receiver) {
+    return Plain<decltype(&::AnimatorFullScreen)>("AnimatorFullScreen", 640, 480, reinterpret_cast<void*>(receiver));
 }
 
 }  // namespace kv::shell

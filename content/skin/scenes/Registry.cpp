@@ -1,6 +1,7 @@
 // One line per scene of the default skin; each scene lives in a file of its
 // own in this folder.
 #include "content/skin/Scene.h"
+#include "content/skin/scenes/AnimatorScene.h"
 #include "content/skin/scenes/GeneratorScenes.h"
 #include "content/skin/scenes/MixerScenes.h"
 
@@ -13,9 +14,9 @@ Scene ProgressBoxScene();
 Scene SamplePoolScene();
 
 std::vector<Scene> AllScenes() {
-    return {MainScene(),           DialogBoxScene(),     ImpressumScene(),     ProgressBoxScene(), SamplePoolScene(),
-            MixerScene(),          MixerEffectsScene(),  MixerBoosterScene(),  DrumMatrixScene(),  DrumPadsScene(),
-            HyperGeneratorScene(), BassGeneratorScene(), ChordGeneratorScene()};
+    return {MainScene(),           DialogBoxScene(),     ImpressumScene(),      ProgressBoxScene(), SamplePoolScene(),
+            MixerScene(),          MixerEffectsScene(),  MixerBoosterScene(),   DrumMatrixScene(),  DrumPadsScene(),
+            HyperGeneratorScene(), BassGeneratorScene(), ChordGeneratorScene(), AnimatorScene()};
 }
 
 }  // namespace kv::content

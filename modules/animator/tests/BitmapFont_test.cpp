@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
+
+#include "testing/GoldenFile.h"
 
 namespace kv::animator {
 namespace {
@@ -61,6 +64,19 @@ TEST(TextImage, TheRateTextFillsTheUpperRowsOfItsStrip) {
     EXPECT_EQ(std::vector<std::uint8_t>(p.Pixels().begin(), p.Pixels().end()), rate);
     image.Render("0.00 FPS");
     EXPECT_NE(std::vector<std::uint8_t>(p.Pixels().begin(), p.Pixels().end()), rate);
+}
+
+// The rate text as drawn, against its golden picture (a grey map of the
+// alpha channel, top row first): the font is rendered at build time from
+// the same font file every run.
+TEST(TextImage, TheRateTextMatchesItsGoldenPicture) {
+    CTextImage image(StdFont(), 100);
+    image.Render("25.00 FPS");
+    const CPicture& p = image.Picture();
+    std::string pgm = "P5\n" + std::to_string(p.Width()) + " " + std::to_string(p.Height()) + "\n255\n";
+    for (int y = p.Height() - 1; y >= 0; --y)
+        for (int x = 0; x < p.Width(); ++x) pgm += char(p.Pixels()[std::size_t(y * p.RowSize() + x * 2 + 1)]);
+    EXPECT_TRUE(kv::test::MatchesGoldenFile(std::string(KV_ANIMATOR_TEST_DATA) + "/rate_25fps.pgm", pgm));
 }
 
 TEST(TextImage, ALongTextStopsAtTheStripsEdge) {

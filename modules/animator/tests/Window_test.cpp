@@ -8,7 +8,9 @@
 #include "common/KvIds.h"
 #include "modules/animator/AnimatorPlugin.h"
 #include "modules/animator/AnimatorWindow.h"
+#include "modules/animator/Scene.h"
 #include "modules/animator/tests/FakeClip.h"
+#include "modules/animator/tests/FrameGolden.h"
 #include "platform/window/HeadlessBackend.h"
 #include "platform/window/WindowLayer.h"
 
@@ -101,6 +103,82 @@ TEST_F(WindowFixture, ShownFramesGoToTheLayer) {
     Window().Destroy();
     Window().Update();
     EXPECT_EQ(Window().FramesDrawn(), 3u);
+}
+
+// New view settings realised: the window stays where it is, its textures
+// are uploaded again by the next frame (in 16-bit formats now) and frames go
+// on; without a window only the cache's mode changes.
+TEST_F(WindowFixture, RealisingTheViewSettingsRemakesTheGlSideInPlace) {
+    Window().SetParam(KvId::View16Bit, UniInt(1));
+    Window().RealizeParam();
+    EXPECT_EQ(Window().Window(), nullptr);
+    EXPECT_TRUE(Window().Textures().SixteenBit());
+    Window().SetParam(KvId::View16Bit, UniInt(0));
+    Window().RealizeParam();
+
+    CreateChild(160, 120);
+    module->RealizeParam();
+    module->GetPlayer()->Play(1);
+    Window().Update();
+    ASSERT_NE(module->Logo()->GlName(), 0u);
+    const window::WindowRef* before = Window().Window();
+    const window::Rect place = layer->GetRect(before->id);
+
+    Window().SetParam(KvId::View16Bit, UniInt(1));
+    Window().RealizeParam();
+    EXPECT_EQ(Window().Window(), before);
+    EXPECT_TRUE(before->Valid());
+    EXPECT_TRUE(layer->GetRect(before->id) == place);
+    EXPECT_FALSE(Window().Textures().IsRealised());
+    EXPECT_EQ(module->Logo()->GlName(), 0u);
+
+    Window().Update();
+    EXPECT_EQ(Window().FramesDrawn(), 2u);
+    EXPECT_TRUE(Window().Textures().IsRealised());
+    EXPECT_NE(module->Logo()->GlName(), 0u);
+    // An export frame after it has its framebuffer made again.
+    std::vector<std::uint8_t> buffer(160 * 120 * 3, 0x55);
+    KvFramePixels frame{buffer.data(), buffer.size()};
+    SetPixels(&frame);
+    Window().Update();
+    EXPECT_EQ(Window().FramesReadBack(), 1u);
+}
+
+// A background that sets up the default camera and light, as a sky does its own.
+struct LitBackground : test::FakeClip {
+    LitBackground() : FakeClip("sky", KvId::Skybox) {}
+    void DrawContent(RenderContext& rc) override {
+        FakeClip::DrawContent(rc);
+        setup.Apply(rc);
+    }
+    CSceneSetup setup;
+};
+
+// Frames of the software renderer against their golden pictures: the song
+// playing with no clips, and a previewed background under the module's own
+// logo from its picture file. The clock stands, so both are the same frame
+// on every run.
+TEST_F(WindowFixture, FramesMatchTheirGoldenPictures) {
+    CreateChild(160, 120);
+    module->SetParam(KvId::ResourceFile, UniText(KV_ANIMATOR_PICTURES));
+    module->RealizeParam();
+    std::vector<std::uint8_t> buffer(160 * 120 * 3, 0x55);
+    KvFramePixels frame{buffer.data(), buffer.size()};
+    SetPixels(&frame);
+    const std::string data = KV_ANIMATOR_TEST_DATA;
+
+    module->GetPlayer()->Play(1);
+    Window().Update();
+    ASSERT_EQ(Window().FramesReadBack(), 1u);
+    EXPECT_TRUE(test::FrameNearGolden(data + "/frame_playing.ppm", test::FrameAsPpm(buffer, 160, 120), 8, 0.005));
+
+    module->GetPlayer()->Play(0);
+    LitBackground sky;
+    module->GetPlayer()->Preview(nullptr, &sky);
+    Window().Update();
+    ASSERT_EQ(Window().FramesReadBack(), 2u);
+    EXPECT_EQ(sky.drawn, 1);
+    EXPECT_TRUE(test::FrameNearGolden(data + "/frame_logo.ppm", test::FrameAsPpm(buffer, 160, 120), 8, 0.005));
 }
 
 TEST_F(WindowFixture, ViewParametersAreWordsAndThePixelsAPointer) {

@@ -129,6 +129,35 @@ TEST(UniMatrix, TheAnimatorStartsOnTheAnimatorScenesPreviewPlace) {
               (std::vector<int32_t>{12, 34, 320, 240}));
 }
 
+// While the 3D view fills the screen each pass draws it and neither the
+// arranger nor the archive view it covers; Escape on the receiver ends that.
+TEST(UniMatrix, TheFullScreenViewIsDrawnAloneUntilTheReceiverEndsIt) {
+    ShellRig rig;
+    rig.Start();
+    rig.Organizer().poolInUse = true;
+    const auto passes = [&rig] {
+        rig.bridge.calls.clear();
+        for (int i = 0; i < 3; ++i) {
+            rig.uni->ArrangerPass();
+            rig.uni->PoolPass();
+        }
+        // Each command once, in the order first sent.
+        std::vector<std::string> sent;
+        for (const std::string& c : rig.bridge.Proxies())
+            if (std::find(sent.begin(), sent.end(), c) == sent.end()) sent.push_back(c);
+        return sent;
+    };
+    rig.uni->DispatchCommand("", "", "AN_FULLSCREEN", rig.engine.ElementIndex("AN_FULLSCREEN"), 0);
+    ASSERT_TRUE(rig.shell.animatorFullScreen);
+    EXPECT_EQ(passes(), std::vector<std::string>{"Update3D"});
+    static_cast<kv_3DStudio*>(rig.scenes->Modules().studio3D)->GetReceiver().Form_KeyDown(Receiver::kEscape);
+    EXPECT_FALSE(rig.shell.animatorFullScreen);
+    const std::vector<std::string> after = passes();
+    EXPECT_EQ(std::count(after.begin(), after.end(), "Update3D"), 0) << "MAIN shows no 3D view";
+    EXPECT_EQ(std::count(after.begin(), after.end(), "UpdateArranger"), 1) << "both views draw again";
+    EXPECT_EQ(std::count(after.begin(), after.end(), "UpdateSampleWindow"), 1);
+}
+
 TEST(UniMatrix, FailedStartUpBlocks) {
     const struct {
         const char* what;

@@ -82,6 +82,21 @@ int Do3DInit(const char* folder, const char* resource, int x, int y, int w, int 
                     std::to_string(reinterpret_cast<std::uintptr_t>(parent)) + "|" + std::to_string(tracks));
     return -1;
 }
+int Set3DParent(void* parent, int asChild) {
+    calls.push_back("Set3DParent " + std::to_string(reinterpret_cast<std::uintptr_t>(parent)) + " " +
+                    std::to_string(asChild));
+    return 0;
+}
+int Move3DWindow(int x, int y, int w, int h) {
+    calls.push_back("Move3DWindow " + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(w) + "," +
+                    std::to_string(h));
+    return 0;
+}
+int AnimatorFullScreen(int w, int h, void* receiver) {
+    calls.push_back("AnimatorFullScreen " + std::to_string(w) + "x" + std::to_string(h) + " " +
+                    std::to_string(reinterpret_cast<std::uintptr_t>(receiver)));
+    return 0;
+}
 
 // The bridge's exports as far as the tests need them; every other name is a
 // hole. Counts how often each name was looked up.
@@ -100,6 +115,9 @@ struct Table {
         {"GetTrackVol", reinterpret_cast<void*>(&GetTrackVol)},
         {"SetPathForBlockType", reinterpret_cast<void*>(&SetPathForBlockType)},
         {"Do3DInit", reinterpret_cast<void*>(&Do3DInit)},
+        {"Set3DParent", reinterpret_cast<void*>(&Set3DParent)},
+        {"Move3DWindow", reinterpret_cast<void*>(&Move3DWindow)},
+        {"AnimatorFullScreen", reinterpret_cast<void*>(&AnimatorFullScreen)},
     };
     std::map<std::string, int> lookups;
     LateLibrary::Lookup Lookup() {
@@ -268,6 +286,56 @@ TEST_F(Soundgate, TheAnimatorStartsInItsPlaceAndAFailureIsSeen) {
     EXPECT_EQ(gate.R_Do3DInit(1, 2, 160, 120, 9), -1);
     EXPECT_EQ(calls, std::vector<std::string>{"Do3DInit 3DResources|textures.erf|1,2,160,120|9|3"});
     EXPECT_EQ(gate.f3D, 25);
+}
+
+// A kept value (-1, the animator scene) becomes the place and window kept at
+// the start-up and goes back to the caller; the others pass as given.
+TEST_F(Soundgate, TheAnimatorWindowGoesBackToItsKeptPlaceAndParent) {
+    gate.R_Do3DInit(10, 20, 320, 240, 77);
+    // Before the start-up the values are still filled in, nothing is called.
+    int32_t x = -1, y = -1, w = -1, h = -1;
+    uint64_t parent = kv_Soundgate::kAnimatorScene;
+    EXPECT_EQ(gate.R_Move3DWindow(x, y, w, h), 0);
+    EXPECT_EQ(gate.R_Set3DParent(parent, 1), 0);
+    EXPECT_EQ(gate.R_AnimatorFullScreen(1024, 768, 5), 0);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(parent, 77u);
+    EXPECT_EQ((std::vector<int32_t>{x, y, w, h}), (std::vector<int32_t>{10, 20, 320, 240}));
+
+    gate.R_DoSoundgateInit({});
+    calls.clear();
+    const struct {
+        std::vector<int32_t> given, sent;
+    } moves[] = {
+        {{-1, -1, -1, -1}, {10, 20, 320, 240}},
+        {{5, 6, -1, 100}, {5, 6, 320, 100}},  // only the width kept
+        {{0, 0, 640, 480}, {0, 0, 640, 480}},
+    };
+    for (const auto& m : moves) {
+        int32_t v[4] = {m.given[0], m.given[1], m.given[2], m.given[3]};
+        calls.clear();
+        EXPECT_EQ(gate.R_Move3DWindow(v[0], v[1], v[2], v[3]), 0);
+        EXPECT_EQ(std::vector<int32_t>(v, v + 4), m.sent);
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0], "Move3DWindow " + std::to_string(m.sent[0]) + "," + std::to_string(m.sent[1]) + "," +
+                                std::to_string(m.sent[2]) + "," + std::to_string(m.sent[3]));
+    }
+    const struct {
+        uint64_t given;
+        int32_t mode;
+        const char* sent;
+    } parents[] = {
+        {kv_Soundgate::kAnimatorScene, 1, "Set3DParent 77 1"}, {0, 1, "Set3DParent 0 1"}, {42, 0, "Set3DParent 42 0"}};
+    for (const auto& p : parents) {
+        uint64_t value = p.given;
+        calls.clear();
+        EXPECT_EQ(gate.R_Set3DParent(value, p.mode), 0);
+        EXPECT_EQ(calls, std::vector<std::string>{p.sent});
+    }
+    // Whatever size is asked for, the bridge hears 640 x 480 and the receiver.
+    calls.clear();
+    EXPECT_EQ(gate.R_AnimatorFullScreen(1024, 768, 5), 0);
+    EXPECT_EQ(calls, std::vector<std::string>{"AnimatorFullScreen 640x480 5"});
 }
 
 }  // namespace

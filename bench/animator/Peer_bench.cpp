@@ -1,0 +1,263 @@
+// The animator's window on an X server (Xvfb, llvmpipe) at 1280 x 720, next
+// to glxgears at the same size on the same server in the same run, as
+// milliseconds a frame with the GL work finished each frame: a shown frame of
+// a previewed background with the logo and the frame-rate text (goal: no
+// slower than glxgears), the same frame read back for an export (goal: at
+// most twice glxgears), and the heap after 10,000 shown frames against the
+// heap after 100 (goal: no larger), counted in a headless layer. glxgears
+// comes with Debian's mesa-utils (deps/debian.txt); without it its row is
+// skipped.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/KvIds.h"
+#include "modules/animator/AnimatorPlugin.h"
+#include "platform/window/HeadlessBackend.h"
+#include "platform/window/SdlBackend.h"
+#include "platform/window/WindowLayer.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace kv;
+using namespace kv::animator;
+using namespace std::chrono_literals;
+
+constexpr int kW = 1280, kH = 720;
+
+// A background clip that draws nothing itself: its preview shows the logo.
+class QuietBackground : public CParamOwner {
+public:
+    void GetGUID(KVGUID& out) override { out = KvId::Skybox; }
+    IArrangeObj* Clone() override { return nullptr; }
+    void DrawContent(RenderContext&) override {}
+};
+
+pid_t Spawn(std::vector<std::string> argv, int outFd = -1) {
+    std::vector<char*> a;
+    for (auto& s : argv) a.push_back(s.data());
+    a.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (outFd >= 0) posix_spawn_file_actions_adddup2(&actions, outFd, STDOUT_FILENO);
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, a[0], &actions, nullptr, a.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? pid : 0;
+}
+
+// A display number of this process's own.
+std::string OwnDisplay() {
+    std::string display = std::to_string(150 + getpid() % 100);
+    display.insert(display.begin(), ':');
+    return display;
+}
+
+// One X server for the whole run, at the frames' size.
+struct Server {
+    std::string display = OwnDisplay();
+    pid_t pid = Spawn(
+        {"Xvfb", display, "-screen", "0", std::to_string(kW) + "x" + std::to_string(kH) + "x24", "-nolisten", "tcp"});
+    Server() {
+        setenv("DISPLAY", display.c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        // Neither side waits for a refresh that Xvfb only emulates: the rows
+        // count the work of a frame.
+        setenv("vblank_mode", "0", 1);
+        // The server is up once its socket is there.
+        std::string socket = "/tmp/.X11-unix/X";
+        socket += display.substr(1);
+        for (int i = 0; i < 200 && access(socket.c_str(), F_OK) != 0; ++i) std::this_thread::sleep_for(25ms);
+    }
+    ~Server() {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+};
+Server& TheServer() {
+    static Server server;
+    return server;
+}
+
+// The window in a top-level window of the SDL layer, previewing the logo.
+struct Rig {
+    std::unique_ptr<window::WindowLayer> layer;
+    window::WindowId top = window::kNoWindow;
+    std::unique_ptr<CAnimatorPlugin> module;
+    QuietBackground sky;
+
+    Rig() {
+        TheServer();
+        layer = std::make_unique<window::WindowLayer>(std::make_unique<window::SdlBackend>());
+        top = layer->Create(window::kNoWindow, window::Rect::FromSize(0, 0, kW, kH), "scene", 0xFF000000);
+        layer->Show(top, true);
+        module = std::make_unique<CAnimatorPlugin>(&layer->GetClock());
+        module->RealizeParam();
+        module->Window().SetParam(KvId::ViewShowFPS, UniInt(1));
+        module->Window().Create(0, 0, kW, kH, window::HandleOf(layer->Ref(top)), 1, 1);
+        module->GetPlayer()->Preview(nullptr, &sky);
+    }
+    ~Rig() {
+        module.reset();
+        layer.reset();
+    }
+    // Milliseconds spent drawing the frame and presenting it, summed.
+    double drawMs = 0, presentMs = 0;
+    void Frame() {
+        layer->Pump();
+        const auto start = std::chrono::steady_clock::now();
+        module->Window().Update();
+        if (layer->MakeGlCurrent()) glFinish();
+        const auto drawn = std::chrono::steady_clock::now();
+        layer->Render();
+        if (layer->MakeGlCurrent()) glFinish();
+        drawMs += std::chrono::duration<double, std::milli>(drawn - start).count();
+        presentMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - drawn).count();
+    }
+};
+
+// Milliseconds a frame of each row, for the ratios at the end.
+std::optional<double> g_shown, g_readBack, g_gears;
+
+void BM_ShownFrameOnX(benchmark::State& state) {
+    Rig rig;
+    for (int i = 0; i < 20; ++i) rig.Frame();
+    rig.drawMs = rig.presentMs = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) rig.Frame();
+    g_shown = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
+              double(state.iterations());
+    // Where a frame's time goes: the module's drawing, and the layer's
+    // composing and swap to the X server.
+    state.counters["draw_ms"] = rig.drawMs / double(state.iterations());
+    state.counters["present_ms"] = rig.presentMs / double(state.iterations());
+}
+BENCHMARK(BM_ShownFrameOnX)->Unit(benchmark::kMillisecond)->Iterations(2000)->UseRealTime();
+
+void BM_ReadBackFrameOnX(benchmark::State& state) {
+    Rig rig;
+    std::vector<std::uint8_t> pixels(std::size_t(kW) * 3 * kH);
+    KvFramePixels frame{pixels.data(), pixels.size()};
+    rig.module->Window().SetParam(KvId::ViewPixels, UniPointer(&frame));
+    for (int i = 0; i < 20; ++i) rig.Frame();
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) rig.Frame();
+    g_readBack = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
+                 double(state.iterations());
+}
+BENCHMARK(BM_ReadBackFrameOnX)->Unit(benchmark::kMillisecond)->Iterations(2000)->UseRealTime();
+
+// glxgears prints its frames every five seconds; the third report (after
+// ten seconds of warming) counts.
+void BM_GlxgearsOnX(benchmark::State& state) {
+    TheServer();
+    if (std::system("command -v glxgears >/dev/null 2>&1") != 0) {
+        state.SkipWithError("glxgears is not installed (Debian package mesa-utils)");
+        return;
+    }
+    for (auto _ : state) {
+        char name[] = "/tmp/kv-glxgears-XXXXXX";
+        const int fd = mkstemp(name);
+        const pid_t pid = Spawn({"glxgears", "-geometry", std::to_string(kW) + "x" + std::to_string(kH)}, fd);
+        std::optional<double> fps;
+        for (int i = 0; i < 400 && !fps; ++i) {
+            std::this_thread::sleep_for(50ms);
+            std::FILE* f = std::fopen(name, "r");
+            if (f == nullptr) continue;
+            char line[256];
+            int reports = 0;
+            while (std::fgets(line, sizeof line, f) != nullptr) {
+                double frames = 0, seconds = 0, rate = 0;
+                if (std::sscanf(line, "%lf frames in %lf seconds = %lf FPS", &frames, &seconds, &rate) == 3 &&
+                    ++reports == 3 && rate > 0)
+                    fps = rate;
+            }
+            std::fclose(f);
+        }
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+        close(fd);
+        unlink(name);
+        if (!fps) {
+            state.SkipWithError("glxgears reported no frame rate");
+            return;
+        }
+        g_gears = 1000.0 / *fps;
+        state.SetIterationTime(*g_gears / 1000.0);
+    }
+}
+BENCHMARK(BM_GlxgearsOnX)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
+// Ours against glxgears: shown / glxgears (goal at most 1) and read back /
+// glxgears (goal at most 2).
+void BM_RatiosToGlxgears(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(g_gears);
+    if (!g_shown || !g_readBack || !g_gears) {
+        state.SkipWithError("a row before did not run");
+        return;
+    }
+    state.counters["shown_ms"] = *g_shown;
+    state.counters["readback_ms"] = *g_readBack;
+    state.counters["glxgears_ms"] = *g_gears;
+    state.counters["shown_ratio"] = *g_shown / *g_gears;
+    state.counters["readback_ratio"] = *g_readBack / *g_gears;
+}
+BENCHMARK(BM_RatiosToGlxgears)->Iterations(1);
+
+// The heap in use (glibc's count, the GL driver's allocations included)
+// after 100 shown frames and after 10,000, in a headless layer (the frames
+// are the same, without the X server's pace) on a clock that moves 16 ms a
+// frame, so the rate text changes.
+void BM_HeapAfterFrames(benchmark::State& state) {
+    window::ManualClock clock{1000};
+    auto layer =
+        std::make_unique<window::WindowLayer>(std::make_unique<window::HeadlessBackend>(window::Size{kW, kH}), &clock);
+    const window::WindowId top = layer->Create(window::kNoWindow, window::Rect::FromSize(0, 0, kW, kH), "scene", 0);
+    layer->Show(top, true);
+    auto module = std::make_unique<CAnimatorPlugin>(&clock);
+    QuietBackground sky;
+    module->RealizeParam();
+    module->Window().SetParam(KvId::ViewShowFPS, UniInt(1));
+    module->Window().Create(0, 0, kW, kH, window::HandleOf(layer->Ref(top)), 1, 1);
+    module->GetPlayer()->Preview(nullptr, &sky);
+    const auto frame = [&] {
+        clock.Advance(16);
+        module->Window().Update();
+    };
+    std::size_t after100 = 0, after10000 = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 100; ++i) frame();
+        after100 = mallinfo2().uordblks;
+        for (int i = 100; i < 10000; ++i) frame();
+        after10000 = mallinfo2().uordblks;
+    }
+    module.reset();
+    layer.reset();
+    state.counters["heap_after_100"] = double(after100);
+    state.counters["heap_after_10000"] = double(after10000);
+    state.counters["growth_bytes"] = double(after10000) - double(after100);
+}
+BENCHMARK(BM_HeapAfterFrames)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+}  // namespace
