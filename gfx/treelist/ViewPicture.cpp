@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "gfx/picturekit/ImageLibrary.h"
+#include "gfx/treelist/PictureHeader.h"
 #include "platform/gfx2d/Blit.h"
 
 namespace kv::treelist {
@@ -12,6 +13,11 @@ namespace kv::treelist {
 std::optional<gfx2d::Surface> LoadViewPicture(const std::string& path) {
     std::error_code ec;
     if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+    // The size is checked before the image library takes memory for it.
+    const auto claim = ReadPictureClaim(path);
+    if (!claim || claim->width < 1 || claim->height < 1 || claim->width > kMaxViewPictureSide ||
+        claim->height > kMaxViewPictureSide)
+        return std::nullopt;
     std::optional<gfx2d::Surface> picture;
     const bool ok = gfx::DecodeImageFileWithAlpha(
         path.c_str(), kMaxViewPictureSide, [&picture](int32_t width, int32_t height, const uint8_t* rows) {
