@@ -28,6 +28,9 @@ void AddFonts(Element& e) {
 }
 }  // namespace
 
+// The skin counts its columns from 1, as the program's skins do: the header's
+// first item finds no record and shows no caption, and a column's picture
+// covers the header from its left edge, so only the first column has one.
 Scene ListViewGalleryScene() {
     Scene s;
     s.name = "GALLERY_LISTVIEW";
@@ -47,9 +50,7 @@ Scene ListViewGalleryScene() {
                       {"COLUMN2", "Size"},
                       {"COLUMNWIDTH2", "120"},
                       {"COLUMNFONTINDEX2", "1"},
-                      {"COLUMNBGPICTURE2", kListHeaderFile},
-                      {"COLUMNBGPICTUREWIDTH2", "1280"},
-                      {"COLUMNBGPICTUREHEIGHT2", "20"},
+                      {"COLUMNBGCOLOR2", "&H504840"},
                       {"COLUMN3", "Kind"},
                       {"COLUMNWIDTH3", "140"},
                       {"COLUMNFONTINDEX3", "2"},

@@ -11,6 +11,10 @@ Registry& Registry::Instance() {
     return registry;
 }
 
+Registry::~Registry() {
+    for (auto& h : hosts_) static_cast<void>(h.release());
+}
+
 std::string Registry::Fold(const char* name) { return cp1252::LowerCase(name != nullptr ? name : ""); }
 
 void Registry::Prune() {

@@ -18,6 +18,9 @@ namespace kv::treelist {
 class Registry {
 public:
     static Registry& Instance();
+    // Views still held when the process ends are let go without a call to
+    // the window layer, which may be gone by then.
+    ~Registry();
 
     // 1 made, -2 the name is taken (nothing made, nothing changes), 0 the
     // window could not be made (the new host stays current, unnamed).

@@ -23,7 +23,11 @@ int32_t Low16(uint32_t v) { return static_cast<int16_t>(static_cast<uint16_t>(v 
 }  // namespace
 
 BrixListForm::~BrixListForm() {
-    if (layer_ != nullptr && window_ != window::kNoWindow && layer_->Exists(window_)) layer_->Destroy(window_);
+    if (layer_ == nullptr || window_ == window::kNoWindow || !layer_->Exists(window_)) return;
+    layer_->Destroy(window_);
+    // The library forgets a list whose window went at its next call: make
+    // one now, while the window layer is surely still there.
+    if (created_ && library_) library_.LastClickedListItemVB(name_.c_str());
 }
 
 void BrixListForm::Form_Load() {
@@ -91,6 +95,7 @@ void BrixListForm::CreateElement(ZkBrix& caller, BrixServices* services, int32_t
     };
     listStyle_ = caller.NoHeader ? kListStyle | kNoHeaderStyle : kListStyle;
     const std::string name = Name();
+    name_ = name;
     const int32_t made = library_.CreateExtendedListVB(name.c_str(), &parent_, 0, 0, width, height, listStyle_, 0, 0,
                                                        caller.BGPicPath.c_str());
     // A name the library holds already: this form's calls reach that list.

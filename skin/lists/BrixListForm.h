@@ -98,6 +98,7 @@ private:
     window::WindowLayer* layer_ = nullptr;
     window::WindowId window_ = window::kNoWindow;
     KuvoParentWindow parent_{};
+    std::string name_;  // the caller's name when the list was made
     int32_t listStyle_ = 0;
     // The library holds a list of the name (this form's, or an element's of the
     // same name made earlier).

@@ -61,9 +61,15 @@ ListLibrary LoadListLibrary(const fs::path& file) {
 
 fs::path DefaultListLibraryPath() { return ProgramFolder() / "libKuvoTreeList.so"; }
 
-const ListLibrary& ProgramListLibrary() {
-    static const ListLibrary library = LoadListLibrary(DefaultListLibraryPath());
+namespace {
+ListLibrary& ProgramSlot() {
+    static ListLibrary library = LoadListLibrary(DefaultListLibraryPath());
     return library;
 }
+}  // namespace
+
+const ListLibrary& ProgramListLibrary() { return ProgramSlot(); }
+
+void SetProgramListLibrary(const ListLibrary& library) { ProgramSlot() = library; }
 
 }  // namespace kv::skin

@@ -49,5 +49,9 @@ ListLibrary LoadListLibrary(const std::filesystem::path& file);
 std::filesystem::path DefaultListLibraryPath();
 // The program's list library, bound on first use (empty when missing).
 const ListLibrary& ProgramListLibrary();
+// The library the list views of this process use from now on, in place of
+// the one in the program's folder (a test runs the program's skin on a
+// library it built elsewhere).
+void SetProgramListLibrary(const ListLibrary& library);
 
 }  // namespace kv::skin
