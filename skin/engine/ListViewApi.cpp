@@ -104,3 +104,65 @@ int32_t ZkAppMaster2::ListView_ScrollListLineDown(int32_t Index) {
 }
 
 }  // namespace kv::skin
+
+namespace kv::skin {
+
+int32_t ZkAppMaster2::ComboBox_SetText(int32_t Index, const std::string& text, const std::string& Textcolor) {
+    if (ZkElement* e = Element(Index)) {
+        std::string t = text;
+        e->SetText(t, Textcolor);
+    }
+    return 0;
+}
+
+int32_t ZkAppMaster2::ComboBox_AddListEntry(int32_t Index, int32_t listIndex, const std::string& text,
+                                            int32_t iconIndex, int32_t Fontindex) {
+    if (ZkElement* e = Element(Index)) e->AddListEntry(listIndex, text, iconIndex, Fontindex);
+    return 0;
+}
+
+int32_t ZkAppMaster2::ComboBox_SetItemText(int32_t Index, int32_t listIndex, int32_t subindex,
+                                           const std::string& text) {
+    if (ZkElement* e = Element(Index)) e->SetItemText(listIndex, subindex, text);
+    return 0;
+}
+
+std::string ZkAppMaster2::ComboBox_GetItemText(int32_t Index, int32_t listIndex, int32_t subindex) {
+    ZkElement* e = Element(Index);
+    return e ? e->GetItemTextAt(listIndex, subindex) : std::string{};
+}
+
+int32_t ZkAppMaster2::ComboBox_DeleteItem(int32_t Index, int32_t listIndex) {
+    if (ZkElement* e = Element(Index)) e->DeleteItem(listIndex);
+    return 0;
+}
+
+int32_t ZkAppMaster2::ComboBox_SelectItem(int32_t Index, int32_t listIndex) {
+    if (ZkElement* e = Element(Index)) e->SelectItem(listIndex);
+    return 0;
+}
+
+int32_t ZkAppMaster2::ComboBox_GetSelectedItem(int32_t Index) {
+    ZkElement* e = Element(Index);
+    return e ? e->GetSelectedItem() : 0;
+}
+
+int32_t ZkAppMaster2::ComboBox_LastClickedItem(int32_t Index) {
+    ZkElement* e = Element(Index);
+    return e ? e->LastClickedItem() : 0;
+}
+
+int32_t ZkAppMaster2::ComboBox_SetItemFont(int32_t Index, int32_t listIndex, int32_t Font) {
+    if (ZkElement* e = Element(Index)) e->SetItemFont(listIndex, Font);
+    return 0;
+}
+
+// The row's colour goes to the row the host names (the element index selects
+// the element and is not passed on as the row).
+int32_t ZkAppMaster2::ComboBox_SetItemColor(int32_t Index, int32_t listIndex, int32_t Red, int32_t Green,
+                                            int32_t Blue) {
+    if (ZkElement* e = Element(Index)) e->SetItemColor(listIndex, Red, Green, Blue);
+    return 0;
+}
+
+}  // namespace kv::skin

@@ -609,6 +609,20 @@ public:
     int32_t ListView_ScrollListToTop(int32_t Index);
     int32_t ListView_ScrollListLineUp(int32_t Index);
     int32_t ListView_ScrollListLineDown(int32_t Index);
+    // ---- list view combo boxes (ListViewApi.cpp): the element index first,
+    // the rest passed on; 0 or empty for an index that names no element
+public:
+    int32_t ComboBox_SetText(int32_t Index, const std::string& text, const std::string& Textcolor = {});
+    int32_t ComboBox_AddListEntry(int32_t Index, int32_t listIndex, const std::string& text, int32_t iconIndex,
+                                  int32_t Fontindex);
+    int32_t ComboBox_SetItemText(int32_t Index, int32_t listIndex, int32_t subindex, const std::string& text);
+    std::string ComboBox_GetItemText(int32_t Index, int32_t listIndex, int32_t subindex);
+    int32_t ComboBox_DeleteItem(int32_t Index, int32_t listIndex);
+    int32_t ComboBox_SelectItem(int32_t Index, int32_t listIndex);
+    int32_t ComboBox_GetSelectedItem(int32_t Index);
+    int32_t ComboBox_LastClickedItem(int32_t Index);
+    int32_t ComboBox_SetItemFont(int32_t Index, int32_t listIndex, int32_t Font);
+    int32_t ComboBox_SetItemColor(int32_t Index, int32_t listIndex, int32_t Red, int32_t Green, int32_t Blue);
     // ---- the sample pool's surface (SamplePoolApi.cpp)
 public:
     // Opens context menu 2 or 3 of the sample pool element, or menu 1 for any

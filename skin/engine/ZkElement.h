@@ -311,6 +311,20 @@ public:
     virtual void ListViewScrollListLineUp() {}
     virtual void ListViewScrollListLineDown() {}
 
+    // ---- list view combo boxes: rows of the drop-down by index (0-based),
+    // fonts from 1; any other element does nothing and answers 0 or empty.
+    // GetItemTextAt is the combo box's text of a cell (row, column).
+    virtual void AddListEntry(int32_t /*Index*/, const std::string& /*text*/, int32_t /*iconIndex*/,
+                              int32_t /*Fontindex*/) {}
+    virtual void SetItemText(int32_t /*Index*/, int32_t /*subindex*/, const std::string& /*text*/) {}
+    virtual std::string GetItemTextAt(int32_t /*Index*/, int32_t /*subindex*/) { return {}; }
+    virtual void DeleteItem(int32_t /*Index*/) {}
+    virtual void SelectItem(int32_t /*Index*/) {}
+    virtual int32_t GetSelectedItem() { return 0; }
+    virtual int32_t LastClickedItem() { return 0; }
+    virtual void SetItemFont(int32_t /*Index*/, int32_t /*Font*/) {}
+    virtual void SetItemColor(int32_t /*Index*/, int32_t /*Red*/, int32_t /*Green*/, int32_t /*Blue*/) {}
+
     // ---- strips (animations), images and the sample pool: the host reaches
     // them by element index; an element of another kind answers 0 and
     // changes nothing.

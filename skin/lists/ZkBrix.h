@@ -84,8 +84,9 @@ public:
 
 protected:
     const char* StoredStateName(int32_t state) const override;
+    BrixServices* Services();
+    const ListLibrary& Library();
 
-private:
     enum Surface : std::size_t {
         kPassiveSurface,
         kPassiveRolloverSurface,
@@ -94,19 +95,19 @@ private:
         kInvisibleSurface,
         kSurfaceCount
     };
+    std::unique_ptr<BrixListForm> listForm_;
+    std::array<std::unique_ptr<ZkBitmap>, kSurfaceCount> surfaces_;
+
+private:
     bool HitTest(int32_t x, int32_t y) const;
     void MakeForm();
-    BrixServices* Services();
-    const ListLibrary& Library();
 
     BrixServices* services_ = nullptr;
     std::unique_ptr<EngineBrixServices> engineServices_;
     ListLibrary library_;
     bool libraryGiven_ = false;
-    std::array<std::unique_ptr<ZkBitmap>, kSurfaceCount> surfaces_;
     std::vector<std::unique_ptr<ZkBitmap>> resizePatterns_;
     ListSpecials read_;
-    std::unique_ptr<BrixListForm> listForm_;
     std::unique_ptr<BrixTreeForm> treeForm_;
 };
 

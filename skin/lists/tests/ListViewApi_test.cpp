@@ -5,6 +5,7 @@
 #include "gfx/treelist/KuvoTreeList.h"
 #include "skin/engine/tests/SkinTablesFixture.h"
 #include "skin/lists/ZkBrix.h"
+#include "skin/lists/ZkComboboxBrix.h"
 #include "skin/lists/tests/LinkedLibrary.h"
 
 namespace kv::skin::test {
@@ -53,6 +54,35 @@ TEST_F(ListViewApiTest, TheOperationsReachTheListViewByItsIndex) {
         EXPECT_EQ(engine->ListView_GetListItemText(index, 0, 0), "") << index;
         EXPECT_EQ(engine->ListView_InsertColumn(index, "x", 1, 1, "", 0, 0, 0, 0, 0), 0) << index;
         EXPECT_EQ(engine->ListView_ScrollListLineDown(index), 0) << index;
+    }
+}
+
+TEST_F(ListViewApiTest, TheComboBoxOperationsReachTheDropDownRows) {
+    const int32_t list = AddElement("E_LIST", "LISTVIEW");
+    const int32_t combo = AddElement("E_COMBO", "COMBOBOX");
+    GetRecord(combo).AddSpecial("FONTNAME1", "Arial");
+    Build();
+    // No keyword makes the tree-list combo box: the test puts one in.
+    auto made = std::make_unique<ZkComboboxBrix>();
+    made->SetListLibrary(LinkedLibrary());
+    ZkElementContext c;
+    c.record = &GetRecord(combo);
+    c.canvas = engine->SceneWindows[1].get();
+    c.elementindex = combo;
+    made->CreateElement(c);
+    engine->Elements[size_t(combo)] = std::move(made);
+
+    EXPECT_EQ(engine->ComboBox_AddListEntry(combo, 0, "Kick", -1, 1), 0);
+    EXPECT_EQ(engine->ComboBox_AddListEntry(combo, 1, "Snare", -1, 1), 0);
+    EXPECT_EQ(engine->ComboBox_SetItemText(combo, 1, 0, "Clap"), 0);
+    EXPECT_EQ(engine->ComboBox_GetItemText(combo, 1, 0), "Clap");
+    EXPECT_EQ(engine->ComboBox_SetItemColor(combo, 1, 255, 0, 0), 0);
+    EXPECT_EQ(engine->ComboBox_DeleteItem(combo, 0), 0);
+    EXPECT_EQ(engine->ComboBox_GetItemText(combo, 0, 0), "Clap");
+    EXPECT_EQ(engine->ComboBox_LastClickedItem(combo), -1);
+    for (const int32_t index : {0, 999, list}) {
+        EXPECT_EQ(engine->ComboBox_GetItemText(index, 0, 0), "") << index;
+        EXPECT_EQ(engine->ComboBox_GetSelectedItem(index), 0) << index;
     }
 }
 
