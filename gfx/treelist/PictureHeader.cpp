@@ -29,13 +29,22 @@ bool ReadAt(std::ifstream& in, uint64_t offset, uint8_t* out, std::size_t n) {
 }
 
 // The size a device-independent bitmap's header claims (core or info form);
-// the height's sign only tells the row order.
+// the height's sign only tells the row order. A header of another plane
+// count or depth than a picture file can hold is no picture: the image
+// library would size its buffers by it.
 std::optional<std::pair<int64_t, int64_t>> DibSize(std::ifstream& in, uint64_t at) {
-    std::array<uint8_t, 12> h{};
-    if (!ReadAt(in, at, h.data(), h.size())) return std::nullopt;
+    std::array<uint8_t, 16> h{};
+    if (!ReadAt(in, at, h.data(), 12)) return std::nullopt;
     const uint32_t headerSize = Le(h.data(), 4);
-    if (headerSize == 12) return std::pair<int64_t, int64_t>{Le(h.data() + 4, 2), Le(h.data() + 6, 2)};
-    if (headerSize < 16) return std::nullopt;
+    const auto depthAllowed = [](uint32_t planes, uint32_t bits) {
+        return planes == 1 && (bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32);
+    };
+    if (headerSize == 12) {
+        if (!depthAllowed(Le(h.data() + 8, 2), Le(h.data() + 10, 2))) return std::nullopt;
+        return std::pair<int64_t, int64_t>{Le(h.data() + 4, 2), Le(h.data() + 6, 2)};
+    }
+    if (headerSize < 16 || !ReadAt(in, at, h.data(), 16)) return std::nullopt;
+    if (!depthAllowed(Le(h.data() + 12, 2), Le(h.data() + 14, 2))) return std::nullopt;
     const auto w = static_cast<int32_t>(Le(h.data() + 4, 4));
     const auto ht = static_cast<int32_t>(Le(h.data() + 8, 4));
     return std::pair<int64_t, int64_t>{std::llabs(int64_t{w}), std::llabs(int64_t{ht})};
