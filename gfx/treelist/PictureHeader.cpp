@@ -45,9 +45,20 @@ std::optional<std::pair<int64_t, int64_t>> DibSize(std::ifstream& in, uint64_t a
     }
     if (headerSize < 16 || !ReadAt(in, at, h.data(), 16)) return std::nullopt;
     if (!depthAllowed(Le(h.data() + 12, 2), Le(h.data() + 14, 2))) return std::nullopt;
+    if (headerSize >= 36) {
+        // Compression and palette size: the known kinds, and no more than
+        // 256 colours (the library takes a palette of the claimed count).
+        std::array<uint8_t, 36> info{};
+        if (!ReadAt(in, at, info.data(), info.size())) return std::nullopt;
+        constexpr uint32_t kMaxPalette = 256, kLastCompression = 3;
+        if (Le(info.data() + 16, 4) > kLastCompression || Le(info.data() + 32, 4) > kMaxPalette) return std::nullopt;
+    }
     const auto w = static_cast<int32_t>(Le(h.data() + 4, 4));
     const auto ht = static_cast<int32_t>(Le(h.data() + 8, 4));
-    return std::pair<int64_t, int64_t>{std::llabs(int64_t{w}), std::llabs(int64_t{ht})};
+    // Only the height says something by its sign; a negative width is read
+    // as a huge one.
+    if (w <= 0) return std::nullopt;
+    return std::pair<int64_t, int64_t>{w, std::llabs(int64_t{ht})};
 }
 
 std::optional<std::pair<int64_t, int64_t>> PngSize(std::ifstream& in, uint64_t at) {

@@ -50,6 +50,8 @@ TEST(PictureLoadingTest, BmpPngAndIcoLoadAndOversizedOrOtherFilesDoNot) {
         {"huge.bmp", Bmp(100000, 100000), false, 0, 0},
         {"wide.bmp", Bmp(4097, 3), false, 0, 0},
         {"upside.bmp", Bmp(4, -3), true, 4, 3},
+        {"backwards.bmp", Bmp(-240, 3), false, 0, 0},
+        {"palette.bmp", Seed("bmp-palette-claim"), false, 0, 0},
         // An icon whose picture claims a depth no file holds.
         {"depth.ico", Seed("icon-bad-depth"), false, 0, 0},
         {"picture.gif", "GIF89a\x01\x00\x01\x00\x00\x00\x00", false, 0, 0},
