@@ -29,10 +29,11 @@ bool ReadAt(std::ifstream& in, uint64_t offset, uint8_t* out, std::size_t n) {
 }
 
 // The size a device-independent bitmap's header claims (core or info form);
-// the height's sign only tells the row order. A header of another plane
+// the height's sign tells the row order where the file may have either. A
+// header of another plane
 // count or depth than a picture file can hold is no picture: the image
 // library would size its buffers by it.
-std::optional<std::pair<int64_t, int64_t>> DibSize(std::ifstream& in, uint64_t at) {
+std::optional<std::pair<int64_t, int64_t>> DibSize(std::ifstream& in, uint64_t at, bool topDownAllowed) {
     std::array<uint8_t, 16> h{};
     if (!ReadAt(in, at, h.data(), 12)) return std::nullopt;
     const uint32_t headerSize = Le(h.data(), 4);
@@ -57,7 +58,7 @@ std::optional<std::pair<int64_t, int64_t>> DibSize(std::ifstream& in, uint64_t a
     const auto ht = static_cast<int32_t>(Le(h.data() + 8, 4));
     // Only the height says something by its sign; a negative width is read
     // as a huge one.
-    if (w <= 0) return std::nullopt;
+    if (w <= 0 || (ht < 0 && !topDownAllowed)) return std::nullopt;
     return std::pair<int64_t, int64_t>{w, std::llabs(int64_t{ht})};
 }
 
@@ -77,7 +78,7 @@ std::optional<PictureClaim> ReadPictureClaim(const std::string& path) {
     if (!ReadAt(in, 0, head.data(), head.size())) return std::nullopt;
     PictureClaim claim;
     if (head[0] == 'B' && head[1] == 'M') {
-        const auto size = DibSize(in, 14);
+        const auto size = DibSize(in, 14, true);
         if (!size) return std::nullopt;
         claim.kind = PictureKind::Bmp;
         claim.width = size->first;
@@ -105,7 +106,8 @@ std::optional<PictureClaim> ReadPictureClaim(const std::string& path) {
             const uint32_t offset = Le(entry.data() + 12, 4);
             std::array<uint8_t, 4> magic{};
             if (!ReadAt(in, offset, magic.data(), magic.size())) return std::nullopt;
-            const auto size = magic[0] == 0x89 ? PngSize(in, offset) : DibSize(in, offset);
+            // An icon's bitmap is always stored bottom-up.
+            const auto size = magic[0] == 0x89 ? PngSize(in, offset) : DibSize(in, offset, false);
             if (!size) return std::nullopt;
             // An icon's bitmap holds its colour rows and its mask: twice the height.
             const int64_t height = magic[0] == 0x89 ? size->second : size->second / 2;

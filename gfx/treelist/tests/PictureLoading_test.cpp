@@ -54,6 +54,7 @@ TEST(PictureLoadingTest, BmpPngAndIcoLoadAndOversizedOrOtherFilesDoNot) {
         {"palette.bmp", Seed("bmp-palette-claim"), false, 0, 0},
         // An icon whose picture claims a depth no file holds.
         {"depth.ico", Seed("icon-bad-depth"), false, 0, 0},
+        {"negative.ico", Seed("icon-negative-height"), false, 0, 0},
         {"picture.gif", "GIF89a\x01\x00\x01\x00\x00\x00\x00", false, 0, 0},
         {"empty.bmp", "", false, 0, 0},
     };
