@@ -30,9 +30,8 @@ bool ReadAt(std::ifstream& in, uint64_t offset, uint8_t* out, std::size_t n) {
 
 // The size a device-independent bitmap's header claims (core or info form);
 // the height's sign tells the row order where the file may have either. A
-// header of another plane
-// count or depth than a picture file can hold is no picture: the image
-// library would size its buffers by it.
+// header of another plane count or depth than a picture file can hold is no
+// picture: the image library would size its buffers by it.
 std::optional<std::pair<int64_t, int64_t>> DibSize(std::ifstream& in, uint64_t at, bool topDownAllowed) {
     std::array<uint8_t, 16> h{};
     if (!ReadAt(in, at, h.data(), 12)) return std::nullopt;
