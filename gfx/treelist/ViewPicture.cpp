@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/CaseFolding.h"
 #include "gfx/picturekit/ImageLibrary.h"
 #include "gfx/treelist/PictureHeader.h"
 #include "platform/gfx2d/Blit.h"
@@ -13,11 +14,15 @@ namespace kv::treelist {
 std::optional<gfx2d::Surface> LoadViewPicture(const std::string& path) {
     std::error_code ec;
     if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-    // The size is checked before the image library takes memory for it.
+    // The size is checked before the image library takes memory for it, and
+    // the library reads a file by its name's ending: the two must agree.
     const auto claim = ReadPictureClaim(path);
     if (!claim || claim->width < 1 || claim->height < 1 || claim->width > kMaxViewPictureSide ||
         claim->height > kMaxViewPictureSide)
         return std::nullopt;
+    const std::string ending = ascii::LowerCase(std::filesystem::path(path).extension().string());
+    const char* expected = claim->kind == PictureKind::Bmp ? ".bmp" : claim->kind == PictureKind::Png ? ".png" : ".ico";
+    if (ending != expected) return std::nullopt;
     std::optional<gfx2d::Surface> picture;
     const bool ok = gfx::DecodeImageFileWithAlpha(
         path.c_str(), kMaxViewPictureSide, [&picture](int32_t width, int32_t height, const uint8_t* rows) {

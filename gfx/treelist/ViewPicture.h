@@ -1,9 +1,9 @@
 #pragma once
 // Pictures the views show: background tiles, header pictures and icons, read
 // from BMP, PNG or ICO files into 32-bit surfaces (with the file's alpha, or
-// opaque). A file of another kind, one that claims a picture larger than
-// kMaxViewPictureSide either way, or one that does not read gives no
-// picture: the caller leaves it out.
+// opaque). A file of another kind (or not the kind its name's ending says),
+// one that claims a picture larger than kMaxViewPictureSide either way, or
+// one that does not read gives no picture: the caller leaves it out.
 #include <cstdint>
 #include <optional>
 #include <string>

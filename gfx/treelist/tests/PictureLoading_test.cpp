@@ -52,6 +52,9 @@ TEST(PictureLoadingTest, BmpPngAndIcoLoadAndOversizedOrOtherFilesDoNot) {
         {"upside.bmp", Bmp(4, -3), true, 4, 3},
         {"backwards.bmp", Bmp(-240, 3), false, 0, 0},
         {"palette.bmp", Seed("bmp-palette-claim"), false, 0, 0},
+        // A file whose name says another kind than its bytes.
+        {"tile.ico", Seed("tile-bmp"), false, 0, 0},
+        {"TILE.BMP", Seed("tile-bmp"), true, 4, 3},
         // An icon whose picture claims a depth no file holds.
         {"depth.ico", Seed("icon-bad-depth"), false, 0, 0},
         {"negative.ico", Seed("icon-negative-height"), false, 0, 0},
