@@ -6,6 +6,7 @@
 #include "content/skin/ComboBox.h"
 #include "content/skin/ControlPictures.h"
 #include "content/skin/GalleryDialogs.h"
+#include "content/skin/GalleryListView.h"
 #include "content/skin/GalleryMenus.h"
 
 namespace kv::content {
@@ -185,6 +186,7 @@ std::vector<Scene> GalleryScenes() {
     scenes.push_back(Fields());
     scenes.push_back(Lists());
     scenes.push_back(Music());
+    scenes.push_back(ListViewGalleryScene());
     for (Scene& s : scenes) {
         const std::string file = ascii::LowerCase(s.name.substr(8));  // after "GALLERY_"
         s.file = "gallery_" + file + ".xml";

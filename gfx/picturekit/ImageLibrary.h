@@ -15,4 +15,10 @@ namespace kv::gfx {
 bool DecodeImageFile(const char* path, int32_t maxSide,
                      const std::function<bool(int32_t width, int32_t height, const uint8_t* rows)>& take);
 
+// As DecodeImageFile with four bytes per pixel (blue, green, red, alpha), for
+// pictures whose transparency matters (icons); a file without an alpha
+// channel comes out opaque.
+bool DecodeImageFileWithAlpha(const char* path, int32_t maxSide,
+                              const std::function<bool(int32_t width, int32_t height, const uint8_t* rows)>& take);
+
 }  // namespace kv::gfx

@@ -589,6 +589,45 @@ public:
     int32_t ComboBox2_DeleteElement(int32_t comboboxIndex, int32_t Index);
     int32_t ComboBox2_SetText(int32_t comboboxIndex, const std::string& text, const std::string& Textcolor = {});
     std::string ComboBox2_GetItemText(int32_t comboboxIndex, int32_t Index);
+    // ---- list views (ListViewApi.cpp): each reaches the list view element's
+    // member of the name without the underscore; an index that names no
+    // element answers 0 or empty, and so does an element of another kind
+public:
+    int32_t ListView_SetListItemText(int32_t Index, int32_t listIndex, int32_t subindex, const std::string& text);
+    std::string ListView_GetListItemText(int32_t Index, int32_t listIndex, int32_t subindex);
+    int32_t ListView_DeleteColumn(int32_t Index, int32_t colindex);
+    int32_t ListView_DeleteListItem(int32_t Index, int32_t listIndex);
+    int32_t ListView_SelectListItem(int32_t Index, int32_t listIndex);
+    int32_t ListView_InsertColumn(int32_t Index, const std::string& coltitle, int32_t colwidth, int32_t colFontindex,
+                                  const std::string& colBGPicture, int32_t colBGPictureHeight,
+                                  int32_t colBGPictureWidth, int32_t colBGBlue, int32_t colBGGreen, int32_t colBGRed);
+    int32_t ListView_GetSelectedListItem(int32_t Index);
+    int32_t ListView_LastClickedListItem(int32_t Index);
+    int32_t ListView_SetListItemFont(int32_t Index, int32_t listIndex, int32_t Font);
+    int32_t ListView_SetListItemColor(int32_t Index, int32_t listIndex, int32_t Red, int32_t Green, int32_t Blue);
+    int32_t ListView_InsertListItem(int32_t Index, int32_t listIndex, const std::string& itemtext, int32_t icon,
+                                    int32_t Font);
+    int32_t ListView_ScrollListPixels(int32_t Index, int32_t x, int32_t y);
+    int32_t ListView_GetListItemCount(int32_t Index);
+    int32_t ListView_GetListItemsPerPage(int32_t Index);
+    int32_t ListView_ScrollListToBottom(int32_t Index);
+    int32_t ListView_ScrollListToTop(int32_t Index);
+    int32_t ListView_ScrollListLineUp(int32_t Index);
+    int32_t ListView_ScrollListLineDown(int32_t Index);
+    // ---- list view combo boxes (ListViewApi.cpp): the element index first,
+    // the rest passed on; 0 or empty for an index that names no element
+public:
+    int32_t ComboBox_SetText(int32_t Index, const std::string& text, const std::string& Textcolor = {});
+    int32_t ComboBox_AddListEntry(int32_t Index, int32_t listIndex, const std::string& text, int32_t iconIndex,
+                                  int32_t Fontindex);
+    int32_t ComboBox_SetItemText(int32_t Index, int32_t listIndex, int32_t subindex, const std::string& text);
+    std::string ComboBox_GetItemText(int32_t Index, int32_t listIndex, int32_t subindex);
+    int32_t ComboBox_DeleteItem(int32_t Index, int32_t listIndex);
+    int32_t ComboBox_SelectItem(int32_t Index, int32_t listIndex);
+    int32_t ComboBox_GetSelectedItem(int32_t Index);
+    int32_t ComboBox_LastClickedItem(int32_t Index);
+    int32_t ComboBox_SetItemFont(int32_t Index, int32_t listIndex, int32_t Font);
+    int32_t ComboBox_SetItemColor(int32_t Index, int32_t listIndex, int32_t Red, int32_t Green, int32_t Blue);
     // ---- the sample pool's surface (SamplePoolApi.cpp)
 public:
     // Opens context menu 2 or 3 of the sample pool element, or menu 1 for any

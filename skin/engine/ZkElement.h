@@ -283,6 +283,48 @@ public:
     virtual int32_t SetSelectedElementSilent(int32_t /*Index*/) { return 0; }
     virtual std::string GetItemText(int32_t /*Index*/) { return {}; }
 
+    // ---- list views: the host fills, reads and scrolls a list view element
+    // by its index; any other element does nothing and answers 0 or empty.
+    // Rows and columns are 0-based, fonts count from 1.
+    virtual int32_t ListViewInsertColumn(const std::string& /*coltitle*/, int32_t /*colwidth*/,
+                                         int32_t /*colFontindex*/, const std::string& /*colBGPicture*/,
+                                         int32_t /*colBGPictureHeight*/, int32_t /*colBGPictureWidth*/,
+                                         int32_t /*colBGBlue*/, int32_t /*colBGGreen*/, int32_t /*colBGRed*/) {
+        return 0;
+    }
+    virtual void ListViewDeleteColumn(int32_t /*colindex*/) {}
+    virtual void ListViewInsertListItem(int32_t /*index*/, const std::string& /*itemtext*/, int32_t /*icon*/,
+                                        int32_t /*Font*/) {}
+    virtual void ListViewDeleteListItem(int32_t /*index*/) {}
+    virtual void ListViewSelectListItem(int32_t /*index*/) {}
+    virtual void ListViewSetListItemText(int32_t /*index*/, int32_t /*subindex*/, const std::string& /*text*/) {}
+    virtual std::string ListViewGetListItemText(int32_t /*index*/, int32_t /*subindex*/) { return {}; }
+    virtual void ListViewSetListItemFont(int32_t /*index*/, int32_t /*Font*/) {}
+    virtual void ListViewSetListItemColor(int32_t /*index*/, int32_t /*Red*/, int32_t /*Green*/, int32_t /*Blue*/) {}
+    virtual int32_t ListViewGetSelectedListItem() { return 0; }
+    virtual int32_t ListViewLastClickedListItem() { return 0; }
+    virtual int32_t ListViewGetListItemCount() { return 0; }
+    virtual int32_t ListViewGetListItemsPerPage() { return 0; }
+    virtual void ListViewScrollListPixels(int32_t /*x*/, int32_t /*y*/) {}
+    virtual void ListViewScrollListToTop() {}
+    virtual void ListViewScrollListToBottom() {}
+    virtual void ListViewScrollListLineUp() {}
+    virtual void ListViewScrollListLineDown() {}
+
+    // ---- list view combo boxes: rows of the drop-down by index (0-based),
+    // fonts from 1; any other element does nothing and answers 0 or empty.
+    // GetItemTextAt is the combo box's text of a cell (row, column).
+    virtual void AddListEntry(int32_t /*Index*/, const std::string& /*text*/, int32_t /*iconIndex*/,
+                              int32_t /*Fontindex*/) {}
+    virtual void SetItemText(int32_t /*Index*/, int32_t /*subindex*/, const std::string& /*text*/) {}
+    virtual std::string GetItemTextAt(int32_t /*Index*/, int32_t /*subindex*/) { return {}; }
+    virtual void DeleteItem(int32_t /*Index*/) {}
+    virtual void SelectItem(int32_t /*Index*/) {}
+    virtual int32_t GetSelectedItem() { return 0; }
+    virtual int32_t LastClickedItem() { return 0; }
+    virtual void SetItemFont(int32_t /*Index*/, int32_t /*Font*/) {}
+    virtual void SetItemColor(int32_t /*Index*/, int32_t /*Red*/, int32_t /*Green*/, int32_t /*Blue*/) {}
+
     // ---- strips (animations), images and the sample pool: the host reaches
     // them by element index; an element of another kind answers 0 and
     // changes nothing.

@@ -23,6 +23,7 @@
 #include "skin/elements/ZkPlayerControl.h"
 #include "skin/elements/ZkRADIOGROUP.h"
 #include "skin/elements/ZkWindowMover.h"
+#include "skin/lists/ZkBrix.h"
 #include "skin/widgets/ZkDrumMatrix.h"
 #include "skin/widgets/ZkEQ.h"
 #include "skin/widgets/ZkSamplePool.h"
@@ -44,7 +45,7 @@ constexpr std::array<ElementKind, 29> kKeywordTable{{
     {"scroller", nullptr, Contains, "ZkScroller", Construct<ZkScroller>, B, Nothing, true, None},
     {"COMMON", nullptr, Equals, "ZkCommon", Construct<ZkCommon>, A, Nothing, true, None},
     {"TIMEANDTUNE", nullptr, Equals, "ZkTimeAndTune", nullptr, A, Nothing, true, None},
-    {"TREEVIEW", "LISTVIEW", Equals, "ZkBrix", nullptr, A, Nothing, true, None},
+    {"TREEVIEW", "LISTVIEW", Equals, "ZkBrix", Construct<ZkBrix>, A, Nothing, true, None},
     {"COMBOBOX", nullptr, Equals, "ZkComboBox", Construct<ZkComboBox>, AOpenLists, Nothing, true, ComboBoxes},
     {"TURNER", nullptr, Equals, "ZkTurnButton", Construct<ZkTurnButton>, B, Nothing, true, None},
     {"TEXTEDIT", nullptr, Equals, "ZkTextEdit", Construct<ZkTextEdit>, A, Nothing, true, None},

@@ -7,6 +7,7 @@
 
 #include "skin/elements/ZkButton.h"
 #include "skin/engine/tests/SkinTablesFixture.h"
+#include "skin/lists/ZkBrix.h"
 
 using namespace kv::skin;
 using namespace kv::skin::test;
@@ -104,7 +105,9 @@ TEST_F(ElementFactoryTest, EveryRowMakesItsElementWithRecordCanvasAndLayer) {
             EXPECT_EQ(p->Canvas(), kind.canvas ? main : nullptr);
         }
     }
-    EXPECT_STREQ(Placeholder(listview)->ClassName(), "ZkBrix");
+    // The second keyword of the list view row makes the list view element too.
+    EXPECT_NE(dynamic_cast<ZkBrix*>(At(listview)), nullptr);
+    EXPECT_EQ(At(listview)->BName, "E_LISTVIEW");
     EXPECT_EQ(engine->ComboBoxes, std::vector<int32_t>{index[5]});
     EXPECT_EQ(engine->BarRulers, std::vector<int32_t>{index[16]});
     EXPECT_EQ(engine->DrumMatrices, std::vector<int32_t>{index[19]});
