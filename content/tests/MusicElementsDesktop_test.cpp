@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "content/skin/TagFonts.h"
+#include "skin/elements/ZkAnimator2.h"
 #include "skin/engine/ZkPersistanceMaster2.h"
 #include "skin/engine/tests/DesktopFixture.h"
 #include "skin/widgets/ControlLibraries.h"
@@ -156,6 +158,48 @@ TEST_F(MusicDesktop, AWordTypedIntoTheFieldShowsAsLetteringAndExports) {
     EXPECT_EQ(u32(18), 480u);
     EXPECT_EQ(u32(22), 96u);
     EXPECT_EQ(u32(28) & 0xFFFF, 24u);
+}
+
+// The platter dragged round its centre scratches: the host hears it and the
+// platter's picture turns. The animation element, once started, ticks its
+// host until it is stopped.
+TEST_F(MusicDesktop, TheTurntableScratchesAndTheAnimationTicksWhileStarted) {
+    ASSERT_TRUE(Show());
+    const int32_t scene = engine_->GetSceneIndex("GALLERY_MUSIC");
+    const kv::window::Rect sceneRect = layer_->ScreenRect(engine_->SceneWindows[scene]->hwnd());
+    // The platter at (940, 16) of the scene, 96 x 96.
+    const int32_t cx = sceneRect.left + 940 + 48, cy = sceneRect.top + 16 + 48;
+    const auto platter = [&] { return x_->GetArea(cx - 40, cy - 40, 80, 80); };
+    const std::vector<uint32_t> before = platter();
+    ASSERT_TRUE(TakeIn("the move to the platter", [&] { x_->MoveTo(cx - 30, cy); }));
+    ASSERT_TRUE(TakeIn("the press", [&] { x_->Press(1); }));
+    // A quarter turn clockwise, from the left over the top.
+    for (int step = 1; step <= 6; ++step) {
+        const double a = M_PI * step / 12;
+        ASSERT_TRUE(TakeIn("scratch step " + std::to_string(step), [&] {
+            x_->MoveTo(cx - static_cast<int32_t>(30 * std::cos(a)), cy - static_cast<int32_t>(30 * std::sin(a)));
+        }));
+    }
+    ASSERT_TRUE(TakeIn("the release", [&] { x_->Release(1); }));
+    EXPECT_GE(host_.CountStarting("GALLERY_MUSIC_TABLE "), 1u) << ::testing::PrintToString(host_.log);
+    EXPECT_TRUE(UntilFor(
+        "the platter turned", [&] { return platter() != before; }, [] { return std::string("the same picture"); }));
+    EXPECT_TRUE(x_->SaveScreen((scratch_.Path() / "music-table.ppm").string()));
+
+    auto* anim = dynamic_cast<ZkAnimator2*>(engine_->GetElement("GALLERY_MUSIC_ANIM"));
+    ASSERT_NE(anim, nullptr);
+    anim->SetComunicationObject(&host_);
+    EXPECT_EQ(host_.CountStarting("AN_TIMEREVENT"), 0u) << "ticks before the start";
+    anim->StartAnimation();
+    EXPECT_TRUE(UntilFor(
+        "three ticks", [&] { return host_.CountStarting("AN_TIMEREVENT") >= 3; },
+        [&] { return std::to_string(host_.CountStarting("AN_TIMEREVENT")) + " ticks"; }));
+    anim->StopAnimation();
+    const size_t ticks = host_.CountStarting("AN_TIMEREVENT");
+    // Three tick times of the layer's own clock pass without another.
+    const uint32_t stopped = layer_->NowMs();
+    ASSERT_TRUE(UntilFor("300 ms of the layer's clock", [&] { return layer_->NowMs() - stopped > 300; }));
+    EXPECT_EQ(host_.CountStarting("AN_TIMEREVENT"), ticks) << "ticks after the stop";
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -196,7 +198,7 @@ protected:
     }
     void OnFinished() {
         std::vector<std::int16_t> half(kHalfFrames * 2);
-        for (auto& v : half) v = static_cast<std::int16_t>(next_++ % 30000 + 1);
+        for (auto& v : half) v = value_(next_++);
         ASSERT_TRUE(control_.AddPlaybackBuffer(half.data(), half.size()));
         if (++events_ == stopAt_) control_.PlaybackStop();
     }
@@ -220,6 +222,10 @@ protected:
     Inbox inbox_;
     MasterOutputControl control_;
     std::int64_t next_ = 0;
+    // The client's value n (channels interleaved): by default a count.
+    std::function<std::int16_t(std::int64_t)> value_ = [](std::int64_t n) {
+        return static_cast<std::int16_t>(n % 30000 + 1);
+    };
     int events_ = 0;
     int stopAt_ = -1;
 };
@@ -282,6 +288,51 @@ TEST_F(DevicePlayback, BufferChangesInsideTheEventWaitForTheThread) {
     inbox_.RunUntil([&] { return resized; });
     EXPECT_FALSE(control_.PlaybackRunning());
     EXPECT_EQ(control_.HalfSize(), 400u);
+}
+
+// The level of the last half second heard, in dB below full scale.
+double LastHalfSecondDb(const std::vector<std::int16_t>& heard) {
+    const std::size_t n = std::min<std::size_t>(heard.size(), 44100);
+    double sum = 0;
+    for (std::size_t i = heard.size() - n; i < heard.size(); ++i) sum += double(heard[i]) * heard[i];
+    const double rms = std::sqrt(sum / double(std::max<std::size_t>(n, 1)));
+    return 20.0 * std::log10(std::max(rms, 1e-9) / 32768.0);
+}
+
+// A 1 kHz tone at -12 dBFS (peak) through the stereo chain: as loud out as
+// in with the equaliser off and with it on at its neutral gains, and at
+// least 9 dB quieter with the band that holds 1 kHz at -12 dB.
+TEST_F(DevicePlayback, AToneKeepsItsLevelUnlessTheBandHoldingItIsCut) {
+    const double peak = std::pow(10.0, -12.0 / 20.0) * 32767.0;
+    value_ = [peak](std::int64_t n) {
+        return static_cast<std::int16_t>(std::lround(peak * std::sin(2.0 * M_PI * 1000.0 * double(n / 2) / 44100.0)));
+    };
+    const double sineRms = 20.0 * std::log10(peak / std::sqrt(2.0) / 32768.0);
+    struct Case {
+        const char* what;
+        int eq;
+        float gain;  // of the band holding 1 kHz (band 5, 1100 Hz); 0.5 is neutral
+        double low, high;
+    };
+    const Case cases[] = {
+        {"equaliser off", 0, 0.5f, sineRms - 0.5, sineRms + 0.5},
+        {"equaliser on, neutral", 1, 0.5f, sineRms - 0.5, sineRms + 0.5},
+        {"the band at -12 dB", 1, 6.0f / 36.0f, -200.0, sineRms - 9.0},
+    };
+    ASSERT_TRUE(control_.SetPlaybackBufferlen(kHalfFrames));
+    for (const Case& c : cases) {
+        control_.EnableEqualizer(c.eq);
+        control_.SetEqualizerGain(5, c.gain);
+        StartStreaming();
+        Play(44100);
+        control_.PlaybackStop();
+        const double db = LastHalfSecondDb(device_.TakeCaptured());
+        EXPECT_GE(db, c.low) << c.what;
+        EXPECT_LE(db, c.high) << c.what;
+    }
+    // The rack is one per process: back to neutral for the next test.
+    control_.SetEqualizerGain(5, 0.5f);
+    control_.EnableEqualizer(0);
 }
 
 }  // namespace
