@@ -398,6 +398,24 @@ bool XDesktop::Geometry(unsigned long window, int& x, int& y, int& width, int& h
     return a.map_state == IsViewable;
 }
 
+bool XDesktop::WmRoundTrip(const std::function<void()>& step) {
+    if (!display_) return false;
+    Display* d = Dpy(display_);
+    const Window root = DefaultRootWindow(d);
+    const Window w = XCreateSimpleWindow(d, root, 0, 0, 1, 1, 0, 0, 0);
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(d, "_NET_REQUEST_FRAME_EXTENTS", False);
+    e.xclient.format = 32;
+    XSendEvent(d, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XSync(d, False);
+    const bool answered = Until([&] { return !Cardinals(d, w, "_NET_FRAME_EXTENTS", XA_CARDINAL).empty(); }, step);
+    XDestroyWindow(d, w);
+    XSync(d, False);
+    return answered;
+}
+
 bool XDesktop::Until(const std::function<bool()>& done, const std::function<void()>& step,
                      std::chrono::milliseconds timeout) {
     return PollUntil(done, WaitOptions{.step = step, .bound = timeout, .rest = std::chrono::milliseconds(5)});

@@ -78,6 +78,13 @@ public:
     // Where a window is on the screen, and whether it is mapped.
     bool Geometry(unsigned long window, int& x, int& y, int& width, int& height);
 
+    // A round trip through the window manager: once it answers a request
+    // for the frame extents of a window of the test's own, it has handled
+    // everything the display sent it before (a raise, a click, a window
+    // shown). step runs while waiting (the program's loop); false when no
+    // answer came within the bound.
+    bool WmRoundTrip(const std::function<void()>& step = [] {});
+
     // Calls step and checks done until it holds or timeout passes; true when it held.
     static bool Until(const std::function<bool()>& done, const std::function<void()>& step,
                       std::chrono::milliseconds timeout = kWaitBound);

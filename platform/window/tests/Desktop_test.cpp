@@ -63,6 +63,13 @@ struct WindowDesktop : ::testing::Test {
             [=, this] { return x->GetPixel(px, py) == colour; },
             [=, this] { return kv::test::PixelText(x->GetPixel(px, py)); });
     }
+    // Waits until the window manager has handled all that came before, and
+    // the layer has drawn what that uncovered.
+    bool WmDone() {
+        if (!x->WmRoundTrip([this] { layer->Pump(); })) return false;
+        layer->Pump();
+        return true;
+    }
     // Waits until the window manager made the window the active one.
     ::testing::AssertionResult UntilActive(WindowId id) {
         return UntilFor(
@@ -88,10 +95,12 @@ TEST_F(WindowDesktop, AlwaysOnTopSurvivesHidingAndRaisingDoesNotActivate) {
     ASSERT_TRUE(UntilPixel(150, 150, 0x00FF00));
     x->Click(400, 300);
     ASSERT_TRUE(UntilActive(big));
-    EXPECT_FALSE(Until([&] { return x->GetPixel(150, 150) != 0x00FF00; }, std::chrono::milliseconds(300)));
+    ASSERT_TRUE(WmDone());
+    EXPECT_EQ(x->GetPixel(150, 150), 0x00FF00u);
     // Raising the tool restacks it without taking the focus from the big one.
     layer->Raise(tool);
-    EXPECT_FALSE(Until([&] { return x->ActiveWindow() != XWindow(big); }, std::chrono::milliseconds(300)));
+    ASSERT_TRUE(WmDone());
+    EXPECT_EQ(x->ActiveWindow(), XWindow(big));
     // Lowering a window puts it below without activating anything either.
     const WindowId other = GetWindow(Rect::FromSize(300, 200, 100, 100), 0x0000FF);
     layer->Show(other, true);
@@ -110,7 +119,8 @@ TEST_F(WindowDesktop, APopupTakesNoFocusAndHasNoTaskBarEntry) {
     const WindowId popup = GetWindow(Rect::FromSize(50, 50, 120, 80), 0x00FF00, WindowKind::Popup);
     layer->Show(popup, true);
     ASSERT_TRUE(UntilPixel(100, 100, 0x00FF00));
-    EXPECT_FALSE(Until([&] { return x->ActiveWindow() != XWindow(main); }, std::chrono::milliseconds(300)));
+    ASSERT_TRUE(WmDone());
+    EXPECT_EQ(x->ActiveWindow(), XWindow(main));
     const auto managed = x->Stacking();
     EXPECT_EQ(std::count(managed.begin(), managed.end(), XWindow(popup)), 0);
     EXPECT_EQ(std::count(managed.begin(), managed.end(), XWindow(main)), 1);

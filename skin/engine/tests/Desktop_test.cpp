@@ -179,8 +179,11 @@ TEST_F(DesktopFixture, ClicksOnTheMainSceneArriveWhileAnAlwaysOnTopSceneIsShownA
     EXPECT_TRUE(UntilFor(
         "the background window active", [&] { return x->ActiveWindow() == background; },
         [&] { return "the active X window " + std::to_string(x->ActiveWindow()); }));
-    // The focus does not bounce back to the free scene afterwards.
-    EXPECT_FALSE(Until([&] { return x->ActiveWindow() != background; }, std::chrono::milliseconds(300)));
+    // The focus does not bounce back to the free scene afterwards: not once
+    // the window manager has handled all the presses brought.
+    ASSERT_TRUE(x->WmRoundTrip([this] { layer->Pump(); }));
+    layer->Pump();
+    EXPECT_EQ(x->ActiveWindow(), background);
     // ...which stays above the main window all the while.
     const auto d = layer->ScreenRect(engine->GetSceneWindowHwnd(kDialog));
     EXPECT_EQ(x->GetPixel(d.left + d.Width() / 2, d.top + d.Height() / 2), kGreen);
