@@ -343,3 +343,26 @@ TEST_F(GrooveEndToEnd, GeneratorSoundsOutliveASongChange) {
     ASSERT_EQ(sg.Call<int>("ChordSave", chord.c_str()), 0);
     EXPECT_GT(LevelOf(chord), kHeard);
 }
+
+// The program hands the chord generator an archive sound as its place in the
+// block file (the file's whole path); the saved pattern sounds with it.
+TEST_F(GrooveEndToEnd, APackedChordSoundIsHeardInTheSavedPattern) {
+    std::vector<std::int16_t> tone(75600);
+    for (std::size_t i = 0; i < tone.size(); ++i)
+        tone[i] = static_cast<std::int16_t>(12000 * std::sin(2 * M_PI * 440 * static_cast<double>(i) / 44100));
+    const std::vector<std::uint8_t> chunk = kv::legacy::ZrkEncode(tone, "Piano", 44100);
+    const std::string block = dir + "/Vimba50D";
+    constexpr int kOffset = 64;  // offset 0 means no packed sound
+    {
+        std::ofstream out(block, std::ios::binary);
+        const std::vector<char> lead(kOffset, 0);
+        out.write(lead.data(), kOffset);
+        out.write(reinterpret_cast<const char*>(chunk.data()), static_cast<std::streamsize>(chunk.size()));
+    }
+    ASSERT_EQ(sg.Call<int>("ChordCreateNewClip"), 0);
+    ASSERT_EQ(sg.Call<int>("ChordSetSound", block.c_str(), 0, kOffset, static_cast<int>(chunk.size()), 0, 0, 1), 0);
+    for (int position : {0, 16, 32, 48}) ASSERT_EQ(sg.Call<int>("ChordCreateStroke", 12, position, 8), 0);
+    const std::string chord = dir + "/chord.wav";
+    ASSERT_EQ(sg.Call<int>("ChordSave", chord.c_str()), 0);
+    EXPECT_GT(LevelOf(chord), kHeard);
+}
