@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -120,6 +121,23 @@ protected:
                                                  << " bits, " << data << " data bytes";
         return ::testing::AssertionSuccess();
     }
+    // The file's level over all its samples is above a quiet sound's
+    // (-30 dBFS): a render of the notes, not of silence.
+    static ::testing::AssertionResult HoldsSound(const fs::path& file) {
+        const std::string b = kv::test::ReadFileText(file);
+        const size_t data = b.find("data");
+        if (data == std::string::npos || data + 8 > b.size())
+            return ::testing::AssertionFailure() << file << " holds no data";
+        double sum = 0;
+        size_t n = 0;
+        for (size_t at = data + 8; at + 1 < b.size(); at += 2, ++n) {
+            const auto v = static_cast<int16_t>(uint16_t(uint8_t(b[at])) | uint16_t(uint8_t(b[at + 1])) << 8);
+            sum += double(v) * v;
+        }
+        const double dbfs = n == 0 || sum == 0 ? -200 : 20 * std::log10(std::sqrt(sum / double(n)) / 32768);
+        if (dbfs > -30) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << file << " is at " << dbfs << " dBFS";
+    }
     // Ctrl+S asks for the name it proposes; Return takes it. The file is
     // written whole and the pool lists it among the user's sounds.
     void SaveAsSample(const std::string& file, uint32_t frames) {
@@ -189,8 +207,6 @@ TEST_F(GeneratorsDesktop, PadKeysAndTheGrooveGridSoundAndSaveTheirBar) {
 
 TEST_F(GeneratorsDesktop, TheHyperAndChordGeneratorsSoundAndSaveTheirBars) {
     KV_SKIP_UNLESS_RUNNING(run);
-    GTEST_SKIP() << "the hyper and chord generators are still silent at their first visit: their start sounds "
-                    "do not reach their players yet";
     ASSERT_TRUE(run.Start());
 
     // The hyper generator: four steps of its start sound, once, then saved.
@@ -203,6 +219,7 @@ TEST_F(GeneratorsDesktop, TheHyperAndChordGeneratorsSoundAndSaveTheirBars) {
     run.Grab("hyper");
     PlayOnce("HYPERGENERATOR", "HG_PLAY");
     SaveAsSample("hyper_001.wav", 75600);
+    EXPECT_TRUE(HoldsSound(run.Data() / "RECSAV" / "hyper_001.wav"));
 
     // The chord generator: the start pattern with the start sound.
     ASSERT_TRUE(Open("MA_CHORDGENERATOR", "CHORDGENERATOR", "CG_PLAY"));
@@ -217,6 +234,7 @@ TEST_F(GeneratorsDesktop, TheHyperAndChordGeneratorsSoundAndSaveTheirBars) {
     Press("CHORDGENERATOR", "CG_STOP");
     EXPECT_TRUE(WaitShown("CHORDGENERATOR", "CG_PLAY", false));
     SaveAsSample("chord_001.wav", 302400);
+    EXPECT_TRUE(HoldsSound(run.Data() / "RECSAV" / "chord_001.wav"));
 
     EXPECT_TRUE(run.Terminate());
 }
