@@ -283,14 +283,18 @@ TEST_F(GeneratorsDesktop, TheHyperAndChordGeneratorsSoundAndSaveTheirBars) {
     run.Grab("chord");
     // Each bar of the pattern shows its own chords; the first shows again.
     const std::vector<uint32_t> bar1 = LookOf("CHORDGENERATOR", "CG_MATRIX");
+    std::string lit = "CG_BAR_01";
     for (const char* bar : {"CG_BAR_02", "CG_BAR_03", "CG_BAR_04"}) {
         Press("CHORDGENERATOR", bar);
         EXPECT_TRUE(WaitShown("CHORDGENERATOR", bar, true)) << bar;
+        EXPECT_TRUE(WaitShown("CHORDGENERATOR", lit, false)) << lit << " stayed lit beside " << bar;
+        lit = bar;
         EXPECT_TRUE(ProgramDesktop::WaitFor(std::string(bar) + "'s chords in the grid",
                                             [&] { return LookOf("CHORDGENERATOR", "CG_MATRIX") != bar1; }));
     }
     Press("CHORDGENERATOR", "CG_BAR_01");
     EXPECT_TRUE(WaitShown("CHORDGENERATOR", "CG_BAR_01", true));
+    EXPECT_TRUE(WaitShown("CHORDGENERATOR", lit, false));
     EXPECT_TRUE(ProgramDesktop::WaitFor("the first bar's chords in the grid again",
                                         [&] { return LookOf("CHORDGENERATOR", "CG_MATRIX") == bar1; }));
     size_t from = run.SoundLevels().size();
@@ -311,6 +315,31 @@ TEST_F(GeneratorsDesktop, TheHyperAndChordGeneratorsSoundAndSaveTheirBars) {
     EXPECT_TRUE(run.SoundFalls()) << "the loop played on after STOP";
     Press("CHORDGENERATOR", "CG_LOOP");
     EXPECT_TRUE(WaitShown("CHORDGENERATOR", "CG_LOOP", false));
+
+    // A pattern of the pool dropped on the scene: its name shows, its chords
+    // play; the pool closes again.
+    run.Click(run.PlaceOf("MA_SAMPLEPOOL"));
+    ASSERT_TRUE(WaitShown("SAMPLEPOOL", "SP_MYSOUNDS", false)) << "the pool did not open over the scene";
+    // The group's buttons are laid out anew for the chord generator: the
+    // view's patterns (their names seen when the drop lands) tell that the
+    // press reached the button.
+    Press("SAMPLEPOOL", "SP_PATTERNS");
+    const std::optional<std::pair<int32_t, int32_t>> pattern =
+        run.SettledLoop(run.PlaceOf("SP_SAMPLE_WINDOW", "SAMPLEPOOL"), "patterns");
+    ASSERT_TRUE(pattern) << "the pool lists no pattern";
+    const std::vector<uint32_t> startPattern = LookOf("CHORDGENERATOR", "CG_PATTERNNAME");
+    const Place grid = run.PlaceOf("CG_MATRIX", "CHORDGENERATOR");
+    run.Drag(pattern->first, pattern->second, grid.Cx(), grid.y + grid.h / 4);
+    EXPECT_TRUE(ProgramDesktop::WaitFor("the dropped pattern's name",
+                                        [&] { return LookOf("CHORDGENERATOR", "CG_PATTERNNAME") != startPattern; }));
+    run.Grab("pattern-dropped");
+    run.Click(run.PlaceOf("MA_SAMPLEPOOL"));
+    EXPECT_TRUE(ProgramDesktop::WaitFor("the pool closed", [&] { return !Shows("SAMPLEPOOL", "SP_MYSOUNDS", false); }));
+    from = run.SoundLevels().size();
+    Press("CHORDGENERATOR", "CG_PLAY");
+    EXPECT_TRUE(run.SoundRises(from)) << "the dropped pattern was not heard";
+    Press("CHORDGENERATOR", "CG_STOP");
+    EXPECT_TRUE(WaitShown("CHORDGENERATOR", "CG_PLAY", false));
     SaveAsSample("chord_001.wav", 302400);
     EXPECT_TRUE(HoldsSound(run.Data() / "RECSAV" / "chord_001.wav"));
 
