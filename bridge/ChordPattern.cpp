@@ -29,7 +29,11 @@ std::unique_ptr<kv::sound::SoundDevice> OpenOwnDevice() {
     const char* choice = std::getenv("KV_SOUND_DEVICE");
     if (choice == nullptr || std::string_view(choice) != "null")
         if (auto sdl = kv::sound::SdlSoundDevice::TryOpen()) return sdl;
-    return std::make_unique<kv::sound::NullSoundDevice>(kv::sound::NullSoundDevice::Clocking::RealTime);
+    // Its ticks join the level log of the program's device, if one is kept:
+    // what a chord plays is heard there as what the song plays.
+    const char* levels = std::getenv("KV_SOUND_LEVELS");
+    return std::make_unique<kv::sound::NullSoundDevice>(kv::sound::NullSoundDevice::Clocking::RealTime,
+                                                        levels != nullptr ? levels : "");
 }
 }  // namespace
 

@@ -66,6 +66,12 @@ bool TempNamePid(const char* name, pid_t& pid) {
 
 }  // namespace
 
+std::string SaveTargetOf(const std::string& path) {
+    pid_t pid = 0;
+    if (!TempNamePid(path.c_str(), pid)) return path;
+    return path.substr(0, path.rfind(kMark));
+}
+
 std::string FolderOfPath(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";

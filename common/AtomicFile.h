@@ -90,6 +90,11 @@ bool WriteFileAtomically(const std::string& target, std::string_view bytes, Save
 // Removes the temporaries of dead writers (the rule above) in one folder.
 void RemoveStaleTemporaries(const std::string& folder);
 
+// The target a temporary of this naming stands for; any other path as it is.
+// Who renders into a temporary on a caller's behalf names the file the
+// caller will keep.
+std::string SaveTargetOf(const std::string& path);
+
 // The folder the file system resolves a path's last name in.
 std::string FolderOfPath(const std::string& path);
 

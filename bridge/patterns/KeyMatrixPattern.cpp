@@ -67,24 +67,46 @@ int KeyMatrixPattern::BassPlayKey(int key) {
 
 bool KeyMatrixPattern::EnsureClip() {
     if (!MatrixPattern::EnsureClip()) return false;
-    if (sound != nullptr && currentClip != nullptr) {
-        QuietListener quiet(controllerListening);
+    if (currentClip == nullptr) return true;
+    QuietListener quiet(controllerListening);
+    if (sound == nullptr && soundSource_) RemakeSound(*soundSource_);
+    if (sound != nullptr) {
         PatternDoc().SetPropertyObj(currentClip->clip, KvId::WaveSlot, sound);
         currentClip->sound = sound;
     }
     return true;
 }
 
+void KeyMatrixPattern::DropModels() {
+    MatrixPattern::DropModels();
+    sound = nullptr;
+}
+
+void KeyMatrixPattern::RemakeSound(SoundSource s) {
+    if (!s.ofClip) {
+        SetDefaultSound(s.name, s.path, s.isFile, s.leftOffset, s.rightOffset, s.leftLength, s.rightLength,
+                        s.lengthBeats, s.blockId);
+        return;
+    }
+    if (s.isFile)
+        currentClip->SetSoundFromFile(s.path, s.name, s.blockId);
+    else
+        currentClip->SetSoundFromBlock(s.path, s.name, s.leftOffset, s.rightOffset, s.leftLength, s.rightLength,
+                                       kBarBeats, kBarBytes, s.blockId);
+    sound = currentClip->sound;
+}
+
 int KeyMatrixPattern::SetSound(const std::string& name, const std::string& path, bool isFile, int leftOffset,
                                int leftLength, int rightOffset, int rightLength, int blockId) {
     QuietListener quiet(controllerListening);
+    // The clip a new bar gets here takes the new sound, not the one before.
+    soundSource_.reset();
+    sound = nullptr;
     EnsureClip();
-    if (isFile)
-        currentClip->SetSoundFromFile(path, name, blockId);
-    else
-        currentClip->SetSoundFromBlock(path, name, leftOffset, rightOffset, leftLength, rightLength, kBarBeats,
-                                       kBarBytes, blockId);
-    sound = currentClip->sound;
+    const SoundSource source{true,       name,        path,        isFile,    leftOffset,
+                             leftLength, rightOffset, rightLength, kBarBeats, blockId};
+    RemakeSound(source);
+    if (sound != nullptr) soundSource_ = source;
     return 0;
 }
 
@@ -92,6 +114,8 @@ int KeyMatrixPattern::SetDefaultSound(const std::string& name, const std::string
                                       int rightOffset, int leftLength, int rightLength, double lengthBeats,
                                       int blockId) {
     QuietListener quiet(controllerListening);
+    soundSource_ =
+        SoundSource{false, name, path, isFile, leftOffset, leftLength, rightOffset, rightLength, lengthBeats, blockId};
     ILoaderTarget& doc = PatternDoc();
     if (sound != nullptr) {
         const char* file = doc.GetPropertyFilePath(sound);
@@ -114,7 +138,10 @@ int KeyMatrixPattern::SetDefaultSound(const std::string& name, const std::string
         sound = doc.GetPropertyObj(name.c_str());
         return 0;
     }
-    if (lengthBeats == -1.0 || !std::isfinite(lengthBeats)) return -1;
+    if (lengthBeats == -1.0 || !std::isfinite(lengthBeats)) {
+        soundSource_.reset();
+        return -1;
+    }
     sound = doc.CreatePropertyObj(KvId::Wave, name.c_str());
     doc.SetObjParam(sound, KvId::ZRKLeftOffset, UniInt(leftOffset));
     doc.SetObjParam(sound, KvId::ZRKRightOffset, UniInt(rightOffset));

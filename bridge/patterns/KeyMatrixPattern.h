@@ -5,6 +5,7 @@
 // sample at its own pitch, the top row one octave up. A stroke may be tied
 // over several steps and carry an accent and a slide up or down.
 
+#include <optional>
 #include <string>
 
 #include "bridge/patterns/MatrixPattern.h"
@@ -15,6 +16,9 @@ public:
 
     // Also binds the generator's sound to a clip it makes.
     bool EnsureClip() override;
+    // The sound's object went with the song; what it was made of stays, so
+    // the first clip the generator makes in the next song sounds as before.
+    void DropModels() override;
 
     // Every edit answers 0, or -1 for a row or column outside the grid, a
     // length that is negative or not finite, or a failure.
@@ -52,6 +56,22 @@ public:
     void* sound = nullptr;
 
 private:
+    // What the generator's sound was made of, by SetSound (as a clip's sound)
+    // or by SetDefaultSound.
+    struct SoundSource {
+        bool ofClip = false;
+        std::string name, path;
+        bool isFile = false;
+        int leftOffset = 0, leftLength = 0, rightOffset = 0, rightLength = 0;
+        double lengthBeats = 0.0;
+        int blockId = -1;
+    };
+    // Makes the sound again in the current song, bound to the current clip
+    // (a copy: making a default sound writes the source anew).
+    void RemakeSound(SoundSource source);
+
+    std::optional<SoundSource> soundSource_;
+
     StrokeRecord* AddStroke(int row, int column, double lengthSteps);
     void RemoveStrokeAt(int row, int column);
     // The accent and slide of a stroke a tie or split replaces (NO_VALUE for

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "bridge/ExportGuard.h"
+#include "common/AtomicFile.h"
 
 namespace {
 constexpr double kBarBeats = 4.0;
@@ -190,7 +191,8 @@ int MatrixPattern::ExportClip(const char* path, double position) {
     if (clip == nullptr || EnginePlayer() == nullptr) return -1;
     EnginePlayer()->SetParam(KvId::AudioPlayerExportFile, UniText(path));
     doc.Export(track, clip->clip);
-    doc.SetObjParam(clip->clip, KvId::ClipText, UniText(path));
+    // The clip names the file the caller keeps, not the temporary it renders into.
+    doc.SetObjParam(clip->clip, KvId::ClipText, UniText(kv::SaveTargetOf(path).c_str()));
     return 0;
 }
 

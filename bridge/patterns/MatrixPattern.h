@@ -42,7 +42,7 @@ public:
     int ReloadFromDocument(int topLevelIndex);
     // Forgets the track and every clip model without touching the document
     // (before the song is emptied).
-    void DropModels();
+    virtual void DropModels();
 
     int SetCurrentPosition(double position);
     int Rebuild();

@@ -11,6 +11,7 @@
 
 #include "bridge/tests/SoundgateLib.h"
 #include "common/ArrangerRecords.h"
+#include "common/AtomicFile.h"
 #include "docmodel/Doc.h"
 #include "docmodel/ModuleFactory.h"
 #include "testing/TempFolder.h"
@@ -315,6 +316,21 @@ INSTANTIATE_TEST_SUITE_P(
                       ExportCase{"GrooveClip", "GrooveExportClip", "GroovePadInMatrixToggle", 0, true, 0},
                       ExportCase{"GrooveClipNoPath", "GrooveExportClip", "GroovePadInMatrixToggle", 0, false, -1}),
     [](const ::testing::TestParamInfo<ExportCase>& info) { return std::string(info.param.name); });
+
+// A save renders into a temporary beside the file it keeps: the clip names
+// the kept file.
+TEST_F(Generators, AnExportedClipNamesTheFileKept) {
+    StartBridge();
+    ASSERT_EQ(sg.Call<int>("HyperKeyToggle", 12, 0, 1), 0);
+    const std::string kept = tmp_.File("hyper_001.wav");
+    kv::AtomicFile file(kept, kv::SavePolicy::UserWork);
+    ASSERT_TRUE(file.Open());
+    ASSERT_EQ(sg.Call<int>("HyperExportClip", file.TempPath().c_str()), 0);
+    EXPECT_EQ(ClipText(KvId::HyperTrack, 0), kept);
+    const std::string plain = tmp_.File("plain.wav");
+    ASSERT_EQ(sg.Call<int>("HyperExportClip", plain.c_str()), 0);
+    EXPECT_EQ(ClipText(KvId::HyperTrack, 0), plain);
+}
 
 TEST_F(Generators, NullDestinationIsRefused) {
     StartBridge();

@@ -269,3 +269,100 @@ TEST_F(GrooveEndToEnd, PackedArchiveLoopSoundsInTheSongExport) {
     ASSERT_FALSE(loud.empty());
     EXPECT_EQ(loud.front(), 75600u);  // the clip starts on the second bar
 }
+
+namespace {
+
+// A second of a 440 Hz sine at about -8.7 dBFS, mono.
+std::string WriteTone(const std::string& path) {
+    WavWriter w(path, 1, 44100);
+    std::vector<std::int16_t> samples(44100);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<std::int16_t>(12000 * std::sin(2 * M_PI * 440 * static_cast<double>(i) / 44100));
+    if (!w.Open() || !w.Write(samples) || !w.Close()) throw std::runtime_error("cannot write " + path);
+    return path;
+}
+
+// The level of a whole file in dBFS; -200 for silence or no file.
+double LevelOf(const std::string& path) {
+    MappedWav wav;
+    WavLimits limits;
+    limits.maxDataBytes = 1u << 28;
+    if (wav.Open(path, limits) != WavStatus::Ok) return -200.0;
+    const std::uint64_t n = wav.Frames() * wav.Format().channels;
+    double sum = 0.0;
+    for (std::uint64_t i = 0; i < n; ++i) sum += static_cast<double>(wav.Samples()[i]) * wav.Samples()[i];
+    if (n == 0 || sum == 0.0) return -200.0;
+    return 20.0 * std::log10(std::sqrt(sum / static_cast<double>(n)) / 32768.0);
+}
+
+constexpr double kHeard = -30.0;  // dBFS: a quiet sound, but a sound
+
+}  // namespace
+
+// The program gives the key generators their sounds at start-up and loads the
+// song of the last run after that: a sound chosen in one song is the
+// generator's, and the first bar written in the next song sounds with it.
+// The chord generator keeps its sound outside the song.
+TEST_F(GrooveEndToEnd, GeneratorSoundsOutliveASongChange) {
+    const std::string tone = WriteTone(dir + "/tone.wav");
+    const std::string mix = dir + "/empty.mix";
+    ASSERT_EQ(sg.Call<int>("SaveMix", mix.c_str(), 0), 0);
+    const struct {
+        const char* generator;
+        bool asDefault;  // SetMatrixDefaultSound instead of the generator's SetSound
+        const char* change;
+    } cases[] = {
+        {"Hyper", false, "LoadMix"}, {"Bass", false, "LoadMix"}, {"Hyper", false, "ClearAll"},
+        {"Hyper", true, "LoadMix"},  {"Bass", true, "ClearAll"},
+    };
+    for (const auto& c : cases) {
+        const std::string g = c.generator, what = g + (c.asDefault ? " default" : "") + " after " + c.change;
+        ASSERT_EQ(sg.Call<int>("ClearAll"), 0) << what;
+        if (c.asDefault)
+            ASSERT_EQ(sg.Call<int>("SetMatrixDefaultSound", g == "Hyper" ? 1 : 2, "tone", tone.c_str(), 1, 0, 0, 0, 0,
+                                   1.0, -1),
+                      0)
+                << what;
+        else
+            ASSERT_EQ(sg.Call<int>((g + "SetSound").c_str(), "tone", tone.c_str(), 1, 0, 0, 0, 0, -1), 0) << what;
+        if (std::string(c.change) == "LoadMix")
+            ASSERT_EQ(sg.Call<int>("LoadMix", mix.c_str()), 0) << what;
+        else
+            ASSERT_EQ(sg.Call<int>("ClearAll"), 0) << what;
+        for (int step : {0, 4, 8, 12}) ASSERT_EQ(sg.Call<int>((g + "KeyToggle").c_str(), 12, step, 1), 0) << what;
+        const std::string out = dir + "/" + g + ".wav";
+        ASSERT_EQ(sg.Call<int>((g + "ExportClip").c_str(), out.c_str()), 0) << what;
+        EXPECT_GT(LevelOf(out), kHeard) << what;
+    }
+
+    ASSERT_EQ(sg.Call<int>("ChordCreateNewClip"), 0);
+    ASSERT_EQ(sg.Call<int>("ChordSetSound", tone.c_str(), 1, 0, 0, 0, 0, 1), 0);
+    ASSERT_EQ(sg.Call<int>("LoadMix", mix.c_str()), 0);
+    for (int position : {0, 16, 32, 48}) ASSERT_EQ(sg.Call<int>("ChordCreateStroke", 12, position, 4), 0);
+    const std::string chord = dir + "/chord.wav";
+    ASSERT_EQ(sg.Call<int>("ChordSave", chord.c_str()), 0);
+    EXPECT_GT(LevelOf(chord), kHeard);
+}
+
+// The program hands the chord generator an archive sound as its place in the
+// block file (the file's whole path); the saved pattern sounds with it.
+TEST_F(GrooveEndToEnd, APackedChordSoundIsHeardInTheSavedPattern) {
+    std::vector<std::int16_t> tone(75600);
+    for (std::size_t i = 0; i < tone.size(); ++i)
+        tone[i] = static_cast<std::int16_t>(12000 * std::sin(2 * M_PI * 440 * static_cast<double>(i) / 44100));
+    const std::vector<std::uint8_t> chunk = kv::legacy::ZrkEncode(tone, "Piano", 44100);
+    const std::string block = dir + "/Vimba50D";
+    constexpr int kOffset = 64;  // offset 0 means no packed sound
+    {
+        std::ofstream out(block, std::ios::binary);
+        const std::vector<char> lead(kOffset, 0);
+        out.write(lead.data(), kOffset);
+        out.write(reinterpret_cast<const char*>(chunk.data()), static_cast<std::streamsize>(chunk.size()));
+    }
+    ASSERT_EQ(sg.Call<int>("ChordCreateNewClip"), 0);
+    ASSERT_EQ(sg.Call<int>("ChordSetSound", block.c_str(), 0, kOffset, static_cast<int>(chunk.size()), 0, 0, 1), 0);
+    for (int position : {0, 16, 32, 48}) ASSERT_EQ(sg.Call<int>("ChordCreateStroke", 12, position, 8), 0);
+    const std::string chord = dir + "/chord.wav";
+    ASSERT_EQ(sg.Call<int>("ChordSave", chord.c_str()), 0);
+    EXPECT_GT(LevelOf(chord), kHeard);
+}

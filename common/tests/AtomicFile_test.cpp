@@ -164,4 +164,19 @@ TEST(AtomicFile, TheNextSaveRemovesWhatKilledWritersLeft) {
     EXPECT_EQ(Read(target), "new");
 }
 
+// A temporary's path leads back to the file it stands for; other paths,
+// names that only look alike included, stay as they are.
+TEST(AtomicFile, ATemporaryNamesItsTarget) {
+    kv::test::TempFolder dir("kvatomic");
+    const std::string target = dir.File("take.wav");
+    kv::AtomicFile file(target, kv::SavePolicy::UserWork);
+    ASSERT_TRUE(file.Open());
+    EXPECT_NE(file.TempPath(), target);
+    EXPECT_EQ(kv::SaveTargetOf(file.TempPath()), target);
+    for (const std::string path : {"/a/b.wav", "/a/b.wav.kvsave-", "/a/b.wav.kvsave-12", "/a/b.wav.kvsave-12-",
+                                   "/a/b.wav.kvsave-x-1", "/a/b.wav.kvsave-0-1", ".kvsave-12-3", ""})
+        EXPECT_EQ(kv::SaveTargetOf(path), path) << path;
+    EXPECT_EQ(kv::SaveTargetOf("/a/b.kvsave-1-2.kvsave-12-3"), "/a/b.kvsave-1-2");
+}
+
 }  // namespace

@@ -192,12 +192,16 @@ int Run() {
         if (scenes.Pool().samples.report) scenes.Pool().samples.report("M_SAMPLE_DAMAGED");
     };
     scenes.Pool().samples.player = &poolPreview;
-    state.insertSample = [&scenes](const std::string& path) {
-        shell::allSamples& samples = scenes.Pool().samples;
-        const int32_t slot = samples.InsertSample(path, true);
+    auto inserted = [&scenes](int32_t slot) {
         if (slot == 0) return shell::ShellState::InsertedSample{};
-        const shell::SampleRecord& r = samples.RecordTable[static_cast<size_t>(slot)];
+        const shell::SampleRecord& r = scenes.Pool().samples.RecordTable[static_cast<size_t>(slot)];
         return shell::ShellState::InsertedSample{slot, r.displayName, r.path, r.storedLength, r.category - 1};
+    };
+    state.insertSample = [&scenes, inserted](const std::string& path) {
+        return inserted(scenes.Pool().samples.InsertSample(path, true));
+    };
+    state.relistSample = [&scenes, inserted](const std::string& path) {
+        return inserted(scenes.Pool().samples.RelistSample(path, true));
     };
     sampleDatabase = &scenes.Pool().samples;
     // Generator sounds are chosen by sample name from the sample database.

@@ -119,6 +119,9 @@ struct ShellState {
         int32_t colour = 0;
     };
     std::function<InsertedSample(const std::string& path)> insertSample;
+    // The user sample already listed with that file (one saved over), its
+    // length read again and the pool refreshed; index 0 when none lists it.
+    std::function<InsertedSample(const std::string& path)> relistSample;
 
     // The debug log ("spy" switch): one line each, without its line break.
     std::function<void(const std::string& line)> spyLog;

@@ -521,7 +521,7 @@ void allSamples::SortGroupsByName(const std::string& mode) {
 
 // ---- changes
 
-int32_t allSamples::InsertSample(const std::string& path, bool refresh, const std::string& displayName) {
+bool allSamples::MeasureSample(const std::string& path, float& beats) const {
     // A file still being written may not open at once: a short wait, never
     // a long one on the user-interface thread.
     constexpr uint32_t kWaitStep = 10, kWaitLimit = 200;
@@ -534,16 +534,22 @@ int32_t allSamples::InsertSample(const std::string& path, bool refresh, const st
         if (status != WavStatus::CannotOpen || waited >= kWaitLimit) break;
         if (sleep) sleep(kWaitStep);
     }
-    if (status != WavStatus::Ok) return 0;
+    if (status != WavStatus::Ok) return false;
     const WavFormat& format = wav.Format();
-    if (format.formatTag != 1 || format.blockAlign == 0) return 0;
-    if (wav.Layout().dataBytes <= 3000) return 0;
+    if (format.formatTag != 1 || format.blockAlign == 0) return false;
+    if (wav.Layout().dataBytes <= 3000) return false;
     const uint64_t frames = wav.Frames();
     wav.Close();
     int64_t bars = static_cast<int64_t>(frames / kBarFrames);
     if (frames % kBarFrames > 3000) ++bars;
-    if (bars > kMaxBars) return 0;
-    const float length = static_cast<float>(bars * 4);
+    if (bars > kMaxBars) return false;
+    beats = static_cast<float>(bars * 4);
+    return true;
+}
+
+int32_t allSamples::InsertSample(const std::string& path, bool refresh, const std::string& displayName) {
+    float length = 0;
+    if (!MeasureSample(path, length)) return 0;
 
     const int32_t slot = recordCount + 1;
     if (LastSampleNumber == 0) {
@@ -568,6 +574,23 @@ int32_t allSamples::InsertSample(const std::string& path, bool refresh, const st
     RecordTable[static_cast<size_t>(slot)] = std::move(r);
     recordCount = slot;
     AddIndexEntries(slot);
+    if (refresh) Refresh();
+    return slot;
+}
+
+int32_t allSamples::RelistSample(const std::string& path, bool refresh) {
+    int32_t slot = 0;
+    for (int32_t i = 1; i <= recordCount && slot == 0; ++i) {
+        const SampleRecord& r = RecordTable[static_cast<size_t>(i)];
+        if (r.recordNo != 0 && r.category == kUserCategory && r.path == path) slot = i;
+    }
+    float length = 0;
+    if (slot == 0 || !MeasureSample(path, length)) return 0;
+    SampleRecord& r = RecordTable[static_cast<size_t>(slot)];
+    r.storedLength = r.archiveLength = length;
+    // The indexes are sorted in place: the entry is found by its record.
+    for (SampleIndexEntry& e : SizeIndex)
+        if (e.recordNo == slot) e.storedLength = length;
     if (refresh) Refresh();
     return slot;
 }

@@ -146,6 +146,11 @@ public:
     // The slot of the new user sample; 0 when the file is no 16-bit PCM
     // wave, is too short, or cannot be opened within the wait.
     int32_t InsertSample(const std::string& path, bool refresh, const std::string& displayName = {});
+    // The listed user sample of that file, for a file written over: its
+    // length read again from the file (and with refresh the sorts, the pool
+    // and the saved list). 0 when no listed user sample has that file or the
+    // file is no sample InsertSample would take.
+    int32_t RelistSample(const std::string& path, bool refresh);
     // False when nothing changed (not a user sample, the file cannot be
     // inserted again, or the saved list cannot be written: then reported).
     bool RenameSample(const std::string& oldName, const std::string& newName);
@@ -167,6 +172,8 @@ public:
     void FillArchive(const std::string& sortMode, int32_t category);
 
 private:
+    // The length in beats of a wave InsertSample takes; false for any other file.
+    bool MeasureSample(const std::string& path, float& beats) const;
     bool Register(std::map<std::string, int32_t, FoldedLess>& names, const std::string& key, int32_t slot,
                   std::string& displayName, int32_t& counter) const;
     // A display name in SampleNames: the title, else the title with the

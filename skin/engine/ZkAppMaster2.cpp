@@ -549,6 +549,14 @@ void ZkAppMaster2::SetScene(int32_t parentindex, const std::vector<int32_t>& chi
     for (int32_t c : childIndices)
         if (c != 0) AttachChildScene(c, parentindex);
     ShowSceneWindow(parentindex);
+    // The children lie in the order given, the last on top: a scene shown
+    // over another (the pool over a generator) is not hidden beneath it for
+    // coming earlier in the skin's list. Free windows keep their own stacking.
+    for (int32_t c : childIndices) {
+        if (c >= kNestedSceneCode) c %= kNestedSceneSplit;
+        if (c <= 0 || size_t(c) >= SceneStates.size() || SceneStates[c].parentHwnd == kNoWindow) continue;
+        if (ZkSceneWindow* w = Window(c); w != nullptr && !w->Free) platform_.layer->Raise(w->hwnd());
+    }
 }
 
 void ZkAppMaster2::AttachChildScene(int32_t c, int32_t p) {

@@ -414,6 +414,19 @@ void ProgramDesktop::Drag(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int st
     TakeIn();
 }
 
+::testing::AssertionResult ProgramDesktop::DragTakenIn(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int steps) {
+    desk_->MoveTo(x0, y0);
+    if (auto r = WaitTakenIn("the pointer at the drag's start"); !r) return r;
+    desk_->Press(1);
+    if (auto r = WaitTakenIn("the press at the drag's start"); !r) return r;
+    for (int k = 1; k <= steps; ++k) {
+        desk_->MoveTo(x0 + (x1 - x0) * k / steps, y0 + (y1 - y0) * k / steps);
+        if (auto r = WaitTakenIn("step " + std::to_string(k) + " of the drag"); !r) return r;
+    }
+    desk_->Release(1);
+    return WaitTakenIn("the release at the drag's end");
+}
+
 void ProgramDesktop::CtrlKey(const std::string& key) {
     desk_->KeyDown("Control_L");
     desk_->GetKey(key);

@@ -208,6 +208,11 @@ public:
     // Presses at one place, moves in steps to another and lets go, each step
     // taken in by the program before the next.
     void Drag(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int steps = 12);
+    // The same drag with every step (the pointer there, the press, each move,
+    // the release) waited for until the program has taken it in: on a busy
+    // machine a drag whose steps come faster than the program looks starts
+    // nothing.
+    ::testing::AssertionResult DragTakenIn(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int steps = 12);
     // A key with Ctrl held.
     void CtrlKey(const std::string& key);
     // Letters and digits typed one by one.

@@ -72,12 +72,21 @@ Scene ChordGeneratorScene() {
         el.push_back(
             g::Control("CG_" + effect, 214 + 104 * i++, 100, "BUTTON onoff", "T_CG_" + effect, "T_QT_CG_" + effect));
     for (int bar = 1; bar <= 4; ++bar) {
-        Element e = g::Control("CG_BAR_" + g::Two(bar), 650 + (bar - 1) * 74, 70, "BUTTON radio",
+        // "on": a press lights the bar, which the group then reports.
+        Element e = g::Control("CG_BAR_" + g::Two(bar), 650 + (bar - 1) * 74, 70, "BUTTON on radio",
                                "T_CG_BAR_" + g::Two(bar), "T_QT_CG_BAR");
         e.radioGroup = "CG_BARS";
         if (bar == 1) e.state = "active";
         el.push_back(std::move(e));
     }
+    // The group that lights the bar pressed and puts out the one before;
+    // without it every press left the first bar lit. It follows its members.
+    Element bars = Area("CG_BARS", {650, g::kControlsTop, 4 * 74, g::kControlsHeight});
+    bars.kind = "SPECIAL";
+    bars.subtyp = "RADIOGROUP";
+    for (int bar = 1; bar <= 4; ++bar)
+        bars.specials.push_back({"member0" + std::to_string(bar), "CG_BAR_" + g::Two(bar)});
+    el.push_back(std::move(bars));
     el.push_back(g::Caption("CG_LABEL_SOUND", {8, 48, 156, 30}, "T_CG_SOUND", "right"));
     el.push_back(TextField("CG_SOUNDNAME", {g::kLeft, 48, 480, 30}, "T_CG_NO_SOUND"));
     el.push_back(g::Caption("CG_LABEL_PATTERN", {656, 48, 90, 30}, "T_CG_PATTERN", "right"));

@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -64,13 +66,19 @@ protected:
         const int32_t px = int32_t((col - 0.5) * g.w / cols), py = int32_t((row - 0.5) * g.h / rows);
         return {g.x + px, g.y + py, px, py};
     }
-    // The screen shows the grid's set picture at the cell's middle.
-    bool CellSet(const std::string& grid, const Cell& c) {
+    // The screen shows one of the grid's state pictures at the cell's middle:
+    // a set cell shows the active one, a set cell in the running column the
+    // passive rollover one, an empty cell the passive one.
+    enum class CellLook { Set, Running, Empty };
+    bool CellShows(const std::string& grid, const Cell& c, CellLook look) {
         const kv::skin::ZkElementRecord* e = run.Skin().Element(grid);
         if (e == nullptr) return false;
-        const Picture set = run.Skin().PictureOf(e->Active);
-        return set.width > c.px && set.height > c.py && Near(Desk().GetPixel(c.x, c.y), set.At(c.px, c.py));
+        const Picture pic = run.Skin().PictureOf(look == CellLook::Set       ? e->Active
+                                                 : look == CellLook::Running ? e->PassiveRollover
+                                                                             : e->Passive);
+        return pic.width > c.px && pic.height > c.py && Near(Desk().GetPixel(c.x, c.y), pic.At(c.px, c.py));
     }
+    bool CellSet(const std::string& grid, const Cell& c) { return CellShows(grid, c, CellLook::Set); }
     // Clicks cells of a grid one after the other, each waited for set.
     void SetCells(const std::string& scene, const std::string& grid, const std::vector<std::pair<int, int>>& cells,
                   int32_t cols, int32_t rows) {
@@ -83,6 +91,17 @@ protected:
                 "step " + std::to_string(col) + " of row " + std::to_string(row) + " set in " + grid,
                 [&] { return CellSet(grid, c); }));
         }
+    }
+    // An on-off control lit by a press and put out by the next.
+    void Toggle(const std::string& scene, const std::string& control) {
+        Press(scene, control);
+        EXPECT_TRUE(WaitShown(scene, control, true)) << control;
+        Press(scene, control);
+        EXPECT_TRUE(WaitShown(scene, control, false)) << control;
+    }
+    // What a place shows, every fourth pixel.
+    std::vector<uint32_t> LookOf(const std::string& scene, const std::string& element) {
+        return Sample(Desk(), run.PlaceOf(element, scene), 4);
     }
     // PLAY sounds, and a bar's preview puts PLAY out by itself.
     void PlayOnce(const std::string& scene, const std::string& play) {
@@ -120,6 +139,23 @@ protected:
                                                  << " bits, " << data << " data bytes";
         return ::testing::AssertionSuccess();
     }
+    // The file's level over all its samples is above a quiet sound's
+    // (-30 dBFS): a render of the notes, not of silence.
+    static ::testing::AssertionResult HoldsSound(const fs::path& file) {
+        const std::string b = kv::test::ReadFileText(file);
+        const size_t data = b.find("data");
+        if (data == std::string::npos || data + 8 > b.size())
+            return ::testing::AssertionFailure() << file << " holds no data";
+        double sum = 0;
+        size_t n = 0;
+        for (size_t at = data + 8; at + 1 < b.size(); at += 2, ++n) {
+            const auto v = static_cast<int16_t>(uint16_t(uint8_t(b[at])) | uint16_t(uint8_t(b[at + 1])) << 8);
+            sum += double(v) * v;
+        }
+        const double dbfs = n == 0 || sum == 0 ? -200 : 20 * std::log10(std::sqrt(sum / double(n)) / 32768);
+        if (dbfs > -30) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << file << " is at " << dbfs << " dBFS";
+    }
     // Ctrl+S asks for the name it proposes; Return takes it. The file is
     // written whole and the pool lists it among the user's sounds.
     void SaveAsSample(const std::string& file, uint32_t frames) {
@@ -136,6 +172,49 @@ protected:
         EXPECT_TRUE(ProgramDesktop::WaitFor(stem + " in the list of the user's sounds", [&] {
             return kv::test::ReadFileText(run.Data() / "d_Kuvo5.inf").find(stem) != std::string::npos;
         }));
+    }
+    // A key generator as a user tries it: four steps of its start sound, a
+    // key button heard, the metronome on and off, the bar played once and
+    // saved; then LOOP and PLAY run the column past the bar's end back to its
+    // first step, STOP ends it and CLEAR empties the grid.
+    void KeyGeneratorRound(const std::string& scene, const std::string& p, const std::string& file) {
+        const std::string grid = p + "MATRIX";
+        const std::vector<std::pair<int, int>> steps{{1, 13}, {5, 13}, {9, 8}, {13, 13}};
+        SetCells(scene, grid, steps, 16, 25);
+        // The first note made the bar's pattern; its keys sound one by one.
+        size_t from = run.SoundLevels().size();
+        Press(scene, p + "KEY_13");
+        EXPECT_TRUE(run.SoundRises(from)) << "the key button was not heard";
+        Toggle(scene, p + "METRO");
+        run.Grab(scene);
+        PlayOnce(scene, p + "PLAY");
+        SaveAsSample(file, 75600);
+        EXPECT_TRUE(HoldsSound(run.Data() / "RECSAV" / file));
+
+        Press(scene, p + "LOOP");
+        EXPECT_TRUE(WaitShown(scene, p + "LOOP", true));
+        from = run.SoundLevels().size();
+        Press(scene, p + "PLAY");
+        EXPECT_TRUE(run.SoundRises(from)) << "the loop was not heard";
+        const Cell first = CellOf(scene, grid, 1, 13, 16, 25), last = CellOf(scene, grid, 13, 13, 16, 25);
+        EXPECT_TRUE(ProgramDesktop::WaitFor("the running column on step 13",
+                                            [&] { return CellShows(grid, last, CellLook::Running); }));
+        EXPECT_TRUE(ProgramDesktop::WaitFor("the running column back on step 1",
+                                            [&] { return CellShows(grid, first, CellLook::Running); }));
+        run.Grab(scene + "-looping");
+        EXPECT_TRUE(WaitShown(scene, p + "PLAY", true)) << "PLAY went out while looping";
+        Press(scene, p + "STOP");
+        EXPECT_TRUE(WaitShown(scene, p + "PLAY", false)) << "STOP left PLAY lit";
+        EXPECT_TRUE(run.SoundFalls()) << "the loop played on after STOP";
+        Press(scene, p + "LOOP");
+        EXPECT_TRUE(WaitShown(scene, p + "LOOP", false));
+
+        Press(scene, p + "CLEAR");
+        for (const auto& [col, row] : steps) {
+            const Cell c = CellOf(scene, grid, col, row, 16, 25);
+            EXPECT_TRUE(ProgramDesktop::WaitFor("step " + std::to_string(col) + " cleared in " + grid,
+                                                [&] { return CellShows(grid, c, CellLook::Empty); }));
+        }
     }
 };
 
@@ -189,20 +268,11 @@ TEST_F(GeneratorsDesktop, PadKeysAndTheGrooveGridSoundAndSaveTheirBar) {
 
 TEST_F(GeneratorsDesktop, TheHyperAndChordGeneratorsSoundAndSaveTheirBars) {
     KV_SKIP_UNLESS_RUNNING(run);
-    GTEST_SKIP() << "the hyper and chord generators are still silent at their first visit: their start sounds "
-                    "do not reach their players yet";
     ASSERT_TRUE(run.Start());
 
-    // The hyper generator: four steps of its start sound, once, then saved.
+    // The hyper generator with its start sound.
     ASSERT_TRUE(Open("MA_HYPERGENERATOR", "HYPERGENERATOR", "HG_PLAY"));
-    SetCells("HYPERGENERATOR", "HG_MATRIX", {{1, 13}, {5, 13}, {9, 8}, {13, 13}}, 16, 25);
-    // The first note made the bar's pattern; its keys sound one by one.
-    size_t from = run.SoundLevels().size();
-    Press("HYPERGENERATOR", "HG_KEY_13");
-    EXPECT_TRUE(run.SoundRises(from)) << "the key button was not heard";
-    run.Grab("hyper");
-    PlayOnce("HYPERGENERATOR", "HG_PLAY");
-    SaveAsSample("hyper_001.wav", 75600);
+    KeyGeneratorRound("HYPERGENERATOR", "HG_", "hyper_001.wav");
 
     // The chord generator: the start pattern with the start sound.
     ASSERT_TRUE(Open("MA_CHORDGENERATOR", "CHORDGENERATOR", "CG_PLAY"));
@@ -211,13 +281,105 @@ TEST_F(GeneratorsDesktop, TheHyperAndChordGeneratorsSoundAndSaveTheirBars) {
     Press("CHORDGENERATOR", "CG_STACCATO");
     EXPECT_TRUE(WaitShown("CHORDGENERATOR", "CG_STACCATO", false));
     run.Grab("chord");
-    from = run.SoundLevels().size();
+    // Each bar of the pattern shows its own chords; the first shows again.
+    const std::vector<uint32_t> bar1 = LookOf("CHORDGENERATOR", "CG_MATRIX");
+    std::string lit = "CG_BAR_01";
+    for (const char* bar : {"CG_BAR_02", "CG_BAR_03", "CG_BAR_04"}) {
+        Press("CHORDGENERATOR", bar);
+        EXPECT_TRUE(WaitShown("CHORDGENERATOR", bar, true)) << bar;
+        EXPECT_TRUE(WaitShown("CHORDGENERATOR", lit, false)) << lit << " stayed lit beside " << bar;
+        lit = bar;
+        EXPECT_TRUE(ProgramDesktop::WaitFor(std::string(bar) + "'s chords in the grid",
+                                            [&] { return LookOf("CHORDGENERATOR", "CG_MATRIX") != bar1; }));
+    }
+    Press("CHORDGENERATOR", "CG_BAR_01");
+    EXPECT_TRUE(WaitShown("CHORDGENERATOR", "CG_BAR_01", true));
+    EXPECT_TRUE(WaitShown("CHORDGENERATOR", lit, false));
+    EXPECT_TRUE(ProgramDesktop::WaitFor("the first bar's chords in the grid again",
+                                        [&] { return LookOf("CHORDGENERATOR", "CG_MATRIX") == bar1; }));
+    size_t from = run.SoundLevels().size();
     Press("CHORDGENERATOR", "CG_PLAY");
     EXPECT_TRUE(run.SoundRises(from)) << "the chord pattern was not heard";
     Press("CHORDGENERATOR", "CG_STOP");
     EXPECT_TRUE(WaitShown("CHORDGENERATOR", "CG_PLAY", false));
-    SaveAsSample("chord_001.wav", 302400);
+    EXPECT_TRUE(run.SoundFalls()) << "the pattern played on after STOP";
+    // Looped, it plays until STOP.
+    Press("CHORDGENERATOR", "CG_LOOP");
+    EXPECT_TRUE(WaitShown("CHORDGENERATOR", "CG_LOOP", true));
+    from = run.SoundLevels().size();
+    Press("CHORDGENERATOR", "CG_PLAY");
+    EXPECT_TRUE(run.SoundRises(from)) << "the looped pattern was not heard";
+    EXPECT_TRUE(WaitShown("CHORDGENERATOR", "CG_PLAY", true));
+    Press("CHORDGENERATOR", "CG_STOP");
+    EXPECT_TRUE(WaitShown("CHORDGENERATOR", "CG_PLAY", false));
+    EXPECT_TRUE(run.SoundFalls()) << "the loop played on after STOP";
+    Press("CHORDGENERATOR", "CG_LOOP");
+    EXPECT_TRUE(WaitShown("CHORDGENERATOR", "CG_LOOP", false));
 
+    // A pattern of the pool dropped on the scene: its name shows, its chords
+    // play; the pool closes again.
+    run.Click(run.PlaceOf("MA_SAMPLEPOOL"));
+    ASSERT_TRUE(WaitShown("SAMPLEPOOL", "SP_MYSOUNDS", false)) << "the pool did not open over the scene";
+    // The group's buttons are laid out anew for the chord generator: the
+    // view's patterns (their names seen when the drop lands) tell that the
+    // press reached the button.
+    Press("SAMPLEPOOL", "SP_PATTERNS");
+    const std::optional<std::pair<int32_t, int32_t>> pattern =
+        run.SettledLoop(run.PlaceOf("SP_SAMPLE_WINDOW", "SAMPLEPOOL"), "patterns");
+    ASSERT_TRUE(pattern) << "the pool lists no pattern";
+    const std::vector<uint32_t> startPattern = LookOf("CHORDGENERATOR", "CG_PATTERNNAME");
+    const Place grid = run.PlaceOf("CG_MATRIX", "CHORDGENERATOR");
+    ASSERT_TRUE(run.DragTakenIn(pattern->first, pattern->second, grid.Cx(), grid.y + grid.h / 4));
+    EXPECT_TRUE(ProgramDesktop::WaitFor("the dropped pattern's name",
+                                        [&] { return LookOf("CHORDGENERATOR", "CG_PATTERNNAME") != startPattern; }));
+    run.Grab("pattern-dropped");
+    run.Click(run.PlaceOf("MA_SAMPLEPOOL"));
+    EXPECT_TRUE(ProgramDesktop::WaitFor("the pool closed", [&] { return !Shows("SAMPLEPOOL", "SP_MYSOUNDS", false); }));
+    from = run.SoundLevels().size();
+    Press("CHORDGENERATOR", "CG_PLAY");
+    EXPECT_TRUE(run.SoundRises(from)) << "the dropped pattern was not heard";
+    Press("CHORDGENERATOR", "CG_STOP");
+    EXPECT_TRUE(WaitShown("CHORDGENERATOR", "CG_PLAY", false));
+    SaveAsSample("chord_001.wav", 302400);
+    EXPECT_TRUE(HoldsSound(run.Data() / "RECSAV" / "chord_001.wav"));
+
+    EXPECT_TRUE(run.Terminate());
+}
+
+// The bass generator likewise; its saved bar, dragged from the pool's own
+// sounds onto track 1, plays in the song.
+TEST_F(GeneratorsDesktop, TheBassGeneratorsSavedBarPlaysInTheSong) {
+    KV_SKIP_UNLESS_RUNNING(run);
+    ASSERT_TRUE(run.Start());
+    ASSERT_TRUE(Open("MA_BASSGENERATOR", "BASSGENERATOR", "BG_PLAY"));
+    KeyGeneratorRound("BASSGENERATOR", "BG_", "bass_001.wav");
+
+    // The song view, with the pool's own sounds under it; nothing plays in
+    // the song (the grid was cleared) until the saved bar is on track 1.
+    run.Click(run.PlaceOf("MA_MAIN"));
+    ASSERT_TRUE(WaitShown("MAIN", "MA_MAIN", true)) << "the song view did not come back";
+    run.Click(run.PlaceOf("MA_SAMPLEPOOL"));
+    ASSERT_TRUE(WaitShown("SAMPLEPOOL", "SP_MYSOUNDS", false)) << "the pool did not open";
+    Press("SAMPLEPOOL", "SP_MYSOUNDS");
+    ASSERT_TRUE(WaitShown("SAMPLEPOOL", "SP_MYSOUNDS", true));
+    const std::optional<std::pair<int32_t, int32_t>> sample =
+        run.SettledLoop(run.PlaceOf("SP_SAMPLE_WINDOW", "SAMPLEPOOL"), "mysounds");
+    ASSERT_TRUE(sample) << "the pool lists no sound of the user's";
+    const Place bar1 = run.PlaceOf("MA_TAKT_01"), track1 = run.PlaceOf("MA_TEXT_TRACK01");
+    ASSERT_TRUE(run.DragTakenIn(sample->first, sample->second, bar1.x + 4, track1.Cy()));
+    // A clip's body is light; the song view's background is dark.
+    const Place cell{bar1.x, track1.y, bar1.w, track1.h};
+    EXPECT_TRUE(ProgramDesktop::WaitFor("the saved bar on track 1", [&] {
+        for (const uint32_t c : Sample(Desk(), cell, 2))
+            if ((c >> 16 & 0xFF) > 150 && (c >> 8 & 0xFF) > 150 && (c & 0xFF) > 150) return true;
+        return false;
+    }));
+    run.Grab("bass-on-track-1");
+    const size_t from = run.SoundLevels().size();
+    Press("MAIN", "MA_PLAY");
+    EXPECT_TRUE(run.SoundRises(from)) << "the saved bar on track 1 was not heard in the song";
+    Press("MAIN", "MA_STOP");
+    EXPECT_TRUE(run.SoundFalls());
     EXPECT_TRUE(run.Terminate());
 }
 

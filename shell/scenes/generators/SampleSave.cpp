@@ -66,7 +66,9 @@ bool SampleSave::Answer(int32_t answer, const std::string& newFile) {
         Tell("M_SAVE_SAMPLE_FAILED");
         return false;
     }
-    savedIndex_ = shell_.insertSample ? shell_.insertSample(path).index : 0;
+    // A file saved over keeps the record that lists it.
+    savedIndex_ = shell_.relistSample ? shell_.relistSample(path).index : 0;
+    if (savedIndex_ == 0) savedIndex_ = shell_.insertSample ? shell_.insertSample(path).index : 0;
     if (savedIndex_ == 0) {
         Tell("M_SAVE_SAMPLE_FAILED");
         return false;

@@ -446,6 +446,40 @@ TEST(InsertSample, Record501GrowsTheTable) {
     EXPECT_EQ(rig.db.NameIndex.size(), 502u);
 }
 
+// A file written over keeps its one record with the length it has now; a
+// file no record lists, a shipped sample or one that is no wave any more
+// finds none.
+TEST(RelistSample, AFileWrittenOverKeepsItsOneRecord) {
+    Rig rig;
+    rig.KickMineAndOther(false);
+    const std::string mine = rig.dir.File("mine.wav");
+    const int32_t slot = rig.db.Find("mine");
+    ASSERT_NE(slot, 0);
+    kv::test::WriteFileBytes(mine, Text(Wave(302400, 2)));
+    int32_t refreshed = 0;
+    rig.db.refreshPool = [&] { ++refreshed; };
+    rig.db.shownCategory = [] { return 12; };
+    EXPECT_EQ(rig.db.RelistSample(mine, true), slot);
+    EXPECT_EQ(rig.db.RecordTable[static_cast<size_t>(slot)].storedLength, 16);
+    EXPECT_EQ(rig.db.CategoryRecordCount[12], 2);
+    EXPECT_EQ(refreshed, 1);
+    const auto size = std::find_if(rig.db.SizeIndex.begin(), rig.db.SizeIndex.end(),
+                                   [&](const SampleIndexEntry& e) { return e.recordNo == slot; });
+    ASSERT_NE(size, rig.db.SizeIndex.end());
+    EXPECT_EQ(size->storedLength, 16);
+    const std::string list = kv::test::ReadFileText(rig.db.folders.dataFolder + "/d_Kuvo5.inf");
+    ASSERT_NE(list.find(mine), std::string::npos);
+    EXPECT_EQ(list.find(mine), list.rfind(mine)) << "listed once";
+
+    const std::string loose = rig.dir.File("loose.wav");
+    kv::test::WriteFileBytes(loose, Text(Wave(75600, 2)));
+    EXPECT_EQ(rig.db.RelistSample(loose, true), 0);
+    EXPECT_EQ(rig.db.RelistSample("", false), 0);
+    kv::test::WriteFileBytes(mine, std::string_view("no wave"));
+    EXPECT_EQ(rig.db.RelistSample(mine, false), 0);
+    EXPECT_EQ(rig.db.CategoryRecordCount[12], 2);
+}
+
 TEST(RenameAndDelete, OnlyUserSamplesAndTheSongFollows) {
     struct Case {
         const char* what;

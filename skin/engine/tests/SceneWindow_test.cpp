@@ -207,6 +207,17 @@ TEST_F(SceneWindowFixture, FreeAlwaysOnTopWindowsStayAboveThroughStackingHintsNo
     EXPECT_TRUE(backend->Log().empty());
 }
 
+// Child scenes lie in the order the set names them, the last on top,
+// whatever their order in the skin's list.
+TEST_F(SceneWindowFixture, ChildScenesLieInTheOrderOfTheSet) {
+    const kv::window::WindowId child = engine->SceneWindows[2]->hwnd(), inner = engine->SceneWindows[3]->hwnd();
+    for (const auto& [set, stack] : {std::pair{std::vector<int32_t>{2, 3}, std::vector{child, inner}},
+                                     std::pair{std::vector<int32_t>{3, 2}, std::vector{inner, child}}}) {
+        engine->SetScene(1, set);
+        EXPECT_EQ(layer->GetChildren(main->hwnd()), stack) << set.front() << " first";
+    }
+}
+
 TEST_F(SceneWindowFixture, ElementsDrawIntoTheRetainedPictureOfTheirScene) {
     const auto pic = main->Picture();
     ASSERT_EQ(pic.width, 640);

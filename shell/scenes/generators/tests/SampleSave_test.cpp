@@ -161,6 +161,28 @@ TEST(SampleSave, AFailedRenderKeepsTheOldSampleAndListsNothing) {
     }
 }
 
+// Saved again under a name the pool lists, the sample keeps its one record;
+// a new name gets a record of its own.
+TEST(SampleSave, SavingOverAListedSampleKeepsItsRecord) {
+    SaveRig r;
+    Names relisted;
+    r.shell.relistSample = [&r, &relisted](const std::string& path) {
+        const std::string file = path.substr(r.folder.size());
+        const auto at = std::find(r.listed.begin(), r.listed.end(), file);
+        if (at == r.listed.end()) return ShellState::InsertedSample{};
+        relisted.push_back(file);
+        return ShellState::InsertedSample{static_cast<int32_t>(at - r.listed.begin()) + 41, "", path, 4, 0};
+    };
+    SampleSave save(r.shell, *r.message, kBassSample);
+    for (const char* typed : {"mine", "mine", "other", "MINE.wav"}) {
+        ASSERT_TRUE(save.AskSampleName());
+        ASSERT_TRUE(save.Answer(1, typed)) << typed;
+    }
+    EXPECT_EQ(r.listed, (Names{"mine.wav", "other.wav", "MINE.wav"}));
+    EXPECT_EQ(relisted, Names{"mine.wav"});
+    EXPECT_EQ(save.SavedIndex(), 43);
+}
+
 // The chord render is four bars long; the player is rebuilt right before it.
 TEST(SampleSave, TheChordSaveRebuildsThePlayerFirstAndIsFourBarsLong) {
     SaveRig r;
