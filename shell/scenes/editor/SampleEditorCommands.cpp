@@ -405,7 +405,7 @@ void kv_SampleEditor::OrganizeContextMenu(const std::string& key) {
 bool kv_SampleEditor::EditorShortcut(int32_t keyCode, int32_t shift) {
     if (!resolved_ || !organizer_ || !SameName(organizer_->actualScene, "FXBOX")) return false;
     // While a dialog or a question is open its keys are its own.
-    if (shell_.modalDialogOpen || shell_.messageShown) return false;
+    if (shell_.modalDialogOpen || shell_.dialogOpen || shell_.messageShown) return false;
     SkinEngine& e = *shell_.engine;
     if (keyCode >= 'a' && keyCode <= 'z') keyCode = keyCode - 'a' + 'A';
     if (keyCode == kSpace && shift == 0) {
