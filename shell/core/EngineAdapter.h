@@ -1,7 +1,11 @@
 #pragma once
 // The shell's engine interface over the real skin engine.
+#include <map>
+#include <memory>
+
 #include "platform/window/WindowLayer.h"
 #include "shell/state/SkinEngine.h"
+#include "shell/state/WaveDisplay.h"
 #include "skin/engine/ZkAppMaster2.h"
 
 namespace kv::shell {
@@ -9,6 +13,11 @@ namespace kv::shell {
 class EngineAdapter : public SkinEngine {
 public:
     EngineAdapter(skin::ZkAppMaster2& engine, window::WindowLayer& layer) : e_(engine), layer_(layer) {}
+    ~EngineAdapter() override;
+
+    // ---- the sample editor (EngineAdapterEditor.cpp)
+    WaveDisplay* WaveEditorControl(int32_t element) override;
+    void TimeAndTune_SetValues(int32_t element, double x, double y, int32_t knob) override;
 
     int32_t SetFlags(const std::string& flags) override { return e_.SetFlags(flags); }
     int32_t Init(const std::string& ini, const std::string& appName, const std::string& appPath, bool onBlack) override;
@@ -82,6 +91,8 @@ public:
 private:
     skin::ZkAppMaster2& e_;
     window::WindowLayer& layer_;
+    // The wave displays' controls as the scenes see them, by element.
+    std::map<int32_t, std::unique_ptr<WaveDisplay>> displays_;
 
 public:
     // ---- sample pool (EngineAdapterPool.cpp)

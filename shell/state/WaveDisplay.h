@@ -37,6 +37,9 @@ public:
     // The play range into the audio side's buffer of 16-bit stereo frames
     // (zeros where the range supplies none); 0 when nothing was written.
     virtual int32_t Stream(std::span<int16_t> /*stereoFrames*/) { return 0; }
+    // A pass of the main loop: the control runs what it asked ticks for
+    // (the play line, a drag past the edge).
+    virtual void Tick() {}
 };
 
 }  // namespace kv::shell

@@ -50,6 +50,8 @@ bool kv_SampleEditor::StreamEditSample() {
 void kv_SampleEditor::EditorPass() {
     if (!resolved_) return;
     if (playEditor) FollowPlayback();
+    for (WaveDisplay* w : {sampleEditorWave_, vocoderCarrierWave_})
+        if (w) w->Tick();
     if (!organizer_ || !SameName(organizer_->actualScene, "FXBOX")) return;
     const uint32_t now = shell_.now ? shell_.now() : 0;
     if (ledPassOnce_ && !Reached(now, nextLedPass_)) return;
