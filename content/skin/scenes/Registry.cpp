@@ -3,6 +3,7 @@
 #include "content/skin/Scene.h"
 #include "content/skin/scenes/GeneratorScenes.h"
 #include "content/skin/scenes/MixerScenes.h"
+#include "content/skin/scenes/SampleEditorScenes.h"
 
 namespace kv::content {
 
@@ -13,9 +14,10 @@ Scene ProgressBoxScene();
 Scene SamplePoolScene();
 
 std::vector<Scene> AllScenes() {
-    return {MainScene(),           DialogBoxScene(),     ImpressumScene(),     ProgressBoxScene(), SamplePoolScene(),
-            MixerScene(),          MixerEffectsScene(),  MixerBoosterScene(),  DrumMatrixScene(),  DrumPadsScene(),
-            HyperGeneratorScene(), BassGeneratorScene(), ChordGeneratorScene()};
+    return {MainScene(),           DialogBoxScene(),     ImpressumScene(),      ProgressBoxScene(), SamplePoolScene(),
+            MixerScene(),          MixerEffectsScene(),  MixerBoosterScene(),   DrumMatrixScene(),  DrumPadsScene(),
+            HyperGeneratorScene(), BassGeneratorScene(), ChordGeneratorScene(), FxBoxScene(),       FxEqScene(),
+            FxPowerSweepScene(),   FxEchoScene(),        FxVocoderScene(),      FxTimeScene()};
 }
 
 }  // namespace kv::content
