@@ -14,10 +14,12 @@ Scene ProgressBoxScene();
 Scene SamplePoolScene();
 
 std::vector<Scene> AllScenes() {
-    return {MainScene(),           DialogBoxScene(),     ImpressumScene(),      ProgressBoxScene(), SamplePoolScene(),
-            MixerScene(),          MixerEffectsScene(),  MixerBoosterScene(),   DrumMatrixScene(),  DrumPadsScene(),
-            HyperGeneratorScene(), BassGeneratorScene(), ChordGeneratorScene(), FxBoxScene(),       FxEqScene(),
-            FxPowerSweepScene(),   FxEchoScene(),        FxVocoderScene(),      FxTimeScene()};
+    // A scene lies above the scenes listed before it: the sample editor's
+    // lie below the pool, which opens over them.
+    return {MainScene(),       DialogBoxScene(),      ImpressumScene(),     ProgressBoxScene(),   FxBoxScene(),
+            FxEqScene(),       FxPowerSweepScene(),   FxEchoScene(),        FxVocoderScene(),     FxTimeScene(),
+            SamplePoolScene(), MixerScene(),          MixerEffectsScene(),  MixerBoosterScene(),  DrumMatrixScene(),
+            DrumPadsScene(),   HyperGeneratorScene(), BassGeneratorScene(), ChordGeneratorScene()};
 }
 
 }  // namespace kv::content
