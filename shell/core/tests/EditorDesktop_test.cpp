@@ -2,8 +2,8 @@
 // user meets it: "Sample Editor" opens it on the EQ page; a Beats loop of
 // the pool dragged onto the wave display shows there; the pages change;
 // Space plays the loop and stops it; Ctrl+S and Return save it as
-// effect_001.wav, a sound of the pool's own. The screens stay in the build's
-// artefact folder.
+// effect_001.wav, a sound of the pool's own; the next start brings the loop
+// and the effects back. The screens stay in the build's artefact folder.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -157,6 +157,17 @@ TEST_F(EditorDesktop, ANewUserEditsAPoolLoopHearsItAndSavesIt) {
     EXPECT_TRUE(ProgramDesktop::WaitFor("effect_001 in the list of the user's sounds", [&] {
         return kv::test::ReadFileText(run.Data() / "d_Kuvo5.inf").find("effect_001") != std::string::npos;
     }));
+
+    // 6. The next start brings the effect settings and the last loop back.
+    ASSERT_TRUE(run.Terminate());
+    ASSERT_TRUE(run.Start()) << "the restart did not show MAIN";
+    run.Click(run.PlaceOf("MA_EFFECTBAY"));
+    ASSERT_TRUE(WaitShown("FXBOX", "FX_PLAY", false)) << "the sample editor did not open after the restart";
+    EXPECT_TRUE(ProgramDesktop::WaitFor("the last loop in the display after the restart",
+                                        [&] { return Differences(Sample(desk, wave, kLookStep), empty) > 100; }));
+    Press("FXBOX", "FX_FXECHO");
+    EXPECT_TRUE(WaitShown("ECHO", "FX_ECHO_ON", true)) << "echo was off after the restart";
+    run.Grab("6-restart");
     EXPECT_TRUE(run.Terminate());
 }
 

@@ -131,6 +131,19 @@ TEST(TimeAndTuneForm, ThePointerMovesKnobsInsideTheFieldAndReports) {
     EXPECT_EQ(reports.size(), 3u);
 }
 
+// A key reaches the host once, whether the field or a knob has the focus.
+TEST(TimeAndTuneForm, KeysAreForwardedOnce) {
+    TimeAndTuneForm f;
+    Field(f);
+    std::vector<std::string> keys;
+    f.onKey = [&](int32_t code, int32_t, bool down) { keys.push_back(std::to_string(code) + (down ? "v" : "^")); };
+    window::KeyEvent k;
+    k.keyCode = 32;
+    f.OnKeyDown(k);
+    f.OnKeyUp(k);
+    EXPECT_EQ(keys, (std::vector<std::string>{"32v", "32^"}));
+}
+
 struct TimeAndTuneElement : ControlsFixture {
     std::unique_ptr<ZkTimeAndTune> Make(ZkTransferbutton& r) {
         auto e = std::make_unique<ZkTimeAndTune>();

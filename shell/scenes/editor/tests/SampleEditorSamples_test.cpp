@@ -79,6 +79,25 @@ TEST(SampleEditorSamples, ALoadedSampleShowsItsNameAndLength) {
     EXPECT_EQ(TimeToString(3499), "3.4 s");
 }
 
+// The player may not read the buffer while the control writes it: a drop
+// while the sample plays stops playback before the new sample is streamed.
+TEST(SampleEditorSamples, ADropWhilePlayingStopsThePlayerFirst) {
+    EditorRig rig;
+    const int32_t slot = rig.UserSample("loop", 88200);
+    rig.Click("FX_PLAY");
+    ASSERT_TRUE(rig.editor->playEditor);
+    rig.Clear();
+    rig.editor->TakeDropEvent(0, 0, "loop", slot);
+    const Lines bridge = rig.Bridge();
+    const auto stop = std::find(bridge.begin(), bridge.end(), "EditPlay 0");
+    const auto stream = std::find(bridge.begin(), bridge.end(), "AlocateEditSample 44100");
+    ASSERT_NE(stop, bridge.end());
+    ASSERT_NE(stream, bridge.end());
+    EXPECT_LT(stop - bridge.begin(), stream - bridge.begin());
+    EXPECT_FALSE(rig.editor->playEditor);
+    EXPECT_EQ(rig.engine.states["FX_PLAY"], "passive");
+}
+
 // A file the display cannot load changes nothing the user had: the texts,
 // the sample stored for the next run and the buffer stay, and the user is
 // told. A rate of 0 is never divided by.
