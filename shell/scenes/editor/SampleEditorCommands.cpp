@@ -281,8 +281,12 @@ int32_t kv_SampleEditor::TakeCommand(const std::string& befehl, const std::strin
 bool kv_SampleEditor::PageCommand(int32_t index) {
     for (const PageRow& row : kPageRows) {
         if (!IsOn(index, row.element)) continue;
-        // Only what is shown changes: effects and playback go on.
+        // Only what is shown changes: effects and playback go on. The page
+        // buttons show the page, whatever the skin groups them in.
         actualSubScene = row.page;
+        for (const PageRow& other : kPageRows)
+            if (const int32_t b = Element(other.element); b != 0 && b != index)
+                shell_.engine->SetButtonStateSilent(b, "passive", true);
         if (organizer_) organizer_->SzenenUmschalten("FXBOX");
         return true;
     }

@@ -3,6 +3,7 @@
 // voices, the equaliser page's buttons and the time page's arrows.
 #include <algorithm>
 #include <cmath>
+#include <random>
 
 #include "shell/scenes/editor/kv_SampleEditor.h"
 #include "shell/state/SkinEngine.h"
@@ -74,6 +75,17 @@ constexpr LampRow kLampRows[] = {
 // The lamp strips: phase 1 dark, 2..13 lit.
 constexpr int32_t kLitPhases = 12;
 
+}  // namespace
+
+int32_t kv_SampleEditor::RandomBelow(int32_t count) {
+    if (shell_.random) return shell_.random(count);
+    // Without the shell's generator the lamps still flicker.
+    static std::minstd_rand generator{4711};
+    return static_cast<int32_t>(generator() % static_cast<uint32_t>(count));
+}
+
+namespace {
+
 const char* LampOf(const std::string& key) {
     for (const LampRow& row : kLampRows)
         if (SameName(row.key, key)) return row.lamp;
@@ -97,7 +109,7 @@ void kv_SampleEditor::FlickerLeds() {
     for (const std::string& key : shell_.fxLeds) {
         const char* lamp = LampOf(key);
         if (!lamp) continue;
-        const int32_t r = shell_.random ? std::clamp(shell_.random(kLitPhases), 0, kLitPhases - 1) : 0;
+        const int32_t r = std::clamp(RandomBelow(kLitPhases), 0, kLitPhases - 1);
         shell_.engine->AnimationSetPhase(Element(lamp), 2 + r);
     }
 }

@@ -149,6 +149,8 @@ private:
     // The page lamp of an on-off button's key follows the button.
     void SetFxPageLeds(int32_t element, const std::string& key);
     void SetTimeAndTune();
+    // A number from 0 to count - 1: the shell's generator, else one of the scene's.
+    int32_t RandomBelow(int32_t count);
     // Tells the user (the message box text key, and a detail line).
     void Report(const char* key, const std::string& detail = {});
     void LoadMain(const std::string& file, const std::string& name);

@@ -88,6 +88,9 @@ TEST(SampleEditorCommands, APageButtonChangesOnlyWhatIsShown) {
     EXPECT_EQ(rig.Command("FX_FXECHO"), 1);
     EXPECT_EQ(rig.editor->actualSubScene, "ECHO");
     EXPECT_TRUE(rig.editor->playEditor);
+    // The other page buttons go out without their commands.
+    EXPECT_EQ(rig.engine.Only({"Silent FX_FX"}), (Lines{"Silent FX_FXEQ passive", "Silent FX_FXPOWERSWEEP passive",
+                                                        "Silent FX_FXVOCODER passive", "Silent FX_FXTIME passive"}));
     EXPECT_TRUE(rig.Bridge().empty());
     EXPECT_TRUE(rig.Wave().empty());
     EXPECT_TRUE(std::any_of(rig.engine.calls.begin(), rig.engine.calls.end(), [](const std::string& c) {
