@@ -45,27 +45,6 @@ Element WaveDisplay(const std::string& name, Rect r) {
     return e;
 }
 
-// A two-axis slider of knobs over x (minX..maxX) and y (minY..maxY).
-Element TwoAxis(const std::string& name, Rect r, int32_t maxX, int32_t minY, int32_t maxY, int32_t knobs,
-                int32_t knobSize, bool touch) {
-    Element e;
-    e.kind = "SPECIAL";
-    e.subtyp = "TIMEANDTUNE";
-    e.name = name;
-    e.rect = r;
-    e.pictures = Pictures::None;
-    e.command = name;
-    e.specials = {{"minX", "0"},
-                  {"maxX", std::to_string(maxX)},
-                  {"minY", std::to_string(minY)},
-                  {"maxY", std::to_string(maxY)},
-                  {"SLIDERNUMBER", std::to_string(knobs)},
-                  {"SLIDERWIDTH", std::to_string(knobSize)},
-                  {"SLIDERHEIGHT", std::to_string(knobSize)}};
-    if (!touch) e.specials.push_back({"NOTOUCH", "TRUE"});
-    return e;
-}
-
 Element TypedField(const std::string& name, Rect r) {
     Element e;
     e.kind = "BUTTON";
@@ -197,7 +176,7 @@ Scene FxPowerSweepScene() {
     PageSlider(el, "FX_CHORUS_SPEED", 460, 202, "T_MX_SPEED");
     PageSlider(el, "FX_CHORUS_DRIVE", 460, 230, "T_MX_DRIVE");
     // The sweep's curve: 23 knobs the program places, not the pointer.
-    el.push_back(TwoAxis("FX_POWERSWEEP_DISPLAY", {460, 12, 600, 140}, 1000, 0, 1000, 23, 8, false));
+    el.push_back(TwoAxisSlider("FX_POWERSWEEP_DISPLAY", {460, 12, 600, 140}, 1000, 0, 1000, 23, 8, false));
     RequireAll(s);
     return s;
 }
@@ -260,7 +239,7 @@ Scene FxTimeScene() {
     auto& el = s.elements;
     el.push_back(Switch("FX_TIME_ON", {8, 8, 120, 28}, "T_FX_TIMEANDTUNE"));
     el.push_back(Switch("FX_A", {136, 8, 60, 28}, "T_FX_A"));
-    el.push_back(TwoAxis("FX_TIMEANDTUNE", {8, 44, 500, 250}, 1000, -12, 12, 1, 16, true));
+    el.push_back(TwoAxisSlider("FX_TIMEANDTUNE", {8, 44, 500, 250}, 1000, -12, 12, 1, 16, true));
     el.push_back(Button("FX_UP", {516, 44, 40, 28}, "BUTTON push", "T_FX_UP", "T_QT_FX_ARROW"));
     el.push_back(Button("FX_DOWN", {516, 76, 40, 28}, "BUTTON push", "T_FX_DOWN", "T_QT_FX_ARROW"));
     el.push_back(Button("FX_LEFT", {560, 60, 40, 28}, "BUTTON push", "T_FX_LEFT", "T_QT_FX_ARROW"));
