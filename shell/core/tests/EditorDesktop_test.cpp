@@ -157,6 +157,23 @@ TEST_F(EditorDesktop, ANewUserEditsAPoolLoopHearsItAndSavesIt) {
     EXPECT_TRUE(ProgramDesktop::WaitFor("effect_001 in the list of the user's sounds", [&] {
         return kv::test::ReadFileText(run.Data() / "d_Kuvo5.inf").find("effect_001") != std::string::npos;
     }));
+    // A name of the user's own: the proposal (effect_002.wav) erased, "myloop" typed.
+    run.CtrlKey("s");
+    ASSERT_TRUE(WaitShown("DIALOGBOX", "DB_BUTTON1", false)) << "the second Ctrl+S asked for no name";
+    // The field takes the keys once clicked.
+    run.Click(run.PlaceOf("DB_TEXTEDIT", "DIALOGBOX"));
+    ASSERT_TRUE(run.WaitTakenIn("the click into the name field"));
+    desk.GetKey("End");
+    for (size_t i = 0; i < std::string("effect_002.wav").size(); ++i) desk.GetKey("BackSpace");
+    run.Type("myloop");
+    ASSERT_TRUE(run.WaitTakenIn("the typed name"));
+    run.Grab("5-myloop");
+    desk.GetKey("Return");
+    const fs::path mine = run.Data() / "EFFECSAV" / "myloop.wav";
+    EXPECT_TRUE(ProgramDesktop::WaitFor("myloop.wav written", [&] { return fs::exists(mine); }));
+    EXPECT_TRUE(ProgramDesktop::WaitFor("myloop in the list of the user's sounds", [&] {
+        return kv::test::ReadFileText(run.Data() / "d_Kuvo5.inf").find("myloop") != std::string::npos;
+    }));
 
     // 6. The next start brings the effect settings and the last loop back.
     ASSERT_TRUE(run.Terminate());
