@@ -102,6 +102,28 @@ inline Element Area(std::string name, Rect r) {
     return e;
 }
 
+// A two-axis slider (TIMEANDTUNE) of knobs of knobSize pixels over x
+// (0..maxX) and y (minY..maxY); without touch the program alone moves them.
+inline Element TwoAxisSlider(std::string name, Rect r, int32_t maxX, int32_t minY, int32_t maxY, int32_t knobs,
+                             int32_t knobSize, bool touch) {
+    Element e;
+    e.kind = "SPECIAL";
+    e.subtyp = "TIMEANDTUNE";
+    e.rect = r;
+    e.pictures = Pictures::None;
+    e.command = name;
+    e.name = std::move(name);
+    e.specials = {{"minX", "0"},
+                  {"maxX", std::to_string(maxX)},
+                  {"minY", std::to_string(minY)},
+                  {"maxY", std::to_string(maxY)},
+                  {"SLIDERNUMBER", std::to_string(knobs)},
+                  {"SLIDERWIDTH", std::to_string(knobSize)},
+                  {"SLIDERHEIGHT", std::to_string(knobSize)}};
+    if (!touch) e.specials.push_back({"NOTOUCH", "TRUE"});
+    return e;
+}
+
 // An empty scene: its name, the file and root node it is read from, and its
 // window.
 inline Scene NewScene(std::string name, std::string file, std::string rootNode, std::string windowName, Rect window) {

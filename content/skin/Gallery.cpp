@@ -78,6 +78,13 @@ Scene Knobs() {
     return s;
 }
 
+// A two-axis slider with three knobs the pointer moves.
+Scene TwoAxisKnobs() {
+    Scene s = GalleryScene("GALLERY_TIMEANDTUNE", 0, 2, 400);
+    s.elements.push_back(TwoAxisSlider("GALLERY_TIMEANDTUNE_FIELD", {16, 16, 368, 160}, 1000, -12, 12, 3, 16, true));
+    return s;
+}
+
 // A one-line and a multi-line field, and a hidden one showing its Invisible
 // picture.
 Scene Fields() {
@@ -187,6 +194,7 @@ std::vector<Scene> GalleryScenes() {
     scenes.push_back(Lists());
     scenes.push_back(Music());
     scenes.push_back(ListViewGalleryScene());
+    scenes.push_back(TwoAxisKnobs());
     for (Scene& s : scenes) {
         const std::string file = ascii::LowerCase(s.name.substr(8));  // after "GALLERY_"
         s.file = "gallery_" + file + ".xml";

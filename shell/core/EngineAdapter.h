@@ -1,10 +1,12 @@
 #pragma once
 // The shell's engine interface over the real skin engine.
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "platform/window/WindowLayer.h"
 #include "shell/state/SkinEngine.h"
+#include "shell/state/WaveDisplay.h"
 #include "skin/engine/ZkAppMaster2.h"
 
 namespace kv::shell {
@@ -15,6 +17,10 @@ public:
     ~EngineAdapter() override;
     EngineAdapter(const EngineAdapter&) = delete;
     EngineAdapter& operator=(const EngineAdapter&) = delete;
+
+    // ---- the sample editor (EngineAdapterEditor.cpp)
+    WaveDisplay* WaveEditorControl(int32_t element) override;
+    void TimeAndTune_SetValues(int32_t element, double x, double y, int32_t knob) override;
 
     int32_t SetFlags(const std::string& flags) override { return e_.SetFlags(flags); }
     int32_t Init(const std::string& ini, const std::string& appName, const std::string& appPath, bool onBlack) override;
@@ -94,6 +100,8 @@ private:
     window::WindowLayer& layer_;
     std::unique_ptr<KeyReceiver> keyReceiver_;
     window::WindowId keyReceiverId_ = window::kNoWindow;
+    // The wave displays' controls as the scenes see them, by element.
+    std::map<int32_t, std::unique_ptr<WaveDisplay>> displays_;
 
 public:
     // ---- sample pool (EngineAdapterPool.cpp)

@@ -5,6 +5,7 @@ namespace kv::shell {
 SceneObjects::SceneObjects(ShellState& shell)
     : arranger_(std::make_unique<kv_Arranger>(shell)),
       mixer_(shell, modules_, organizerRef_),
+      sampleEditor_(shell, organizerRef_, modules_),
       drumPads_(shell, organizerRef_, modules_),
       drumMatrix_(shell, organizerRef_, modules_),
       hyper_(shell, organizerRef_, modules_, kHyperScene),

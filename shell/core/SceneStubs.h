@@ -8,6 +8,7 @@
 #include "shell/scenes/SceneOrganizer.h"
 #include "shell/scenes/animator/kv_3DStudio.h"
 #include "shell/scenes/arranger/kv_Arranger.h"
+#include "shell/scenes/editor/kv_SampleEditor.h"
 #include "shell/scenes/generators/KeyGenerators.h"
 #include "shell/scenes/generators/kv_ChordGenerator.h"
 #include "shell/scenes/generators/kv_DrumMatrix.h"
@@ -18,7 +19,6 @@
 
 namespace kv::shell {
 
-class SampleEditorStub final : public SampleEditor {};
 class DrumPadsStub final : public DrumPads {};
 class DrumMatrixStub final : public DrumMatrix {};
 class HyperGeneratorStub final : public HyperGenerator {};
@@ -49,7 +49,7 @@ private:
     SceneOrganizer* organizerRef_ = nullptr;
     std::unique_ptr<kv_Arranger> arranger_;
     kv_Mixer mixer_;
-    SampleEditorStub sampleEditor_;
+    kv_SampleEditor sampleEditor_;
     kv_DrumPads drumPads_;
     kv_DrumMatrix drumMatrix_;
     kv_HyperGenerator hyper_;

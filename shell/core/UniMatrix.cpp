@@ -201,6 +201,7 @@ bool UniMatrix::Pass() {
     MixerPass();
     ArrangerPass();
     GeneratorPass();
+    EditorPass();
     shell_.engine->MainLoop();
     return !shell_.quit;
 }
@@ -263,6 +264,8 @@ void UniMatrix::HandleShortcutKey(int32_t keyCode, int32_t shift) {
         return;
     }
     if (GeneratorKey(keyCode, shift)) return;
+    // The editor's keys before the arranger's, which take Ctrl+S everywhere.
+    if (EditorKey(keyCode, shift)) return;
     if (HandleArrangerShortcut(keyCode, shift)) return;
     if (!shell_.messageShown) {
         if (PoolKey(keyCode)) return;

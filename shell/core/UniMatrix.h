@@ -162,6 +162,14 @@ public:
     void MixerPass();
     void MixerMouseUp();
     void ComboBoxEvent(int32_t box, int32_t listIndex);
+    // ---- the sample editor: its pass, its two-axis slider, its typed fields
+    // and its keys
+    void EditorPass();
+    void SliderChanged(int32_t element, double x, double y);
+    void LostFocus(int32_t element);
+    bool EditorKey(int32_t keyCode, int32_t shift);
+    // The editor plays, or lamps of its running effects flicker.
+    bool EditorBusy() const;
     void LoadEffectPresets();
     void SaveEffectPresets();
 

@@ -70,8 +70,8 @@ void UniMatrix::Rest() {
     const uint32_t due = shell_.engine->MsUntilDue();
     const bool busy = !waitForInput || due == 0 || quietPasses_ < kSettlePasses || shell_.mixLoadRequest ||
                       shell_.windFlag || shell_.rewindFlag || shell_.arrowForward || shell_.arrowBack ||
-                      dragIcon_ != DragIcon::None || LampsLit(shell_.mixerLeds) || SampleWindowSettling() ||
-                      ArrangerSettling() || windowsAnimating();
+                      dragIcon_ != DragIcon::None || LampsLit(shell_.mixerLeds) || EditorBusy() ||
+                      SampleWindowSettling() || ArrangerSettling() || windowsAnimating();
     if (busy) {
         sleep(10);
         return;

@@ -24,6 +24,32 @@ void UniMatrix::MixerMouseUp() {
 
 void UniMatrix::ComboBoxEvent(int32_t box, int32_t listIndex) {
     if (Mixer* mixer = scenes_.Modules().mixer) mixer->ComboBoxEvent(box, listIndex);
+    if (SampleEditor* editor = scenes_.Modules().sampleEditor) editor->ComboBoxEvent(box, listIndex);
+}
+
+// ---- sample editor
+
+void UniMatrix::EditorPass() {
+    if (SampleEditor* editor = scenes_.Modules().sampleEditor) editor->EditorPass();
+}
+
+void UniMatrix::SliderChanged(int32_t element, double x, double y) {
+    if (SampleEditor* editor = scenes_.Modules().sampleEditor) editor->SliderChanged(element, x, y);
+}
+
+void UniMatrix::LostFocus(int32_t element) {
+    if (SampleEditor* editor = scenes_.Modules().sampleEditor) editor->LostFocus(element);
+}
+
+bool UniMatrix::EditorKey(int32_t keyCode, int32_t shift) {
+    SampleEditor* editor = scenes_.Modules().sampleEditor;
+    return editor && editor->EditorShortcut(keyCode, shift);
+}
+
+bool UniMatrix::EditorBusy() const {
+    const SampleEditor* editor = scenes_.Modules().sampleEditor;
+    if (!editor) return false;
+    return editor->playEditor || (!shell_.fxLeds.empty() && SameName(scenes_.Organizer().actualScene, "FXBOX"));
 }
 
 void UniMatrix::LoadEffectPresets() {

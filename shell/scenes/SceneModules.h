@@ -130,6 +130,21 @@ public:
     // into the global settings (set 2) at exit
     virtual void GetUserStringsGlobal() {}
     virtual void GetFXPresetsGlobal() {}
+    // ---- the shell's passes, events and keys while the editor is shown
+    using SampleNamer::OrganizeContextMenu;
+    // A key of the editor's context menu ("K_IMPORT_SAMPLE", "K_SAVE_SAMPLE").
+    virtual void OrganizeContextMenu(const std::string& /*key*/) {}
+    // Each pass of the main loop while the editor's scene shows: the play
+    // line follows the audio side, the lamps of running effects flicker.
+    virtual void EditorPass() {}
+    // A combo box picked an entry.
+    virtual void ComboBoxEvent(int32_t /*box*/, int32_t /*listIndex*/) {}
+    // A two-axis slider moved its knob to (x, y).
+    virtual void SliderChanged(int32_t /*element*/, double /*x*/, double /*y*/) {}
+    // A text field lost the keyboard focus.
+    virtual void LostFocus(int32_t /*element*/) {}
+    // The editor's keys (Ctrl+A/C/V/X/Z/Y/I/S, space); true when taken.
+    virtual bool EditorShortcut(int32_t /*keyCode*/, int32_t /*shift*/) { return false; }
 };
 
 class DrumPads : public SampleNamer {

@@ -22,7 +22,7 @@ bool WavCheck(const std::string& path) {
 
 std::string SearchSavePath(const std::string& folder, std::string_view kind, std::string& displayLine,
                            std::string_view extension) {
-    static constexpr std::string_view kKinds[] = {"hyper", "bass", "groove", "chord", "record", "voice"};
+    static constexpr std::string_view kKinds[] = {"hyper", "bass", "groove", "chord", "record", "voice", "effect"};
     bool known = false;
     for (std::string_view k : kKinds) known = known || k == kind;
     if (!known || folder.empty()) return {};
@@ -44,6 +44,12 @@ std::string SearchSavePath(const std::string& folder, std::string_view kind, std
 
 std::string CheckFile4Ext(const std::string& path) {
     return ascii::EndsWithNoCase(path, ".wav") ? path : path + ".wav";
+}
+
+std::string TimeToString(int64_t milliseconds) {
+    if (milliseconds < 0) milliseconds = 0;
+    const int64_t tenths = milliseconds / 100;
+    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " s";
 }
 
 bool IsPlainFileName(std::string_view name) {

@@ -1,5 +1,6 @@
 #pragma once
 // Small helpers the scene modules share.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -11,7 +12,7 @@ namespace kv::shell {
 bool WavCheck(const std::string& path);
 
 // The next free name for a saved sample of a kind ("hyper", "bass",
-// "groove", "chord", "record", "voice") in the folder (with a trailing "/";
+// "groove", "chord", "record", "voice", "effect") in the folder (with a trailing "/";
 // made when missing): kind + "_" + the lowest number 001..999 that no file
 // of the folder has yet + the extension (".wav" when empty). The display line
 // becomes "nnn [kind]". Empty when all 999 are taken, the kind is none of
@@ -23,6 +24,10 @@ std::string SearchSavePath(const std::string& folder, std::string_view kind, std
 // case). The file of that name is left as it is: a save replaces it only
 // once the new file is complete.
 std::string CheckFile4Ext(const std::string& path);
+
+// A length as whole seconds, a point and the tenths begun ("2.3 s" for
+// 2345 ms; negative counts as 0).
+std::string TimeToString(int64_t milliseconds);
 
 // Whether a typed name can name a file of the save folder: not empty, no
 // "/", "\" or ":", no control character, no leading ".", at most 255 bytes.

@@ -13,6 +13,8 @@
 
 namespace kv::shell {
 
+class WaveDisplay;
+
 struct Rect4 {
     int32_t left = 0, top = 0, width = 0, height = 0;
 };
@@ -152,6 +154,13 @@ public:
     // Where the skin places the scene inside its parent window, in pixels
     // (all 0 for an index that names no scene).
     virtual Rect4 SceneRect(int32_t /*sceneIndex*/) { return {}; }
+
+    // ---- the sample editor: wave displays and two-axis sliders
+    // The wave editor control a wave display element holds (null: none, or
+    // the control could not be loaded). It lives as long as the element.
+    virtual WaveDisplay* WaveEditorControl(int32_t /*element*/) { return nullptr; }
+    // One knob (from 1) of a two-axis slider to (x, y) of its value ranges.
+    virtual void TimeAndTune_SetValues(int32_t /*element*/, double /*x*/, double /*y*/, int32_t /*knob*/) {}
 
     // ---- idle passes
     // Milliseconds until the engine's pass has work that input would not

@@ -5,9 +5,79 @@
 // false or empty; a start that failed), so a stand-in writes only what it
 // answers.
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace kv::shell {
+
+// The sample editor player's switches (on 1, off 0), its parameters (values
+// 0..1 unless stated) and its whole-number settings, each one export of the
+// bridge under the name EditorExportName gives.
+enum class EditorSwitch {
+    Play,
+    Loop,
+    Metronome,
+    TuneA,
+    Equaliser,
+    PowerSweep,
+    Overdrive,
+    Chorus,
+    Echo,
+    Reverb,
+    Vocoder,
+    Harmonizer,
+    TimeTune
+};
+enum class EditorParameter {
+    Volume,
+    SweepCutOff,
+    SweepResonance,
+    SweepDirection,
+    SweepTime,
+    OverdriveDrive,
+    ChorusSpeed,
+    ChorusDrive,
+    EchoTime,
+    EchoFeedback,
+    EchoVolume,
+    ReverbPredelay,
+    ReverbTime,
+    ReverbVolume,
+    VocoderContour,
+    VocoderTone,
+    TuneSemitones
+};
+enum class EditorWhole {
+    SampleRate,
+    EchoType,
+    ReverbType,
+    AddHarmonizerVoice,
+    RemoveHarmonizerVoice,
+    OriginalRate,
+    NewRate
+};
+
+inline const char* EditorExportName(EditorSwitch s) {
+    static constexpr const char* kNames[] = {
+        "EditPlay",  "EditLoop", "EditMetronomUse", "EditUseTuneA", "EQUse",         "PowerSweepUse", "OverdriveUse",
+        "ChorusUse", "EchoUse",  "ReverbUse",       "VocoderUse",   "UseHarmonizer", "TimeTuneUse"};
+    return kNames[static_cast<int>(s)];
+}
+inline const char* EditorExportName(EditorParameter p) {
+    static constexpr const char* kNames[] = {"EditSetVoulme",          "PowerSweepSetCutOff", "PowerSweepSetResonance",
+                                             "PowerSweepSetDirection", "PowerSweepSetTime",   "OverdriveSetDrive",
+                                             "ChorusSetSpeed",         "ChorusSetDrive",      "EchoSetTime",
+                                             "EchoSetFeedback",        "EchoSetVolume",       "ReverbSetPredelay",
+                                             "ReverbSetTime",          "ReverbSetVolume",     "VocoderSetContour",
+                                             "VocoderSetTone",         "TimeTuneSetTune"};
+    return kNames[static_cast<int>(p)];
+}
+inline const char* EditorExportName(EditorWhole w) {
+    static constexpr const char* kNames[] = {"SetEditorSampleRate", "EchoSetType",           "ReverbSetType",
+                                             "AddHarmonizerVoice",  "RemoveHarmonizerVoice", "TimeTuneSetOriginalRate",
+                                             "TimeTuneSetNewRate"};
+    return kNames[static_cast<int>(w)];
+}
 
 struct SoundgateStart {
     std::string modulesFolder;
@@ -261,6 +331,30 @@ public:
         x = y = 0;
         return 0;
     }
+
+    // ---- the sample editor's player (the bridge's answers; -1 refused or
+    // not running)
+    virtual int32_t EditorSet(EditorSwitch /*which*/, int32_t /*on*/) { return 0; }
+    virtual int32_t EditorSet(EditorParameter /*which*/, double /*value*/) { return 0; }
+    virtual int32_t EditorSet(EditorWhole /*which*/, int32_t /*value*/) { return 0; }
+    // The edit buffer for that many 16-bit stereo frames (the same count
+    // keeps it); empty when the bridge could not hand one out. It stays valid
+    // until the next request or the bridge's end.
+    virtual std::span<int16_t> AlocateEditSample(int32_t /*frames*/) { return {}; }
+    // The buffer's content changed: the effects are rendered again.
+    virtual int32_t EditorDataChanged() { return 0; }
+    // Frames played since the start (wrapping while looping); -1 at the end.
+    virtual int32_t GetNoStreamedSamples() { return -1; }
+    // The buffer through the effects into a 16-bit stereo 44.1 kHz file: 0
+    // written, -1 not (an earlier file stays as it was).
+    virtual int32_t EditSaveSample(const std::string& /*path*/) { return -1; }
+    // Faders 0..20, value 0..1 (0.5 level).
+    virtual int32_t EQSetFader(int32_t /*fader*/, double /*value*/) { return 0; }
+    virtual int32_t EQReset() { return 0; }
+    // The vocoder's carrier file; empty lets go of it.
+    virtual int32_t VocoderSetSound(const std::string& /*path*/) { return 0; }
+    // The power sweep's curve at a position 0..1 (0 when not answered).
+    virtual double GetSweepSliderValue(double /*position*/, int32_t /*points*/) { return 0; }
 };
 
 }  // namespace kv::shell

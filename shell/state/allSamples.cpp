@@ -415,7 +415,8 @@ void AppendQuoted(std::string& out, std::string_view s) {
 
 std::string allSamples::UserListText() const {
     std::string out;
-    const size_t h = DatabaseHeader.size() - 1;
+    // A table that never read a database has no header to write back.
+    const size_t h = DatabaseHeader.empty() ? 0 : DatabaseHeader.size() - 1;
     for (size_t i = 1; i <= h; ++i) {
         if (i == 3 || i == h)
             out += DatabaseHeader[i];

@@ -321,6 +321,22 @@ public:
     double GetTrackVol(int32_t track) override;
     double GetTrackPan(int32_t track) override;
 
+    // ---- the sample editor's player (kv_SoundgateEditor.cpp): every call
+    // under the guard; the buffer's address is kept as the span it is.
+    int32_t EditorSet(EditorSwitch which, int32_t on) override;
+    int32_t EditorSet(EditorParameter which, double value) override;
+    int32_t EditorSet(EditorWhole which, int32_t value) override;
+    std::span<int16_t> AlocateEditSample(int32_t frames) override;
+    int32_t EditorDataChanged() override;
+    int32_t GetNoStreamedSamples() override;
+    int32_t EditSaveSample(const std::string& path) override;
+    int32_t EQSetFader(int32_t fader, double value) override;
+    int32_t EQReset() override;
+    int32_t VocoderSetSound(const std::string& path) override;
+    double GetSweepSliderValue(double position, int32_t points) override;
+    // The edit buffer the bridge handed out last (empty: none).
+    std::span<int16_t> editorSample;
+
 private:
     // The flags the bridge raises when the view's first bar or track changed.
     int32_t barFlag_ = 0, trackFlag_ = 0;

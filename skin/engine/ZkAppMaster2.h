@@ -327,6 +327,8 @@ public:
     static int32_t StateNameToNumber(const std::string& State);
     int32_t GetElementIndex(const std::string& name) const;
     ZkElement* GetWaveeditorElement(const std::string& name) const { return GetElement(name); }
+    // The element of an index (null for one that names none).
+    ZkElement* GetWaveeditorElement(int32_t elementindex) const { return Element(elementindex); }
     int32_t PushButton(int32_t Index);
     int32_t PushButtonSilent(int32_t Index);
     int32_t SetButtonState(int32_t Index, const std::string& State, bool Paintforceflag = true);
@@ -428,6 +430,14 @@ public:
     // While set, the quicktip control hides a shown quicktip and shows none.
     int32_t LockQuicktips(bool showquicktips);
     std::string GetEQValue(int32_t band, int32_t elementindex);
+    // ---- two-axis sliders (TimeAndTuneApi.cpp): each finds the element by
+    // its index; an index that names none changes nothing
+    void TimeAndTune_SetValues(int32_t elementindex, double x, double y, int32_t knob);
+    void TimeAndTune_SetValuesByPromille(int32_t elementindex, int32_t x, int32_t y, int32_t knob);
+    void TimeAndTune_SetValuesByPercent(int32_t elementindex, int32_t x, int32_t y, int32_t knob);
+    void TimeAndTune_GetValues(int32_t elementindex, double& x, double& y, int32_t knob);
+    void TimeAndTune_GetValuesByPromille(int32_t elementindex, int32_t& x, int32_t& y, int32_t knob);
+    void TimeAndTune_GetValuesByPercent(int32_t elementindex, int32_t& x, int32_t& y, int32_t knob);
     // ---- tag elements (TagApi.cpp): each finds the element by its index
     void Tag_Change_Text(int32_t tag_index, int32_t text_index);
     void Tag_Change_TextDirect(int32_t tag_index, const std::string& text);

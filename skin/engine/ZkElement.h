@@ -11,6 +11,8 @@
 #include "skin/engine/EngineTypes.h"
 #include "skin/engine/WorkCollection.h"
 
+class KvWaveEditorCtrl;
+
 namespace kv::skin {
 
 class ZkAppMaster2;
@@ -219,6 +221,18 @@ public:
     virtual int32_t GetMemDCHeight(const std::string& /*bitmapName*/) { return 0; }
     virtual int32_t SetMatrixElement(int32_t /*x*/, int32_t /*y*/, int32_t /*status*/) { return 0; }
     virtual int32_t GetMatrixElement(int32_t /*x*/, int32_t /*y*/) { return 0; }
+    // ---- two-axis sliders: knob (from 1) values; elements without knobs
+    // change nothing and leave the outputs as they are
+    virtual void SetTTValues(double /*x*/, double /*y*/, int32_t /*knob*/) {}
+    virtual void SetTTValuesByPromille(int32_t /*x*/, int32_t /*y*/, int32_t /*knob*/) {}
+    virtual void SetTTValuesByPercent(int32_t /*x*/, int32_t /*y*/, int32_t /*knob*/) {}
+    virtual void GetTTValues(double& /*x*/, double& /*y*/, int32_t /*knob*/) {}
+    virtual void GetTTValuesByPromille(int32_t& /*x*/, int32_t& /*y*/, int32_t /*knob*/) {}
+    virtual void GetTTValuesByPercent(int32_t& /*x*/, int32_t& /*y*/, int32_t /*knob*/) {}
+    // ---- the wave editor control a wave display element hosts (null: none)
+    virtual KvWaveEditorCtrl* WaveEditorControl() { return nullptr; }
+    // Ticks the hosted control while it asks for ticks (playing, dragging).
+    virtual void TickControl() {}
 
     // ---- pop-up sliders (elements without a pop-up window do nothing and
     // leave the position arguments as they are)

@@ -11,6 +11,7 @@
 #include "skin/controls/ZkScroller.h"
 #include "skin/controls/ZkTextEdit.h"
 #include "skin/controls/ZkTextListBox.h"
+#include "skin/controls/ZkTimeAndTune.h"
 #include "skin/controls/ZkTurnButton.h"
 #include "skin/controls/ZkTurnTable.h"
 #include "skin/dialogs/ZkUnidialog.h"
@@ -30,6 +31,7 @@
 #include "skin/widgets/ZkTaggenerator.h"
 #include "skin/widgets/ZkTaktleiste.h"
 #include "skin/widgets/ZkTrackSurface.h"
+#include "skin/widgets/ZkWaveEditor2.h"
 
 namespace kv::skin {
 
@@ -44,7 +46,7 @@ constexpr std::array<ElementKind, 29> kKeywordTable{{
     {"BUTTON", nullptr, Contains, "ZkButton", Construct<ZkButton>, E, FadeCollection, true, None},
     {"scroller", nullptr, Contains, "ZkScroller", Construct<ZkScroller>, B, Nothing, true, None},
     {"COMMON", nullptr, Equals, "ZkCommon", Construct<ZkCommon>, A, Nothing, true, None},
-    {"TIMEANDTUNE", nullptr, Equals, "ZkTimeAndTune", nullptr, A, Nothing, true, None},
+    {"TIMEANDTUNE", nullptr, Equals, "ZkTimeAndTune", Construct<ZkTimeAndTune>, A, Nothing, true, None},
     {"TREEVIEW", "LISTVIEW", Equals, "ZkBrix", Construct<ZkBrix>, A, Nothing, true, None},
     {"COMBOBOX", nullptr, Equals, "ZkComboBox", Construct<ZkComboBox>, AOpenLists, Nothing, true, ComboBoxes},
     {"TURNER", nullptr, Equals, "ZkTurnButton", Construct<ZkTurnButton>, B, Nothing, true, None},
@@ -70,7 +72,7 @@ constexpr std::array<ElementKind, 29> kKeywordTable{{
     {"SAMPLEPOOL", nullptr, Equals, "ZkSamplePool", Construct<ZkSamplePool>, A, Nothing, false, None},
     {"TRACKWINDOW", nullptr, Equals, "ZkTrackwindow", Construct<ZkTrackwindow>, A, Nothing, false, None},
     {"DRUMTRACK", nullptr, Equals, "ZkDrumTrack", Construct<ZkDrumTrack>, A, Nothing, false, None},
-    {"WAVEEDITOR", nullptr, Equals, "ZkWaveEditor2", nullptr, L, Nothing, true, None},
+    {"WAVEEDITOR", nullptr, Equals, "ZkWaveEditor2", Construct<ZkWaveEditor2>, L, Nothing, true, None},
     {"SCRATCHWINDOW", nullptr, Equals, "ZkScratchModul", nullptr, C, Nothing, true, None},
 }};
 

@@ -53,4 +53,17 @@ std::unique_ptr<KV_Tag> MakeTagControl(const std::string& programFolder) {
     return Create<KV_Tag>(OpenOnce(library, programFolder, "libkV_Tag.so"), "kVTag_Create");
 }
 
+WaveEditorMaker& WaveEditorMakerSlot() {
+    static WaveEditorMaker maker;
+    return maker;
+}
+
+void SetWaveEditorMaker(WaveEditorMaker maker) { WaveEditorMakerSlot() = std::move(maker); }
+
+std::unique_ptr<KvWaveEditorCtrl> MakeWaveEditorControl(const std::string& programFolder) {
+    if (WaveEditorMakerSlot()) return WaveEditorMakerSlot()();
+    static void* library = nullptr;
+    return Create<KvWaveEditorCtrl>(OpenOnce(library, programFolder, "libKvWaveEditorCtrl.so"), "KV_WaveEditor_Create");
+}
+
 }  // namespace kv::skin

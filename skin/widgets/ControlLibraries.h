@@ -1,5 +1,5 @@
 #pragma once
-// The equaliser and lettering controls come from libraries of their own, opened by name from the
+// The equaliser, lettering and wave editor controls come from libraries of their own, opened by name from the
 // program folder the first time one is needed and kept loaded (controls made
 // from it may live until the end). Without the library no control is made.
 #include <functional>
@@ -8,6 +8,7 @@
 
 #include "kv/equalizer/equalizer.h"
 #include "kv/tag/tag.h"
+#include "kv/waveeditor/waveeditor.h"
 
 namespace kv::skin {
 
@@ -21,5 +22,10 @@ void SetEqualizerMaker(EqualizerMaker maker);
 using TagMaker = std::function<std::unique_ptr<KV_Tag>()>;
 std::unique_ptr<KV_Tag> MakeTagControl(const std::string& programFolder);
 void SetTagMaker(TagMaker maker);
+
+// The wave editor control, from its library in the same way.
+using WaveEditorMaker = std::function<std::unique_ptr<KvWaveEditorCtrl>()>;
+std::unique_ptr<KvWaveEditorCtrl> MakeWaveEditorControl(const std::string& programFolder);
+void SetWaveEditorMaker(WaveEditorMaker maker);
 
 }  // namespace kv::skin

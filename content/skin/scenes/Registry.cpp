@@ -4,6 +4,7 @@
 #include "content/skin/scenes/AnimatorScene.h"
 #include "content/skin/scenes/GeneratorScenes.h"
 #include "content/skin/scenes/MixerScenes.h"
+#include "content/skin/scenes/SampleEditorScenes.h"
 
 namespace kv::content {
 
@@ -14,9 +15,12 @@ Scene ProgressBoxScene();
 Scene SamplePoolScene();
 
 std::vector<Scene> AllScenes() {
-    return {MainScene(),           DialogBoxScene(),     ImpressumScene(),      ProgressBoxScene(), SamplePoolScene(),
-            MixerScene(),          MixerEffectsScene(),  MixerBoosterScene(),   DrumMatrixScene(),  DrumPadsScene(),
-            HyperGeneratorScene(), BassGeneratorScene(), ChordGeneratorScene(), AnimatorScene()};
+    // A scene lies above the scenes listed before it: the sample editor's
+    // lie below the pool, which opens over them.
+    return {MainScene(),         DialogBoxScene(),      ImpressumScene(),     ProgressBoxScene(),   FxBoxScene(),
+            FxEqScene(),         FxPowerSweepScene(),   FxEchoScene(),        FxVocoderScene(),     FxTimeScene(),
+            SamplePoolScene(),   MixerScene(),          MixerEffectsScene(),  MixerBoosterScene(),  DrumMatrixScene(),
+            DrumPadsScene(),     HyperGeneratorScene(), BassGeneratorScene(), ChordGeneratorScene(), AnimatorScene()};
 }
 
 }  // namespace kv::content

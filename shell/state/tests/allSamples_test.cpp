@@ -169,6 +169,13 @@ TEST(ReadSampleDatabase, UserSamplesOfEarlierRunsComeBackWhileTheirFilesExist) {
     EXPECT_EQ(rig.db.RecordTable[static_cast<size_t>(rig.db.Find("Mine"))].sampleNumber, 20001);
 }
 
+// A table that never read a database (no header at all) writes its user
+// samples without one instead of reading before the header's start.
+TEST(WriteUserList, ATableWithoutADatabaseWritesNoHeader) {
+    Rig r;
+    EXPECT_EQ(r.db.UserListText(), "");
+}
+
 TEST(WriteUserList, GoldenBytesAndSafeReplace) {
     Rig rig;
     rig.Read(Record(1, "Kick$A", 0, "Kick", 10) + "-2,10,\"w\",100,50,\"Wave\",\"\",1,1,/a,b.wav\r\n-3,\"x\"\r\n",

@@ -116,7 +116,7 @@ TEST_F(ElementFactoryTest, EveryRowMakesItsElementWithRecordCanvasAndLayer) {
 TEST_F(ElementFactoryTest, UnknownAndEmptyKeywordsGetABareButtonOutsideEveryLayer) {
     const int32_t empty = AddElement("E_EMPTY", "");
     const int32_t unknown = AddElement("E_UNKNOWN", "COMMONX");
-    const int32_t next = AddElement("E_NEXT", "TIMEANDTUNE");
+    const int32_t next = AddElement("E_NEXT", "SCRATCHWINDOW");
     Build();
     for (int32_t i : {empty, unknown}) {
         // Never created: no record copied, no canvas, no layer.
@@ -137,7 +137,7 @@ TEST_F(ElementFactoryTest, OrderFilesTheElementInItsLayer) {
                                                             {"last", 2},   {"middle", -1}, {"FIRST ", -1}};
     std::vector<int32_t> index;
     for (const auto& [order, layer] : cases)
-        index.push_back(AddElement("E_" + order + "_", "TIMEANDTUNE", "MAIN", order));
+        index.push_back(AddElement("E_" + order + "_", "SCRATCHWINDOW", "MAIN", order));
     Build();
     std::vector<int32_t> expected[3];
     for (size_t c = 0; c < cases.size(); ++c)
@@ -150,9 +150,9 @@ TEST_F(ElementFactoryTest, OrderFilesTheElementInItsLayer) {
 }
 
 TEST_F(ElementFactoryTest, AnElementOfAMissingSceneIsCreatedWithoutCanvasOrLayer) {
-    const int32_t lost = AddElement("E_LOST", "TIMEANDTUNE", "NOWHERE");
-    const int32_t blank = AddElement("E_BLANK", "TIMEANDTUNE", "");
-    const int32_t other = AddElement("E_OTHER", "TIMEANDTUNE", "other", "first");
+    const int32_t lost = AddElement("E_LOST", "SCRATCHWINDOW", "NOWHERE");
+    const int32_t blank = AddElement("E_BLANK", "SCRATCHWINDOW", "");
+    const int32_t other = AddElement("E_OTHER", "SCRATCHWINDOW", "other", "first");
     Build();
     for (int32_t i : {lost, blank}) {
         EXPECT_TRUE(Placeholder(i)->Created());

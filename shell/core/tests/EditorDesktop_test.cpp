@@ -1,0 +1,192 @@
+// The sample editor in the real program on a private X desktop, as a new
+// user meets it: "Sample Editor" opens it on the EQ page; a Beats loop of
+// the pool dragged onto the wave display shows there; the pages change;
+// Space plays the loop and stops it; Ctrl+S and Return save it as
+// effect_001.wav, a sound of the pool's own; the next start brings the loop
+// and the effects back. The screens stay in the build's artefact folder.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "common/WavFile.h"
+#include "testing/FileBytes.h"
+#include "testing/shell/ProgramDesktop.h"
+
+namespace kv::shell::test {
+namespace {
+using namespace std::chrono_literals;
+
+constexpr int32_t kLookStep = 4;
+
+size_t Differences(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    size_t n = a.size() > b.size() ? a.size() - b.size() : b.size() - a.size();
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        if (!Near(a[i], b[i])) ++n;
+    return n;
+}
+
+bool ShowsSomething(kv::test::XDesktop& desk, const Place& p) {
+    const std::vector<uint32_t> s = Sample(desk, p, kLookStep);
+    for (uint32_t c : s)
+        if (!Near(c, s.front())) return true;
+    return false;
+}
+
+// The place shows the same for a second (a view refilled after a click).
+bool Settled(kv::test::XDesktop& desk, const Place& p) {
+    return ProgramDesktop::Wait([&] {
+        const std::vector<uint32_t> before = Sample(desk, p, kLookStep);
+        std::this_thread::sleep_for(1s);
+        return Differences(Sample(desk, p, kLookStep), before) == 0;
+    });
+}
+
+bool Light(uint32_t c) { return ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) > 450; }
+
+// The first loop of a listing: the first run of light pixels as wide as a
+// loop's title bar, moved a little into the loop.
+std::pair<int32_t, int32_t> FirstLoop(kv::test::XDesktop& desk, const Place& view) {
+    constexpr int32_t kBar = 10;
+    for (int32_t y = view.y + 1; y < view.y + view.h - 1; y += 2) {
+        int32_t run = 0;
+        for (int32_t x = view.x + 1; x < view.x + view.w - 1; ++x) {
+            run = Light(desk.GetPixel(x, y)) ? run + 1 : 0;
+            if (run == kBar) return {x - kBar + 7, y + 3};
+        }
+    }
+    return {view.x + 24, view.y + 12};
+}
+
+class EditorDesktop : public ::testing::Test {
+protected:
+    ProgramDesktop run{{.name = "editor", .log = true}};
+    kv::test::XDesktop& Desk() { return run.Desk(); }
+
+    bool Shows(const std::string& scene, const std::string& element, bool active) {
+        const kv::skin::ZkSceneRecord* s = run.Skin().Scene(scene);
+        return s && bool(run.ShowsElement(element, run.MainX() + s->windowLeft, run.MainY() + s->windowTop, active));
+    }
+    ::testing::AssertionResult WaitShown(const std::string& scene, const std::string& element, bool active) {
+        return ProgramDesktop::WaitFor(element + (active ? " lit" : " dark") + " in " + scene,
+                                       [&] { return Shows(scene, element, active); });
+    }
+    void Press(const std::string& scene, const std::string& element) {
+        run.Click(run.PlaceOf(element, scene));
+        Desk().MoveTo(2, 2);
+    }
+};
+
+TEST_F(EditorDesktop, ANewUserEditsAPoolLoopHearsItAndSavesIt) {
+    KV_SKIP_UNLESS_RUNNING(run);
+    if (!fs::exists(ProgramDesktop::ProgramFolder() / "libKvWaveEditorCtrl.so"))
+        GTEST_SKIP() << "the wave editor control is not built";
+    kv::test::XDesktop& desk = Desk();
+    ASSERT_TRUE(run.Start()) << "MAIN did not show";
+
+    // 1. "Sample Editor" opens the editor on its EQ page.
+    run.Click(run.PlaceOf("MA_EFFECTBAY"));
+    ASSERT_TRUE(WaitShown("FXBOX", "FX_PLAY", false)) << "the sample editor did not open";
+    EXPECT_TRUE(WaitShown("EQ", "FX_EQ_ON", false)) << "the EQ page did not show";
+    const Place wave = run.PlaceOf("FX_WAVEEDITOR", "FXBOX");
+    EXPECT_TRUE(ProgramDesktop::WaitFor("the wave display drawn", [&] { return ShowsSomething(desk, wave); }));
+    run.Grab("1-editor");
+    const std::vector<uint32_t> empty = Sample(desk, wave, kLookStep);
+
+    // 2. A Beats loop of the pool dragged onto the wave display shows there.
+    run.Click(run.PlaceOf("MA_SAMPLEPOOL"));
+    const bool poolOpen = WaitShown("SAMPLEPOOL", "SP_BEATS", false);
+    run.Grab("2-pool");
+    ASSERT_TRUE(poolOpen) << "the pool did not open";
+    const Place view = run.PlaceOf("SP_SAMPLE_WINDOW", "SAMPLEPOOL");
+    run.Click(run.PlaceOf("SP_BEATS", "SAMPLEPOOL"));
+    ASSERT_TRUE(ProgramDesktop::Wait([&] { return ShowsSomething(desk, view); }))
+        << "the pool's archive view shows no loops";
+    Settled(desk, view);
+    const auto [loopX, loopY] = FirstLoop(desk, view);
+    desk.MoveTo(loopX, loopY);
+    ASSERT_TRUE(run.WaitTakenIn("the pointer on the first loop"));
+    run.Drag(loopX, loopY, wave.Cx(), wave.y + wave.h / 3);
+    EXPECT_TRUE(ProgramDesktop::WaitFor("the loop's wave in the display", [&] {
+        // The wave's lines over the display's picture.
+        return Differences(Sample(desk, wave, kLookStep), empty) > 100;
+    }));
+    run.Grab("2-loaded");
+
+    // 3. The pages change what the editor shows below the display.
+    Press("FXBOX", "FX_FXECHO");
+    EXPECT_TRUE(WaitShown("ECHO", "FX_ECHO_ON", false)) << "the echo page did not show";
+    Press("ECHO", "FX_ECHO_ON");
+    EXPECT_TRUE(WaitShown("ECHO", "FX_ECHO_ON", true)) << "echo did not switch on";
+    Press("FXBOX", "FX_FXTIME");
+    EXPECT_TRUE(WaitShown("TIME", "FX_TIME_ON", false)) << "the time page did not show";
+    run.Grab("3-time");
+    Press("FXBOX", "FX_FXEQ");
+    EXPECT_TRUE(WaitShown("EQ", "FX_EQ_ON", false));
+
+    // 4. Space plays the loop with its effects; Space stops it.
+    const size_t from = run.SoundLevels().size();
+    desk.MoveTo(2, 2);
+    desk.GetKey("space");
+    EXPECT_TRUE(run.SoundRises(from)) << "the edited loop was not heard";
+    EXPECT_TRUE(WaitShown("FXBOX", "FX_PLAY", true)) << "PLAY did not light";
+    run.Grab("4-playing");
+    desk.GetKey("space");
+    EXPECT_TRUE(WaitShown("FXBOX", "FX_PLAY", false)) << "Space did not stop";
+    EXPECT_TRUE(run.SoundFalls()) << "the loop went on sounding";
+
+    // 5. Ctrl+S proposes effect_001; Return saves it into the effect folder,
+    // a whole 44.1 kHz 16-bit stereo wave, listed among the user's sounds.
+    run.CtrlKey("s");
+    ASSERT_TRUE(WaitShown("DIALOGBOX", "DB_BUTTON1", false)) << "Ctrl+S asked for no name";
+    run.Grab("5-name");
+    desk.GetKey("Return");
+    const fs::path saved = run.Data() / "EFFECSAV" / "effect_001.wav";
+    EXPECT_TRUE(ProgramDesktop::WaitFor("effect_001.wav written", [&] {
+        MappedWav w;
+        WavLimits limits;
+        limits.maxDataBytes = uint64_t{1} << 30;
+        return w.Open(saved.string(), limits) == WavStatus::Ok && w.Format().sampleRate == 44100 &&
+               w.Format().channels == 2 && w.Format().bitsPerSample == 16 && w.Frames() > 44100;
+    }));
+    EXPECT_TRUE(ProgramDesktop::WaitFor("effect_001 in the list of the user's sounds", [&] {
+        return kv::test::ReadFileText(run.Data() / "d_Kuvo5.inf").find("effect_001") != std::string::npos;
+    }));
+    // A name of the user's own: the proposal (effect_002.wav) erased, "myloop" typed.
+    run.CtrlKey("s");
+    ASSERT_TRUE(WaitShown("DIALOGBOX", "DB_BUTTON1", false)) << "the second Ctrl+S asked for no name";
+    // The field takes the keys once clicked.
+    run.Click(run.PlaceOf("DB_TEXTEDIT", "DIALOGBOX"));
+    ASSERT_TRUE(run.WaitTakenIn("the click into the name field"));
+    desk.GetKey("End");
+    for (size_t i = 0; i < std::string("effect_002.wav").size(); ++i) desk.GetKey("BackSpace");
+    run.Type("myloop");
+    ASSERT_TRUE(run.WaitTakenIn("the typed name"));
+    run.Grab("5-myloop");
+    desk.GetKey("Return");
+    const fs::path mine = run.Data() / "EFFECSAV" / "myloop.wav";
+    EXPECT_TRUE(ProgramDesktop::WaitFor("myloop.wav written", [&] { return fs::exists(mine); }));
+    EXPECT_TRUE(ProgramDesktop::WaitFor("myloop in the list of the user's sounds", [&] {
+        return kv::test::ReadFileText(run.Data() / "d_Kuvo5.inf").find("myloop") != std::string::npos;
+    }));
+
+    // 6. The next start brings the effect settings and the last loop back.
+    ASSERT_TRUE(run.Terminate());
+    ASSERT_TRUE(run.Start()) << "the restart did not show MAIN";
+    run.Click(run.PlaceOf("MA_EFFECTBAY"));
+    ASSERT_TRUE(WaitShown("FXBOX", "FX_PLAY", false)) << "the sample editor did not open after the restart";
+    EXPECT_TRUE(ProgramDesktop::WaitFor("the last loop in the display after the restart",
+                                        [&] { return Differences(Sample(desk, wave, kLookStep), empty) > 100; }));
+    Press("FXBOX", "FX_FXECHO");
+    EXPECT_TRUE(WaitShown("ECHO", "FX_ECHO_ON", true)) << "echo was off after the restart";
+    run.Grab("6-restart");
+    EXPECT_TRUE(run.Terminate());
+}
+
+}  // namespace
+}  // namespace kv::shell::test
