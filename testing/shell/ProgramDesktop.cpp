@@ -97,6 +97,26 @@ std::vector<uint32_t> Sample(kv::test::XDesktop& desk, const Place& p, int32_t s
     return out;
 }
 
+size_t Differences(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    size_t n = a.size() > b.size() ? a.size() - b.size() : b.size() - a.size();
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        if (!Near(a[i], b[i])) ++n;
+    return n;
+}
+
+bool ShowsSomething(kv::test::XDesktop& desk, const Place& p, int32_t step) {
+    const std::vector<uint32_t> s = Sample(desk, p, step);
+    return std::any_of(s.begin(), s.end(), [&](uint32_t c) { return !Near(c, s.front()); });
+}
+
+bool Settled(kv::test::XDesktop& desk, const Place& p, int32_t step) {
+    return ProgramDesktop::Wait([&] {
+        const std::vector<uint32_t> before = Sample(desk, p, step);
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        return Differences(Sample(desk, p, step), before) == 0;
+    });
+}
+
 int PlayColouredPixels(kv::test::XDesktop& desk, const Place& p) {
     int n = 0;
     for (int32_t y = p.y + 2; y < p.y + p.h - 2; ++y)

@@ -62,6 +62,15 @@ bool Near(uint32_t a, uint32_t b);
 // place shows, to compare one look with another (a look that skips pixels is
 // quick enough to repeat while waiting for a change).
 std::vector<uint32_t> Sample(kv::test::XDesktop& desk, const Place& p, int32_t step);
+// How many of two looks' pixels differ (a look longer than the other counts
+// its extra pixels).
+size_t Differences(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b);
+// Whether a place shows more than one colour.
+bool ShowsSomething(kv::test::XDesktop& desk, const Place& p, int32_t step);
+// Waits until a place shows the same for a whole second: a view the
+// program refills after a click, or a time display that has stopped (it
+// changes once a second while the song plays).
+bool Settled(kv::test::XDesktop& desk, const Place& p, int32_t step);
 
 // Pixels of the bar ruler's play colour (the default skin's orange) in a place.
 int PlayColouredPixels(kv::test::XDesktop& desk, const Place& p);

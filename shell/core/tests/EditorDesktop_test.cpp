@@ -24,29 +24,6 @@ using namespace std::chrono_literals;
 
 constexpr int32_t kLookStep = 4;
 
-size_t Differences(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
-    size_t n = a.size() > b.size() ? a.size() - b.size() : b.size() - a.size();
-    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
-        if (!Near(a[i], b[i])) ++n;
-    return n;
-}
-
-bool ShowsSomething(kv::test::XDesktop& desk, const Place& p) {
-    const std::vector<uint32_t> s = Sample(desk, p, kLookStep);
-    for (uint32_t c : s)
-        if (!Near(c, s.front())) return true;
-    return false;
-}
-
-// The place shows the same for a second (a view refilled after a click).
-bool Settled(kv::test::XDesktop& desk, const Place& p) {
-    return ProgramDesktop::Wait([&] {
-        const std::vector<uint32_t> before = Sample(desk, p, kLookStep);
-        std::this_thread::sleep_for(1s);
-        return Differences(Sample(desk, p, kLookStep), before) == 0;
-    });
-}
-
 bool Light(uint32_t c) { return ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) > 450; }
 
 // The first loop of a listing: the first run of light pixels as wide as a
@@ -94,7 +71,8 @@ TEST_F(EditorDesktop, ANewUserEditsAPoolLoopHearsItAndSavesIt) {
     ASSERT_TRUE(WaitShown("FXBOX", "FX_PLAY", false)) << "the sample editor did not open";
     EXPECT_TRUE(WaitShown("EQ", "FX_EQ_ON", false)) << "the EQ page did not show";
     const Place wave = run.PlaceOf("FX_WAVEEDITOR", "FXBOX");
-    EXPECT_TRUE(ProgramDesktop::WaitFor("the wave display drawn", [&] { return ShowsSomething(desk, wave); }));
+    EXPECT_TRUE(
+        ProgramDesktop::WaitFor("the wave display drawn", [&] { return ShowsSomething(desk, wave, kLookStep); }));
     run.Grab("1-editor");
     const std::vector<uint32_t> empty = Sample(desk, wave, kLookStep);
 
@@ -105,9 +83,9 @@ TEST_F(EditorDesktop, ANewUserEditsAPoolLoopHearsItAndSavesIt) {
     ASSERT_TRUE(poolOpen) << "the pool did not open";
     const Place view = run.PlaceOf("SP_SAMPLE_WINDOW", "SAMPLEPOOL");
     run.Click(run.PlaceOf("SP_BEATS", "SAMPLEPOOL"));
-    ASSERT_TRUE(ProgramDesktop::Wait([&] { return ShowsSomething(desk, view); }))
+    ASSERT_TRUE(ProgramDesktop::Wait([&] { return ShowsSomething(desk, view, kLookStep); }))
         << "the pool's archive view shows no loops";
-    Settled(desk, view);
+    Settled(desk, view, kLookStep);
     const auto [loopX, loopY] = FirstLoop(desk, view);
     desk.MoveTo(loopX, loopY);
     ASSERT_TRUE(run.WaitTakenIn("the pointer on the first loop"));

@@ -32,32 +32,6 @@ using namespace std::chrono_literals;
 // Every fourth pixel of a place is looked at when a look is compared.
 constexpr int32_t kLookStep = 4;
 
-// How many sampled pixels differ.
-size_t Differences(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
-    size_t n = a.size() > b.size() ? a.size() - b.size() : b.size() - a.size();
-    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
-        if (!Near(a[i], b[i])) ++n;
-    return n;
-}
-
-// Waits until a place shows the same for a second (a view refilled after a
-// click has drawn its new content).
-bool Settled(kv::test::XDesktop& desk, const Place& p) {
-    return ProgramDesktop::Wait([&] {
-        const std::vector<uint32_t> before = Sample(desk, p, kLookStep);
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        return Differences(Sample(desk, p, kLookStep), before) == 0;
-    });
-}
-
-// Whether a place shows more than one colour.
-bool ShowsSomething(kv::test::XDesktop& desk, const Place& p) {
-    const std::vector<uint32_t> s = Sample(desk, p, kLookStep);
-    for (uint32_t c : s)
-        if (!Near(c, s.front())) return true;
-    return false;
-}
-
 // How far right of a loop's left edge the pointer takes it.
 constexpr int32_t kGrab = 6;
 
@@ -264,7 +238,7 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
     const Place view = run.PlaceOf("SP_SAMPLE_WINDOW", "SAMPLEPOOL");
     run.Click(run.PlaceOf("SP_BEATS", "SAMPLEPOOL"));
     // The view reads its pictures on its first frame: slow on a loaded machine.
-    const bool listed = ProgramDesktop::Wait([&] { return ShowsSomething(desk, view); });
+    const bool listed = ProgramDesktop::Wait([&] { return ShowsSomething(desk, view, kLookStep); });
     EXPECT_TRUE(run.Grab("2-pool"));
     EXPECT_TRUE(listed) << "the pool's archive view shows no loops of the category";
     // A click on the first loop (the view's double click) previews it: the
@@ -272,7 +246,7 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
     // it once the view has settled (its first frames read the pictures).
     int32_t drumX = 0, drumY = 0;
     if (listed) {
-        Settled(desk, view);
+        Settled(desk, view, kLookStep);
         std::tie(drumX, drumY) = FirstLoop(desk, view);
         desk.MoveTo(drumX, drumY);
         std::this_thread::sleep_for(300ms);
@@ -306,7 +280,7 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
         EXPECT_TRUE(run.Grab("3-drum"));
         run.Click(run.PlaceOf("SP_BASS", "SAMPLEPOOL"));
         std::this_thread::sleep_for(500ms);
-        Settled(desk, view);
+        Settled(desk, view, kLookStep);
         const auto [bassX, bassY] = FirstLoop(desk, view);
         run.Drag(bassX, bassY, bar7.x + 4 + kGrab, track2.Cy());
         placed = ProgramDesktop::Wait([&] { return shows(track1) && shows(track2); });
@@ -357,7 +331,8 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
         const std::vector<uint32_t> time0 = Sample(desk, time, kLookStep), row0 = Sample(desk, row, kLookStep);
         desk.GetKey("space");
         EXPECT_TRUE(run.SoundRises(silent)) << "the playing song does not reach the sound output";
-        EXPECT_TRUE(ProgramDesktop::WaitFor("the meters moving", [&] { return ShowsSomething(desk, meter); }));
+        EXPECT_TRUE(
+            ProgramDesktop::WaitFor("the meters moving", [&] { return ShowsSomething(desk, meter, kLookStep); }));
         EXPECT_TRUE(ProgramDesktop::WaitFor("the time display running",
                                             [&] { return Differences(Sample(desk, time, kLookStep), time0) > 0; }));
         EXPECT_TRUE(ProgramDesktop::WaitFor("a play line moving",
@@ -384,7 +359,7 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
         EXPECT_TRUE(ProgramDesktop::WaitFor("Play to go dark after Space", [&] {
             return bool(run.ShowsElement("MA_PLAY", run.MainX(), run.MainY(), false));
         }));
-        EXPECT_TRUE(Settled(desk, time)) << "Space did not stop the song";
+        EXPECT_TRUE(Settled(desk, time, kLookStep)) << "Space did not stop the song";
         // The loop off again, for the song to play through.
         run.Click(run.PlaceOf("MA_LOOP"));
         EXPECT_TRUE(ProgramDesktop::WaitFor(
@@ -535,7 +510,7 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
         // begins: the background behind it and its selection frame do not
         // count. The arranger has just widened again after the mixer: the
         // place is taken once the row has stood still.
-        Settled(desk, track1);
+        Settled(desk, track1, kLookStep);
         const int32_t at2 = ClipLeft(desk, track1);
         ASSERT_GE(at2, 0) << "no clip on track 1";
         auto near = [&](int32_t x) { return std::abs(ClipLeft(desk, track1) - x) <= 4; };
