@@ -112,6 +112,7 @@ void WindowLayer::DestroyRec(WindowId id) {
     for (WindowId k : kids) DestroyRec(k);
     if (textInput_ == id) StopTextInput(id);
     if (focus_ == id) focus_ = kNoWindow;
+    if (focusAsked_ == id) focusAsked_ = kNoWindow;
     if (capture_ == id) capture_ = kNoWindow;
     if (pressCapture_ == id) pressCapture_ = kNoWindow;
     if (pointerOver_ == id) pointerOver_ = kNoWindow;
@@ -584,7 +585,10 @@ void WindowLayer::SetFocus(WindowId id) {
     if (id != kNoWindow && Find(id) == nullptr) return;
     ChangeFocus(id);
     const WindowId top = TopLevelOf(id);
-    if (const Node* t = Find(top); t != nullptr && t->kind != WindowKind::Popup) backend_->FocusTopLevel(top);
+    if (const Node* t = Find(top); t != nullptr && t->kind != WindowKind::Popup) {
+        backend_->FocusTopLevel(top);
+        focusAsked_ = t->active ? kNoWindow : top;
+    }
 }
 
 void WindowLayer::SetCapture(WindowId id) {
@@ -657,6 +661,7 @@ void WindowLayer::Dispatch(const RawEvent& e) {
         case T::MouseDown:
         case T::MouseUp:
         case T::MouseMove: {
+            if (e.type == T::MouseDown && focusAsked_ != top->id) focusAsked_ = kNoWindow;
             const WindowId target = pointerTarget();
             int32_t clicks = 0;
             if (e.type == T::MouseDown) {
@@ -716,6 +721,11 @@ void WindowLayer::Dispatch(const RawEvent& e) {
             if (const Node* p = Find(TopLevelOf(focus_));
                 p != nullptr && p->kind == WindowKind::Popup && IsShown(focus_))
                 target = focus_;
+            // Keys typed while the window system has not yet handed the
+            // keyboard to the window the program focused are that window's.
+            if (focusAsked_ != kNoWindow && focusAsked_ != top->id && IsShown(focusAsked_) &&
+                TopLevelOf(focus_) == focusAsked_)
+                target = focus_;
             Node* n = Find(target);
             if (n == nullptr || n->handler == nullptr) return;
             const KeyEvent k{e.keyCode, e.shift, e.character};
@@ -741,6 +751,7 @@ void WindowLayer::Dispatch(const RawEvent& e) {
         case T::Activate:
         case T::Deactivate:
             top->active = e.type == T::Activate;
+            if (e.type == T::Activate) focusAsked_ = kNoWindow;
             if (e.type == T::Activate) FocusActivated(top->id);
             // The focus change's handlers may have destroyed the window.
             top = Find(e.topLevel);

@@ -216,6 +216,11 @@ private:
     WindowId nextId_ = 1;
     mutable ThreadRole ui_;  // every lookup of a window checks it
     WindowId focus_ = kNoWindow;
+    // The top-level window the program gave the focus to, until the window
+    // system reports an activation or the user presses in another window:
+    // the window system hands the keyboard over some time after it made the
+    // window active, and keys typed meanwhile still come to the old one.
+    WindowId focusAsked_ = kNoWindow;
     WindowId capture_ = kNoWindow;
     WindowId pressCapture_ = kNoWindow;  // implicit capture while a button is held
     WindowId pointerOver_ = kNoWindow;   // the window the last pointer event went to

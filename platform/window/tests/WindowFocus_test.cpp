@@ -410,3 +410,49 @@ TEST_F(LayerInput, ActivationHandsTheKeysToTheWindowThatHadThemLastInTheActivate
         EXPECT_EQ(events, heard);
     }
 }
+
+// The window system hands the keyboard to a window the program focused some
+// time after it made the window active, and sends keys typed meanwhile to the
+// old one: they are the focused window's until an activation says where the
+// keyboard is, or the user presses in another window.
+TEST_F(LayerInput, KeysTypedBeforeTheKeyboardIsHandedOverGoToTheWindowTheProgramFocused) {
+    const WindowId main = Make(kNoWindow, Rect::FromSize(0, 0, 400, 300), "main");
+    const WindowId view = Make(kNoWindow, Rect::FromSize(500, 0, 200, 200), "view");
+    Log lm("main", &events), lv("view", &events);
+    layer->SetHandler(main, &lm);
+    layer->SetHandler(view, &lv);
+    backend->ActivateByWindowSystem(main);
+    layer->Pump();
+    const auto keyTo = [&](WindowId top) {
+        RawEvent e;
+        e.type = RawEvent::Type::KeyDown;
+        e.topLevel = top;
+        e.keyCode = vk::kEscape;
+        backend->Queue(e);
+        layer->Pump();
+        const std::string got = events.empty() ? "" : events.back();
+        events.clear();
+        return got;
+    };
+    EXPECT_EQ(keyTo(main), "main key 27 char 0");
+    layer->SetFocus(view);
+    EXPECT_EQ(keyTo(main), "view key 27 char 0") << "typed before the hand-over";
+    backend->ActivateByWindowSystem(view);
+    layer->Pump();
+    EXPECT_EQ(keyTo(view), "view key 27 char 0");
+    // The user goes back to the main window: its keys are its own.
+    backend->ActivateByWindowSystem(main);
+    layer->Pump();
+    EXPECT_EQ(keyTo(main), "main key 27 char 0");
+    // A press in another window says where the user is, activation or not.
+    layer->SetFocus(view);
+    backend->MouseDown({100, 100}, kButtonLeft);
+    backend->MouseUp({100, 100}, kButtonLeft);
+    layer->Pump();
+    events.clear();
+    EXPECT_EQ(keyTo(main), "main key 27 char 0");
+    // A window the program focuses and then hides takes no keys.
+    layer->SetFocus(view);
+    layer->Show(view, false);
+    EXPECT_EQ(keyTo(main), "main key 27 char 0");
+}
