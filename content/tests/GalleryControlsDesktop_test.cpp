@@ -174,8 +174,9 @@ protected:
     // step read by the host's loop before the next.
     void Drag(int32_t x, int32_t y, int32_t toX, int32_t toY) {
         // A pointer already there makes no event to wait for.
-        if (const auto at = layer_->CursorPos(); at.x != originX_ + x || at.y != originY_ + y)
+        if (const auto at = layer_->CursorPos(); at.x != originX_ + x || at.y != originY_ + y) {
             EXPECT_TRUE(TakeIn("the move to the grab", [&] { x_->MoveTo(originX_ + x, originY_ + y); }));
+        }
         EXPECT_TRUE(TakeIn("the press", [&] { x_->Press(1); }));
         for (int i = 1; i <= 10; ++i) {
             const int32_t sx = originX_ + x + (toX - x) * i / 10, sy = originY_ + y + (toY - y) * i / 10;

@@ -36,10 +36,11 @@ TEST(TagFonts, EveryLetterOfEveryStyleIsKeyedWithoutBlendedEdges) {
             for (int32_t x = 0; x < p.width; ++x) {
                 const uint32_t c = PixelOf(p, x, y);
                 const uint32_t r = c >> 16, g = (c >> 8) & 0xFF, b = c & 0xFF;
-                if (c == kTagTransparent)
+                if (c == kTagTransparent) {
                     ++key;
-                else
+                } else {
                     EXPECT_TRUE(r == g && g == b) << "a blended pixel " << std::hex << c << " at " << x << "," << y;
+                }
                 lit += c != kTagTransparent && r > 0xC0;
             }
         if (file.find("/ .bmp") != std::string::npos) {

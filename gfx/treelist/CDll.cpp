@@ -4,12 +4,12 @@
 #include "gfx/treelist/Registry.h"
 #include "platform/window/KeyCodes.h"
 
+using kv::treelist::kTreeStyleAdded;
 using kv::treelist::MakeColorValue;
 using kv::treelist::Registry;
 using kv::treelist::ViewHost;
 
 namespace {
-constexpr int32_t kTreeStyleAdded = 9;
 constexpr const char* kDemoChild = "Probe";
 constexpr int32_t kDemoChildren = 5;
 }  // namespace

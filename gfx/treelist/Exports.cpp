@@ -11,6 +11,7 @@
 #include "gfx/treelist/ViewPicture.h"
 
 using kv::treelist::ImageList;
+using kv::treelist::kTreeStyleAdded;
 using kv::treelist::ListControl;
 using kv::treelist::MakeColorValue;
 using kv::treelist::MakeFontDescription;
@@ -20,8 +21,6 @@ using kv::treelist::ViewHost;
 
 namespace {
 
-// Buttons plus label editing: what every tree adds to the caller's style.
-constexpr int32_t kTreeStyleAdded = 9;
 constexpr int32_t kDefaultIconSide = 16;
 
 kv::gfx2d::Rect RectOf(int32_t left, int32_t top, int32_t right, int32_t bottom) {

@@ -15,6 +15,9 @@
 
 namespace kv::treelist {
 
+// Buttons plus label editing: what every tree adds to the caller's style.
+inline constexpr int32_t kTreeStyleAdded = 9;
+
 class Registry {
 public:
     static Registry& Instance();

@@ -3,6 +3,7 @@
 // the element's command at once (as the real engine does), a wave display
 // that answers its queries from fields, an audio side with an edit buffer,
 // and a pool with a sample database.
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <map>
@@ -23,6 +24,11 @@
 namespace kv::shell::test {
 
 using Lines = std::vector<std::string>;
+
+// Whether the log holds the line.
+inline bool Has(const Lines& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
 
 inline std::string Num(double v) {
     char text[32];

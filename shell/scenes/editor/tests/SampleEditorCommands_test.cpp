@@ -8,10 +8,6 @@
 namespace kv::shell::test {
 namespace {
 
-bool Has(const Lines& lines, const std::string& line) {
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
 // Each editing button: whether it stops a running playback first and marks
 // the play file out of date, what it asks of the display, and whether the
 // scrollers follow the display afterwards.

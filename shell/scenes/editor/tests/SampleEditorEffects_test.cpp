@@ -8,10 +8,6 @@
 namespace kv::shell::test {
 namespace {
 
-bool Has(const Lines& lines, const std::string& line) {
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
 // Every slider passes its per mille as a fraction to its export; the power
 // sweep's four redraw the sweep curve.
 TEST(SampleEditorEffects, SlidersSendTheirFractionToTheirExport) {

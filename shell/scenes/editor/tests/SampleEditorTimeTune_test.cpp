@@ -9,10 +9,6 @@
 namespace kv::shell::test {
 namespace {
 
-bool Has(const Lines& lines, const std::string& line) {
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
 TEST(SampleEditorTimeTune, TheSlidersTimeGivesTheNewTempo) {
     const struct {
         double time;
