@@ -109,14 +109,6 @@ bool ShowsSomething(kv::test::XDesktop& desk, const Place& p, int32_t step) {
     return std::any_of(s.begin(), s.end(), [&](uint32_t c) { return !Near(c, s.front()); });
 }
 
-bool Settled(kv::test::XDesktop& desk, const Place& p, int32_t step) {
-    return ProgramDesktop::Wait([&] {
-        const std::vector<uint32_t> before = Sample(desk, p, step);
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        return Differences(Sample(desk, p, step), before) == 0;
-    });
-}
-
 int PlayColouredPixels(kv::test::XDesktop& desk, const Place& p) {
     int n = 0;
     for (int32_t y = p.y + 2; y < p.y + p.h - 2; ++y)
@@ -374,6 +366,13 @@ bool TakenIn(const kv::window::FrameCount& mark, const kv::window::FrameCount& n
 
 }  // namespace
 
+::testing::AssertionResult ProgramDesktop::Settled(const Place& p, int32_t step) {
+    std::vector<uint32_t> last;
+    return WaitForStill(
+        "the place holding still", [&] { return Sample(*desk_, p, step); }, last, AnyLook{},
+        [](const std::vector<uint32_t>& now) { return std::to_string(now.size()) + " looks, still changing"; });
+}
+
 ::testing::AssertionResult ProgramDesktop::WaitSongNameShown(int32_t step) {
     const Place name = PlaceOf("MA_DISPLAY_NAME");
     std::vector<uint32_t> last;
@@ -388,53 +387,33 @@ bool TakenIn(const kv::window::FrameCount& mark, const kv::window::FrameCount& n
         });
 }
 
-::testing::AssertionResult ProgramDesktop::WaitTakenIn(std::string_view awaited) const {
-    const std::optional<kv::window::FrameCount> mark = Frames();
+::testing::AssertionResult ProgramDesktop::WaitTakenIn(std::string_view awaited) {
+    // Before the program writes its first note, the first note it writes is
+    // the mark: later, not earlier, than the input.
+    std::optional<kv::window::FrameCount> mark = Frames();
     return WaitFor(
         awaited,
         [&] {
+            // A program that ended (the click said Yes to the end question)
+            // takes nothing in any more.
+            if (process_ && process_->WaitEnd(0ms)) return true;
             const std::optional<kv::window::FrameCount> now = Frames();
-            return mark && now && TakenIn(*mark, *now);
+            if (!mark) {
+                mark = now;
+                return false;
+            }
+            return now && TakenIn(*mark, *now);
         },
         [&] { return FramesText(); });
 }
 
-void ProgramDesktop::TakeIn() {
-    const std::optional<kv::window::FrameCount> mark = Frames();
-    if (!mark) {
-        // A program that keeps no frame notes gets a rest instead.
-        std::this_thread::sleep_for(150ms);
-        return;
-    }
-    // A program that ended (the click said Yes to the end question) takes
-    // nothing in any more.
-    Wait([&] {
-        if (process_ && process_->WaitEnd(0ms)) return true;
-        const std::optional<kv::window::FrameCount> now = Frames();
-        return now && TakenIn(*mark, *now);
-    });
-}
-
 void ProgramDesktop::Click(const Place& p) {
     desk_->MoveTo(p.Cx(), p.Cy());
-    TakeIn();
+    EXPECT_TRUE(WaitTakenIn("the pointer on the place clicked"));
     desk_->Click(p.Cx(), p.Cy());
 }
 
-void ProgramDesktop::Drag(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int steps) {
-    desk_->MoveTo(x0, y0);
-    TakeIn();
-    desk_->Press(1);
-    TakeIn();
-    for (int k = 1; k <= steps; ++k) {
-        desk_->MoveTo(x0 + (x1 - x0) * k / steps, y0 + (y1 - y0) * k / steps);
-        TakeIn();
-    }
-    desk_->Release(1);
-    TakeIn();
-}
-
-::testing::AssertionResult ProgramDesktop::DragTakenIn(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int steps) {
+::testing::AssertionResult ProgramDesktop::Drag(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int steps) {
     desk_->MoveTo(x0, y0);
     if (auto r = WaitTakenIn("the pointer at the drag's start"); !r) return r;
     desk_->Press(1);

@@ -67,10 +67,6 @@ std::vector<uint32_t> Sample(kv::test::XDesktop& desk, const Place& p, int32_t s
 size_t Differences(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b);
 // Whether a place shows more than one colour.
 bool ShowsSomething(kv::test::XDesktop& desk, const Place& p, int32_t step);
-// Waits until a place shows the same for a whole second: a view the
-// program refills after a click, or a time display that has stopped (it
-// changes once a second while the song plays).
-bool Settled(kv::test::XDesktop& desk, const Place& p, int32_t step);
 
 // Pixels of the bar ruler's play colour (the default skin's orange) in a place.
 int PlayColouredPixels(kv::test::XDesktop& desk, const Place& p);
@@ -210,18 +206,19 @@ public:
     ::testing::AssertionResult WaitSongNameShown(int32_t step = 3);
     // Waits until the program has taken in what happened before the call (a
     // pointer moved, say): two frames presented, or three passes of its loop.
-    ::testing::AssertionResult WaitTakenIn(std::string_view awaited) const;
+    ::testing::AssertionResult WaitTakenIn(std::string_view awaited);
+    // Waits until a place shows the same across a frame the program drew
+    // (or three passes without one): a view refilled after a click has drawn
+    // its new content, a time display has stopped.
+    ::testing::AssertionResult Settled(const Place& p, int32_t step);
     // Moves there, waits until the program has taken the move in (its
     // rollover), and clicks.
     void Click(const Place& p);
     // Presses at one place, moves in steps to another and lets go, each step
-    // taken in by the program before the next.
-    void Drag(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int steps = 12);
-    // The same drag with every step (the pointer there, the press, each move,
-    // the release) waited for until the program has taken it in: on a busy
-    // machine a drag whose steps come faster than the program looks starts
-    // nothing.
-    ::testing::AssertionResult DragTakenIn(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int steps = 12);
+    // (the pointer there, the press, each move, the release) taken in by the
+    // program before the next: on a busy machine a drag whose steps come
+    // faster than the program looks starts nothing.
+    ::testing::AssertionResult Drag(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int steps = 12);
     // A key with Ctrl held.
     void CtrlKey(const std::string& key);
     // Letters and digits typed one by one.
@@ -258,9 +255,6 @@ public:
     Picture Screen(const std::string& step);
 
 private:
-    // Waits until the program took in the input sent before the call (see
-    // WaitTakenIn), or ended.
-    void TakeIn();
     Options options_;
     std::string skip_;
     std::unique_ptr<kv::test::XDesktop> desk_;

@@ -85,7 +85,7 @@ TEST_F(EditorDesktop, ANewUserEditsAPoolLoopHearsItAndSavesIt) {
     run.Click(run.PlaceOf("SP_BEATS", "SAMPLEPOOL"));
     ASSERT_TRUE(ProgramDesktop::Wait([&] { return ShowsSomething(desk, view, kLookStep); }))
         << "the pool's archive view shows no loops";
-    Settled(desk, view, kLookStep);
+    run.Settled(view, kLookStep);
     const auto [loopX, loopY] = FirstLoop(desk, view);
     desk.MoveTo(loopX, loopY);
     ASSERT_TRUE(run.WaitTakenIn("the pointer on the first loop"));

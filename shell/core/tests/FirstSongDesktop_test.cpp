@@ -246,7 +246,7 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
     // it once the view has settled (its first frames read the pictures).
     int32_t drumX = 0, drumY = 0;
     if (listed) {
-        Settled(desk, view, kLookStep);
+        run.Settled(view, kLookStep);
         std::tie(drumX, drumY) = FirstLoop(desk, view);
         desk.MoveTo(drumX, drumY);
         std::this_thread::sleep_for(300ms);
@@ -280,7 +280,7 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
         EXPECT_TRUE(run.Grab("3-drum"));
         run.Click(run.PlaceOf("SP_BASS", "SAMPLEPOOL"));
         std::this_thread::sleep_for(500ms);
-        Settled(desk, view, kLookStep);
+        run.Settled(view, kLookStep);
         const auto [bassX, bassY] = FirstLoop(desk, view);
         run.Drag(bassX, bassY, bar7.x + 4 + kGrab, track2.Cy());
         placed = ProgramDesktop::Wait([&] { return shows(track1) && shows(track2); });
@@ -359,7 +359,7 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
         EXPECT_TRUE(ProgramDesktop::WaitFor("Play to go dark after Space", [&] {
             return bool(run.ShowsElement("MA_PLAY", run.MainX(), run.MainY(), false));
         }));
-        EXPECT_TRUE(Settled(desk, time, kLookStep)) << "Space did not stop the song";
+        EXPECT_TRUE(run.Settled(time, kLookStep)) << "Space did not stop the song";
         // The loop off again, for the song to play through.
         run.Click(run.PlaceOf("MA_LOOP"));
         EXPECT_TRUE(ProgramDesktop::WaitFor(
@@ -510,7 +510,7 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
         // begins: the background behind it and its selection frame do not
         // count. The arranger has just widened again after the mixer: the
         // place is taken once the row has stood still.
-        Settled(desk, track1, kLookStep);
+        run.Settled(track1, kLookStep);
         const int32_t at2 = ClipLeft(desk, track1);
         ASSERT_GE(at2, 0) << "no clip on track 1";
         auto near = [&](int32_t x) { return std::abs(ClipLeft(desk, track1) - x) <= 4; };

@@ -329,7 +329,7 @@ TEST_F(GeneratorsDesktop, TheHyperAndChordGeneratorsSoundAndSaveTheirBars) {
     ASSERT_TRUE(pattern) << "the pool lists no pattern";
     const std::vector<uint32_t> startPattern = LookOf("CHORDGENERATOR", "CG_PATTERNNAME");
     const Place grid = run.PlaceOf("CG_MATRIX", "CHORDGENERATOR");
-    ASSERT_TRUE(run.DragTakenIn(pattern->first, pattern->second, grid.Cx(), grid.y + grid.h / 4));
+    ASSERT_TRUE(run.Drag(pattern->first, pattern->second, grid.Cx(), grid.y + grid.h / 4));
     EXPECT_TRUE(ProgramDesktop::WaitFor("the dropped pattern's name",
                                         [&] { return LookOf("CHORDGENERATOR", "CG_PATTERNNAME") != startPattern; }));
     run.Grab("pattern-dropped");
@@ -366,7 +366,7 @@ TEST_F(GeneratorsDesktop, TheBassGeneratorsSavedBarPlaysInTheSong) {
         run.SettledLoop(run.PlaceOf("SP_SAMPLE_WINDOW", "SAMPLEPOOL"), "mysounds");
     ASSERT_TRUE(sample) << "the pool lists no sound of the user's";
     const Place bar1 = run.PlaceOf("MA_TAKT_01"), track1 = run.PlaceOf("MA_TEXT_TRACK01");
-    ASSERT_TRUE(run.DragTakenIn(sample->first, sample->second, bar1.x + 4, track1.Cy()));
+    ASSERT_TRUE(run.Drag(sample->first, sample->second, bar1.x + 4, track1.Cy()));
     // A clip's body is light; the song view's background is dark.
     const Place cell{bar1.x, track1.y, bar1.w, track1.h};
     EXPECT_TRUE(ProgramDesktop::WaitFor("the saved bar on track 1", [&] {

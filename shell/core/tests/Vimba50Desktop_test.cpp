@@ -505,15 +505,23 @@ TEST(Vimba50Desktop, AnEchoPresetClickedInItsListApplies) {
         const uint32_t c = run.Desk().GetPixel(combo.x + combo.w - 12, y);
         return int32_t(c & 0xFF) > int32_t((c >> 16) & 0xFF) + 60;
     };
-    int32_t top = -1;
-    ASSERT_TRUE(ProgramDesktop::WaitFor("the preset list dropped down", [&] {
+    // The selected row's top and height, once the list has finished
+    // dropping: a look taken while it is drawn finds a row cut short.
+    const auto selected = [&] {
+        int32_t top = -1, row = 0;
         for (int32_t y = combo.y + combo.h; y < combo.y + 3 * combo.h && top < 0; ++y)
             if (blue(y)) top = y;
-        return top >= 0;
-    }));
-    int32_t row = 0;
-    while (blue(top + row)) ++row;
-    ASSERT_GT(row, 4);
+        while (top >= 0 && blue(top + row)) ++row;
+        return std::pair{top, row};
+    };
+    std::pair<int32_t, int32_t> band;
+    ASSERT_TRUE(run.WaitForStill(
+        "the preset list dropped down", selected, band,
+        [](const std::pair<int32_t, int32_t>& b) { return b.first >= 0 && b.second > 4; },
+        [](const std::pair<int32_t, int32_t>& b) {
+            return "the selected row at " + std::to_string(b.first) + ", " + std::to_string(b.second) + " high";
+        }));
+    const auto [top, row] = band;
     run.Grab("presets-open");
     run.Click({combo.x + 20, top + 7 * row, 1, row});
     EXPECT_TRUE(ProgramDesktop::WaitFor(
