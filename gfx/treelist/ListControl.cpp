@@ -33,7 +33,12 @@ void DrawFocusRect(const gfx2d::SurfaceView& dst, const gfx2d::Rect& r) {
 }  // namespace
 
 ListControl::ListControl(window::WindowLayer& layer, window::WindowId window, int32_t style, const CallerWindow* caller)
-    : layer_(layer), window_(window), style_(style), caller_(caller), alive_(std::make_shared<bool>(true)) {
+    : layer_(layer),
+      window_(window),
+      style_(style),
+      caller_(caller),
+      alive_(std::make_shared<bool>(true)),
+      paint_(layer, window, [this](const gfx2d::SurfaceView& dst) { PaintInto(dst); }) {
     layer_.SetHandler(window_, this);
     Invalidate();
 }
@@ -211,22 +216,9 @@ bool ListControl::SetBackgroundPicture(const std::string& path) {
 
 // ---- painting
 
-void ListControl::Invalidate() {
-    if (paintPosted_) return;
-    paintPosted_ = true;
-    std::weak_ptr<bool> alive = alive_;
-    layer_.Post([this, alive] {
-        const auto a = alive.lock();
-        if (a && *a) PaintNow();
-    });
-}
+void ListControl::Invalidate() { paint_.Request(); }
 
-void ListControl::PaintNow() {
-    paintPosted_ = false;
-    if (!layer_.Exists(window_)) return;
-    PaintInto(layer_.GetSurface(window_));
-    layer_.Invalidate(window_);
-}
+void ListControl::PaintNow() { paint_.Now(); }
 
 std::vector<HeaderItem> ListControl::HeaderItems() const {
     std::vector<HeaderItem> items;

@@ -16,6 +16,7 @@
 #include "gfx/treelist/FontDescription.h"
 #include "gfx/treelist/HeaderControl.h"
 #include "gfx/treelist/ImageList.h"
+#include "gfx/treelist/PostedPaint.h"
 #include "platform/window/WindowLayer.h"
 
 namespace kv::treelist {
@@ -144,9 +145,9 @@ private:
     int32_t topRow_ = 0;
     int32_t scrollX_ = 0;
     int32_t scrollBox_[2] = {0, 0};
-    bool paintPosted_ = false;
     KeyFlags keys_;
     std::shared_ptr<bool> alive_;
+    PostedPaint paint_;
 };
 
 }  // namespace kv::treelist

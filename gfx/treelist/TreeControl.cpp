@@ -19,7 +19,12 @@ constexpr int32_t kTextGap = 3;
 }  // namespace
 
 TreeControl::TreeControl(window::WindowLayer& layer, window::WindowId window, int32_t style, const CallerWindow* caller)
-    : layer_(layer), window_(window), style_(style), caller_(caller), alive_(std::make_shared<bool>(true)) {
+    : layer_(layer),
+      window_(window),
+      style_(style),
+      caller_(caller),
+      alive_(std::make_shared<bool>(true)),
+      paint_(layer, window, [this](const gfx2d::SurfaceView& dst) { PaintInto(dst); }) {
     layer_.SetHandler(window_, this);
     Invalidate();
 }
@@ -343,22 +348,9 @@ void TreeControl::EditKey(int32_t keyCode, int32_t character) {
 
 // ---- painting
 
-void TreeControl::Invalidate() {
-    if (paintPosted_) return;
-    paintPosted_ = true;
-    std::weak_ptr<bool> alive = alive_;
-    layer_.Post([this, alive] {
-        const auto a = alive.lock();
-        if (a && *a) PaintNow();
-    });
-}
+void TreeControl::Invalidate() { paint_.Request(); }
 
-void TreeControl::PaintNow() {
-    paintPosted_ = false;
-    if (!layer_.Exists(window_)) return;
-    PaintInto(layer_.GetSurface(window_));
-    layer_.Invalidate(window_);
-}
+void TreeControl::PaintNow() { paint_.Now(); }
 
 void TreeControl::PaintItems(const gfx2d::SurfaceView& dst, ColorValue background) const {
     gfx2d::Fill(dst, dst.GetBounds(), ToSurfaceColor(background));

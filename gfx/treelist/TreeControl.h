@@ -18,6 +18,7 @@
 #include "gfx/treelist/ColorValue.h"
 #include "gfx/treelist/FontDescription.h"
 #include "gfx/treelist/ImageList.h"
+#include "gfx/treelist/PostedPaint.h"
 #include "platform/window/WindowLayer.h"
 
 namespace kv::treelist {
@@ -183,9 +184,9 @@ private:
     ColorValue backgroundColor_ = kStartBackground;
     int32_t editItem_ = 0;
     std::string editText_;
-    bool paintPosted_ = false;
     KeyFlags keys_;
     std::shared_ptr<bool> alive_;
+    PostedPaint paint_;
 
     bool folderMode_ = false;
     FontDescription folderFont_;
