@@ -97,6 +97,20 @@ std::vector<uint32_t> Sample(kv::test::XDesktop& desk, const Place& p, int32_t s
     return out;
 }
 
+bool Light(uint32_t c) { return ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) > 450; }
+
+std::pair<int32_t, int32_t> FirstLoop(kv::test::XDesktop& desk, const Place& view) {
+    constexpr int32_t kBar = 10, kInto = 7;
+    for (int32_t y = view.y + 1; y < view.y + view.h - 1; y += 2) {
+        int32_t run = 0;
+        for (int32_t x = view.x + 1; x < view.x + view.w - 1; ++x) {
+            run = Light(desk.GetPixel(x, y)) ? run + 1 : 0;
+            if (run == kBar) return {x - kBar + kInto, y + 3};
+        }
+    }
+    return {view.x + 24, view.y + 12};
+}
+
 size_t Differences(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
     size_t n = a.size() > b.size() ? a.size() - b.size() : b.size() - a.size();
     for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
@@ -365,6 +379,23 @@ bool TakenIn(const kv::window::FrameCount& mark, const kv::window::FrameCount& n
 }
 
 }  // namespace
+
+bool ProgramDesktop::SceneShows(const std::string& scene, const std::string& element, bool active) {
+    const kv::skin::ZkSceneRecord* s = skin_->Scene(scene);
+    EXPECT_TRUE(s) << scene << " is not in the skin";
+    return s != nullptr && bool(ShowsElement(element, MainX() + s->windowLeft, MainY() + s->windowTop, active));
+}
+
+::testing::AssertionResult ProgramDesktop::WaitSceneShows(const std::string& scene, const std::string& element,
+                                                          bool active) {
+    return WaitFor(element + (active ? " lit" : " dark") + " in " + scene,
+                   [&] { return SceneShows(scene, element, active); });
+}
+
+void ProgramDesktop::Press(const std::string& scene, const std::string& element) {
+    Click(PlaceOf(element, scene));
+    desk_->MoveTo(2, 2);
+}
 
 ::testing::AssertionResult ProgramDesktop::Settled(const Place& p, int32_t step) {
     std::vector<uint32_t> last;

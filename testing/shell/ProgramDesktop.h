@@ -62,6 +62,13 @@ bool Near(uint32_t a, uint32_t b);
 // place shows, to compare one look with another (a look that skips pixels is
 // quick enough to repeat while waiting for a change).
 std::vector<uint32_t> Sample(kv::test::XDesktop& desk, const Place& p, int32_t step);
+// A light pixel: a clip's or a loop's body against the dark look.
+bool Light(uint32_t c);
+// Where the first loop of a pool listing shows: the first run of light
+// pixels as wide as a loop's title bar, row by row, moved a little into the
+// loop (the pool's caption line above the view has light letters, the
+// view's background faint waves).
+std::pair<int32_t, int32_t> FirstLoop(kv::test::XDesktop& desk, const Place& view);
 // How many of two looks' pixels differ (a look longer than the other counts
 // its extra pixels).
 size_t Differences(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b);
@@ -159,6 +166,12 @@ public:
     // The element's passive or active picture at its inset corners and the
     // middle of its left edge, with the element's window at left, top.
     ::testing::AssertionResult ShowsElement(const std::string& name, int32_t left, int32_t top, bool active);
+    // An element of a scene shows its passive (or active) picture where the
+    // scene lies on MAIN; the wait for it, and a click on it after which the
+    // pointer leaves, so that it shows its state without the rollover glow.
+    bool SceneShows(const std::string& scene, const std::string& element, bool active);
+    ::testing::AssertionResult WaitSceneShows(const std::string& scene, const std::string& element, bool active);
+    void Press(const std::string& scene, const std::string& element);
 
     // Waits for a condition, polling every 50 ms (a loaded machine starts the
     // program slowly: the default is the one generous bound of every wait,

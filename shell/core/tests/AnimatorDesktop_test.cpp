@@ -24,11 +24,6 @@ protected:
     ProgramDesktop run{{.name = "animator", .log = true}};
     kv::test::XDesktop& Desk() { return run.Desk(); }
 
-    bool Shows(const std::string& scene, const std::string& element, bool active) {
-        const kv::skin::ZkSceneRecord* s = run.Skin().Scene(scene);
-        return s != nullptr &&
-               bool(run.ShowsElement(element, run.MainX() + s->windowLeft, run.MainY() + s->windowTop, active));
-    }
     // Every look at a place is black: the 3D view of a song without pictures
     // (the skin has no pure black there).
     bool Black(const Place& p) {
@@ -56,7 +51,7 @@ TEST_F(AnimatorDesktop, TheViewFillsTheScreenWhileTheSongPlaysAndEscapeBringsThe
     run.Click(run.PlaceOf("MA_ANIMATOR"));
     Desk().MoveTo(2, 2);
     ASSERT_TRUE(ProgramDesktop::WaitFor("the animator scene's full-screen button",
-                                        [&] { return Shows("ANIMATOR", "AN_FULLSCREEN", false); }));
+                                        [&] { return run.SceneShows("ANIMATOR", "AN_FULLSCREEN", false); }));
     const Place view = run.PlaceOf("AN_PREVIEWWINDOW", "ANIMATOR");
     EXPECT_TRUE(ProgramDesktop::WaitFor(
         "the 3D view on its place", [&] { return Black(view); }, [&] { return Seen(view); }));
@@ -88,7 +83,7 @@ TEST_F(AnimatorDesktop, TheViewFillsTheScreenWhileTheSongPlaysAndEscapeBringsThe
 
     Desk().GetKey("Escape");
     EXPECT_TRUE(ProgramDesktop::WaitFor("MAIN and the scene back, the full-screen button dark", [&] {
-        return !Black(mainButton) && Shows("ANIMATOR", "AN_FULLSCREEN", false) &&
+        return !Black(mainButton) && run.SceneShows("ANIMATOR", "AN_FULLSCREEN", false) &&
                run.ShowsElement("MA_PLAY", run.MainX(), run.MainY(), true);
     }));
     EXPECT_TRUE(ProgramDesktop::WaitFor(

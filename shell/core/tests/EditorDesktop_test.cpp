@@ -24,39 +24,10 @@ using namespace std::chrono_literals;
 
 constexpr int32_t kLookStep = 4;
 
-bool Light(uint32_t c) { return ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) > 450; }
-
-// The first loop of a listing: the first run of light pixels as wide as a
-// loop's title bar, moved a little into the loop.
-std::pair<int32_t, int32_t> FirstLoop(kv::test::XDesktop& desk, const Place& view) {
-    constexpr int32_t kBar = 10;
-    for (int32_t y = view.y + 1; y < view.y + view.h - 1; y += 2) {
-        int32_t run = 0;
-        for (int32_t x = view.x + 1; x < view.x + view.w - 1; ++x) {
-            run = Light(desk.GetPixel(x, y)) ? run + 1 : 0;
-            if (run == kBar) return {x - kBar + 7, y + 3};
-        }
-    }
-    return {view.x + 24, view.y + 12};
-}
-
 class EditorDesktop : public ::testing::Test {
 protected:
     ProgramDesktop run{{.name = "editor", .log = true}};
     kv::test::XDesktop& Desk() { return run.Desk(); }
-
-    bool Shows(const std::string& scene, const std::string& element, bool active) {
-        const kv::skin::ZkSceneRecord* s = run.Skin().Scene(scene);
-        return s && bool(run.ShowsElement(element, run.MainX() + s->windowLeft, run.MainY() + s->windowTop, active));
-    }
-    ::testing::AssertionResult WaitShown(const std::string& scene, const std::string& element, bool active) {
-        return ProgramDesktop::WaitFor(element + (active ? " lit" : " dark") + " in " + scene,
-                                       [&] { return Shows(scene, element, active); });
-    }
-    void Press(const std::string& scene, const std::string& element) {
-        run.Click(run.PlaceOf(element, scene));
-        Desk().MoveTo(2, 2);
-    }
 };
 
 TEST_F(EditorDesktop, ANewUserEditsAPoolLoopHearsItAndSavesIt) {
@@ -68,8 +39,8 @@ TEST_F(EditorDesktop, ANewUserEditsAPoolLoopHearsItAndSavesIt) {
 
     // 1. "Sample Editor" opens the editor on its EQ page.
     run.Click(run.PlaceOf("MA_EFFECTBAY"));
-    ASSERT_TRUE(WaitShown("FXBOX", "FX_PLAY", false)) << "the sample editor did not open";
-    EXPECT_TRUE(WaitShown("EQ", "FX_EQ_ON", false)) << "the EQ page did not show";
+    ASSERT_TRUE(run.WaitSceneShows("FXBOX", "FX_PLAY", false)) << "the sample editor did not open";
+    EXPECT_TRUE(run.WaitSceneShows("EQ", "FX_EQ_ON", false)) << "the EQ page did not show";
     const Place wave = run.PlaceOf("FX_WAVEEDITOR", "FXBOX");
     EXPECT_TRUE(
         ProgramDesktop::WaitFor("the wave display drawn", [&] { return ShowsSomething(desk, wave, kLookStep); }));
@@ -78,7 +49,7 @@ TEST_F(EditorDesktop, ANewUserEditsAPoolLoopHearsItAndSavesIt) {
 
     // 2. A Beats loop of the pool dragged onto the wave display shows there.
     run.Click(run.PlaceOf("MA_SAMPLEPOOL"));
-    const bool poolOpen = WaitShown("SAMPLEPOOL", "SP_BEATS", false);
+    const bool poolOpen = run.WaitSceneShows("SAMPLEPOOL", "SP_BEATS", false);
     run.Grab("2-pool");
     ASSERT_TRUE(poolOpen) << "the pool did not open";
     const Place view = run.PlaceOf("SP_SAMPLE_WINDOW", "SAMPLEPOOL");
@@ -97,31 +68,31 @@ TEST_F(EditorDesktop, ANewUserEditsAPoolLoopHearsItAndSavesIt) {
     run.Grab("2-loaded");
 
     // 3. The pages change what the editor shows below the display.
-    Press("FXBOX", "FX_FXECHO");
-    EXPECT_TRUE(WaitShown("ECHO", "FX_ECHO_ON", false)) << "the echo page did not show";
-    Press("ECHO", "FX_ECHO_ON");
-    EXPECT_TRUE(WaitShown("ECHO", "FX_ECHO_ON", true)) << "echo did not switch on";
-    Press("FXBOX", "FX_FXTIME");
-    EXPECT_TRUE(WaitShown("TIME", "FX_TIME_ON", false)) << "the time page did not show";
+    run.Press("FXBOX", "FX_FXECHO");
+    EXPECT_TRUE(run.WaitSceneShows("ECHO", "FX_ECHO_ON", false)) << "the echo page did not show";
+    run.Press("ECHO", "FX_ECHO_ON");
+    EXPECT_TRUE(run.WaitSceneShows("ECHO", "FX_ECHO_ON", true)) << "echo did not switch on";
+    run.Press("FXBOX", "FX_FXTIME");
+    EXPECT_TRUE(run.WaitSceneShows("TIME", "FX_TIME_ON", false)) << "the time page did not show";
     run.Grab("3-time");
-    Press("FXBOX", "FX_FXEQ");
-    EXPECT_TRUE(WaitShown("EQ", "FX_EQ_ON", false));
+    run.Press("FXBOX", "FX_FXEQ");
+    EXPECT_TRUE(run.WaitSceneShows("EQ", "FX_EQ_ON", false));
 
     // 4. Space plays the loop with its effects; Space stops it.
     const size_t from = run.SoundLevels().size();
     desk.MoveTo(2, 2);
     desk.GetKey("space");
     EXPECT_TRUE(run.SoundRises(from)) << "the edited loop was not heard";
-    EXPECT_TRUE(WaitShown("FXBOX", "FX_PLAY", true)) << "PLAY did not light";
+    EXPECT_TRUE(run.WaitSceneShows("FXBOX", "FX_PLAY", true)) << "PLAY did not light";
     run.Grab("4-playing");
     desk.GetKey("space");
-    EXPECT_TRUE(WaitShown("FXBOX", "FX_PLAY", false)) << "Space did not stop";
+    EXPECT_TRUE(run.WaitSceneShows("FXBOX", "FX_PLAY", false)) << "Space did not stop";
     EXPECT_TRUE(run.SoundFalls()) << "the loop went on sounding";
 
     // 5. Ctrl+S proposes effect_001; Return saves it into the effect folder,
     // a whole 44.1 kHz 16-bit stereo wave, listed among the user's sounds.
     run.CtrlKey("s");
-    ASSERT_TRUE(WaitShown("DIALOGBOX", "DB_BUTTON1", false)) << "Ctrl+S asked for no name";
+    ASSERT_TRUE(run.WaitSceneShows("DIALOGBOX", "DB_BUTTON1", false)) << "Ctrl+S asked for no name";
     run.Grab("5-name");
     desk.GetKey("Return");
     const fs::path saved = run.Data() / "EFFECSAV" / "effect_001.wav";
@@ -137,7 +108,7 @@ TEST_F(EditorDesktop, ANewUserEditsAPoolLoopHearsItAndSavesIt) {
     }));
     // A name of the user's own: the proposal (effect_002.wav) erased, "myloop" typed.
     run.CtrlKey("s");
-    ASSERT_TRUE(WaitShown("DIALOGBOX", "DB_BUTTON1", false)) << "the second Ctrl+S asked for no name";
+    ASSERT_TRUE(run.WaitSceneShows("DIALOGBOX", "DB_BUTTON1", false)) << "the second Ctrl+S asked for no name";
     // The field takes the keys once clicked.
     run.Click(run.PlaceOf("DB_TEXTEDIT", "DIALOGBOX"));
     ASSERT_TRUE(run.WaitTakenIn("the click into the name field"));
@@ -157,11 +128,11 @@ TEST_F(EditorDesktop, ANewUserEditsAPoolLoopHearsItAndSavesIt) {
     ASSERT_TRUE(run.Terminate());
     ASSERT_TRUE(run.Start()) << "the restart did not show MAIN";
     run.Click(run.PlaceOf("MA_EFFECTBAY"));
-    ASSERT_TRUE(WaitShown("FXBOX", "FX_PLAY", false)) << "the sample editor did not open after the restart";
+    ASSERT_TRUE(run.WaitSceneShows("FXBOX", "FX_PLAY", false)) << "the sample editor did not open after the restart";
     EXPECT_TRUE(ProgramDesktop::WaitFor("the last loop in the display after the restart",
                                         [&] { return Differences(Sample(desk, wave, kLookStep), empty) > 100; }));
-    Press("FXBOX", "FX_FXECHO");
-    EXPECT_TRUE(WaitShown("ECHO", "FX_ECHO_ON", true)) << "echo was off after the restart";
+    run.Press("FXBOX", "FX_FXECHO");
+    EXPECT_TRUE(run.WaitSceneShows("ECHO", "FX_ECHO_ON", true)) << "echo was off after the restart";
     run.Grab("6-restart");
     EXPECT_TRUE(run.Terminate());
 }

@@ -35,9 +35,6 @@ constexpr int32_t kLookStep = 4;
 // How far right of a loop's left edge the pointer takes it.
 constexpr int32_t kGrab = 6;
 
-// A clip's light body, against the dark background and the grid's marks.
-bool Light(uint32_t c) { return ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) > 450; }
-
 // Where the first clip of a track row begins: the first of four light
 // pixels in a row along the row's middle (a clip's light body), or -1.
 int32_t ClipLeft(kv::test::XDesktop& desk, const Place& row) {
@@ -47,22 +44,6 @@ int32_t ClipLeft(kv::test::XDesktop& desk, const Place& row) {
         if (run == 4) return x - 6;
     }
     return -1;
-}
-
-// Where the first loop of a listing shows: the first run of light pixels as
-// wide as a loop's title bar, row by row, moved a little into the loop. (The
-// pool's caption line above the view has light letters, the view's
-// background faint waves.)
-std::pair<int32_t, int32_t> FirstLoop(kv::test::XDesktop& desk, const Place& view) {
-    constexpr int32_t kBar = 10;
-    for (int32_t y = view.y + 1; y < view.y + view.h - 1; y += 2) {
-        int32_t run = 0;
-        for (int32_t x = view.x + 1; x < view.x + view.w - 1; ++x) {
-            run = Light(desk.GetPixel(x, y)) ? run + 1 : 0;
-            if (run == kBar) return {x - kBar + 1 + kGrab, y + 3};
-        }
-    }
-    return {view.x + 24, view.y + 12};
 }
 
 // An exported song as the user gets it.

@@ -28,31 +28,10 @@ protected:
     ProgramDesktop run{{.name = "generators", .log = true}};
     kv::test::XDesktop& Desk() { return run.Desk(); }
 
-    const kv::skin::ZkSceneRecord& SceneOf(const std::string& scene) {
-        const kv::skin::ZkSceneRecord* s = run.Skin().Scene(scene);
-        EXPECT_TRUE(s) << scene;
-        static const kv::skin::ZkSceneRecord none{};
-        return s ? *s : none;
-    }
-    // An element of a scene shows its passive (or active) picture.
-    bool Shows(const std::string& scene, const std::string& element, bool active) {
-        const kv::skin::ZkSceneRecord& s = SceneOf(scene);
-        return bool(run.ShowsElement(element, run.MainX() + s.windowLeft, run.MainY() + s.windowTop, active));
-    }
-    ::testing::AssertionResult WaitShown(const std::string& scene, const std::string& element, bool active) {
-        return ProgramDesktop::WaitFor(element + (active ? " lit" : " dark") + " in " + scene,
-                                       [&] { return Shows(scene, element, active); });
-    }
-    // A click on a control; the pointer then leaves, so the control shows its
-    // state without the rollover glow.
-    void Press(const std::string& scene, const std::string& element) {
-        run.Click(run.PlaceOf(element, scene));
-        Desk().MoveTo(2, 2);
-    }
     // MAIN's scene key, then the scene's control on the screen.
     ::testing::AssertionResult Open(const std::string& key, const std::string& scene, const std::string& control) {
         run.Click(run.PlaceOf(key));
-        return WaitShown(scene, control, false);
+        return run.WaitSceneShows(scene, control, false);
     }
 
     // A cell of a grid: its middle on the screen, and whether it shows set.
@@ -94,10 +73,10 @@ protected:
     }
     // An on-off control lit by a press and put out by the next.
     void Toggle(const std::string& scene, const std::string& control) {
-        Press(scene, control);
-        EXPECT_TRUE(WaitShown(scene, control, true)) << control;
-        Press(scene, control);
-        EXPECT_TRUE(WaitShown(scene, control, false)) << control;
+        run.Press(scene, control);
+        EXPECT_TRUE(run.WaitSceneShows(scene, control, true)) << control;
+        run.Press(scene, control);
+        EXPECT_TRUE(run.WaitSceneShows(scene, control, false)) << control;
     }
     // What a place shows, every fourth pixel.
     std::vector<uint32_t> LookOf(const std::string& scene, const std::string& element) {
@@ -106,9 +85,9 @@ protected:
     // PLAY sounds, and a bar's preview puts PLAY out by itself.
     void PlayOnce(const std::string& scene, const std::string& play) {
         const size_t from = run.SoundLevels().size();
-        Press(scene, play);
+        run.Press(scene, play);
         EXPECT_TRUE(run.SoundRises(from)) << play << " was not heard";
-        EXPECT_TRUE(WaitShown(scene, play, false)) << play << " stayed lit after its bar";
+        EXPECT_TRUE(run.WaitSceneShows(scene, play, false)) << play << " stayed lit after its bar";
     }
 
     // A 16-bit stereo WAV of 44100 Hz with frames frames.
@@ -161,7 +140,7 @@ protected:
     void SaveAsSample(const std::string& file, uint32_t frames) {
         Desk().MoveTo(2, 2);
         run.CtrlKey("s");
-        ASSERT_TRUE(WaitShown("DIALOGBOX", "DB_BUTTON1", false)) << "Ctrl+S asked for no name";
+        ASSERT_TRUE(run.WaitSceneShows("DIALOGBOX", "DB_BUTTON1", false)) << "Ctrl+S asked for no name";
         run.Grab(file + "-name");
         Desk().GetKey("Return");
         const fs::path saved = run.Data() / "RECSAV" / file;
@@ -183,7 +162,7 @@ protected:
         SetCells(scene, grid, steps, 16, 25);
         // The first note made the bar's pattern; its keys sound one by one.
         size_t from = run.SoundLevels().size();
-        Press(scene, p + "KEY_13");
+        run.Press(scene, p + "KEY_13");
         EXPECT_TRUE(run.SoundRises(from)) << "the key button was not heard";
         Toggle(scene, p + "METRO");
         run.Grab(scene);
@@ -191,10 +170,10 @@ protected:
         SaveAsSample(file, 75600);
         EXPECT_TRUE(HoldsSound(run.Data() / "RECSAV" / file));
 
-        Press(scene, p + "LOOP");
-        EXPECT_TRUE(WaitShown(scene, p + "LOOP", true));
+        run.Press(scene, p + "LOOP");
+        EXPECT_TRUE(run.WaitSceneShows(scene, p + "LOOP", true));
         from = run.SoundLevels().size();
-        Press(scene, p + "PLAY");
+        run.Press(scene, p + "PLAY");
         EXPECT_TRUE(run.SoundRises(from)) << "the loop was not heard";
         const Cell first = CellOf(scene, grid, 1, 13, 16, 25), last = CellOf(scene, grid, 13, 13, 16, 25);
         EXPECT_TRUE(ProgramDesktop::WaitFor("the running column on step 13",
@@ -202,14 +181,14 @@ protected:
         EXPECT_TRUE(ProgramDesktop::WaitFor("the running column back on step 1",
                                             [&] { return CellShows(grid, first, CellLook::Running); }));
         run.Grab(scene + "-looping");
-        EXPECT_TRUE(WaitShown(scene, p + "PLAY", true)) << "PLAY went out while looping";
-        Press(scene, p + "STOP");
-        EXPECT_TRUE(WaitShown(scene, p + "PLAY", false)) << "STOP left PLAY lit";
+        EXPECT_TRUE(run.WaitSceneShows(scene, p + "PLAY", true)) << "PLAY went out while looping";
+        run.Press(scene, p + "STOP");
+        EXPECT_TRUE(run.WaitSceneShows(scene, p + "PLAY", false)) << "STOP left PLAY lit";
         EXPECT_TRUE(run.SoundFalls()) << "the loop played on after STOP";
-        Press(scene, p + "LOOP");
-        EXPECT_TRUE(WaitShown(scene, p + "LOOP", false));
+        run.Press(scene, p + "LOOP");
+        EXPECT_TRUE(run.WaitSceneShows(scene, p + "LOOP", false));
 
-        Press(scene, p + "CLEAR");
+        run.Press(scene, p + "CLEAR");
         for (const auto& [col, row] : steps) {
             const Cell c = CellOf(scene, grid, col, row, 16, 25);
             EXPECT_TRUE(ProgramDesktop::WaitFor("step " + std::to_string(col) + " cleared in " + grid,
@@ -230,20 +209,20 @@ TEST_F(GeneratorsDesktop, PadKeysAndTheGrooveGridSoundAndSaveTheirBar) {
     Desk().GetKey("e");
     EXPECT_TRUE(run.SoundRises(from)) << "the pad key E was not heard";
     from = run.SoundLevels().size();
-    Press("DRUMPADS", "DP_PAD02");
+    run.Press("DRUMPADS", "DP_PAD02");
     EXPECT_TRUE(run.SoundRises(from)) << "pad 2 was not heard";
     // The editor: another pad, its switches and sliders.
     const Place sampleName = run.PlaceOf("DP_PAD01_SAMPLENAME_TEXT", "DRUMPADS");
     const std::vector<uint32_t> firstPad = Sample(Desk(), sampleName, 2);
-    Press("DRUMPADS", "DP_ED02");
+    run.Press("DRUMPADS", "DP_ED02");
     EXPECT_TRUE(ProgramDesktop::WaitFor("the editor to show pad 2's sample",
                                         [&] { return Sample(Desk(), sampleName, 2) != firstPad; }));
     run.Grab("pad-editor");
     for (const char* control : {"DP_PAD01_FX", "DP_PAD01_REVERSE"}) {
-        Press("DRUMPADS", control);
-        EXPECT_TRUE(WaitShown("DRUMPADS", control, true)) << control;
-        Press("DRUMPADS", control);
-        EXPECT_TRUE(WaitShown("DRUMPADS", control, false)) << control;
+        run.Press("DRUMPADS", control);
+        EXPECT_TRUE(run.WaitSceneShows("DRUMPADS", control, true)) << control;
+        run.Press("DRUMPADS", control);
+        EXPECT_TRUE(run.WaitSceneShows("DRUMPADS", control, false)) << control;
     }
     for (const char* slider : {"DP_PAD01_VOLUME_SCROLL", "DP_PAD01_PITCH_SCROLL", "DP_PAN"}) {
         const Place p = run.PlaceOf(slider, "DRUMPADS");
@@ -251,15 +230,15 @@ TEST_F(GeneratorsDesktop, PadKeysAndTheGrooveGridSoundAndSaveTheirBar) {
     }
 
     // The step grid: a kick on every beat plays one bar and saves.
-    Press("DRUMPADS", "DP_GG_MATRIX");
-    ASSERT_TRUE(WaitShown("DRUMMATRIX", "DM_PLAY", false)) << "the step grid did not open";
+    run.Press("DRUMPADS", "DP_GG_MATRIX");
+    ASSERT_TRUE(run.WaitSceneShows("DRUMMATRIX", "DM_PLAY", false)) << "the step grid did not open";
     SetCells("DRUMMATRIX", "DM_MATRIX", {{1, 1}, {5, 1}, {9, 1}, {13, 1}}, 16, 16);
     run.Grab("groove");
     for (const char* toggle : {"DM_METRONOME", "DM_RECORD"}) {
-        Press("DRUMMATRIX", toggle);
-        EXPECT_TRUE(WaitShown("DRUMMATRIX", toggle, true)) << toggle;
-        Press("DRUMMATRIX", toggle);
-        EXPECT_TRUE(WaitShown("DRUMMATRIX", toggle, false)) << toggle;
+        run.Press("DRUMMATRIX", toggle);
+        EXPECT_TRUE(run.WaitSceneShows("DRUMMATRIX", toggle, true)) << toggle;
+        run.Press("DRUMMATRIX", toggle);
+        EXPECT_TRUE(run.WaitSceneShows("DRUMMATRIX", toggle, false)) << toggle;
     }
     PlayOnce("DRUMMATRIX", "DM_PLAY");
     SaveAsSample("groove_001.wav", 75600);
@@ -276,54 +255,54 @@ TEST_F(GeneratorsDesktop, TheHyperAndChordGeneratorsSoundAndSaveTheirBars) {
 
     // The chord generator: the start pattern with the start sound.
     ASSERT_TRUE(Open("MA_CHORDGENERATOR", "CHORDGENERATOR", "CG_PLAY"));
-    Press("CHORDGENERATOR", "CG_STACCATO");
-    EXPECT_TRUE(WaitShown("CHORDGENERATOR", "CG_STACCATO", true));
-    Press("CHORDGENERATOR", "CG_STACCATO");
-    EXPECT_TRUE(WaitShown("CHORDGENERATOR", "CG_STACCATO", false));
+    run.Press("CHORDGENERATOR", "CG_STACCATO");
+    EXPECT_TRUE(run.WaitSceneShows("CHORDGENERATOR", "CG_STACCATO", true));
+    run.Press("CHORDGENERATOR", "CG_STACCATO");
+    EXPECT_TRUE(run.WaitSceneShows("CHORDGENERATOR", "CG_STACCATO", false));
     run.Grab("chord");
     // Each bar of the pattern shows its own chords; the first shows again.
     const std::vector<uint32_t> bar1 = LookOf("CHORDGENERATOR", "CG_MATRIX");
     std::string lit = "CG_BAR_01";
     for (const char* bar : {"CG_BAR_02", "CG_BAR_03", "CG_BAR_04"}) {
-        Press("CHORDGENERATOR", bar);
-        EXPECT_TRUE(WaitShown("CHORDGENERATOR", bar, true)) << bar;
-        EXPECT_TRUE(WaitShown("CHORDGENERATOR", lit, false)) << lit << " stayed lit beside " << bar;
+        run.Press("CHORDGENERATOR", bar);
+        EXPECT_TRUE(run.WaitSceneShows("CHORDGENERATOR", bar, true)) << bar;
+        EXPECT_TRUE(run.WaitSceneShows("CHORDGENERATOR", lit, false)) << lit << " stayed lit beside " << bar;
         lit = bar;
         EXPECT_TRUE(ProgramDesktop::WaitFor(std::string(bar) + "'s chords in the grid",
                                             [&] { return LookOf("CHORDGENERATOR", "CG_MATRIX") != bar1; }));
     }
-    Press("CHORDGENERATOR", "CG_BAR_01");
-    EXPECT_TRUE(WaitShown("CHORDGENERATOR", "CG_BAR_01", true));
-    EXPECT_TRUE(WaitShown("CHORDGENERATOR", lit, false));
+    run.Press("CHORDGENERATOR", "CG_BAR_01");
+    EXPECT_TRUE(run.WaitSceneShows("CHORDGENERATOR", "CG_BAR_01", true));
+    EXPECT_TRUE(run.WaitSceneShows("CHORDGENERATOR", lit, false));
     EXPECT_TRUE(ProgramDesktop::WaitFor("the first bar's chords in the grid again",
                                         [&] { return LookOf("CHORDGENERATOR", "CG_MATRIX") == bar1; }));
     size_t from = run.SoundLevels().size();
-    Press("CHORDGENERATOR", "CG_PLAY");
+    run.Press("CHORDGENERATOR", "CG_PLAY");
     EXPECT_TRUE(run.SoundRises(from)) << "the chord pattern was not heard";
-    Press("CHORDGENERATOR", "CG_STOP");
-    EXPECT_TRUE(WaitShown("CHORDGENERATOR", "CG_PLAY", false));
+    run.Press("CHORDGENERATOR", "CG_STOP");
+    EXPECT_TRUE(run.WaitSceneShows("CHORDGENERATOR", "CG_PLAY", false));
     EXPECT_TRUE(run.SoundFalls()) << "the pattern played on after STOP";
     // Looped, it plays until STOP.
-    Press("CHORDGENERATOR", "CG_LOOP");
-    EXPECT_TRUE(WaitShown("CHORDGENERATOR", "CG_LOOP", true));
+    run.Press("CHORDGENERATOR", "CG_LOOP");
+    EXPECT_TRUE(run.WaitSceneShows("CHORDGENERATOR", "CG_LOOP", true));
     from = run.SoundLevels().size();
-    Press("CHORDGENERATOR", "CG_PLAY");
+    run.Press("CHORDGENERATOR", "CG_PLAY");
     EXPECT_TRUE(run.SoundRises(from)) << "the looped pattern was not heard";
-    EXPECT_TRUE(WaitShown("CHORDGENERATOR", "CG_PLAY", true));
-    Press("CHORDGENERATOR", "CG_STOP");
-    EXPECT_TRUE(WaitShown("CHORDGENERATOR", "CG_PLAY", false));
+    EXPECT_TRUE(run.WaitSceneShows("CHORDGENERATOR", "CG_PLAY", true));
+    run.Press("CHORDGENERATOR", "CG_STOP");
+    EXPECT_TRUE(run.WaitSceneShows("CHORDGENERATOR", "CG_PLAY", false));
     EXPECT_TRUE(run.SoundFalls()) << "the loop played on after STOP";
-    Press("CHORDGENERATOR", "CG_LOOP");
-    EXPECT_TRUE(WaitShown("CHORDGENERATOR", "CG_LOOP", false));
+    run.Press("CHORDGENERATOR", "CG_LOOP");
+    EXPECT_TRUE(run.WaitSceneShows("CHORDGENERATOR", "CG_LOOP", false));
 
     // A pattern of the pool dropped on the scene: its name shows, its chords
     // play; the pool closes again.
     run.Click(run.PlaceOf("MA_SAMPLEPOOL"));
-    ASSERT_TRUE(WaitShown("SAMPLEPOOL", "SP_MYSOUNDS", false)) << "the pool did not open over the scene";
+    ASSERT_TRUE(run.WaitSceneShows("SAMPLEPOOL", "SP_MYSOUNDS", false)) << "the pool did not open over the scene";
     // The group's buttons are laid out anew for the chord generator: the
     // view's patterns (their names seen when the drop lands) tell that the
     // press reached the button.
-    Press("SAMPLEPOOL", "SP_PATTERNS");
+    run.Press("SAMPLEPOOL", "SP_PATTERNS");
     const std::optional<std::pair<int32_t, int32_t>> pattern =
         run.SettledLoop(run.PlaceOf("SP_SAMPLE_WINDOW", "SAMPLEPOOL"), "patterns");
     ASSERT_TRUE(pattern) << "the pool lists no pattern";
@@ -334,12 +313,13 @@ TEST_F(GeneratorsDesktop, TheHyperAndChordGeneratorsSoundAndSaveTheirBars) {
                                         [&] { return LookOf("CHORDGENERATOR", "CG_PATTERNNAME") != startPattern; }));
     run.Grab("pattern-dropped");
     run.Click(run.PlaceOf("MA_SAMPLEPOOL"));
-    EXPECT_TRUE(ProgramDesktop::WaitFor("the pool closed", [&] { return !Shows("SAMPLEPOOL", "SP_MYSOUNDS", false); }));
+    EXPECT_TRUE(ProgramDesktop::WaitFor("the pool closed",
+                                        [&] { return !run.SceneShows("SAMPLEPOOL", "SP_MYSOUNDS", false); }));
     from = run.SoundLevels().size();
-    Press("CHORDGENERATOR", "CG_PLAY");
+    run.Press("CHORDGENERATOR", "CG_PLAY");
     EXPECT_TRUE(run.SoundRises(from)) << "the dropped pattern was not heard";
-    Press("CHORDGENERATOR", "CG_STOP");
-    EXPECT_TRUE(WaitShown("CHORDGENERATOR", "CG_PLAY", false));
+    run.Press("CHORDGENERATOR", "CG_STOP");
+    EXPECT_TRUE(run.WaitSceneShows("CHORDGENERATOR", "CG_PLAY", false));
     SaveAsSample("chord_001.wav", 302400);
     EXPECT_TRUE(HoldsSound(run.Data() / "RECSAV" / "chord_001.wav"));
 
@@ -357,11 +337,11 @@ TEST_F(GeneratorsDesktop, TheBassGeneratorsSavedBarPlaysInTheSong) {
     // The song view, with the pool's own sounds under it; nothing plays in
     // the song (the grid was cleared) until the saved bar is on track 1.
     run.Click(run.PlaceOf("MA_MAIN"));
-    ASSERT_TRUE(WaitShown("MAIN", "MA_MAIN", true)) << "the song view did not come back";
+    ASSERT_TRUE(run.WaitSceneShows("MAIN", "MA_MAIN", true)) << "the song view did not come back";
     run.Click(run.PlaceOf("MA_SAMPLEPOOL"));
-    ASSERT_TRUE(WaitShown("SAMPLEPOOL", "SP_MYSOUNDS", false)) << "the pool did not open";
-    Press("SAMPLEPOOL", "SP_MYSOUNDS");
-    ASSERT_TRUE(WaitShown("SAMPLEPOOL", "SP_MYSOUNDS", true));
+    ASSERT_TRUE(run.WaitSceneShows("SAMPLEPOOL", "SP_MYSOUNDS", false)) << "the pool did not open";
+    run.Press("SAMPLEPOOL", "SP_MYSOUNDS");
+    ASSERT_TRUE(run.WaitSceneShows("SAMPLEPOOL", "SP_MYSOUNDS", true));
     const std::optional<std::pair<int32_t, int32_t>> sample =
         run.SettledLoop(run.PlaceOf("SP_SAMPLE_WINDOW", "SAMPLEPOOL"), "mysounds");
     ASSERT_TRUE(sample) << "the pool lists no sound of the user's";
@@ -376,9 +356,9 @@ TEST_F(GeneratorsDesktop, TheBassGeneratorsSavedBarPlaysInTheSong) {
     }));
     run.Grab("bass-on-track-1");
     const size_t from = run.SoundLevels().size();
-    Press("MAIN", "MA_PLAY");
+    run.Press("MAIN", "MA_PLAY");
     EXPECT_TRUE(run.SoundRises(from)) << "the saved bar on track 1 was not heard in the song";
-    Press("MAIN", "MA_STOP");
+    run.Press("MAIN", "MA_STOP");
     EXPECT_TRUE(run.SoundFalls());
     EXPECT_TRUE(run.Terminate());
 }
