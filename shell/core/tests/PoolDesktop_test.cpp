@@ -35,12 +35,12 @@ namespace {
 using namespace std::chrono_literals;
 
 // A clip's body is light grey or white; the view's background is dark.
-bool Light(uint32_t c) { return ((c >> 16) & 0xFF) > 150 && ((c >> 8) & 0xFF) > 150 && (c & 0xFF) > 150; }
+bool Whitish(uint32_t c) { return ((c >> 16) & 0xFF) > 150 && ((c >> 8) & 0xFF) > 150 && (c & 0xFF) > 150; }
 
 int LightPixels(const Picture& s, const Place& p) {
     int n = 0;
     for (int32_t y = p.y; y < p.y + p.h && y < s.height; ++y)
-        for (int32_t x = p.x; x < p.x + p.w && x < s.width; ++x) n += Light(s.At(x, y)) ? 1 : 0;
+        for (int32_t x = p.x; x < p.x + p.w && x < s.width; ++x) n += Whitish(s.At(x, y)) ? 1 : 0;
     return n;
 }
 
@@ -49,7 +49,7 @@ int LightPixels(const Picture& s, const Place& p) {
 std::optional<std::pair<int32_t, int32_t>> FirstClip(const Picture& s, const Place& view) {
     for (int32_t y = view.y; y < view.y + view.h && y < s.height; ++y)
         for (int32_t x = view.x; x < view.x + view.w && x < s.width; ++x)
-            if (Light(s.At(x, y))) return std::pair{x + 6, y + 4};
+            if (Whitish(s.At(x, y))) return std::pair{x + 6, y + 4};
     return std::nullopt;
 }
 
@@ -67,7 +67,7 @@ NameInk NameInkIn(const Picture& s, int32_t left, int32_t top, int32_t width, in
     };
     auto lightNear = [&](int32_t x, int32_t y, int32_t step) {
         for (int32_t k = 1; k <= 6; ++k)
-            if (x + k * step >= 0 && x + k * step < s.width && Light(s.At(x + k * step, y))) return true;
+            if (x + k * step >= 0 && x + k * step < s.width && Whitish(s.At(x + k * step, y))) return true;
         return false;
     };
     NameInk ink;
