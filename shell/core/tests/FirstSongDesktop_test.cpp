@@ -16,7 +16,6 @@
 #include <fstream>
 #include <iostream>
 #include <string>
-#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -107,15 +106,17 @@ protected:
         const Place middle = Middle();
         // The pointer rests beside MAIN, away from where the dialog opens.
         Desk().MoveTo(2, 2);
-        std::this_thread::sleep_for(300ms);
-        const uint32_t closed = Desk().GetPixel(middle.x, middle.y);
+        EXPECT_TRUE(run.WaitTakenIn("the pointer beside MAIN"));
+        const uint32_t closed = run.SettledPixel(middle.x, middle.y);
         auto shown = [&] { return Desk().GetPixel(middle.x, middle.y) != closed; };
         run.CtrlKey(key);
         if (!ProgramDesktop::Wait(shown)) {
             ADD_FAILURE() << "Ctrl+" << key << ": no dialog";
             return false;
         }
-        std::this_thread::sleep_for(1000ms);
+        // Keys typed before the dialog has drawn its name field would go to
+        // the arranger.
+        EXPECT_TRUE(run.WaitTakenIn("the dialog of Ctrl+" + key));
         run.Type(name);
         run.Grab("dialog-" + key + "-" + name);
         Desk().GetKey("Return");
@@ -230,7 +231,7 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
         run.Settled(view, kLookStep);
         std::tie(drumX, drumY) = FirstLoop(desk, view);
         desk.MoveTo(drumX, drumY);
-        std::this_thread::sleep_for(300ms);
+        EXPECT_TRUE(run.WaitTakenIn("the pointer on the first loop"));
         const size_t ticks = run.SoundLevels().size();
         desk.Click(drumX, drumY);
         desk.Click(drumX, drumY);
@@ -255,12 +256,14 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
         // settled again (a click on a category fills it anew). The pointer
         // rests on a loop before it is taken, as a user's does.
         desk.MoveTo(drumX, drumY);
-        std::this_thread::sleep_for(500ms);
+        EXPECT_TRUE(run.WaitTakenIn("the pointer resting on the loop"));
         run.Drag(drumX, drumY, bar2.x + 4 + kGrab, track1.Cy());
         ProgramDesktop::Wait([&] { return shows(track1); });
         EXPECT_TRUE(run.Grab("3-drum"));
+        const std::vector<uint32_t> drums = Sample(desk, view, kLookStep);
         run.Click(run.PlaceOf("SP_BASS", "SAMPLEPOOL"));
-        std::this_thread::sleep_for(500ms);
+        EXPECT_TRUE(ProgramDesktop::WaitFor("the view refilled with the bass loops",
+                                            [&] { return Sample(desk, view, kLookStep) != drums; }));
         run.Settled(view, kLookStep);
         const auto [bassX, bassY] = FirstLoop(desk, view);
         run.Drag(bassX, bassY, bar7.x + 4 + kGrab, track2.Cy());
@@ -421,7 +424,7 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
 
     // 7. A restart and Ctrl+O "first": the mixer's settings are back.
     ASSERT_TRUE(run.Start()) << "the restart did not show MAIN";
-    std::this_thread::sleep_for(1000ms);
+    EXPECT_TRUE(run.WaitSongNameShown());
     EXPECT_TRUE(run.Grab("7-restart"));
     // The restart opened the last song already; the user opens it again.
     const fs::file_time_type savedAt = fs::last_write_time(mixes / "first.mix");
@@ -485,7 +488,6 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
                 return std::string("track 1 ") + (shows(track1) ? "shows" : "empty") + ", track 2 " +
                        (shows(track2) ? "shows" : "empty");
             }));
-        std::this_thread::sleep_for(500ms);
         const Place bar2 = run.PlaceOf("MA_TAKT_02"), bar6 = run.PlaceOf("MA_TAKT_06");
         // The clip's place along the row's middle, where its light body
         // begins: the background behind it and its selection frame do not
@@ -515,7 +517,7 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
         ASSERT_TRUE(ProgramDesktop::WaitFor(
             "the end question", [&] { return BoxShown(); }, [&] { return std::string(BoxMessage().message()); }));
         PressBox("DB_BUTTON1");
-        std::this_thread::sleep_for(500ms);
+        EXPECT_TRUE(run.WaitTakenIn("Yes to the end question"));
         EXPECT_FALSE(run.Process().WaitEnd(1s)) << "the changed song was dropped without a question";
         EXPECT_TRUE(ProgramDesktop::WaitFor(
             "the question before the song is dropped", [&] { return BoxShown(); },

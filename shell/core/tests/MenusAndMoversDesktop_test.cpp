@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <thread>
 
 #include "testing/shell/ProgramDesktop.h"
 
@@ -49,7 +48,8 @@ TEST(Vimba50Menus, MenuKeyTipAndTheBoxMovedByItsTitleBar) {
     // A rest on the play key shows its tip above the pointer; a move hides it.
     const int tipTop = py - 40, tipLeft = px - 10;
     desk.MoveTo(px + 200, py - 300);
-    std::this_thread::sleep_for(700ms);
+    ASSERT_TRUE(run.WaitTakenIn("the pointer away from the play key"));
+    ASSERT_TRUE(run.Settled({tipLeft, tipTop, 160, 30}, 2));
     const int tipBefore = InkIn(desk, tipLeft, tipTop, 160, 30);
     desk.MoveTo(px, py);
     EXPECT_TRUE(ProgramDesktop::WaitFor(

@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <string>
-#include <thread>
 
 #include "testing/shell/ProgramDesktop.h"
 
@@ -36,8 +35,8 @@ TEST(OpenDialogDesktop, TheTypedNameOpensTheSong) {
         ASSERT_TRUE(fs::exists(song));
         const fs::file_time_type before = fs::last_write_time(song);
         desk.MoveTo(2, 2);
-        std::this_thread::sleep_for(300ms);
-        const uint32_t closed = desk.GetPixel(mx, my);
+        ASSERT_TRUE(run.WaitTakenIn("the pointer beside MAIN"));
+        const uint32_t closed = run.SettledPixel(mx, my);
         auto shown = [&] { return desk.GetPixel(mx, my) != closed; };
 
         run.CtrlKey("o");
@@ -47,7 +46,7 @@ TEST(OpenDialogDesktop, TheTypedNameOpensTheSong) {
         if (atOnce) run.Type("start");
         ASSERT_TRUE(ProgramDesktop::WaitFor("Ctrl+O's dialog", shown));
         if (!atOnce) run.Type("start");
-        std::this_thread::sleep_for(500ms);
+        EXPECT_TRUE(run.WaitTakenIn("the typed name"));
         run.Grab("typed-" + std::to_string(round + 1));
         desk.GetKey("Return");
         const bool gone = ProgramDesktop::Wait([&] { return !shown(); });

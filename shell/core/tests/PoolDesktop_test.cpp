@@ -117,7 +117,6 @@ protected:
         run.Click(InPool(button));
         if (!ProgramDesktop::Wait([&] { return Shown(button, true); }))
             return ::testing::AssertionFailure() << button << " is not lit";
-        std::this_thread::sleep_for(500ms);
         screen = run.Screen(step);
         return ::testing::AssertionSuccess();
     }
@@ -220,8 +219,8 @@ protected:
         const kv::skin::ZkSceneRecord* main = run.Skin().Scene("MAIN");
         const int32_t mx = run.MainX() + main->windowWidth / 2, my = run.MainY() + main->windowHeight / 2;
         Desk().MoveTo(2, 2);
-        std::this_thread::sleep_for(300ms);
-        const uint32_t closed = Desk().GetPixel(mx, my);
+        if (auto r = run.WaitTakenIn("the pointer beside MAIN"); !r) return r;
+        const uint32_t closed = run.SettledPixel(mx, my);
         auto open = [&] { return Desk().GetPixel(mx, my) != closed; };
         auto seen = [&] {
             return "MAIN's middle " + kv::test::PixelText(Desk().GetPixel(mx, my)) + ", without a dialog " +
@@ -230,11 +229,13 @@ protected:
         run.CtrlKey(key);
         if (::testing::AssertionResult shown = ProgramDesktop::WaitFor("the dialog of Ctrl+" + key, open, seen); !shown)
             return shown;
-        std::this_thread::sleep_for(1000ms);
+        // Keys typed before the dialog has drawn its name field would go to
+        // the arranger.
+        if (auto r = run.WaitTakenIn("the dialog of Ctrl+" + key); !r) return r;
         if (name.empty()) {
             // The only file of the folder, first in the list: a double click.
             Desk().MoveTo(mx - 200, my - 119);
-            std::this_thread::sleep_for(200ms);
+            if (auto r = run.WaitTakenIn("the pointer on the folder's file"); !r) return r;
             Desk().Click(mx - 200, my - 119);
             Desk().Click(mx - 200, my - 119);
             run.Grab("dialog-" + key);
@@ -249,12 +250,13 @@ protected:
     // The name in the box's edit field replaced by a typed one.
     void TypeInBox(const std::string& text) {
         run.Click(InBox("DB_TEXTEDIT"));
-        // The window manager hands the box the keyboard a moment later.
-        std::this_thread::sleep_for(300ms);
+        // Keys that come before the window system hands the box the keyboard
+        // are still the box's (the window layer keeps them for it).
+        EXPECT_TRUE(run.WaitTakenIn("the click in the box's name field"));
         Desk().GetKey("End");
         for (int i = 0; i < 40; ++i) Desk().GetKey("BackSpace");
         for (char c : text) Desk().GetKey(c == ' ' ? "space" : std::string(1, c));
-        std::this_thread::sleep_for(300ms);
+        EXPECT_TRUE(run.WaitTakenIn("the typed name"));
     }
     // A user sample's menu entry (of the six of "My sounds"), the clip
     // selected first.
@@ -262,13 +264,13 @@ protected:
         const auto clip = run.SettledLoop(view, step + "-view");
         if (!clip) return ::testing::AssertionFailure() << "My sounds shows no clip";
         Desk().Click(clip->first, clip->second);
-        std::this_thread::sleep_for(300ms);
+        if (auto r = run.WaitTakenIn("the click on the clip"); !r) return r;
         const int height = RightClickMenu(clip->first, clip->second, step + "-menu");
         if (height == 0) return ::testing::AssertionFailure() << "no menu on the user's sample";
         PickEntry(clip->first, clip->second, height, entry, 6);
         if (!ProgramDesktop::Wait([&] { return BoxShown(); }))
             return ::testing::AssertionFailure() << "no box for entry " << entry;
-        std::this_thread::sleep_for(300ms);
+        if (auto r = run.WaitTakenIn("the box of entry " + std::to_string(entry)); !r) return r;
         run.Grab(step + "-box");
         return ::testing::AssertionSuccess();
     }
@@ -394,7 +396,7 @@ TEST_F(PoolDesktop, ARightClickAfterTheHandRestedOpensTheMenu) {
             const int32_t x = spot.first, y = spot.second;
             const std::string step = "rest-" + std::to_string(x) + "-" + std::to_string(rest.count());
             Desk().MoveTo(x - 20, y);
-            std::this_thread::sleep_for(100ms);
+            EXPECT_TRUE(run.WaitTakenIn("the pointer beside the spot"));
             Desk().MoveTo(x, y);
             std::this_thread::sleep_for(rest);
             // What the menu will cover, once the program has drawn the rest:

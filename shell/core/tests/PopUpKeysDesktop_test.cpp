@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "testing/shell/ProgramDesktop.h"
@@ -55,7 +54,7 @@ protected:
         const std::vector<uint32_t> hidden = Sample(Desk(), s, kPopUpLookStep),
                                     value = Sample(Desk(), v, kPopUpLookStep);
         Desk().MoveTo(k.Cx(), k.Cy());
-        std::this_thread::sleep_for(300ms);
+        EXPECT_TRUE(run.WaitTakenIn(key + ": the pointer on the key"));
         Desk().Press(1);
         const bool shown = ProgramDesktop::Wait([&] { return Sample(Desk(), s, kPopUpLookStep) != hidden; });
         run.Grab(key + "-popped");
@@ -64,7 +63,7 @@ protected:
         // from there to beyond the track's left end.
         for (int step = 1; step <= 10; ++step) {
             Desk().MoveTo(s.x + s.w / 2 - step * (s.w / 2 + 20) / 10, s.Cy());
-            std::this_thread::sleep_for(30ms);
+            EXPECT_TRUE(run.WaitTakenIn(key + ": step " + std::to_string(step) + " of the drag"));
         }
         const bool followed = ProgramDesktop::Wait([&] { return Sample(Desk(), v, kPopUpLookStep) != value; });
         run.Grab(key + "-dragged");

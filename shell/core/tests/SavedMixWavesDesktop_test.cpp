@@ -17,7 +17,6 @@
 #include <iterator>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "activex/filedialog/ChooserWindow.h"
@@ -170,13 +169,15 @@ struct DialogSpot {
     // Ctrl+key, then waits until the dialog shows.
     ::testing::AssertionResult Open(const std::string& key) {
         run.Desk().MoveTo(x, run.MainY() + 10);
-        std::this_thread::sleep_for(300ms);
-        closed = run.Desk().GetPixel(x, y);
+        if (auto r = run.WaitTakenIn("the pointer at MAIN's top"); !r) return r;
+        closed = run.SettledPixel(x, y);
         run.CtrlKey(key);
         ::testing::AssertionResult shown = ProgramDesktop::WaitFor(
             "the dialog of Ctrl+" + key, [&] { return run.Desk().GetPixel(x, y) != closed; }, [&] { return Seen(); });
-        std::this_thread::sleep_for(300ms);
-        return shown;
+        if (!shown) return shown;
+        // Keys typed before the dialog has drawn its fields would go to the
+        // arranger.
+        return run.WaitTakenIn("the dialog of Ctrl+" + key + " drawn");
     }
     ::testing::AssertionResult Gone() {
         return ProgramDesktop::WaitFor(
@@ -207,7 +208,6 @@ TEST(SavedMixWavesDesktop, APackedSongSoundsWithItsWaveGone) {
         ASSERT_TRUE(packBox) << "the save dialog has no pack box";
 
         ASSERT_TRUE(run.Start()) << "MAIN did not show";
-        std::this_thread::sleep_for(1s);
         DialogSpot spot(run);
 
         // The wave into the sample pool: its path typed into the import dialog.
@@ -215,16 +215,14 @@ TEST(SavedMixWavesDesktop, APackedSongSoundsWithItsWaveGone) {
         for (const std::string& key : waveKeys) run.Desk().GetKey(key);
         run.Desk().GetKey("Return");
         ASSERT_TRUE(spot.Gone()) << "the import dialog stayed";
-        std::this_thread::sleep_for(500ms);
+        EXPECT_TRUE(run.WaitTakenIn("the import"));
 
         // Saved as "packed" with the box ticked, as a user clicks it.
         ASSERT_TRUE(spot.Open("s")) << "Ctrl+S showed no dialog";
-        run.Desk().MoveTo(packBox->Cx(), packBox->Cy());
-        std::this_thread::sleep_for(200ms);
-        run.Desk().Click(packBox->Cx(), packBox->Cy());
-        std::this_thread::sleep_for(300ms);
+        run.Click(*packBox);
+        EXPECT_TRUE(run.WaitTakenIn("the click on the pack box"));
         run.Type("packed");
-        std::this_thread::sleep_for(300ms);
+        EXPECT_TRUE(run.WaitTakenIn("the typed name"));
         EXPECT_TRUE(run.Grab("save-dialog"));
         run.Desk().GetKey("Return");
         const fs::path packed = run.Data() / "Mix" / "packed.mix";
@@ -242,7 +240,6 @@ TEST(SavedMixWavesDesktop, APackedSongSoundsWithItsWaveGone) {
     fs::create_directories(run.Data() / "Mix");
     fs::copy_file(keep.Path() / "packed.mix", run.Data() / "Mix" / "packed.mix");
     ASSERT_TRUE(run.Start()) << "MAIN did not show";
-    std::this_thread::sleep_for(1s);
     DialogSpot spot(run);
     ASSERT_TRUE(spot.Open("o")) << "Ctrl+O showed no dialog";
     run.Type("packed");
@@ -251,7 +248,8 @@ TEST(SavedMixWavesDesktop, APackedSongSoundsWithItsWaveGone) {
     // The packed wave comes out into the waves folder.
     EXPECT_TRUE(ProgramDesktop::WaitFor("the packed wave back in the waves folder",
                                         [&] { return fs::exists(run.Data() / "MIXWAVES" / kWave); }));
-    std::this_thread::sleep_for(1s);
+    // The song is in once its name shows.
+    EXPECT_TRUE(run.WaitSongNameShown());
 
     ASSERT_TRUE(spot.Open("e")) << "Ctrl+E showed no dialog";
     run.Type("reloaded");

@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -43,29 +42,42 @@ protected:
             return dark;
         return Settles(run->PlaceOf("MA_DISPLAY_TIME"), "the time display").first;
     }
-    // Waits until a place shows the same in two looks half a second apart,
-    // and answers that look.
+    // Waits until a place shows the same in two looks at least half a
+    // second apart with a frame the program drew between them (or three
+    // passes of its loop, when it draws nothing), and answers that look: a
+    // running time display steps in tenths, so looks closer together may
+    // agree, and looks that came before the program's next frame say
+    // nothing on a busy machine.
     std::pair<::testing::AssertionResult, std::vector<uint32_t>> Settles(const Place& place, const std::string& what) {
         std::vector<uint32_t> last = Sample(Desk(), place, kTransportLookStep);
+        std::optional<kv::window::FrameCount> mark = run->Frames();
+        auto lookedAt = std::chrono::steady_clock::now();
         int changes = 0;
         ::testing::AssertionResult settled = ProgramDesktop::WaitFor(
-            what + " to stand for half a second",
+            what + " to stand across half a second and a frame",
             [&] {
-                std::this_thread::sleep_for(500ms);
-                std::vector<uint32_t> now = Sample(Desk(), place, kTransportLookStep);
-                const bool stands = now == last;
+                const std::optional<kv::window::FrameCount> now = run->Frames();
+                if (!mark || !now || std::chrono::steady_clock::now() - lookedAt < 500ms ||
+                    (now->presented == mark->presented && now->passes < mark->passes + 3)) {
+                    if (!mark) mark = now;
+                    return false;
+                }
+                std::vector<uint32_t> look = Sample(Desk(), place, kTransportLookStep);
+                mark = run->Frames();
+                lookedAt = std::chrono::steady_clock::now();
+                const bool stands = look == last;
                 changes += !stands;
-                last = std::move(now);
+                last = std::move(look);
                 return stands;
             },
-            [&] { return std::to_string(changes) + " changes"; });
+            [&] { return std::to_string(changes) + " changes, " + run->FramesText(); });
         return {settled, last};
     }
     // Space with the pointer resting over the arranger, as a user's does.
     void Space() {
         const Place arranger = run->PlaceOf("MA_TRACKWINDOW"), track3 = run->PlaceOf("MA_TEXT_TRACK03");
         Desk().MoveTo(arranger.x + arranger.w - 60, track3.Cy());
-        std::this_thread::sleep_for(200ms);
+        EXPECT_TRUE(run->WaitTakenIn("the pointer over the arranger"));
         Desk().GetKey("space");
     }
     // The play button shows its lit picture.
@@ -101,17 +113,14 @@ TEST_F(TransportDesktop, SpaceStopsAndPlaysAgainAfterALoopDraggedFromThePoolAndA
         run->SettledLoop(run->PlaceOf("SP_SAMPLE_WINDOW", "SAMPLEPOOL"), "pool");
     ASSERT_TRUE(loop) << "the pool shows no loop";
     const Place bar15 = run->PlaceOf("MA_TAKT_15"), track1 = run->PlaceOf("MA_TEXT_TRACK01");
-    Desk().MoveTo(loop->first, loop->second);
-    std::this_thread::sleep_for(500ms);
-    run->Drag(loop->first, loop->second, bar15.x + 4, track1.Cy());
-    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(run->Drag(loop->first, loop->second, bar15.x + 4, track1.Cy()));
     run->Grab("dragged");
     PlayStopPlayStop("drag");
 
     // A click into the arranger's empty space, right of the clip.
     const Place arranger = run->PlaceOf("MA_TRACKWINDOW"), track5 = run->PlaceOf("MA_TEXT_TRACK05");
     run->Click({arranger.x + arranger.w - 40, track5.Cy(), 1, 1});
-    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(run->WaitTakenIn("the click into the arranger"));
     PlayStopPlayStop("click");
 
     // Left playing, the song stops by itself at its end.

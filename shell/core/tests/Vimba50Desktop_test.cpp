@@ -15,7 +15,6 @@
 #include <functional>
 #include <iostream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "shell/core/Startup.h"
@@ -331,9 +330,7 @@ TEST(Vimba50Desktop, TheRulerTakesAClickAndTheArrowKeyWindsTheSong) {
     ASSERT_TRUE(ProgramDesktop::WaitFor("bar 1 marked", [&] { return PlayColouredPixels(desk, cell1) > 0; }));
     EXPECT_EQ(PlayColouredPixels(desk, cell5), 0);
 
-    desk.MoveTo(cell5.Cx(), cell5.Cy());
-    std::this_thread::sleep_for(200ms);
-    desk.Click(cell5.Cx(), cell5.Cy());
+    run.Click(cell5);
     EXPECT_TRUE(
         ProgramDesktop::WaitFor("cell 5 in the play colour", [&] { return PlayColouredPixels(desk, cell5) > 0; }));
     EXPECT_TRUE(ProgramDesktop::WaitFor(
@@ -388,9 +385,7 @@ TEST(Vimba50Desktop, TheMixerOpensAndItsFirstStripFollowsTheMouse) {
         [&] { return run.ShowsSeen(arranger, arrangerActive, 3, 3); }));
 
     const Place mixerButton = place("MA_MIXER");
-    desk.MoveTo(mixerButton.Cx(), mixerButton.Cy());
-    std::this_thread::sleep_for(200ms);
-    desk.Click(mixerButton.Cx(), mixerButton.Cy());
+    run.Click(mixerButton);
     const Place solo = place("MX_SOLO01", "MIXER");
     const Picture soloPassive = skin.PictureOf(skin.Element("MX_SOLO01")->Passive);
     ASSERT_GT(soloPassive.width, 4);
@@ -450,8 +445,8 @@ TEST(Vimba50Desktop, ANewUserSavesAndExportsThroughTheDialogs) {
         ProgramDesktop::WaitFor("the program up, bar 1 marked", [&] { return PlayColouredPixels(desk, cell1) > 0; }));
     const int32_t cx = ox + main->windowWidth / 2, cy = oy + main->windowHeight / 2;
     desk.MoveTo(cx, cy - 200);
-    std::this_thread::sleep_for(300ms);
-    const uint32_t closed = desk.GetPixel(cx, cy);
+    ASSERT_TRUE(run.WaitTakenIn("the pointer above MAIN's middle"));
+    const uint32_t closed = run.SettledPixel(cx, cy);
     auto dialogShown = [&] { return desk.GetPixel(cx, cy) != closed; };
 
     const fs::path data = run.Data();
@@ -466,7 +461,9 @@ TEST(Vimba50Desktop, ANewUserSavesAndExportsThroughTheDialogs) {
         run.CtrlKey(c.key);
         ASSERT_TRUE(ProgramDesktop::WaitFor(std::string(c.title) + " open", dialogShown,
                                             [&] { return kv::test::PixelText(desk.GetPixel(cx, cy)); }));
-        std::this_thread::sleep_for(300ms);
+        // Keys typed before the dialog has drawn its name field would go to
+        // the arranger.
+        ASSERT_TRUE(run.WaitTakenIn(std::string(c.title) + " drawn"));
         run.Type("first");
         desk.GetKey("Return");
         EXPECT_TRUE(ProgramDesktop::WaitFor(c.file.string() + " written", [&] { return fs::exists(c.file); }));

@@ -14,7 +14,6 @@
 #include <functional>
 #include <iostream>
 #include <string>
-#include <thread>
 
 #include "common/WavFile.h"
 #include "testing/shell/ProgramDesktop.h"
@@ -88,20 +87,22 @@ TEST(MixerExportDesktop, FaderAndPanOfTheMixerReachTheExportedSong) {
         [&] { return kv::test::PixelText(desk.GetPixel(arrangerButton.Cx(), arrangerButton.y + 3)); }))
         << (run.Grab("start") ? "" : "")
         << (run.Process().WaitEnd(20ms) ? " ended " + std::to_string(run.Process().status) : "") << run.Log();
-    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(run.WaitSongNameShown());
 
     // The skinned dialog opens over the middle of MAIN: that spot changes.
     const int32_t cx = run.MainX() + main->windowWidth / 2, cy = run.MainY() + main->windowHeight / 2;
     const fs::path waves = run.Data() / "MIXWAVES";
     auto exportAs = [&](const std::string& name) -> ::testing::AssertionResult {
         desk.MoveTo(cx, run.MainY() + 10);
-        std::this_thread::sleep_for(300ms);
-        const uint32_t closed = desk.GetPixel(cx, cy);
+        if (auto r = run.WaitTakenIn("the pointer at MAIN's top"); !r) return r;
+        const uint32_t closed = run.SettledPixel(cx, cy);
         run.CtrlKey("e");
         if (auto shown = ProgramDesktop::WaitFor("the export dialog", [&] { return desk.GetPixel(cx, cy) != closed; });
             !shown)
             return shown;
-        std::this_thread::sleep_for(300ms);
+        // Keys typed before the dialog has drawn its name field would go to
+        // the arranger.
+        if (auto r = run.WaitTakenIn("the export dialog drawn"); !r) return r;
         run.Type(name);
         desk.GetKey("Return");
         const fs::path file = waves / (name + ".wav");
@@ -135,7 +136,7 @@ TEST(MixerExportDesktop, FaderAndPanOfTheMixerReachTheExportedSong) {
     ASSERT_TRUE(ProgramDesktop::WaitFor(
         "the mixer open", [&] { return desk.GetPixel(volume.x + volume.w / 2, volume.y + volume.h / 2) != before; },
         [&] { return kv::test::PixelText(desk.GetPixel(volume.x + volume.w / 2, volume.y + volume.h / 2)); }));
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(run.Settled(volume, 1));
     // A horizontal scroller's head centre runs between half a head from
     // either end; the head is taken at its centre (value 500 there) and
     // moved by the share of that track; it keeps the last place the program
@@ -144,17 +145,7 @@ TEST(MixerExportDesktop, FaderAndPanOfTheMixerReachTheExportedSong) {
         const int32_t travel = s.w - 2 * (head / 2);
         const int32_t x0 = s.x + s.w / 2, x1 = x0 + int32_t(std::lround(travel * (to - 0.5)));
         const int32_t y = s.y + s.h / 2;
-        desk.MoveTo(x0, y);
-        std::this_thread::sleep_for(200ms);
-        desk.Press(1);
-        std::this_thread::sleep_for(200ms);
-        for (int k = 1; k <= 10; ++k) {
-            desk.MoveTo(x0 + (x1 - x0) * k / 10, y);
-            std::this_thread::sleep_for(50ms);
-        }
-        std::this_thread::sleep_for(700ms);
-        desk.Release(1);
-        std::this_thread::sleep_for(500ms);
+        EXPECT_TRUE(run.Drag(x0, y, x1, y, 10));
     };
     const kv::skin::ZkElementRecord *volumeRecord = run.Skin().Element("MX_VOL_01"),
                                     *panRecord = run.Skin().Element("MX_PAN_01");
