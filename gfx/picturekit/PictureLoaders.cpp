@@ -19,8 +19,12 @@ bool Picture::LoadBmp(FileReader& file) {
     if (file.Seek(0, FileReader::kFromStart) != 0 || file.Read(head, sizeof head) != int64_t(sizeof head)) return false;
     const auto bmp = detail::ParseBmpHead(head, kPictureBits, kMaxLoadedSide);
     if (!bmp) return false;
-    Buffer b;
+    // A head may promise far more pixels than the file holds: the file's
+    // length is checked before a buffer of that size is taken.
     const int64_t bytes = bmp->DataBytes();
+    const int64_t length = file.Seek(0, FileReader::kFromEnd);
+    if (length < 0 || bmp->dataOffset > length || bytes > length - bmp->dataOffset) return false;
+    Buffer b;
     if (!Allocate(b, bytes)) return false;
     if (file.Seek(bmp->dataOffset, FileReader::kFromStart) != bmp->dataOffset || file.Read(b.data(), bytes) != bytes)
         return false;

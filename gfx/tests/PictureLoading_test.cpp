@@ -107,6 +107,7 @@ TEST_F(Loading, HostileAndUnsupportedBmpsLeaveTheEarlierPicture) {
         {"sizes whose 32-bit product wraps", Bmp(0x10000, 0x10000, 24, kRows3x2)},
         {"height INT32_MIN", Bmp(1, INT32_MIN, 24, kRows3x2)},
         {"data beyond the file", Bmp(3, 2, 24, kRows3x2, 0, 0x7FFFFFF0)},
+        {"16000 x 16000 promised by a file of 24 pixel bytes", Bmp(16000, -16000, 24, kRows3x2)},
         {"header only", std::vector<uint8_t>(head.begin(), head.begin() + 30)},
         {"empty", {}},
     };
