@@ -25,6 +25,19 @@ public:
     virtual void Normal3d(double x, double y, double z) = 0;
     virtual void TexCoord2d(double s, double t) = 0;
     virtual void Vertex3d(double x, double y, double z) = 0;
+    virtual void PushAttrib(unsigned mask) = 0;
+    virtual void PopAttrib() = 0;
+    virtual void PushMatrix() = 0;
+    virtual void PopMatrix() = 0;
+    // Sixteen values, column-major.
+    virtual void MultMatrixf(const float* m) = 0;
+    virtual void Rotate(double degrees, double x, double y, double z) = 0;
+    virtual void Scale(double x, double y, double z) = 0;
+    virtual void Materialf(unsigned face, unsigned name, float value) = 0;
+    virtual void Materialfv(unsigned face, unsigned name, const float* values) = 0;
+    virtual void ColorMaterial(unsigned face, unsigned mode) = 0;
+    virtual void Color4f(float r, float g, float b, float a) = 0;
+    virtual void DepthMask(bool write) = 0;
 };
 
 // Does nothing: drawing when there is no context.
@@ -48,6 +61,18 @@ public:
     void Normal3d(double, double, double) override {}
     void TexCoord2d(double, double) override {}
     void Vertex3d(double, double, double) override {}
+    void PushAttrib(unsigned) override {}
+    void PopAttrib() override {}
+    void PushMatrix() override {}
+    void PopMatrix() override {}
+    void MultMatrixf(const float*) override {}
+    void Rotate(double, double, double, double) override {}
+    void Scale(double, double, double) override {}
+    void Materialf(unsigned, unsigned, float) override {}
+    void Materialfv(unsigned, unsigned, const float*) override {}
+    void ColorMaterial(unsigned, unsigned) override {}
+    void Color4f(float, float, float, float) override {}
+    void DepthMask(bool) override {}
 };
 
 }  // namespace kv::animator

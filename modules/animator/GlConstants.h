@@ -42,5 +42,13 @@ inline constexpr unsigned kGlNearestMipmapLinear = 0x2702;
 inline constexpr unsigned kGlLinearMipmapLinear = 0x2703;
 inline constexpr unsigned kGlRepeat = 0x2901;
 inline constexpr unsigned kGlClampToEdge = 0x812F;
+inline constexpr unsigned kGlEnableBit = 0x2000;
+inline constexpr unsigned kGlColorMaterial = 0x0B57;
+inline constexpr unsigned kGlFrontAndBack = 0x0408;
+inline constexpr unsigned kGlAmbientAndDiffuse = 0x1602;
+inline constexpr unsigned kGlShininess = 0x1601;
+inline constexpr unsigned kGlEmission = 0x1600;
+inline constexpr unsigned kGlOne = 0x0001;
+inline constexpr unsigned kGlTriangles = 0x0004;
 
 }  // namespace kv::animator

@@ -25,5 +25,19 @@ void FixedFunctionGl::End() { glEnd(); }
 void FixedFunctionGl::Normal3d(double x, double y, double z) { glNormal3d(x, y, z); }
 void FixedFunctionGl::TexCoord2d(double s, double t) { glTexCoord2d(s, t); }
 void FixedFunctionGl::Vertex3d(double x, double y, double z) { glVertex3d(x, y, z); }
+void FixedFunctionGl::PushAttrib(unsigned mask) { glPushAttrib(mask); }
+void FixedFunctionGl::PopAttrib() { glPopAttrib(); }
+void FixedFunctionGl::PushMatrix() { glPushMatrix(); }
+void FixedFunctionGl::PopMatrix() { glPopMatrix(); }
+void FixedFunctionGl::MultMatrixf(const float* m) { glMultMatrixf(m); }
+void FixedFunctionGl::Rotate(double degrees, double x, double y, double z) { glRotated(degrees, x, y, z); }
+void FixedFunctionGl::Scale(double x, double y, double z) { glScaled(x, y, z); }
+void FixedFunctionGl::Materialf(unsigned face, unsigned name, float value) { glMaterialf(face, name, value); }
+void FixedFunctionGl::Materialfv(unsigned face, unsigned name, const float* values) {
+    glMaterialfv(face, name, values);
+}
+void FixedFunctionGl::ColorMaterial(unsigned face, unsigned mode) { glColorMaterial(face, mode); }
+void FixedFunctionGl::Color4f(float r, float g, float b, float a) { glColor4f(r, g, b, a); }
+void FixedFunctionGl::DepthMask(bool write) { glDepthMask(write ? GL_TRUE : GL_FALSE); }
 
 }  // namespace kv::animator

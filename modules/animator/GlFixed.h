@@ -24,6 +24,18 @@ public:
     void Normal3d(double x, double y, double z) override;
     void TexCoord2d(double s, double t) override;
     void Vertex3d(double x, double y, double z) override;
+    void PushAttrib(unsigned mask) override;
+    void PopAttrib() override;
+    void PushMatrix() override;
+    void PopMatrix() override;
+    void MultMatrixf(const float* m) override;
+    void Rotate(double degrees, double x, double y, double z) override;
+    void Scale(double x, double y, double z) override;
+    void Materialf(unsigned face, unsigned name, float value) override;
+    void Materialfv(unsigned face, unsigned name, const float* values) override;
+    void ColorMaterial(unsigned face, unsigned mode) override;
+    void Color4f(float r, float g, float b, float a) override;
+    void DepthMask(bool write) override;
 };
 
 }  // namespace kv::animator

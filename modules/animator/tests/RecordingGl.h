@@ -33,6 +33,24 @@ public:
     void Normal3d(double x, double y, double z) override { Add("Normal3d %g %g %g", x, y, z); }
     void TexCoord2d(double s, double t) override { Add("TexCoord2d %g %g", s, t); }
     void Vertex3d(double x, double y, double z) override { Add("Vertex3d %g %g %g", x, y, z); }
+    void PushAttrib(unsigned m) override { Add("PushAttrib %x", m); }
+    void PopAttrib() override { Add("PopAttrib"); }
+    void PushMatrix() override { Add("PushMatrix"); }
+    void PopMatrix() override { Add("PopMatrix"); }
+    void MultMatrixf(const float* m) override {
+        Add("MultMatrixf %g %g %g %g", double(m[0]), double(m[5]), double(m[10]), double(m[15]));
+    }
+    void Rotate(double a, double x, double y, double z) override { Add("Rotate %g %g %g %g", a, x, y, z); }
+    void Scale(double x, double y, double z) override { Add("Scale %g %g %g", x, y, z); }
+    void Materialf(unsigned f, unsigned n, float v) override { Add("Materialf %x %x %g", f, n, double(v)); }
+    void Materialfv(unsigned f, unsigned n, const float* v) override {
+        Add("Materialfv %x %x %g %g %g %g", f, n, double(v[0]), double(v[1]), double(v[2]), double(v[3]));
+    }
+    void ColorMaterial(unsigned f, unsigned m) override { Add("ColorMaterial %x %x", f, m); }
+    void Color4f(float r, float g, float b, float a) override {
+        Add("Color4f %g %g %g %g", double(r), double(g), double(b), double(a));
+    }
+    void DepthMask(bool w) override { Add("DepthMask %d", int(w)); }
 
     bool Has(const std::string& line) const {
         for (const auto& c : calls)
