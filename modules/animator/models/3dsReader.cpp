@@ -182,10 +182,18 @@ int ReadMapFile(C3dsChunkInput& in, I3dsBuilder& m) {
     return 1;
 }
 
+// A component from 0 to 1 as 0..255, truncated; values outside the range
+// (and NaN) saturate instead of overflowing the conversion.
+int ColorByte(float f) {
+    const float v = f * 255.0f;
+    if (!(v > 0.0f)) return 0;
+    return v >= 255.0f ? 255 : int(v);
+}
+
 int ReadColorFloats(C3dsChunkInput& in, I3dsBuilder& m) {
     float c[3];
     if (!in.Floats(c, 3)) return 0;
-    m.SetColor(int(c[0] * 255.0f), int(c[1] * 255.0f), int(c[2] * 255.0f));
+    m.SetColor(ColorByte(c[0]), ColorByte(c[1]), ColorByte(c[2]));
     return 1;
 }
 

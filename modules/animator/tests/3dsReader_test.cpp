@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -129,11 +130,14 @@ std::vector<Case> Cases() {
                      }),
                      1,
                      {"BeginObject box", "AddSmoothingGroup 1", "AddSmoothingGroup 2"}});
-    cases.push_back({"FloatColourIsTruncatedToBytes",
+    cases.push_back({"FloatColourIsTruncatedAndSaturated",
                      InMaterial([](C3dsWriter& w) {
                          w.Begin(0xA020);
                          w.Begin(0x0010);
                          Vertex(w, 1.0f, 0.5f, 0.0f);
+                         w.End();
+                         w.Begin(0x0010);
+                         Vertex(w, -3e10f, 7.0f, std::nanf(""));
                          w.End();
                          w.Begin(0x0011);
                          w.U8(1);
@@ -143,7 +147,7 @@ std::vector<Case> Cases() {
                          w.End();
                      }),
                      1,
-                     {"BeginMaterial m", "SelectDiffuse", "SetColor 255 127 0", "SetColor 1 2 3"}});
+                     {"BeginMaterial m", "SelectDiffuse", "SetColor 255 127 0", "SetColor 0 255 0", "SetColor 1 2 3"}});
     cases.push_back({"PercentagesIntegerAndFloat",
                      InMaterial([](C3dsWriter& w) {
                          w.Begin(0xA050);
