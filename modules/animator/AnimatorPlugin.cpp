@@ -8,6 +8,7 @@
 #include "modules/animator/ChunkReader.h"
 #include "modules/animator/GlApi.h"
 #include "modules/animator/TextureProp.h"
+#include "modules/animator/clips/3dsClip.h"
 
 namespace kv::animator {
 namespace {
@@ -339,8 +340,12 @@ IArrangeObj* CAnimatorPlugin::CreateArrangeObj(const KVGUID& type) {
         track = new CAnimObjectTrack(lock_);
     } else if (type == KvId::BackgroundTrack) {
         track = new CAnimBackgroundTrack(lock_);
+    } else if (type == KvId::_3DSClip) {
+        return new C3dsClip([this] {
+            Guard guard(lock_);
+            return objectPath_;
+        });
     } else {
-        // The clip kinds arrive with their models.
         return nullptr;
     }
     Guard guard(lock_);
@@ -350,6 +355,12 @@ IArrangeObj* CAnimatorPlugin::CreateArrangeObj(const KVGUID& type) {
 
 void CAnimatorPlugin::DestroyArrangeObj(IArrangeObj* obj) {
     Guard guard(lock_);
+    // Clips (and their clones) are this module's parameter owners; tracks
+    // are not.
+    if (auto* clip = dynamic_cast<CParamOwner*>(obj)) {
+        delete clip;
+        return;
+    }
     CTrackBase* track = KnownTrack(obj);
     if (track == nullptr || track == defaultBackground_.get()) return;
     // A track still in the list leaves it first, so no frame draws it.
