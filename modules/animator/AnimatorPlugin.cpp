@@ -9,6 +9,7 @@
 #include "modules/animator/GlApi.h"
 #include "modules/animator/TextureProp.h"
 #include "modules/animator/clips/3dsClip.h"
+#include "modules/animator/clips/LSystemClip.h"
 
 namespace kv::animator {
 namespace {
@@ -345,6 +346,8 @@ IArrangeObj* CAnimatorPlugin::CreateArrangeObj(const KVGUID& type) {
             Guard guard(lock_);
             return objectPath_;
         });
+    } else if (type == KvId::VimbarLSystem) {
+        return new CLSystem();
     } else {
         return nullptr;
     }
