@@ -10,6 +10,8 @@
 #include "modules/animator/TextureProp.h"
 #include "modules/animator/clips/3dsClip.h"
 #include "modules/animator/clips/LSystemClip.h"
+#include "modules/animator/clips/Skybox.h"
+#include "modules/animator/clips/Skywall.h"
 
 namespace kv::animator {
 namespace {
@@ -348,6 +350,10 @@ IArrangeObj* CAnimatorPlugin::CreateArrangeObj(const KVGUID& type) {
         });
     } else if (type == KvId::VimbarLSystem) {
         return new CLSystem();
+    } else if (type == KvId::Skybox) {
+        return new CSkybox();
+    } else if (type == KvId::Skywall) {
+        return new CSkywall();
     } else {
         return nullptr;
     }

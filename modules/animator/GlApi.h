@@ -38,9 +38,17 @@ public:
     virtual void ColorMaterial(unsigned face, unsigned mode) = 0;
     virtual void Color4f(float r, float g, float b, float a) = 0;
     virtual void DepthMask(bool write) = 0;
+    virtual void Ortho(double left, double right, double bottom, double top, double zNear, double zFar) = 0;
+    // GL_MODELVIEW_MATRIX, GL_PROJECTION_MATRIX (16 values), GL_DEPTH_RANGE (2).
+    virtual void GetDoublev(unsigned name, double* out) = 0;
+    // GL_VIEWPORT (4 values).
+    virtual void GetIntegerv(unsigned name, int* out) = 0;
+    // The depth buffer's value at one window pixel.
+    virtual float ReadDepth(int x, int y) = 0;
 };
 
-// Does nothing: drawing when there is no context.
+// Does nothing: drawing when there is no context. Queries answer identity
+// matrices, the depth range 0..1 and an empty viewport.
 class NullGl final : public GlApi {
 public:
     void MatrixMode(unsigned) override {}
@@ -73,6 +81,19 @@ public:
     void ColorMaterial(unsigned, unsigned) override {}
     void Color4f(float, float, float, float) override {}
     void DepthMask(bool) override {}
+    void Ortho(double, double, double, double, double, double) override {}
+    void GetDoublev(unsigned name, double* out) override;
+    void GetIntegerv(unsigned, int* out) override { out[0] = out[1] = out[2] = out[3] = 0; }
+    float ReadDepth(int, int) override { return 1.0f; }
 };
+
+inline void NullGl::GetDoublev(unsigned name, double* out) {
+    if (name == 0x0B70) {  // GL_DEPTH_RANGE
+        out[0] = 0.0;
+        out[1] = 1.0;
+        return;
+    }
+    for (int i = 0; i < 16; ++i) out[i] = i % 5 == 0 ? 1.0 : 0.0;
+}
 
 }  // namespace kv::animator

@@ -50,5 +50,13 @@ inline constexpr unsigned kGlShininess = 0x1601;
 inline constexpr unsigned kGlEmission = 0x1600;
 inline constexpr unsigned kGlOne = 0x0001;
 inline constexpr unsigned kGlTriangles = 0x0004;
+inline constexpr unsigned kGlQuadStrip = 0x0008;
+inline constexpr unsigned kGlTexture = 0x1702;
+inline constexpr unsigned kGlLightingBit = 0x0040;
+inline constexpr unsigned kGlModelviewMatrix = 0x0BA6;
+inline constexpr unsigned kGlProjectionMatrix = 0x0BA7;
+inline constexpr unsigned kGlViewport = 0x0BA2;
+inline constexpr unsigned kGlDepthRange = 0x0B70;
+inline constexpr unsigned kGlOneMinusSrcColor = 0x0301;
 
 }  // namespace kv::animator

@@ -39,5 +39,15 @@ void FixedFunctionGl::Materialfv(unsigned face, unsigned name, const float* valu
 void FixedFunctionGl::ColorMaterial(unsigned face, unsigned mode) { glColorMaterial(face, mode); }
 void FixedFunctionGl::Color4f(float r, float g, float b, float a) { glColor4f(r, g, b, a); }
 void FixedFunctionGl::DepthMask(bool write) { glDepthMask(write ? GL_TRUE : GL_FALSE); }
+void FixedFunctionGl::Ortho(double left, double right, double bottom, double top, double zNear, double zFar) {
+    glOrtho(left, right, bottom, top, zNear, zFar);
+}
+void FixedFunctionGl::GetDoublev(unsigned name, double* out) { glGetDoublev(name, out); }
+void FixedFunctionGl::GetIntegerv(unsigned name, int* out) { glGetIntegerv(name, out); }
+float FixedFunctionGl::ReadDepth(int x, int y) {
+    float depth = 0.0f;
+    glReadPixels(x, y, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+    return depth;
+}
 
 }  // namespace kv::animator

@@ -36,6 +36,10 @@ public:
     void ColorMaterial(unsigned face, unsigned mode) override;
     void Color4f(float r, float g, float b, float a) override;
     void DepthMask(bool write) override;
+    void Ortho(double left, double right, double bottom, double top, double zNear, double zFar) override;
+    void GetDoublev(unsigned name, double* out) override;
+    void GetIntegerv(unsigned name, int* out) override;
+    float ReadDepth(int x, int y) override;
 };
 
 }  // namespace kv::animator

@@ -15,7 +15,6 @@ namespace kv::animator {
 namespace {
 
 constexpr const char* kEmptySlot = "<leer>";
-constexpr unsigned kGlLightingBit = 0x0040;
 
 const KVGUID* const kSlotIds[C3dsClip::kSlots] = {&KvId::Texture1, &KvId::Texture2, &KvId::Texture3,
                                                   &KvId::Texture4, &KvId::Texture5, &KvId::Texture6};

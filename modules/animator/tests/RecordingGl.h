@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "modules/animator/GlApi.h"
+#include "modules/animator/GlConstants.h"
 
 namespace kv::animator::test {
 
@@ -51,6 +52,30 @@ public:
         Add("Color4f %g %g %g %g", double(r), double(g), double(b), double(a));
     }
     void DepthMask(bool w) override { Add("DepthMask %d", int(w)); }
+    void Ortho(double l, double r, double b, double t, double n, double f) override {
+        Add("Ortho %g %g %g %g %g %g", l, r, b, t, n, f);
+    }
+    // Answers what the test set below.
+    void GetDoublev(unsigned name, double* out) override {
+        if (name == kGlDepthRange) {
+            out[0] = 0.0;
+            out[1] = 1.0;
+            return;
+        }
+        const double* m = name == kGlProjectionMatrix ? projection : modelview;
+        for (int i = 0; i < 16; ++i) out[i] = m[i];
+    }
+    void GetIntegerv(unsigned, int* out) override {
+        for (int i = 0; i < 4; ++i) out[i] = viewport[i];
+    }
+    float ReadDepth(int x, int y) override {
+        Add("ReadDepth %d %d", x, y);
+        return depth;
+    }
+    double modelview[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    double projection[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    int viewport[4] = {0, 0, 160, 120};
+    float depth = 1.0f;
 
     bool Has(const std::string& line) const {
         for (const auto& c : calls)
