@@ -12,6 +12,8 @@
 #include "modules/animator/clips/LSystemClip.h"
 #include "modules/animator/clips/Skybox.h"
 #include "modules/animator/clips/Skywall.h"
+#include "modules/animator/clips/Stars.h"
+#include "modules/animator/clips/Tunnel.h"
 
 namespace kv::animator {
 namespace {
@@ -350,6 +352,10 @@ IArrangeObj* CAnimatorPlugin::CreateArrangeObj(const KVGUID& type) {
         });
     } else if (type == KvId::VimbarLSystem) {
         return new CLSystem();
+    } else if (type == KvId::VezezeVazev) {
+        return new CStars();
+    } else if (type == KvId::VimbarTunnel) {
+        return new CTunnel();
     } else if (type == KvId::Skybox) {
         return new CSkybox();
     } else if (type == KvId::Skywall) {

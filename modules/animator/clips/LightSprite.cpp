@@ -33,7 +33,7 @@ ProjectionRecord CLightSprite::ReadProjection(GlApi& gl) {
     return r;
 }
 
-void CLightSprite::TestVisibility(GlApi& gl, const ProjectionRecord& record) {
+void CLightSprite::TestVisibility(GlApi& gl, const ProjectionRecord& record, bool sizedInPixels) {
     visible = 0;
     const auto w = Project(record, position);
     if (!w || !std::isfinite(w->x) || !std::isfinite(w->y)) return;
@@ -43,6 +43,7 @@ void CLightSprite::TestVisibility(GlApi& gl, const ProjectionRecord& record) {
     if (!(w->z > record.depthNear)) return;
     if (!(double(gl.ReadDepth(int(tx), int(ty))) >= w->z)) return;
     visible = 1;
+    if (!sizedInPixels) return;
     const auto next = UnProject(record, {w->x + 1.0, w->y, w->z});
     halfSize = next ? (*next - position).Length() * referenceHalfSize : 0.0;
 }

@@ -16,8 +16,9 @@ public:
 
     // Reads the matrices, the viewport and the near depth from GL.
     static ProjectionRecord ReadProjection(GlApi& gl);
-    // Sets the visible flag and, when visible, the half size in scene units.
-    void TestVisibility(GlApi& gl, const ProjectionRecord& record);
+    // Sets the visible flag and, when visible and the sprite is sized in
+    // pixels, the half size in scene units at the sprite's depth.
+    void TestVisibility(GlApi& gl, const ProjectionRecord& record, bool sizedInPixels = true);
     virtual void Draw(GlApi& gl, const CSceneCamera& camera) const;
 
     void SetTexture(CTextureNode* node) { texture_ = TextureRef(node); }
