@@ -9,6 +9,7 @@
 #include "modules/animator/GlApi.h"
 #include "modules/animator/TextureProp.h"
 #include "modules/animator/clips/3dsClip.h"
+#include "modules/animator/clips/Fluids.h"
 #include "modules/animator/clips/LSystemClip.h"
 #include "modules/animator/clips/Skybox.h"
 #include "modules/animator/clips/Skywall.h"
@@ -356,6 +357,10 @@ IArrangeObj* CAnimatorPlugin::CreateArrangeObj(const KVGUID& type) {
         return new CStars();
     } else if (type == KvId::VimbarTunnel) {
         return new CTunnel();
+    } else if (type == KvId::AniFluids) {
+        auto* fluids = new CFluids();
+        fluids->Attach(window_->Textures());
+        return fluids;
     } else if (type == KvId::Skybox) {
         return new CSkybox();
     } else if (type == KvId::Skywall) {

@@ -41,10 +41,16 @@ public:
     virtual void Ortho(double left, double right, double bottom, double top, double zNear, double zFar) = 0;
     // GL_MODELVIEW_MATRIX, GL_PROJECTION_MATRIX (16 values), GL_DEPTH_RANGE (2).
     virtual void GetDoublev(unsigned name, double* out) = 0;
-    // GL_VIEWPORT (4 values).
+    // GL_VIEWPORT (4 values), GL_MAX_TEXTURE_SIZE (1).
     virtual void GetIntegerv(unsigned name, int* out) = 0;
     // The depth buffer's value at one window pixel.
     virtual float ReadDepth(int x, int y) = 0;
+    virtual void TexImage2D(unsigned target, int level, int internalFormat, int width, int height, int border,
+                            unsigned format, unsigned type, const void* pixels) = 0;
+    virtual void TexParameteri(unsigned target, unsigned name, int value) = 0;
+    virtual void CopyTexSubImage2D(unsigned target, int level, int xOffset, int yOffset, int x, int y, int width,
+                                   int height) = 0;
+    virtual int GetTexLevelParameteri(unsigned target, int level, unsigned name) = 0;
 };
 
 // Does nothing: drawing when there is no context. Queries answer identity
@@ -83,9 +89,21 @@ public:
     void DepthMask(bool) override {}
     void Ortho(double, double, double, double, double, double) override {}
     void GetDoublev(unsigned name, double* out) override;
-    void GetIntegerv(unsigned, int* out) override { out[0] = out[1] = out[2] = out[3] = 0; }
+    void GetIntegerv(unsigned name, int* out) override;
     float ReadDepth(int, int) override { return 1.0f; }
+    void TexImage2D(unsigned, int, int, int, int, int, unsigned, unsigned, const void*) override {}
+    void TexParameteri(unsigned, unsigned, int) override {}
+    void CopyTexSubImage2D(unsigned, int, int, int, int, int, int, int) override {}
+    int GetTexLevelParameteri(unsigned, int, unsigned) override { return 0; }
 };
+
+inline void NullGl::GetIntegerv(unsigned name, int* out) {
+    if (name == 0x0D33) {  // GL_MAX_TEXTURE_SIZE
+        out[0] = 0;
+        return;
+    }
+    out[0] = out[1] = out[2] = out[3] = 0;
+}
 
 inline void NullGl::GetDoublev(unsigned name, double* out) {
     if (name == 0x0B70) {  // GL_DEPTH_RANGE

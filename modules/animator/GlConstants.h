@@ -58,5 +58,12 @@ inline constexpr unsigned kGlProjectionMatrix = 0x0BA7;
 inline constexpr unsigned kGlViewport = 0x0BA2;
 inline constexpr unsigned kGlDepthRange = 0x0B70;
 inline constexpr unsigned kGlOneMinusSrcColor = 0x0301;
+inline constexpr unsigned kGlMaxTextureSize = 0x0D33;
+inline constexpr unsigned kGlTextureWidth = 0x1000;
+inline constexpr unsigned kGlTextureHeight = 0x1001;
+inline constexpr unsigned kGlLuminance = 0x1909;
+inline constexpr unsigned kGlUnsignedByte = 0x1401;
+inline constexpr unsigned kGlTextureMinFilter = 0x2801;
+inline constexpr unsigned kGlTextureMagFilter = 0x2800;
 
 }  // namespace kv::animator

@@ -50,4 +50,19 @@ float FixedFunctionGl::ReadDepth(int x, int y) {
     return depth;
 }
 
+void FixedFunctionGl::TexImage2D(unsigned target, int level, int internalFormat, int width, int height, int border,
+                                 unsigned format, unsigned type, const void* pixels) {
+    glTexImage2D(target, level, internalFormat, width, height, border, format, type, pixels);
+}
+void FixedFunctionGl::TexParameteri(unsigned target, unsigned name, int value) { glTexParameteri(target, name, value); }
+void FixedFunctionGl::CopyTexSubImage2D(unsigned target, int level, int xOffset, int yOffset, int x, int y, int width,
+                                        int height) {
+    glCopyTexSubImage2D(target, level, xOffset, yOffset, x, y, width, height);
+}
+int FixedFunctionGl::GetTexLevelParameteri(unsigned target, int level, unsigned name) {
+    GLint value = 0;
+    glGetTexLevelParameteriv(target, level, name, &value);
+    return value;
+}
+
 }  // namespace kv::animator

@@ -40,6 +40,12 @@ public:
     void GetDoublev(unsigned name, double* out) override;
     void GetIntegerv(unsigned name, int* out) override;
     float ReadDepth(int x, int y) override;
+    void TexImage2D(unsigned target, int level, int internalFormat, int width, int height, int border, unsigned format,
+                    unsigned type, const void* pixels) override;
+    void TexParameteri(unsigned target, unsigned name, int value) override;
+    void CopyTexSubImage2D(unsigned target, int level, int xOffset, int yOffset, int x, int y, int width,
+                           int height) override;
+    int GetTexLevelParameteri(unsigned target, int level, unsigned name) override;
 };
 
 }  // namespace kv::animator

@@ -65,13 +65,31 @@ public:
         const double* m = name == kGlProjectionMatrix ? projection : modelview;
         for (int i = 0; i < 16; ++i) out[i] = m[i];
     }
-    void GetIntegerv(unsigned, int* out) override {
+    void GetIntegerv(unsigned name, int* out) override {
+        if (name == kGlMaxTextureSize) {
+            out[0] = maxTextureSize;
+            return;
+        }
         for (int i = 0; i < 4; ++i) out[i] = viewport[i];
     }
+    int maxTextureSize = 2048;
     float ReadDepth(int x, int y) override {
         Add("ReadDepth %d %d", x, y);
         return depth;
     }
+    void TexImage2D(unsigned t, int l, int i, int w, int h, int b, unsigned f, unsigned ty, const void*) override {
+        Add("TexImage2D %x %d %x %d %d %d %x %x", t, l, unsigned(i), w, h, b, f, ty);
+        textureWidth = w;
+        textureHeight = h;
+    }
+    void TexParameteri(unsigned t, unsigned n, int v) override { Add("TexParameteri %x %x %x", t, n, unsigned(v)); }
+    void CopyTexSubImage2D(unsigned t, int l, int xo, int yo, int x, int y, int w, int h) override {
+        Add("CopyTexSubImage2D %x %d %d %d %d %d %d %d", t, l, xo, yo, x, y, w, h);
+    }
+    int GetTexLevelParameteri(unsigned, int, unsigned n) override {
+        return n == kGlTextureWidth ? textureWidth : textureHeight;
+    }
+    int textureWidth = 0, textureHeight = 0;
     double modelview[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     double projection[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     int viewport[4] = {0, 0, 160, 120};
