@@ -15,12 +15,12 @@
 namespace kv::animator {
 namespace {
 
-struct Scene {
+struct BackgroundScene {
     test::RecordingGl gl;
     CSceneCamera camera;
     CSceneLight light;
     RenderContext rc;
-    Scene() {
+    BackgroundScene() {
         rc.gl = &gl;
         rc.camera = &camera;
         rc.light = &light;
@@ -52,7 +52,7 @@ TEST(CameraLight, FunctionNumbersAreClamped) {
 
 TEST(CameraLight, TheFirstPassDrawsTheBackgroundUnlitThenLights) {
     CSkybox clip;
-    Scene s;
+    BackgroundScene s;
     clip.Draw(s.rc);
     const auto& c = s.gl.calls;
     EXPECT_EQ(c[0], "MatrixMode 1701");
@@ -67,7 +67,7 @@ TEST(CameraLight, TheFirstPassDrawsTheBackgroundUnlitThenLights) {
 
     clip.SetParam(KvId::LightUse, UniInt(0));
     clip.SetParam(KvId::LightUseSprite, UniInt(1));
-    Scene off;
+    BackgroundScene off;
     clip.Draw(off.rc);
     EXPECT_FALSE(off.gl.Has("Enable b50"));
     off.gl.calls.clear();
@@ -100,7 +100,7 @@ TEST(CameraLight, TheSpriteIsDrawnOnlyWhereItsLightIsSeen) {
         CSkybox clip;
         clip.SetParam(KvId::LightUseSprite, UniInt(1));
         clip.SetParam(KvId::SpriteSize, UniDouble(64.0));
-        Scene s;
+        BackgroundScene s;
         LookDownZ(s.gl);
         s.gl.depth = c.depth;
         s.camera.position = {0, 0, 0};
@@ -139,7 +139,7 @@ TEST(CameraLight, AtTheViewportsEdgeTheSpriteIsOutside) {
 
 TEST(Skybox, SixFacesInFiveTimesTheAmbientColour) {
     CSkybox sky;
-    Scene s;
+    BackgroundScene s;
     sky.DrawContent(s.rc);
     EXPECT_EQ(s.Count("Begin 7"), 6);
     EXPECT_EQ(s.Count("BindTexture de1 0"), 6);
@@ -181,7 +181,7 @@ TEST(Skywall, BlendsFromItsSecondLayerAndKeepsThePicturesProportions) {
     for (int layers : {1, 2, 4}) {
         CSkywall wall;
         wall.SetParam(KvId::SkywallLayerCnt, UniInt(layers));
-        Scene s;
+        BackgroundScene s;
         wall.DrawContent(s.rc);
         EXPECT_EQ(s.Count("Begin 8"), 23 * layers);
         EXPECT_EQ(s.gl.Has("Enable be2"), layers > 1) << layers;

@@ -23,12 +23,12 @@ TEST(Fluids, TheTextureHoldsTheViewportInAPowerOfTwo) {
     for (const Case& c : cases) EXPECT_EQ(CFluids::TextureSide(c.side, c.max), c.texture) << c.side;
 }
 
-struct Frame {
+struct FluidsFrame {
     test::RecordingGl gl;
     CSceneCamera camera;
     CSceneLight light;
     RenderContext rc;
-    Frame(int w, int h) {
+    FluidsFrame(int w, int h) {
         rc.gl = &gl;
         rc.camera = &camera;
         rc.light = &light;
@@ -44,7 +44,7 @@ TEST(Fluids, TheFirstFrameIsClearedThenTheLastFrameFlows) {
     fluids.Attach(cache);
     ASSERT_NE(fluids.Node(), nullptr);
     EXPECT_EQ(fluids.Node()->UseCount(), 1);
-    Frame f(640, 480);
+    FluidsFrame f(640, 480);
     fluids.DrawContent(f.rc);
     EXPECT_TRUE(f.gl.Has("Clear 4000"));
     EXPECT_FALSE(f.gl.Has("Begin 8"));
@@ -56,7 +56,7 @@ TEST(Fluids, TheFirstFrameIsClearedThenTheLastFrameFlows) {
     EXPECT_TRUE(f.gl.Has("TexImage2D de1 0 8051 1024 512 0 1909 1401"));
     EXPECT_TRUE(f.gl.Has("CopyTexSubImage2D de1 0 0 0 0 0 640 480"));
 
-    Frame next(640, 480);
+    FluidsFrame next(640, 480);
     next.gl.textureWidth = 1024;
     next.gl.textureHeight = 512;
     fluids.DrawContent(next.rc);
@@ -68,7 +68,7 @@ TEST(Fluids, TheFirstFrameIsClearedThenTheLastFrameFlows) {
     fluids.DrawBlended(next.rc);  // still valid: no new texture
     EXPECT_FALSE(next.gl.Has("TexImage2D de1 0 8051 1024 512 0 1909 1401"));
 
-    Frame resized(800, 600);
+    FluidsFrame resized(800, 600);
     resized.gl.textureWidth = 1024;
     resized.gl.textureHeight = 512;
     fluids.DrawContent(resized.rc);

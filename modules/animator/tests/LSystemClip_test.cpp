@@ -12,7 +12,7 @@
 namespace kv::animator {
 namespace {
 
-constexpr const char* kGrowth = "#(3,0,0,0,300,0,0,0,1000,0,0,0,1,1,1)*(1,0,0,0,3,0,0,0,10,0,0,5,10,0)";
+constexpr const char* kSelfNamedPyramid = "#(3,0,0,0,300,0,0,0,1000,0,0,0,1,1,1)*(1,0,0,0,3,0,0,0,10,0,0,5,10,0)";
 
 TEST(LSystemClip, DepthIsClampedAndANullDescriptionIsEmpty) {
     CLSystem clip;
@@ -24,7 +24,7 @@ TEST(LSystemClip, DepthIsClampedAndANullDescriptionIsEmpty) {
         clip.GetParam(KvId::VimbarLSysDepth, v);
         EXPECT_EQ(v.iVal, stored) << set;
     }
-    clip.SetParamByIndex(0, UniText(kGrowth));
+    clip.SetParamByIndex(0, UniText(kSelfNamedPyramid));
     clip.SetParamByIndex(0, UniText(nullptr));
     clip.GetParamByIndex(0, v);
     EXPECT_STREQ(v.szVal, "");
@@ -40,7 +40,7 @@ TEST(LSystemClip, RealisingBuildsACloneBuildsTheSameWithoutTexture) {
     IArrangeObj* obj = module.CreateArrangeObj(KvId::VimbarLSystem);
     ASSERT_NE(obj, nullptr);
     auto& clip = dynamic_cast<CLSystem&>(*obj);
-    clip.SetParam(KvId::FunctionNo, UniText(kGrowth));
+    clip.SetParam(KvId::FunctionNo, UniText(kSelfNamedPyramid));
     clip.SetParam(KvId::VimbarLSysDepth, UniInt(3));
     EXPECT_TRUE(clip.Mesh().Triangles().empty());  // not before realising
     clip.RealizeParam();

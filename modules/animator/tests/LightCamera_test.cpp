@@ -12,11 +12,11 @@
 namespace kv::animator {
 namespace {
 
-struct Frame {
+struct LightFrame {
     CSceneCamera camera;
     CSceneLight light;
     RenderContext rc;
-    Frame(double t) {
+    LightFrame(double t) {
         rc.time = t;
         rc.camera = &camera;
         rc.light = &light;
@@ -43,7 +43,7 @@ TEST(LightFunction, BeatKindsScaleTheDiffuseColour) {
         {3, 0.125, std::exp(-0.5) * double(0.9f) + double(0.1f), 1},
     };
     for (const Case& c : cases) {
-        Frame f(c.t);
+        LightFrame f(c.t);
         auto fn = CreateLightFunction(c.kind);
         fn->Apply(f.rc);
         EXPECT_NEAR(f.rc.diffuse.r, c.factor, 1e-6) << c.kind << " at " << c.t;
@@ -54,7 +54,7 @@ TEST(LightFunction, BeatKindsScaleTheDiffuseColour) {
 }
 
 TEST(LightFunction, ColourKindPulsesChannelsApart) {
-    Frame f(0.0);
+    LightFrame f(0.0);
     CreateLightFunction(8)->Apply(f.rc);
     const double rg = (1.0 + std::exp(-2.0)) / 2.0;
     EXPECT_NEAR(f.rc.diffuse.r, rg, 1e-6);
@@ -68,7 +68,7 @@ TEST(LightFunction, MovingKinds) {
     TheModuleRandom().Reset();
     // Gliding from t = 2.3: the first target at once; at t = 6 the next.
     auto glide = CreateLightFunction(5);
-    Frame f(2.3);
+    LightFrame f(2.3);
     glide->Apply(f.rc);
     EXPECT_NEAR(f.light.position.Length(), 200.0 - (200.0 - 0.0) * std::exp(-2.0 * 0.3), 1e-6);
     const std::uint32_t drawn = TheModuleRandom().State();
@@ -81,7 +81,7 @@ TEST(LightFunction, MovingKinds) {
 
     // Hopping: halfway, 25 units above the straight line.
     auto hop = CreateLightFunction(7);
-    Frame h(0.0);
+    LightFrame h(0.0);
     h.light.position = {0, 0, 0};
     hop->Apply(h.rc);
     const CVector3 start = h.light.position;  // b = 0: still where it began
@@ -91,7 +91,7 @@ TEST(LightFunction, MovingKinds) {
 
     // Orbiting with no time passing stays put at radius 200.
     auto orbit = CreateLightFunction(6);
-    Frame o(0.0);
+    LightFrame o(0.0);
     orbit->Start(o.rc);
     EXPECT_EQ(o.light.position, (CVector3{0, 200, 0}));
     o.light.position = {0, 50, 0};
@@ -124,29 +124,29 @@ TEST(CameraFunction, FieldsOfViewAndPositions) {
     const Case cases[] = {{0, 0, 90}, {99, 3, 90},   {7, 0, 60}, {7, 4, 120}, {7, 8, 60},
                           {8, 1, 90}, {8, 3.5, 130}, {3, 0, 70}, {4, 0, 40},  {9, 0, 90}};
     for (const Case& c : cases) {
-        Frame f(c.t);
+        LightFrame f(c.t);
         f.camera.position = {0, 0, 100};  // where the last frame left it
         CreateCameraFunction(c.type)->Apply(f.rc);
         EXPECT_NEAR(f.camera.fieldOfView, c.fov, 1e-9) << c.type << " at " << c.t;
         EXPECT_NEAR(f.camera.direction.Length(), 1.0, 1e-9) << c.type;
     }
-    Frame rest(0.0);
+    LightFrame rest(0.0);
     CreateCameraFunction(0)->Apply(rest.rc);
     EXPECT_EQ(rest.camera.position, (CVector3{0, 0, 100}));
     EXPECT_EQ(rest.camera.direction, (CVector3{0, 0, -1}));
     EXPECT_NEAR(rest.camera.right.x, 1.0, 1e-12);  // direction x (0, 1, 0)
 
     // Type 8 moves 30 % closer at the peak.
-    Frame near(3.5);
+    LightFrame near(3.5);
     CreateCameraFunction(8)->Apply(near.rc);
-    Frame far(3.5);
+    LightFrame far(3.5);
     CreateCameraFunction(2)->Apply(far.rc);
     EXPECT_NEAR(near.camera.position.Length(), 0.7 * far.camera.position.Length(), 1e-9);
 }
 
 TEST(CameraFunction, CornersNeverRepeatAndShakesStayPositive) {
     auto corners = CreateCameraFunction(7);
-    Frame f(0.0);
+    LightFrame f(0.0);
     CVector3 last{1e9, 0, 0};
     for (int beat = 0; beat < 20; ++beat) {
         f.rc.time = beat + 0.999;  // near the end of the segment: at its corner
@@ -158,7 +158,7 @@ TEST(CameraFunction, CornersNeverRepeatAndShakesStayPositive) {
     }
     auto shake = CreateCameraFunction(6);
     for (double t : {0.0, 1.0, 0.5}) {
-        Frame s(t);
+        LightFrame s(t);
         shake->Apply(s.rc);
         EXPECT_GE(s.camera.position.x, 0.0);
         EXPECT_LE(s.camera.position.x, 10.0 * std::exp(-4.0 * std::fmod(t, 1.0)) + 1e-9);

@@ -18,10 +18,10 @@
 namespace kv::animator {
 namespace {
 
-struct Frame {
+struct ObjectFrame {
     test::RecordingGl gl;
     RenderContext rc;
-    explicit Frame(double t, double dt = 0.02) {
+    explicit ObjectFrame(double t, double dt = 0.02) {
         rc.gl = &gl;
         rc.time = t;
         rc.framePeriod = dt;
@@ -30,7 +30,7 @@ struct Frame {
 };
 
 void Blended(CStars& stars, double t, double dt = 0.02) {
-    Frame f(t, dt);
+    ObjectFrame f(t, dt);
     stars.DrawBlended(f.rc);
 }
 
@@ -92,7 +92,7 @@ TEST(Stars, TheStreamEmitsInTheFirstThreeQuartersOfEachBeat) {
     Blended(stars, 0.8, 0.0);
     EXPECT_EQ(stars.Mover().Particles().size(), 3u);
     // Lives are at most 3 seconds: gone in the frame that ends them, not drawn.
-    Frame f(0.85, 3.0);
+    ObjectFrame f(0.85, 3.0);
     stars.DrawBlended(f.rc);
     EXPECT_TRUE(stars.Mover().Particles().empty());
     EXPECT_EQ(f.Count("Begin 7"), 0);
@@ -104,7 +104,7 @@ TEST(Stars, SparksInViewAreDrawnAsSquaresAndAClonesHasNone) {
     CStars stars;
     stars.SetPropertyObjByIndex(0, glow);
     stars.SetParam(KvId::FunctionNo, UniInt(1));
-    Frame f(0.0, 0.0);
+    ObjectFrame f(0.0, 0.0);
     // An orthographic view of +-200 around the origin.
     for (int i : {0, 5, 10}) f.gl.projection[i] = 1.0 / 200.0;
     f.gl.projection[10] = -1.0 / 200.0;
@@ -125,7 +125,7 @@ TEST(Stars, SparksInViewAreDrawnAsSquaresAndAClonesHasNone) {
 
 TEST(Tunnel, EachActivationDrawsItsNumbersInOrder) {
     CTunnel tunnel;
-    Frame f(0.0);
+    ObjectFrame f(0.0);
     TheModuleRandom().Reset();
     tunnel.Activate(f.rc);
     ModuleRandom expected;
@@ -136,7 +136,7 @@ TEST(Tunnel, EachActivationDrawsItsNumbersInOrder) {
 
 TEST(Tunnel, TubesOfBulgingRings) {
     CTunnel tunnel;
-    Frame f(0.0);
+    ObjectFrame f(0.0);
     tunnel.Activate(f.rc);
     tunnel.Draw(f.rc);
     EXPECT_DOUBLE_EQ(3.0 * tunnel.Radius(0), 3.0);
@@ -144,7 +144,7 @@ TEST(Tunnel, TubesOfBulgingRings) {
     EXPECT_EQ(f.Count("PushMatrix"), 20);
     EXPECT_TRUE(f.gl.Has("Disable de1"));  // untextured without a property
     EXPECT_EQ(f.gl.calls.back(), "Enable de1");
-    Frame later(std::numbers::pi / 6.0);
+    ObjectFrame later(std::numbers::pi / 6.0);
     tunnel.Draw(later.rc);
     EXPECT_NEAR(3.0 * tunnel.Radius(0), 3.3, 1e-12);
 }
@@ -173,7 +173,7 @@ TEST(Tunnel, TakesOnlyThisModulesTexturesAndIsNotCloned) {
     EXPECT_EQ(tunnel.GetParamCnt(), 0);
     // Its own use of the node outlives the property.
     module.DestroyPropertyObj(flesh);
-    Frame f(0.0);
+    ObjectFrame f(0.0);
     tunnel.Activate(f.rc);
     tunnel.Draw(f.rc);
     EXPECT_TRUE(f.gl.Has("Enable de1"));

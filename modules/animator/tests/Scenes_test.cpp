@@ -20,7 +20,7 @@
 namespace kv::animator {
 namespace {
 
-constexpr const char* kGrowth = "#(3,0,0,0,300,0,0,0,1000,0,0,0,1,1,1)*(1,1,0,0,3,-40,-30,0,40,-30,0,0,40,0)";
+constexpr const char* kGrowthScene = "#(3,0,0,0,300,0,0,0,1000,0,0,0,1,1,1)*(1,1,0,0,3,-40,-30,0,40,-30,0,0,40,0)";
 
 struct ScenesFixture : ::testing::Test {
     window::ManualClock clock{1000};
@@ -131,7 +131,7 @@ TEST_F(ScenesFixture, Tubes) {
 
 TEST_F(ScenesFixture, Growth) {
     IArrangeObj* growth = Clip(Track(KvId::ObjectTrack), KvId::VimbarLSystem);
-    growth->SetParam(KvId::FunctionNo, UniText(kGrowth));
+    growth->SetParam(KvId::FunctionNo, UniText(kGrowthScene));
     growth->SetParam(KvId::VimbarLSysDepth, UniInt(4));
     growth->RealizeParam();
     Bind(growth, KvId::Texture1, "METAL");
