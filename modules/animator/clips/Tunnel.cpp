@@ -56,9 +56,11 @@ void CTunnel::Activate(RenderContext&) {
         sines_[std::size_t(i)] = std::sin(i * std::numbers::pi / 7.0);
         cosines_[std::size_t(i)] = std::cos(i * std::numbers::pi / 7.0);
     }
+    thrown_ = true;
 }
 
 void CTunnel::DrawContent(RenderContext& rc) {
+    if (!thrown_) Activate(rc);
     GlApi& gl = *rc.gl;
     gl.Enable(kGlDepthTest);
     gl.Disable(kGlCullFace);

@@ -42,6 +42,9 @@ private:
     // The property's node, held while bound.
     TextureRef texture_;
     std::array<double, kRing> sines_{}, cosines_{};
+    // A preview draws the clip without activating it: it throws its tubes
+    // at the first draw then.
+    bool thrown_ = false;
 };
 
 }  // namespace kv::animator

@@ -149,6 +149,15 @@ TEST(Tunnel, TubesOfBulgingRings) {
     EXPECT_NEAR(3.0 * tunnel.Radius(0), 3.3, 1e-12);
 }
 
+TEST(Tunnel, APreviewThrowsTheTubesAtItsFirstDraw) {
+    CTunnel tunnel;
+    ObjectFrame f(0.0);
+    TheModuleRandom().Reset();
+    tunnel.Draw(f.rc);  // never activated
+    EXPECT_EQ(tunnel.Base(0).y, -80.0);
+    EXPECT_TRUE(f.gl.Has("Vertex3d 0 0 3"));  // the first ring point of a real ring
+}
+
 TEST(Tunnel, TakesOnlyThisModulesTexturesAndIsNotCloned) {
     class OtherTexture final : public IPropertyObj {
     public:
