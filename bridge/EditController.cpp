@@ -342,12 +342,40 @@ public:
                 CurrentDoc().Preview(track, clip);
                 return;
             }
+            if (drag_.record.isMiniMix != 0) PreviewMiniMix(drag_.record.file);
             if (std::int32_t* flag = Flags().archivePreview) {
                 archiveClicked_ = clip;
                 *flag = 1;
             }
         });
     }
+    // A mix of the archive shown on its own until the song stops: read into
+    // the song as a temporary object (the one shown before goes first) and
+    // previewed by the document. -1 without the animator or when the file
+    // holds nothing.
+    int PreviewMiniMix(const std::string& file) {
+        if (Animator() == nullptr) return -1;
+        ILoaderTarget& doc = CurrentDoc();
+        EndMiniMixPreview(doc);
+        void* object = nullptr;
+        try {
+            object = doc.OpenMiniMix(file.c_str());
+        } catch (const _CKvException&) {
+            // A file that cannot be read holds nothing to show.
+        }
+        if (object == nullptr) return -1;
+        previewed_ = object;
+        doc.Preview(nullptr, object);
+        return 0;
+    }
+    void EndMiniMixPreview(ILoaderTarget& doc) {
+        if (previewed_ == nullptr) return;
+        void* object = previewed_;
+        previewed_ = nullptr;
+        DropProperties(doc, object);
+        doc.DestroyArrangeObj(object);
+    }
+    void* Previewed() const { return previewed_; }
     void ExplorerFileDropped(const KVGUID& sender, const char* file, std::int32_t x, std::int32_t y) override {
         if (!FromArranger(sender)) return;
         explorerFile_ = file != nullptr ? file : "";
@@ -437,6 +465,7 @@ public:
         clipboard_.clear();
         clicked_ = {nullptr, nullptr};
         earliest_ = kNoEarliest;
+        previewed_ = nullptr;
     }
 
 private:
@@ -554,7 +583,10 @@ private:
     std::vector<ClipboardEntry> clipboard_;
 
 public:
-    void DropClipboard(ILoaderTarget& doc) { ClearClipboard(doc); }
+    void DropClipboard(ILoaderTarget& doc) {
+        ClearClipboard(doc);
+        EndMiniMixPreview(doc);
+    }
     void* ArchiveClicked() const { return archiveClicked_; }
     // The clicked clip while its bridge track still holds it.
     void* HeldClickedClip() const {
@@ -578,6 +610,8 @@ public:
 private:
     ArchiveDragState drag_;
     void* archiveClicked_ = nullptr;
+    // The temporary object of a mini mix being previewed, or null.
+    void* previewed_ = nullptr;
     ClipPair clicked_{nullptr, nullptr};
     double earliest_ = kNoEarliest;
 };
@@ -591,6 +625,11 @@ void DropClipboard() {
     if (HasCurrentDoc()) g_controller.DropClipboard(CurrentDoc());
 }
 std::string ExplorerFile() { return g_controller.ExplorerFile(); }
+int PreviewMiniMix(const std::string& file) { return g_controller.PreviewMiniMix(file); }
+void EndMiniMixPreview() {
+    if (HasCurrentDoc()) g_controller.EndMiniMixPreview(CurrentDoc());
+}
+void* PreviewedMiniMix() { return g_controller.Previewed(); }
 void* ArchiveClickedClip() { return g_controller.ArchiveClicked(); }
 
 bool SetClickedClipLevel(double level) {

@@ -37,6 +37,13 @@ void ForgetClipboard();
 // Frees the clipboard's copies through the current document, while the
 // modules that made them are still there.
 void DropClipboard();
+// A mix file of the archive previewed on its own: read into the song as a
+// temporary object and shown until the song stops (EndMiniMixPreview, which
+// the stop calls). -1 without the animator or when the file holds nothing.
+int PreviewMiniMix(const std::string& file);
+void EndMiniMixPreview();
+// The temporary object being previewed, or null.
+void* PreviewedMiniMix();
 // The file last dropped on the arranger from the file explorer (empty: none).
 std::string ExplorerFile();
 // The level of the song's clip clicked last in the arranger, while its track

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "bridge/Bridge.h"
+#include "bridge/EditController.h"
 #include "bridge/ExportGuard.h"
 #include "bridge/Soundgate.h"
 #include "docmodel/Doc.h"
@@ -30,6 +31,8 @@ int MainPlay(int play) {
     if (!HasCurrentDoc()) return -1;
     return Guarded(-1, [&] {
         CurrentDoc().Play(play);
+        // A stop also ends the preview of a mini mix.
+        if (play == 0) EndMiniMixPreview();
         return 0;
     });
 }

@@ -1,12 +1,18 @@
 // The 3D animator's exports over the real animator module: its start, its
 // tracks, its colours and window, and its clean-up.
+#include <algorithm>
 #include <cstdint>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "bridge/Soundgate.h"
 #include "bridge/tests/SoundgateLib.h"
+#include "common/ArrangerRecords.h"
+#include "common/DocCommandInterpreter.h"
 #include "docmodel/MixChunks.h"
+#include "docmodel/tests/ChunkBytes.h"
 #include "testing/FileBytes.h"
 #include "testing/QuietMixChunkVisitor.h"
 #include "testing/TempFolder.h"
@@ -44,6 +50,14 @@ TEST_F(Animator, StartsOnceAndAnswersEveryExport) {
     EXPECT_EQ(sg.Call<int>("Update3DWindow"), -1);
     EXPECT_EQ(sg.Call<int>("SetAmbientColors", 1, 2, 3), 0);
 }
+
+// The object types a saved mix holds, however placed.
+class ObjectTypes : public kv::test::QuietMixChunkVisitor {
+public:
+    void OnArrObj(std::int32_t, const KVGUID* type) override { types.push_back(*type); }
+    long Count(const KVGUID& type) const { return std::count(types.begin(), types.end(), type); }
+    std::vector<KVGUID> types;
+};
 
 // The song's tracks as a saved mix lists them, by type, in track order.
 class TrackTypes : public kv::test::QuietMixChunkVisitor {
@@ -168,6 +182,57 @@ TEST_F(Animator, BeforeTheBridgeRunsNothingStarts) {
     running_ = false;
     EXPECT_EQ(Start3D(), -1);
     EXPECT_EQ(sg.Call<int>("Clear3D"), 0);
+}
+
+// A mix of the archive double-clicked there is shown on its own: read into
+// the song as a temporary object until the song stops, a second preview
+// replacing the first. Without the animator nothing is read.
+TEST_F(Animator, AMiniMixIsPreviewedUntilTheSongStops) {
+    StartBridge();
+    kv::test::TempFolder tmp{"kv-bridge-minimix"};
+    const std::string mix = tmp.File("Stars.mix");
+    {
+        const Bytes stars = Stream({{0xC000, Payload().I32(11).Guid(KvId::VezezeVazev), {}}});
+        std::ofstream(mix, std::ios::binary)
+            .write(reinterpret_cast<const char*>(stars.data()), std::streamsize(stars.size()));
+    }
+    auto* controller =
+        Arranger().Call<CDocCommandInterpreter*>("TestArranger_Callback", &KvId::CDocCommandInterpreterAdresse);
+    ASSERT_NE(controller, nullptr);
+    ASSERT_EQ(sg.Call<int>("CreateArchiveView", "ArrangerConstants_a.txt", 0, 0, 300, 200, nullptr, 0), 0);
+    ASSERT_EQ(sg.Call<int>("CreateArchiveTrack"), 0);
+    ASSERT_EQ(sg.Call<int>("CreateArchiveClip", 0, 1, "Stars", mix.c_str(), 0.0f, 8.0, 4, 30, -1, 0, 0, 0, -1), 0);
+    void* clip = Arranger().Call<void*>("TestArranger_PartWithText", "Stars");
+    ASSERT_NE(clip, nullptr);
+    KvArchiveDragEvent drag;
+    drag.text = "/cache/Clip.raw";
+    drag.width = 60;
+    drag.height = 30;
+    drag.clip = clip;
+    int saves = 0;
+    const auto starsInSong = [&] {
+        const std::string path = tmp.File("song-" + std::to_string(++saves) + ".mix");
+        EXPECT_EQ(sg.Call<int>("SaveMix", path.c_str(), 0), 0);
+        const std::vector<unsigned char> bytes = kv::test::ReadFileBytes(path);
+        ObjectTypes objects;
+        EXPECT_EQ(ReadMixChunks(bytes.data(), bytes.size(), objects), 1);
+        return objects.Count(KvId::VezezeVazev);
+    };
+
+    controller->ArchiveDragStarted(drag);
+    controller->PreviewClip(KvId::SentByArchive, clip, nullptr);
+    EXPECT_EQ(starsInSong(), 0);  // no animator: nothing read
+
+    ASSERT_EQ(Start3D(), 0);
+    controller->PreviewClip(KvId::SentByArchive, clip, nullptr);
+    EXPECT_EQ(starsInSong(), 1);
+    controller->PreviewClip(KvId::SentByArchive, clip, nullptr);
+    EXPECT_EQ(starsInSong(), 1);  // the second replaced the first
+    ASSERT_EQ(sg.Call<int>("MainPlay", 1), 0);
+    EXPECT_EQ(starsInSong(), 1);
+    ASSERT_EQ(sg.Call<int>("MainPlay", 0), 0);
+    EXPECT_EQ(starsInSong(), 0);
+    ASSERT_EQ(sg.Call<int>("MainPlay", 0), 0);  // nothing left to end
 }
 
 }  // namespace

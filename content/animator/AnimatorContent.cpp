@@ -7,6 +7,7 @@
 #include <memory>
 #include <numbers>
 
+#include "content/animator/Pictures.h"
 #include "modules/animator/ErfWriter.h"
 
 namespace kv::content {
@@ -87,6 +88,9 @@ std::vector<std::uint8_t> AnimatorResourceFile() {
     kv::animator::ErfWriter writer;
     std::vector<std::uint8_t> logo = DrawAnimatorLogo();
     writer.Add("LOGO", kv::animator::ErfPicture{kLogoSide, kLogoSide, 32, 1, logo});
+    for (const NamedPicture& p : AnimatorPictures()) {
+        writer.Add(p.name, kv::animator::ErfPicture{p.side, p.side, p.bitsPerPixel, 1, p.pixels});
+    }
     return writer.Bytes();
 }
 

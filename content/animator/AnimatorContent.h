@@ -1,6 +1,6 @@
 #pragma once
 // The animator's default pictures: the resource file the module reads at
-// start, with our own mark as "LOGO".
+// start, with our own mark as "LOGO" and the pictures its items use.
 #include <cstdint>
 #include <vector>
 
@@ -12,7 +12,7 @@ inline constexpr int kLogoSide = 128;
 // kLogoSide rows of kLogoSide pixels, bottom row first as textures take them.
 std::vector<std::uint8_t> DrawAnimatorLogo();
 
-// The bytes of textures.erf.
+// The bytes of textures.erf: the logo, then the other pictures.
 std::vector<std::uint8_t> AnimatorResourceFile();
 
 }  // namespace kv::content

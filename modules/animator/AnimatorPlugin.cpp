@@ -8,6 +8,13 @@
 #include "modules/animator/ChunkReader.h"
 #include "modules/animator/GlApi.h"
 #include "modules/animator/TextureProp.h"
+#include "modules/animator/clips/3dsClip.h"
+#include "modules/animator/clips/Fluids.h"
+#include "modules/animator/clips/LSystemClip.h"
+#include "modules/animator/clips/Skybox.h"
+#include "modules/animator/clips/Skywall.h"
+#include "modules/animator/clips/Stars.h"
+#include "modules/animator/clips/Tunnel.h"
 
 namespace kv::animator {
 namespace {
@@ -339,8 +346,26 @@ IArrangeObj* CAnimatorPlugin::CreateArrangeObj(const KVGUID& type) {
         track = new CAnimObjectTrack(lock_);
     } else if (type == KvId::BackgroundTrack) {
         track = new CAnimBackgroundTrack(lock_);
+    } else if (type == KvId::_3DSClip) {
+        return new C3dsClip([this] {
+            Guard guard(lock_);
+            return objectPath_;
+        });
+    } else if (type == KvId::VimbarLSystem) {
+        return new CLSystem();
+    } else if (type == KvId::VezezeVazev) {
+        return new CStars();
+    } else if (type == KvId::VimbarTunnel) {
+        return new CTunnel();
+    } else if (type == KvId::AniFluids) {
+        auto* fluids = new CFluids();
+        fluids->Attach(window_->Textures());
+        return fluids;
+    } else if (type == KvId::Skybox) {
+        return new CSkybox();
+    } else if (type == KvId::Skywall) {
+        return new CSkywall();
     } else {
-        // The clip kinds arrive with their models.
         return nullptr;
     }
     Guard guard(lock_);
@@ -350,6 +375,12 @@ IArrangeObj* CAnimatorPlugin::CreateArrangeObj(const KVGUID& type) {
 
 void CAnimatorPlugin::DestroyArrangeObj(IArrangeObj* obj) {
     Guard guard(lock_);
+    // Clips (and their clones) are this module's parameter owners; tracks
+    // are not.
+    if (auto* clip = dynamic_cast<CParamOwner*>(obj)) {
+        delete clip;
+        return;
+    }
     CTrackBase* track = KnownTrack(obj);
     if (track == nullptr || track == defaultBackground_.get()) return;
     // A track still in the list leaves it first, so no frame draws it.

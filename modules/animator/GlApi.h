@@ -25,9 +25,36 @@ public:
     virtual void Normal3d(double x, double y, double z) = 0;
     virtual void TexCoord2d(double s, double t) = 0;
     virtual void Vertex3d(double x, double y, double z) = 0;
+    virtual void PushAttrib(unsigned mask) = 0;
+    virtual void PopAttrib() = 0;
+    virtual void PushMatrix() = 0;
+    virtual void PopMatrix() = 0;
+    // Sixteen values, column-major.
+    virtual void MultMatrixf(const float* m) = 0;
+    virtual void Rotate(double degrees, double x, double y, double z) = 0;
+    virtual void Scale(double x, double y, double z) = 0;
+    virtual void Materialf(unsigned face, unsigned name, float value) = 0;
+    virtual void Materialfv(unsigned face, unsigned name, const float* values) = 0;
+    virtual void ColorMaterial(unsigned face, unsigned mode) = 0;
+    virtual void Color4f(float r, float g, float b, float a) = 0;
+    virtual void DepthMask(bool write) = 0;
+    virtual void Ortho(double left, double right, double bottom, double top, double zNear, double zFar) = 0;
+    // GL_MODELVIEW_MATRIX, GL_PROJECTION_MATRIX (16 values), GL_DEPTH_RANGE (2).
+    virtual void GetDoublev(unsigned name, double* out) = 0;
+    // GL_VIEWPORT (4 values), GL_MAX_TEXTURE_SIZE (1).
+    virtual void GetIntegerv(unsigned name, int* out) = 0;
+    // The depth buffer's value at one window pixel.
+    virtual float ReadDepth(int x, int y) = 0;
+    virtual void TexImage2D(unsigned target, int level, int internalFormat, int width, int height, int border,
+                            unsigned format, unsigned type, const void* pixels) = 0;
+    virtual void TexParameteri(unsigned target, unsigned name, int value) = 0;
+    virtual void CopyTexSubImage2D(unsigned target, int level, int xOffset, int yOffset, int x, int y, int width,
+                                   int height) = 0;
+    virtual int GetTexLevelParameteri(unsigned target, int level, unsigned name) = 0;
 };
 
-// Does nothing: drawing when there is no context.
+// Does nothing: drawing when there is no context. Queries answer identity
+// matrices, the depth range 0..1 and an empty viewport.
 class NullGl final : public GlApi {
 public:
     void MatrixMode(unsigned) override {}
@@ -48,6 +75,43 @@ public:
     void Normal3d(double, double, double) override {}
     void TexCoord2d(double, double) override {}
     void Vertex3d(double, double, double) override {}
+    void PushAttrib(unsigned) override {}
+    void PopAttrib() override {}
+    void PushMatrix() override {}
+    void PopMatrix() override {}
+    void MultMatrixf(const float*) override {}
+    void Rotate(double, double, double, double) override {}
+    void Scale(double, double, double) override {}
+    void Materialf(unsigned, unsigned, float) override {}
+    void Materialfv(unsigned, unsigned, const float*) override {}
+    void ColorMaterial(unsigned, unsigned) override {}
+    void Color4f(float, float, float, float) override {}
+    void DepthMask(bool) override {}
+    void Ortho(double, double, double, double, double, double) override {}
+    void GetDoublev(unsigned name, double* out) override;
+    void GetIntegerv(unsigned name, int* out) override;
+    float ReadDepth(int, int) override { return 1.0f; }
+    void TexImage2D(unsigned, int, int, int, int, int, unsigned, unsigned, const void*) override {}
+    void TexParameteri(unsigned, unsigned, int) override {}
+    void CopyTexSubImage2D(unsigned, int, int, int, int, int, int, int) override {}
+    int GetTexLevelParameteri(unsigned, int, unsigned) override { return 0; }
 };
+
+inline void NullGl::GetIntegerv(unsigned name, int* out) {
+    if (name == 0x0D33) {  // GL_MAX_TEXTURE_SIZE
+        out[0] = 0;
+        return;
+    }
+    out[0] = out[1] = out[2] = out[3] = 0;
+}
+
+inline void NullGl::GetDoublev(unsigned name, double* out) {
+    if (name == 0x0B70) {  // GL_DEPTH_RANGE
+        out[0] = 0.0;
+        out[1] = 1.0;
+        return;
+    }
+    for (int i = 0; i < 16; ++i) out[i] = i % 5 == 0 ? 1.0 : 0.0;
+}
 
 }  // namespace kv::animator

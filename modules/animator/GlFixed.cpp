@@ -25,5 +25,44 @@ void FixedFunctionGl::End() { glEnd(); }
 void FixedFunctionGl::Normal3d(double x, double y, double z) { glNormal3d(x, y, z); }
 void FixedFunctionGl::TexCoord2d(double s, double t) { glTexCoord2d(s, t); }
 void FixedFunctionGl::Vertex3d(double x, double y, double z) { glVertex3d(x, y, z); }
+void FixedFunctionGl::PushAttrib(unsigned mask) { glPushAttrib(mask); }
+void FixedFunctionGl::PopAttrib() { glPopAttrib(); }
+void FixedFunctionGl::PushMatrix() { glPushMatrix(); }
+void FixedFunctionGl::PopMatrix() { glPopMatrix(); }
+void FixedFunctionGl::MultMatrixf(const float* m) { glMultMatrixf(m); }
+void FixedFunctionGl::Rotate(double degrees, double x, double y, double z) { glRotated(degrees, x, y, z); }
+void FixedFunctionGl::Scale(double x, double y, double z) { glScaled(x, y, z); }
+void FixedFunctionGl::Materialf(unsigned face, unsigned name, float value) { glMaterialf(face, name, value); }
+void FixedFunctionGl::Materialfv(unsigned face, unsigned name, const float* values) {
+    glMaterialfv(face, name, values);
+}
+void FixedFunctionGl::ColorMaterial(unsigned face, unsigned mode) { glColorMaterial(face, mode); }
+void FixedFunctionGl::Color4f(float r, float g, float b, float a) { glColor4f(r, g, b, a); }
+void FixedFunctionGl::DepthMask(bool write) { glDepthMask(write ? GL_TRUE : GL_FALSE); }
+void FixedFunctionGl::Ortho(double left, double right, double bottom, double top, double zNear, double zFar) {
+    glOrtho(left, right, bottom, top, zNear, zFar);
+}
+void FixedFunctionGl::GetDoublev(unsigned name, double* out) { glGetDoublev(name, out); }
+void FixedFunctionGl::GetIntegerv(unsigned name, int* out) { glGetIntegerv(name, out); }
+float FixedFunctionGl::ReadDepth(int x, int y) {
+    float depth = 0.0f;
+    glReadPixels(x, y, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+    return depth;
+}
+
+void FixedFunctionGl::TexImage2D(unsigned target, int level, int internalFormat, int width, int height, int border,
+                                 unsigned format, unsigned type, const void* pixels) {
+    glTexImage2D(target, level, internalFormat, width, height, border, format, type, pixels);
+}
+void FixedFunctionGl::TexParameteri(unsigned target, unsigned name, int value) { glTexParameteri(target, name, value); }
+void FixedFunctionGl::CopyTexSubImage2D(unsigned target, int level, int xOffset, int yOffset, int x, int y, int width,
+                                        int height) {
+    glCopyTexSubImage2D(target, level, xOffset, yOffset, x, y, width, height);
+}
+int FixedFunctionGl::GetTexLevelParameteri(unsigned target, int level, unsigned name) {
+    GLint value = 0;
+    glGetTexLevelParameteriv(target, level, name, &value);
+    return value;
+}
 
 }  // namespace kv::animator

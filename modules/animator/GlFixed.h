@@ -24,6 +24,28 @@ public:
     void Normal3d(double x, double y, double z) override;
     void TexCoord2d(double s, double t) override;
     void Vertex3d(double x, double y, double z) override;
+    void PushAttrib(unsigned mask) override;
+    void PopAttrib() override;
+    void PushMatrix() override;
+    void PopMatrix() override;
+    void MultMatrixf(const float* m) override;
+    void Rotate(double degrees, double x, double y, double z) override;
+    void Scale(double x, double y, double z) override;
+    void Materialf(unsigned face, unsigned name, float value) override;
+    void Materialfv(unsigned face, unsigned name, const float* values) override;
+    void ColorMaterial(unsigned face, unsigned mode) override;
+    void Color4f(float r, float g, float b, float a) override;
+    void DepthMask(bool write) override;
+    void Ortho(double left, double right, double bottom, double top, double zNear, double zFar) override;
+    void GetDoublev(unsigned name, double* out) override;
+    void GetIntegerv(unsigned name, int* out) override;
+    float ReadDepth(int x, int y) override;
+    void TexImage2D(unsigned target, int level, int internalFormat, int width, int height, int border, unsigned format,
+                    unsigned type, const void* pixels) override;
+    void TexParameteri(unsigned target, unsigned name, int value) override;
+    void CopyTexSubImage2D(unsigned target, int level, int xOffset, int yOffset, int x, int y, int width,
+                           int height) override;
+    int GetTexLevelParameteri(unsigned target, int level, unsigned name) override;
 };
 
 }  // namespace kv::animator
