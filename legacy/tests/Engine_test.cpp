@@ -1,0 +1,274 @@
+#include "legacy/engine/Engine.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "legacy/codec/ZrkCodec.h"
+#include "legacy/tests/EngineRig.h"
+#include "testing/FileBytes.h"
+#include "testing/GoldenFile.h"
+#include "testing/TempFolder.h"
+#include "testing/WavBytes.h"
+
+using namespace kv::legacy;
+using kv::legacy::test::EngineRig;
+using kv::legacy::test::Part;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<std::uint8_t> Wav8(const std::vector<std::uint8_t>& samples, std::uint32_t rate) {
+    return kv::test::WavBytes()
+        .Riff()
+        .Fmt(1, 1, rate, 8, 1)
+        .Id("data")
+        .U32(static_cast<std::uint32_t>(samples.size()))
+        .Append(samples)
+        .Done();
+}
+
+std::vector<std::int16_t> Samples(const std::vector<std::uint8_t>& bytes, std::size_t from) {
+    std::vector<std::int16_t> out;
+    for (std::size_t i = from; i + 1 < bytes.size(); i += 2)
+        out.push_back(static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes[i] | bytes[i + 1] << 8)));
+    return out;
+}
+
+class EngineTest : public ::testing::Test {
+protected:
+    void Init(int tempoClass = 0) {
+        rig.engine->SetType(200 + tempoClass);
+        rig.engine->SetType(0);
+        rig.engine->Init();
+        ASSERT_TRUE(rig.engine->Initialised());
+    }
+    // Exports length bytes of what is queued and answers the file's bytes.
+    std::vector<std::uint8_t> ExportAll(std::int32_t length) {
+        const fs::path out = tmp.Path() / "mix.wav";
+        Engine& e = *rig.engine;
+        e.Export(out.string(), length);
+        e.Start(length);
+        EXPECT_TRUE(rig.Drive([&] { return e.ExportCount() >= length; }));
+        e.Export("", 0);
+        return kv::test::ReadFileBytes(out);
+    }
+    kv::test::TempFolder tmp;
+    EngineRig rig{tmp.Path() / "cache"};
+};
+
+}  // namespace
+
+TEST_F(EngineTest, InitSizesTheEngineByTempoClass) {
+    const std::pair<int, int> cases[] = {{0, 32}, {20, 48}, {40, 48}, {80, 48}, {10, 32}};
+    for (auto [tempoClass, tracks] : cases) {
+        Init(tempoClass);
+        EXPECT_EQ(rig.engine->TrackCount(), tracks) << tempoClass;
+        EXPECT_EQ(rig.engine->RingBytes(), OutputRingBytesFor(tempoClass)) << tempoClass;
+        EXPECT_EQ(rig.engine->Param(19), 32767);
+        rig.engine->End();
+        EXPECT_FALSE(rig.engine->Initialised());
+    }
+    EXPECT_EQ(rig.engine->SetType(140), 1);  // accepted, changes nothing
+}
+
+TEST_F(EngineTest, TempPathsBeforeAndAfterTheDataFolder) {
+    Init();
+    Engine& e = *rig.engine;
+    const fs::path t = e.TempFolder();
+    ASSERT_FALSE(t.empty());
+    EXPECT_EQ(t.parent_path(), tmp.Path() / "cache");
+    const std::pair<int, const char*> names[] = {{0, "zrk32pa.tmp"}, {1, "zrk32pb.tmp"}, {2, "zrk32pc.tmp"},
+                                                 {3, "zrk32pd.tmp"}, {20, "zrk32p0.tmp"}, {25, "zrk32pz.tmp"}};
+    for (auto [type, name] : names) EXPECT_EQ(e.TempPath(type), (t / name).string()) << type;
+    // Much more room in the data folder than in the temporary one moves the take
+    // and the work files there, once.
+    const fs::path data = tmp.Path() / "data";
+    fs::create_directories(data);
+    rig.freeMb[data.string()] = 400;
+    rig.freeMb[t.string()] = 20;
+    e.SetDataFolder(data.string());
+    EXPECT_EQ(e.TempPath(0), (data / "zrk01.tmp").string());
+    EXPECT_EQ(e.TempPath(1), (data / "zrk02.tmp").string());
+    EXPECT_EQ(e.TempPath(20), (data / "zrk03.tmp").string());
+    EXPECT_EQ(e.TempPath(2), (t / "zrk32pc.tmp").string());
+    EXPECT_EQ(e.RecordLimit(), 400 * 1048576LL - 5242880);
+    const fs::path other = tmp.Path() / "other";
+    rig.freeMb[other.string()] = 4000;
+    e.SetDataFolder(other.string());
+    EXPECT_EQ(e.TempPath(0), (data / "zrk01.tmp").string());
+}
+
+TEST_F(EngineTest, StartAndStopAreHandedToTheWorker) {
+    Init();
+    Engine& e = *rig.engine;
+    e.Start(0);  // from silence with no limit: only the flag and the limit
+    EXPECT_TRUE(e.Playing());
+    EXPECT_EQ(e.RenderLimit(), 0);
+    e.Start(1000000);
+    EXPECT_EQ(e.RenderLimit(), 1000000);
+    e.Start(2000000);
+    EXPECT_EQ(e.RenderLimit(), 2000000);
+    EXPECT_EQ(e.PendingCommand(), 0);
+    e.Stop();
+    EXPECT_FALSE(e.Playing());
+    EXPECT_EQ(e.RenderLimit(), 0);
+    // A stop the worker has not taken yet is replaced by a start.
+    rig.workerTakes = false;
+    e.Stop();
+    EXPECT_EQ(e.PendingCommand(), 1);
+    e.Start(5000);
+    EXPECT_EQ(e.PendingCommand(), 2);
+    e.RunCycle();
+    EXPECT_EQ(e.PendingCommand(), 0);
+    EXPECT_TRUE(e.Playing());
+}
+
+TEST_F(EngineTest, QueueRefusesThe30thWaitingPartAndRoundsPositions) {
+    Init();
+    Engine& e = *rig.engine;
+    for (int i = 0; i < 29; ++i) EXPECT_EQ(e.QueuePart(Part("x.wav", 1000 * i + 2, 6), 3, 1), 0) << i;
+    EXPECT_NE(e.QueuePart(Part("late.wav", 99000), 3, 0), 0);
+    const Track& t = e.GetTrack(3);
+    EXPECT_EQ(t.Waiting(), 29);
+    EXPECT_EQ(t.queue[0].start, 0);
+    EXPECT_EQ(t.queue[1].start, 1000);
+    EXPECT_EQ(t.queue[1].seek, 4);
+    EXPECT_EQ(t.queue[1].end, kNoEnd);  // a length below 4 has no end
+    EXPECT_EQ(e.QueuePart(Part("y.wav", 0), 32, 400), 0);  // no such track: ignored
+    EXPECT_EQ(e.GetTrack(31).Waiting(), 0);
+    EXPECT_EQ(e.SetPan(49, 64), 0);
+    EXPECT_EQ(e.SetPan(48, 64), 1);
+}
+
+TEST_F(EngineTest, CentredMonoPlaysAtHalfLevelInBothChannels) {
+    Init();
+    const fs::path wav = tmp.Path() / "tone.wav";
+    kv::test::WriteWav(wav.string(), std::vector<std::int16_t>(5000, 1000), 1);
+    rig.engine->QueuePart(Part(wav.string(), 400), 0, 0);
+    const auto bytes = ExportAll(40000);
+    ASSERT_EQ(bytes.size(), 44u + 40000u);
+    const auto s = Samples(bytes, 44);
+    EXPECT_EQ(s[0], 0);
+    EXPECT_EQ(s[199], 0);
+    EXPECT_EQ(s[200], 500);  // frame 100 = byte 400
+    EXPECT_EQ(s[201], 500);
+    EXPECT_EQ(s[200 + 2 * 4999], 500);
+    EXPECT_EQ(s[200 + 2 * 5000], 0);
+}
+
+TEST_F(EngineTest, PcmFormatsAndPanPasses) {
+    Init();
+    Engine& e = *rig.engine;
+    // An 8-bit 22050 Hz file repeats each sample; a stereo file plays its
+    // left channel only; pan code 64 halves the right pass.
+    const fs::path low = tmp.Path() / "low.wav";
+    WriteBytes(low, Wav8({128 + 8, 128 + 16, 128 + 24}, 22050));
+    const fs::path st = tmp.Path() / "st.wav";
+    kv::test::WriteWav(st.string(), {2000, -2000, 2000, -2000}, 2);
+    e.QueuePart(Part(low.string(), 0), 0, 0);
+    e.QueuePart(Part(st.string(), 4000), 1, 0);
+    e.SetPan(1, 64);
+    const auto s = Samples(ExportAll(8000), 44);
+    const std::vector<std::int16_t> low6 = {1024, 1024, 1024, 1024, 2048, 2048};
+    EXPECT_EQ(std::vector<std::int16_t>(s.begin(), s.begin() + 6), low6);
+    EXPECT_EQ(s[1000 * 2], 1000);
+    EXPECT_EQ(s[1000 * 2 + 1], 500);
+    EXPECT_EQ(s[1001 * 2 + 1], 500);
+}
+
+TEST_F(EngineTest, APackedSamplePlaysAtHalfTheCodecLevel) {
+    Init();
+    std::vector<std::int16_t> ramp(3000);
+    for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<std::int16_t>((i % 600) * 20);
+    const auto packed = ZrkEncode(ramp, "ramp", 44100);
+    const fs::path file = tmp.Path() / "ramp.zrk";
+    WriteBytes(file, packed);
+    std::vector<std::int16_t> decoded;
+    ASSERT_EQ(ZrkDecode(packed, decoded), ZrkStatus::Ok);
+    rig.engine->QueuePart(Part(file.string(), 0), 0, 0);
+    const auto s = Samples(ExportAll(16000), 44);
+    for (std::size_t i = 0; i < 3000; i += 97) {
+        EXPECT_NEAR(s[2 * i], decoded[i] / 2, 2) << i;
+        EXPECT_EQ(s[2 * i], s[2 * i + 1]) << i;
+    }
+}
+
+TEST_F(EngineTest, HostileFilesEndOrStaySilent) {
+    Init();
+    Engine& e = *rig.engine;
+    // Claims 100000 bytes of data and holds 2000: the track ends where the file does.
+    const fs::path cut = tmp.Path() / "cut.wav";
+    auto wav = kv::test::WavBytes().Riff().Fmt(1, 1, 44100, 16, 2).Id("data").U32(100000).Raw(2000, 0x10).Done();
+    WriteBytes(cut, wav);
+    // Plays patterns it never defines, and ends inside a definition.
+    const fs::path odd = tmp.Path() / "odd.zrk";
+    std::vector<std::uint8_t> packed = {'t', 'Z', 'r', 'K', 2, 'x', 0, 84, 0, 100, 0, 0, 0, 0};
+    for (int i = 0; i < 400; ++i) packed.push_back(static_cast<std::uint8_t>(7 + i % 200));
+    packed.push_back(254);
+    packed.push_back(9);
+    WriteBytes(odd, packed);
+    const fs::path junk = tmp.Path() / "junk.bin";
+    WriteBytes(junk, std::vector<std::uint8_t>(300, 0x55));
+    e.QueuePart(Part(cut.string(), 0), 0, 0);
+    e.QueuePart(Part(odd.string(), 0), 1, 0);
+    e.QueuePart(Part(junk.string(), 0), 2, 0);
+    e.QueuePart(Part((tmp.Path() / "missing.wav").string(), 0), 3, 0);
+    const auto s = Samples(ExportAll(12000), 44);
+    EXPECT_EQ(s[0], 0x1010 / 2);
+    EXPECT_EQ(s[2 * 999], 0x1010 / 2);
+    EXPECT_EQ(s[2 * 1000], 0);
+    for (int t = 0; t < 4; ++t) EXPECT_EQ(e.GetTrack(t).state, Idle) << t;
+}
+
+TEST_F(EngineTest, ExportOfAFourTrackArrangementMatchesItsGolden) {
+    Init();
+    Engine& e = *rig.engine;
+    std::vector<std::int16_t> stereo;
+    for (int i = 0; i < 6000; ++i) {
+        stereo.push_back(static_cast<std::int16_t>((i % 100) * 300 - 15000));
+        stereo.push_back(static_cast<std::int16_t>(-i));
+    }
+    const fs::path a = tmp.Path() / "a.wav";
+    kv::test::WriteWav(a.string(), stereo, 2);
+    std::vector<std::uint8_t> eight;
+    for (int i = 0; i < 3000; ++i) eight.push_back(static_cast<std::uint8_t>(128 + ((i / 20) % 2 ? 60 : -60)));
+    const fs::path b = tmp.Path() / "b.wav";
+    WriteBytes(b, Wav8(eight, 22050));
+    std::vector<std::int16_t> sine(5000);
+    for (std::size_t i = 0; i < sine.size(); ++i)
+        sine[i] = static_cast<std::int16_t>(8000 * ((i / 50) % 2 ? 1 : -1) * static_cast<int>(i % 50) / 50);
+    const fs::path c = tmp.Path() / "c.zrk";
+    WriteBytes(c, ZrkEncode(sine, "c", 44100));
+    e.QueuePart(Part(a.string(), 0), 0, 0);
+    e.QueuePart(Part(b.string(), 8000, 0, 0, 200), 1, 16000);
+    e.QueuePart(Part(c.string(), 4000, 2000), 2, 0);
+    e.QueuePart(Part(a.string(), 30000, 4000), 3, 12000);
+    e.SetPan(1, 200);
+    e.SetPan(3, 30);
+    e.SetParam(62, 16384);  // track 2 at about two thirds
+    const auto bytes = ExportAll(60000);
+    ASSERT_EQ(bytes.size(), 60044u);
+    EXPECT_TRUE(kv::test::MatchesGoldenFile(fs::path("data") / "export_four_tracks.wav", bytes));
+}
+
+TEST_F(EngineTest, EndRemovesTheTemporaryFolder) {
+    Init();
+    const fs::path t = rig.engine->TempFolder();
+    std::ofstream(rig.engine->TempPath(0)) << "take";
+    std::ofstream(rig.engine->TempPath(25)) << "render";
+    ASSERT_TRUE(fs::exists(t));
+    rig.engine->End();
+    EXPECT_FALSE(fs::exists(t));
+    EXPECT_EQ(rig.engine->End(), rig.engine->Status());  // not initialised: nothing happens
+}
