@@ -154,6 +154,7 @@ private:
     void MixPacked(Track& t, PatternTable& patterns, int channelCode, std::int32_t passLevel);
     void DuplicateCentre();
     std::int32_t FinalLimit() const;
+    bool AtRenderEnd(std::int32_t limit) const;
     void UpdatePlayLimit();
     void WriteExport();
     bool PrebufferComplete() const;

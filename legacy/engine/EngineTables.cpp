@@ -55,8 +55,10 @@ std::int32_t TrackLevelFromParam(std::int32_t value) {
 }
 
 std::int64_t RecordLimitBytes(std::int64_t freeMb) {
-    if (freeMb == 0) freeMb = 60;  // a drive that reports nothing is given a little room
-    else if (freeMb >= 1 && freeMb <= 7) freeMb = 0;
+    if (freeMb == 0)
+        freeMb = 60;  // a drive that reports nothing is given a little room
+    else if (freeMb >= 1 && freeMb <= 7)
+        freeMb = 0;
     return std::min<std::int64_t>(freeMb, 1500) * 1048576 - 5242880;
 }
 

@@ -72,7 +72,7 @@ struct Track {
     int queueRead = 0;
     int queueWrite = 0;
     std::int16_t keptIdentifier = 0;
-    std::int32_t level = 0x10000;  // 16.16
+    std::int32_t level = 0x10000;      // 16.16
     std::vector<std::uint8_t> buffer;  // the track buffer, with slack behind it
 
     bool QueueEmpty() const { return queueRead == queueWrite; }

@@ -44,9 +44,12 @@ std::uint16_t Engine::MixStep() {
         clockMs_ = 0;
         return 1;
     }
-    if (Exporting()) clock_ = exportWritten_;
-    else if (!started_) clock_ = 0;
-    else clock_ = MainVoicePosition();
+    if (Exporting())
+        clock_ = exportWritten_;
+    else if (!started_)
+        clock_ = 0;
+    else
+        clock_ = MainVoicePosition();
     clockMs_ = clock_ / 882 * 5;
     {
         std::lock_guard lock(mixLock_);
@@ -107,7 +110,11 @@ void Engine::MixOneTrack() {
         if (t.state == Idle) continue;
         const std::int32_t limit = t.panCode != 0 ? stereoReady_ : cleared_;
         const bool enough = t.state < 0 ? t.Unread() > 16 : t.Unread() > 0;
-        if (t.position > limit - kMixLead || t.position >= t.endPosition || !enough) continue;
+        // Once the limit has reached the render limit nothing comes after it:
+        // the last piece is mixed whole instead of waiting for a lead that
+        // will never open.
+        const std::int32_t lead = AtRenderEnd(limit) ? 1 : kMixLead;
+        if (t.position > limit - lead || t.position >= t.endPosition || !enough) continue;
         if (best == nullptr || t.position < best->position) {
             best = &t;
             bestLimit = limit;
@@ -115,7 +122,8 @@ void Engine::MixOneTrack() {
     }
     if (best == nullptr) return;
     Track& t = *best;
-    t.chunk = std::min({bestLimit - t.position - kMixTail, kLargestChunk, t.endPosition - t.position});
+    const std::int32_t tail = AtRenderEnd(bestLimit) ? 0 : kMixTail;
+    t.chunk = std::min({bestLimit - t.position - tail, kLargestChunk, t.endPosition - t.position});
     t.inputEnd = t.fill - (t.state < 0 ? kStreamMargin : 0);
     MixPass(t);
     t.position += t.produced;
@@ -123,6 +131,11 @@ void Engine::MixOneTrack() {
         t.state = Idle;
         t.fill = 0;
     }
+}
+
+bool Engine::AtRenderEnd(std::int32_t limit) const {
+    const std::int32_t end = renderLimit_;
+    return end > 0 && limit >= end;
 }
 
 void Engine::RenderSeek(Track& t) {
@@ -140,8 +153,10 @@ void Engine::MixPass(Track& t) {
     const std::int32_t base = static_cast<std::int32_t>(static_cast<std::int64_t>(t.level) * t.partLevel / 256);
     const int code = t.panCode;
     if (code >= 0 && code <= 2) {
-        if (t.flags == kFlagPacked) MixPacked(t, t.patternsA, code, base);
-        else MixPcm(t, code, base);
+        if (t.flags == kFlagPacked)
+            MixPacked(t, t.patternsA, code, base);
+        else
+            MixPcm(t, code, base);
         return;
     }
     const PassLevels levels = PanPassLevels(code);
@@ -152,13 +167,17 @@ void Engine::MixPass(Track& t) {
     // results.
     const std::int32_t left = static_cast<std::int32_t>(static_cast<std::int64_t>(base) * levels.left / 256);
     const std::int32_t right = static_cast<std::int32_t>(static_cast<std::int64_t>(base) * levels.right / 256);
-    if (t.flags == kFlagPacked) MixPacked(t, t.patternsB, 1, left);
-    else MixPcm(t, 1, left);
+    if (t.flags == kFlagPacked)
+        MixPacked(t, t.patternsB, 1, left);
+    else
+        MixPcm(t, 1, left);
     t.readOffset = readOffset;
     t.decoderValue = decoder;
     t.firstSample = first;
-    if (t.flags == kFlagPacked) MixPacked(t, t.patternsA, 2, right);
-    else MixPcm(t, 2, right);
+    if (t.flags == kFlagPacked)
+        MixPacked(t, t.patternsA, 2, right);
+    else
+        MixPcm(t, 2, right);
 }
 
 void Engine::MixPcm(Track& t, int channelCode, std::int32_t passLevel) {
@@ -178,8 +197,9 @@ void Engine::MixPcm(Track& t, int channelCode, std::int32_t passLevel) {
     }
     const std::uint8_t* buf = t.buffer.data();
     while (out < outEnd && in + sampleBytes <= inEnd) {
-        const std::int32_t s = eightBit ? (static_cast<std::int32_t>(buf[in]) - 128) * 256
-                                        : static_cast<std::int16_t>(static_cast<std::uint16_t>(buf[in] | buf[in + 1] << 8));
+        const std::int32_t s = eightBit
+                                   ? (static_cast<std::int32_t>(buf[in]) - 128) * 256
+                                   : static_cast<std::int16_t>(static_cast<std::uint16_t>(buf[in] | buf[in + 1] << 8));
         const std::int32_t add = UpperHalf(static_cast<std::int64_t>(s >> 1) * passLevel);
         for (int r = 0; r < repeat && out < outEnd; ++r) {
             std::int16_t& o = ring_[static_cast<std::size_t>(out / 2)];

@@ -71,7 +71,7 @@ bool Engine::StartNextPart() {
         }
         if (t.QueueEmpty()) continue;
         const std::int32_t when = nextStart(t);
-        const std::int32_t best = candidate == nullptr ? 0
+        const std::int32_t best = candidate == nullptr       ? 0
                                   : candidate->state == Idle ? nextStart(*candidate)
                                                              : candidate->position;
         if (candidate == nullptr || when < best) candidate = &t;
@@ -284,8 +284,10 @@ void Engine::ParseHeader(Track& t) {
         t.flags |= kFlag44k;
         t.inputFactor = 1;
     }
-    if (Le16(t, 22) == 2) t.flags |= kFlagStereo;
-    else t.inputFactor *= 2;
+    if (Le16(t, 22) == 2)
+        t.flags |= kFlagStereo;
+    else
+        t.inputFactor *= 2;
     if (Le16(t, 34) == 8) {
         t.flags |= kFlag8Bit;
         t.inputFactor *= 2;

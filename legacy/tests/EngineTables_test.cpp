@@ -29,12 +29,12 @@ TEST(EngineTables, TempoClassesChooseRingTracksAndNotes) {
 }
 
 TEST(EngineTables, PanCodes) {
-    const std::pair<int, int> stored[] = {{0, 1},    {14, 1},   {15, 15},   {64, 64}, {116, 116}, {117, 0}, {128, 0},
-                                          {139, 0},  {140, 140}, {200, 200}, {240, 240}, {241, 2},  {255, 2}};
+    const std::pair<int, int> stored[] = {{0, 1},   {14, 1},    {15, 15},   {64, 64},   {116, 116}, {117, 0}, {128, 0},
+                                          {139, 0}, {140, 140}, {200, 200}, {240, 240}, {241, 2},   {255, 2}};
     for (auto [host, code] : stored) EXPECT_EQ(PanCodeFromHost(host), code) << host;
-    const std::pair<int, int> voicePans[] = {{0, -10000}, {9, -10000}, {10, -5733}, {64, -3087}, {119, -392},
-                                             {120, 0},     {136, 0},     {137, 490},  {200, 3577}, {245, 5782},
-                                             {246, 10000}, {255, 10000}};
+    const std::pair<int, int> voicePans[] = {{0, -10000}, {9, -10000}, {10, -5733},  {64, -3087},
+                                             {119, -392}, {120, 0},    {136, 0},     {137, 490},
+                                             {200, 3577}, {245, 5782}, {246, 10000}, {255, 10000}};
     for (auto [code, pan] : voicePans) EXPECT_EQ(PanCodeToVoicePan(code), pan) << code;
     const PassLevels left = PanPassLevels(64);
     EXPECT_EQ(left.left, 256);
@@ -45,12 +45,13 @@ TEST(EngineTables, PanCodes) {
 }
 
 TEST(EngineTables, FaderTrackLevelRecordLimitAndOutputVolume) {
-    const std::pair<int, int> faders[] = {{0, 0}, {9, 0}, {10, 0}, {20, -1}, {29999, -1525}, {30000, -4000}, {90000, -4000}};
+    const std::pair<int, int> faders[] = {{0, 0},         {9, 0},         {10, 0},       {20, -1},
+                                          {29999, -1525}, {30000, -4000}, {90000, -4000}};
     for (auto [fader, cb] : faders) EXPECT_EQ(FaderToCentibel(fader), cb) << fader;
     const std::pair<int, int> levels[] = {{24636, 65533}, {24637, 65537}, {32767, 154182}, {0, 0}};
     for (auto [value, level] : levels) EXPECT_EQ(TrackLevelFromParam(value), level) << value;
-    const std::pair<int, std::int64_t> limits[] = {
-        {0, 57671680}, {5, -5242880}, {7, -5242880}, {8, 3145728}, {100, 99614720}, {2000, 1567621120}};
+    const std::pair<int, std::int64_t> limits[] = {{0, 57671680}, {5, -5242880},   {7, -5242880},
+                                                   {8, 3145728},  {100, 99614720}, {2000, 1567621120}};
     for (auto [mb, limit] : limits) EXPECT_EQ(RecordLimitBytes(mb), limit) << mb;
     const std::pair<int, int> volumes[] = {{0, 6}, {16384, 40795}, {32768, 65535}, {40000, 65535}};
     for (auto [level, volume] : volumes) EXPECT_EQ(OutputVolumeFromLevel(level), volume) << level;
@@ -58,9 +59,9 @@ TEST(EngineTables, FaderTrackLevelRecordLimitAndOutputVolume) {
 
 TEST(EngineTables, WavHeaderBytes) {
     const std::string mono = WavHeader(1, 1000);
-    const unsigned char expected[44] = {'R', 'I', 'F', 'F', 0x0C, 0x04, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't',
-                                        ' ', 16, 0, 0, 0, 1, 0, 1, 0, 0x44, 0xAC, 0, 0, 0x88, 0x58, 0x01, 0,
-                                        2, 0, 16, 0, 'd', 'a', 't', 'a', 0xE8, 0x03, 0, 0};
+    const unsigned char expected[44] = {
+        'R',  'I',  'F', 'F', 0x0C, 0x04, 0,    0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16,   0,    0, 0, 1, 0, 1, 0,
+        0x44, 0xAC, 0,   0,   0x88, 0x58, 0x01, 0, 2,   0,   16,  0,   'd', 'a', 't', 'a', 0xE8, 0x03, 0, 0};
     EXPECT_EQ(mono, std::string(reinterpret_cast<const char*>(expected), 44));
     const std::string stereo = WavHeader(2, 0);
     EXPECT_EQ(stereo.size(), 44u);

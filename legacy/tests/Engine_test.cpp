@@ -88,7 +88,7 @@ TEST_F(EngineTest, TempPathsBeforeAndAfterTheDataFolder) {
     const fs::path t = e.TempFolder();
     ASSERT_FALSE(t.empty());
     EXPECT_EQ(t.parent_path(), tmp.Path() / "cache");
-    const std::pair<int, const char*> names[] = {{0, "zrk32pa.tmp"}, {1, "zrk32pb.tmp"}, {2, "zrk32pc.tmp"},
+    const std::pair<int, const char*> names[] = {{0, "zrk32pa.tmp"}, {1, "zrk32pb.tmp"},  {2, "zrk32pc.tmp"},
                                                  {3, "zrk32pd.tmp"}, {20, "zrk32p0.tmp"}, {25, "zrk32pz.tmp"}};
     for (auto [type, name] : names) EXPECT_EQ(e.TempPath(type), (t / name).string()) << type;
     // Much more room in the data folder than in the temporary one moves the take
@@ -144,7 +144,7 @@ TEST_F(EngineTest, QueueRefusesThe30thWaitingPartAndRoundsPositions) {
     EXPECT_EQ(t.queue[0].start, 0);
     EXPECT_EQ(t.queue[1].start, 1000);
     EXPECT_EQ(t.queue[1].seek, 4);
-    EXPECT_EQ(t.queue[1].end, kNoEnd);  // a length below 4 has no end
+    EXPECT_EQ(t.queue[1].end, kNoEnd);                     // a length below 4 has no end
     EXPECT_EQ(e.QueuePart(Part("y.wav", 0), 32, 400), 0);  // no such track: ignored
     EXPECT_EQ(e.GetTrack(31).Waiting(), 0);
     EXPECT_EQ(e.SetPan(49, 64), 0);
@@ -207,9 +207,11 @@ TEST_F(EngineTest, APackedSamplePlaysAtHalfTheCodecLevel) {
 TEST_F(EngineTest, HostileFilesEndOrStaySilent) {
     Init();
     Engine& e = *rig.engine;
-    // Claims 100000 bytes of data and holds 2000: the track ends where the file does.
+    // A cut-off download: the sizes claim 2000 bytes more than the file holds.
     const fs::path cut = tmp.Path() / "cut.wav";
-    auto wav = kv::test::WavBytes().Riff().Fmt(1, 1, 44100, 16, 2).Id("data").U32(100000).Raw(2000, 0x10).Done();
+    auto wav = kv::test::WavBytes().Riff().Fmt(1, 1, 44100, 16, 2).Id("data").U32(22000).Raw(20000, 0x10).Done();
+    wav[4] = static_cast<std::uint8_t>(22036 & 0xFF);
+    wav[5] = static_cast<std::uint8_t>(22036 >> 8);
     WriteBytes(cut, wav);
     // Plays patterns it never defines, and ends inside a definition.
     const fs::path odd = tmp.Path() / "odd.zrk";
@@ -224,10 +226,11 @@ TEST_F(EngineTest, HostileFilesEndOrStaySilent) {
     e.QueuePart(Part(odd.string(), 0), 1, 0);
     e.QueuePart(Part(junk.string(), 0), 2, 0);
     e.QueuePart(Part((tmp.Path() / "missing.wav").string(), 0), 3, 0);
-    const auto s = Samples(ExportAll(12000), 44);
+    const auto s = Samples(ExportAll(48000), 44);
+    ASSERT_EQ(s.size(), 24000u);
     EXPECT_EQ(s[0], 0x1010 / 2);
-    EXPECT_EQ(s[2 * 999], 0x1010 / 2);
-    EXPECT_EQ(s[2 * 1000], 0);
+    EXPECT_EQ(s[2 * 9999], 0x1010 / 2);
+    EXPECT_EQ(s[2 * 10000], 0);
     for (int t = 0; t < 4; ++t) EXPECT_EQ(e.GetTrack(t).state, Idle) << t;
 }
 
