@@ -85,6 +85,10 @@ public:
     std::int32_t QueuePart(const PartEntry& part, int track, std::int32_t length);
     std::int32_t SetPan(int track, int code);
     std::int32_t SetFader(int fader);
+    std::int32_t SetRenderLimit(std::int32_t limit) {
+        renderLimit_ = limit;
+        return 1;
+    }
     // The output level 0..32768 through the voice mixer's software level
     // (there is no system mixer line here); answers the volume pair as the
     // wave output would hold it, both channels in one word.
@@ -179,7 +183,7 @@ private:
     std::vector<std::int16_t> ring_;  // output ring and its slack, as samples
     std::vector<Track> tracks_;
     std::array<std::int16_t, 256> steps_{};
-    std::array<std::int32_t, kParams> params_{};
+    std::array<std::atomic<std::int32_t>, kParams> params_{};
     std::array<std::int32_t, kReadBack> readBack_{};
 
     std::atomic<std::int32_t> pending_{0};
@@ -202,7 +206,7 @@ private:
     std::int64_t recordLimit_ = 0;
 
     int mainVolume_ = 0;
-    int outputMode_ = 0;  // 0 normal, 1 exporting
+    std::atomic<int> outputMode_{0};  // 0 normal, 1 exporting
     std::string exportPath_;
     std::int32_t exportLength_ = 0;
     std::int32_t exportCount_ = 0;
@@ -215,7 +219,7 @@ private:
     std::uint32_t mainLastCursor_ = 0;
     std::uint64_t mainWraps_ = 0;
     std::int32_t mainPosition_ = 0;
-    std::int32_t mainTotal_ = 0;
+    std::atomic<std::int32_t> mainTotal_{0};
 
     std::recursive_mutex streamLock_;
     std::recursive_mutex mixLock_;

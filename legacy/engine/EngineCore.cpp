@@ -70,7 +70,7 @@ std::int32_t Engine::SetType(std::int32_t value) {
 }
 
 std::uint16_t Engine::Init() {
-    params_.fill(0);
+    for (auto& p : params_) p = 0;
     params_[19] = 32767;  // the full scale of the effect values
     readBack_.fill(0);
     PrepareEngine();
@@ -256,10 +256,8 @@ void Engine::StreamStep() {
     }
     if (started_ && !Exporting()) {
         for (std::int32_t ahead : {150000, 350000, 550000, 800000}) {
-            if (stereoReady_ < clock_ + ahead) {
-                std::lock_guard lock(streamLock_);
-                ReadTrackData(0);
-            }
+            std::lock_guard lock(streamLock_);
+            if (stereoReady_ < clock_ + ahead) ReadTrackData(0);
         }
     }
 }

@@ -71,7 +71,8 @@ std::int32_t Engine::GetTimeMs(int voice) {
 
 std::uint16_t Engine::Export(std::string_view path, std::int32_t length) {
     if (!Initialised()) return status_;
-    std::lock_guard mix(mixLock_);
+    std::unique_lock stream(streamLock_);
+    std::unique_lock mix(mixLock_);
     if (!path.empty() && length != 0) {
         exportFile_ = std::make_unique<AtomicFile>(std::string(path), SavePolicy::UserWork);
         exportLength_ = length;
@@ -91,6 +92,8 @@ std::uint16_t Engine::Export(std::string_view path, std::int32_t length) {
         exportFile_->Commit();
         exportFile_.reset();
         outputMode_ = 0;
+        mix.unlock();
+        stream.unlock();
         Stop();
     }
     outputMode_ = 0;

@@ -58,6 +58,9 @@ std::int32_t Engine::MainVoicePosition() {
 }
 
 void Engine::FeedMainVoice() {
+    // The feed reads the output ring: the mix lock first, as the mix step
+    // takes the two.
+    std::lock_guard mix(mixLock_);
     std::lock_guard lock(voiceLock_);
     if (!mainVoiceStarted_ || voices_ == nullptr || Exporting()) return;
     const std::uint32_t ring = voices_->RingBytes(kMainVoice);

@@ -39,6 +39,11 @@ std::int32_t UpperHalf(std::int64_t v) {
 
 std::uint16_t Engine::MixStep() {
     if (!Initialised()) return status_;
+    // The mix reads what the stream step writes into the track buffers, and
+    // the host may run it on its own thread: the stream lock comes first,
+    // in the order a part start takes both.
+    std::lock_guard stream(streamLock_);
+    std::lock_guard mix(mixLock_);
     if (!playing_) {
         clock_ = 0;
         clockMs_ = 0;
@@ -51,14 +56,11 @@ std::uint16_t Engine::MixStep() {
     else
         clock_ = MainVoicePosition();
     clockMs_ = clock_ / 882 * 5;
-    {
-        std::lock_guard lock(mixLock_);
-        ClearAhead();
-        MixOneTrack();
-        DuplicateCentre();
-        UpdatePlayLimit();
-        if (Exporting()) WriteExport();
-    }
+    ClearAhead();
+    MixOneTrack();
+    DuplicateCentre();
+    UpdatePlayLimit();
+    if (Exporting()) WriteExport();
     if (!started_ && PrebufferComplete()) {
         started_ = true;
         if (params_[50] == 1 && !Exporting()) StartMainVoice();

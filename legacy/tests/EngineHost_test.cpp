@@ -1,0 +1,98 @@
+// The library as a host meets it: opened by name, entries looked up by name.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "testing/FileBytes.h"
+#include "testing/TempFolder.h"
+#include "testing/WavBytes.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Library {
+    // Kept loaded to the end, as a host keeps it: the process's sound device
+    // lives as long as the process, and unloading would orphan it.
+    explicit Library(const char* name) : handle(dlopen(name, RTLD_NOW | RTLD_LOCAL)) {}
+    template <class F>
+    F* Get(const char* symbol) const {
+        return reinterpret_cast<F*>(dlsym(handle, symbol));
+    }
+    void* handle;
+};
+
+}  // namespace
+
+TEST(EngineHost, ExportsAnArrangementThroughTheLibrary) {
+    kv::test::TempFolder tmp;
+    const fs::path lib = fs::path(ZRK_LIBRARY);
+    Library zrk(lib.c_str());
+    ASSERT_NE(zrk.handle, nullptr) << dlerror();
+    auto* aTyp = zrk.Get<std::int32_t(std::int32_t)>("ATyp");
+    auto* aInit = zrk.Get<std::int32_t(std::intptr_t)>("AInit");
+    auto* aSetPfad = zrk.Get<std::int32_t(const char*)>("ASetPfad");
+    auto* aGetString = zrk.Get<std::int32_t(char*, std::int32_t)>("AGetString");
+    auto* aPlay =
+        zrk.Get<std::int32_t(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t, const std::int16_t*,
+                             const char*, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t)>(
+            "APlay");
+    auto* aExport = zrk.Get<std::int32_t(const char*, std::int32_t)>("AExport");
+    auto* aStart = zrk.Get<std::int32_t(std::int32_t)>("AStart");
+    auto* rTimer = zrk.Get<std::int32_t()>("RTimer");
+    auto* aEnd = zrk.Get<std::int32_t()>("AEnd");
+    auto* w2p = zrk.Get<std::int32_t(const char*, const char*)>("W2P");
+    for (void* f : {reinterpret_cast<void*>(aTyp), reinterpret_cast<void*>(aInit), reinterpret_cast<void*>(aSetPfad),
+                    reinterpret_cast<void*>(aGetString), reinterpret_cast<void*>(aPlay),
+                    reinterpret_cast<void*>(aExport), reinterpret_cast<void*>(aStart), reinterpret_cast<void*>(rTimer),
+                    reinterpret_cast<void*>(aEnd), reinterpret_cast<void*>(w2p)})
+        ASSERT_NE(f, nullptr);
+
+    std::vector<std::int16_t> tone(44100);
+    for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = static_cast<std::int16_t>(i % 2 ? 4000 : -4000);
+    const fs::path wav = tmp.Path() / "tone.wav";
+    kv::test::WriteWav(wav.string(), tone, 1);
+    const fs::path packed = tmp.Path() / "tone.zrk";
+    ASSERT_EQ(w2p(wav.c_str(), packed.c_str()), 1);
+
+    aTyp(220);
+    aTyp(0);
+    EXPECT_EQ(aInit(0) & 0x01, 0);
+    aSetPfad(tmp.Path().c_str());
+    char temp[260] = {};
+    aGetString(temp, 0);
+    const fs::path take = temp;
+    ASSERT_FALSE(take.empty());
+    const std::int16_t byName = 99;
+    for (int track = 0; track < 8; ++track) {
+        const fs::path& file = track % 2 ? packed : wav;
+        EXPECT_EQ(aPlay(track + 1, 0, 0, 0, 0, &byName, file.c_str(), track, track * 17640, 0, 0, 256), 0);
+    }
+    const std::int32_t length = 4 * 176400;
+    const fs::path out = tmp.Path() / "mix.wav";
+    aExport(out.c_str(), length);
+    aStart(length);
+    auto* aGetTime = zrk.Get<std::int32_t(std::int32_t)>("AGetTime");
+    ASSERT_NE(aGetTime, nullptr);
+    // While exporting the clock follows what has been rendered into the file.
+    for (int i = 0; i < 200000 && aGetTime(1) < length / 882 * 5; ++i) rTimer();
+    EXPECT_EQ(aGetTime(1), length / 882 * 5);
+    aExport("", 0);
+    const auto bytes = kv::test::ReadFileBytes(out);
+    ASSERT_EQ(bytes.size(), 44u + static_cast<std::size_t>(length));
+    int loud = 0;
+    for (std::size_t i = 44; i + 1 < bytes.size(); i += 2)
+        if (static_cast<std::int16_t>(bytes[i] | bytes[i + 1] << 8) != 0) ++loud;
+    // Eight one-second parts a tenth of a second apart: sound for about 1.7
+    // seconds, silence after the last part up to the limit.
+    EXPECT_GT(loud, 140000);
+    for (std::size_t i = 44 + 320000; i + 1 < bytes.size(); i += 2) {
+        ASSERT_EQ(static_cast<std::int16_t>(bytes[i] | bytes[i + 1] << 8), 0) << i;
+    }
+    aEnd();
+    EXPECT_FALSE(fs::exists(take.parent_path()));
+}
