@@ -15,8 +15,9 @@ namespace kv::legacy::test {
 
 class EngineRig {
 public:
-    explicit EngineRig(const std::filesystem::path& cache) {
+    explicit EngineRig(const std::filesystem::path& cache, kv::sound::SoundDevice* device = nullptr) {
         EngineEnvironment env;
+        env.device = device;
         env.cacheFolder = cache;
         env.startWorker = false;
         env.sleep = [this](int) {
