@@ -1,11 +1,17 @@
 #include "legacy/engine/EngineExports.h"
 
+#include <sys/statvfs.h>
+#include <sys/sysinfo.h>
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
 
+#include "legacy/engine/BitmapSlots.h"
 #include "legacy/engine/Engine.h"
+#include "legacy/engine/SortedList.h"
+#include "legacy/engine/WaveLength.h"
 
 namespace {
 
@@ -19,6 +25,19 @@ Engine& TheEngine() {
     return engine;
 }
 
+kv::legacy::BitmapSlots& Bitmaps() {
+    static kv::legacy::BitmapSlots slots;
+    return slots;
+}
+
+kv::legacy::SortedList& Sorted() {
+    static kv::legacy::SortedList list;
+    return list;
+}
+
+constexpr std::int32_t kBuildNumber = 0x5A524B05;
+constexpr std::size_t kSortSlotBytes = 128;
+std::int32_t g_deviceClass = 0;
 std::intptr_t g_window = 0;
 std::uint32_t g_outputVolume = 0;
 
@@ -43,7 +62,11 @@ std::int32_t AInit(std::intptr_t window) {
 }
 
 std::int32_t AEnd() {
-    return Guarded(0, [] { return std::int32_t{TheEngine().End()}; });
+    return Guarded(0, [] {
+        if (!TheEngine().Initialised()) return std::int32_t{TheEngine().Status()};
+        Bitmaps().CloseAll();
+        return std::int32_t{TheEngine().End()};
+    });
 }
 
 std::int32_t AExit() {
@@ -152,6 +175,121 @@ std::int32_t ALautSet(std::int32_t level) {
 std::int32_t ALautGet(std::int32_t) {
     // Without a system mixer line there is nothing to read back.
     return 1;
+}
+
+std::int32_t AWaveDauer(const char* path) {
+    return Guarded(0, [&] { return kv::legacy::WaveLengthOfFile(path); });
+}
+
+std::int32_t BWaveDauer(std::int32_t fd, std::int32_t offset, std::int32_t size) {
+    return Guarded(size, [&] { return kv::legacy::WaveLengthInFile(fd, offset, size); });
+}
+
+std::int32_t AWelle(const char* path, std::int32_t n, std::int16_t* out) {
+    return Guarded(1, [&] { return kv::legacy::WaveOverview(path, n, out); });
+}
+
+std::int32_t AGetFree(std::int32_t) {
+    // No drive letters here: every drive stands for the filesystem of the
+    // engine's temporary folder, where takes and work files go.
+    return Guarded(0, [] {
+        const std::string take = TheEngine().TempPath(0);
+        const std::string folder = take.empty() ? std::string(".") : take.substr(0, take.rfind('/') + 1);
+        struct statvfs info {};
+        if (::statvfs(folder.c_str(), &info) != 0) return std::int32_t{0};
+        const std::uint64_t mb = std::uint64_t{info.f_bavail} * info.f_frsize / 1048576;
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(mb));
+    });
+}
+
+std::uint32_t AMemory() {
+    struct sysinfo info {};
+    if (::sysinfo(&info) != 0) return 0;
+    const std::uint64_t bytes = std::uint64_t{info.totalram} * info.mem_unit;
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(bytes, 0xFFFFFFFFu));
+}
+
+std::int32_t ADevice(std::int32_t) {
+    // The sound output always opens at 44100 Hz, 16-bit stereo (a null
+    // output when there is no card), so the class is 0.
+    g_deviceClass = 0;
+    return g_deviceClass;
+}
+
+std::int32_t ANummer() { return kBuildNumber; }
+
+std::int32_t ASortInit() {
+    return Guarded(0, [] {
+        Engine& e = TheEngine();
+        if (!e.Initialised()) return std::int32_t{0};
+        const int capacity =
+            static_cast<int>((8 * static_cast<std::size_t>(e.Notes().beatBytes) + 256) / kSortSlotBytes);
+        static int current = -1;
+        if (capacity != current) {
+            Sorted().SetCapacity(std::min(capacity, kv::legacy::SortedList::kMaxEntries));
+            current = capacity;
+        }
+        Sorted().Reset();
+        return std::int32_t{0};
+    });
+}
+
+std::int32_t ASortIn(const char* text) {
+    return Guarded(0, [&] {
+        if (TheEngine().Initialised()) Sorted().Add(text == nullptr ? "" : text);
+        return std::int32_t{0};
+    });
+}
+
+std::int32_t ASortStart() {
+    return Guarded(0, [] {
+        Sorted().SortByText();
+        return std::int32_t{0};
+    });
+}
+
+std::int32_t ASortStart2() {
+    return Guarded(0, [] {
+        Sorted().SortByLength();
+        return std::int32_t{0};
+    });
+}
+
+std::int32_t ASortOut() {
+    return Guarded(-1, [] { return Sorted().Next(); });
+}
+
+std::int32_t ALoad(ZrkLoadRecord* record) {
+    if (record == nullptr) return 0;
+    return Guarded(0, [&] {
+        record->handle = 0;
+        record->pixels = nullptr;
+        record->colours = nullptr;
+        char path[sizeof record->path + 1] = {};
+        std::memcpy(path, record->path, sizeof record->path);
+        if (auto loaded = Bitmaps().Load(path)) {
+            record->handle = loaded->handle;
+            record->width = loaded->width;
+            record->height = loaded->height;
+            record->pixels = loaded->pixels;
+            record->colours = loaded->colours;
+        }
+        return std::int32_t{0};
+    });
+}
+
+std::int32_t AClose(std::int32_t handle) {
+    return Guarded(1, [&] {
+        Bitmaps().Close(handle);
+        return std::int32_t{1};
+    });
+}
+
+std::int32_t ACloseAll() {
+    return Guarded(1, [] {
+        Bitmaps().CloseAll();
+        return std::int32_t{1};
+    });
 }
 }
 

@@ -38,4 +38,33 @@ ZRK_API std::int32_t RGetParam(std::int32_t index);
 ZRK_API std::int32_t AExport(const char* path, std::int32_t length);
 ZRK_API std::int32_t ALautSet(std::int32_t level);
 ZRK_API std::int32_t ALautGet(std::int32_t ignored);
+
+// The utilities, usable without AInit (the sorted list excepted).
+ZRK_API std::int32_t AWaveDauer(const char* path);
+ZRK_API std::int32_t BWaveDauer(std::int32_t fd, std::int32_t offset, std::int32_t size);
+// out holds 2n values.
+ZRK_API std::int32_t AWelle(const char* path, std::int32_t n, std::int16_t* out);
+ZRK_API std::int32_t AGetFree(std::int32_t drive);
+ZRK_API std::uint32_t AMemory();
+ZRK_API std::int32_t ADevice(std::int32_t ignored);
+ZRK_API std::int32_t ANummer();
+ZRK_API std::int32_t ASortInit();
+ZRK_API std::int32_t ASortIn(const char* text);
+ZRK_API std::int32_t ASortStart();
+ZRK_API std::int32_t ASortStart2();
+ZRK_API std::int32_t ASortOut();
+
+// The bitmap loader's record: the host fills path, ALoad the rest.
+struct ZrkLoadRecord {
+    std::int32_t handle;  // 0 when nothing was loaded
+    std::int32_t width;
+    std::int32_t height;  // positive for rows stored bottom to top
+    std::int32_t reserved;
+    std::uint8_t* pixels;
+    std::uint8_t* colours;
+    char path[128];
+};
+ZRK_API std::int32_t ALoad(ZrkLoadRecord* record);
+ZRK_API std::int32_t AClose(std::int32_t handle);
+ZRK_API std::int32_t ACloseAll();
 }
