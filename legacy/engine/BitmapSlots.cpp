@@ -46,7 +46,10 @@ std::vector<std::uint8_t> ReadUpTo(const char* path, std::size_t limit) {
 
 std::optional<BitmapSlots::Loaded> BitmapSlots::Load(const char* path) {
     if (path == nullptr) return std::nullopt;
-    std::vector<std::uint8_t> file = ReadUpTo(path, kMostFileBytes);
+    return LoadBytes(ReadUpTo(path, kMostFileBytes));
+}
+
+std::optional<BitmapSlots::Loaded> BitmapSlots::LoadBytes(std::vector<std::uint8_t> file) {
     if (IsSzdd(file)) {
         // The compressed form is at most about eight times smaller.
         auto expanded = ExpandSzdd(file, kMostFileBytes);

@@ -32,6 +32,8 @@ public:
     // Nothing when the file cannot be read, is not a bitmap of 4, 8, 16 or 24
     // bits without compression, or every slot is taken.
     std::optional<Loaded> Load(const char* path);
+    // The same for a file's bytes already read.
+    std::optional<Loaded> LoadBytes(std::vector<std::uint8_t> file);
     // False when no slot holds the handle.
     bool Close(std::int32_t handle);
     void CloseAll();
