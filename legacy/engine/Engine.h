@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "common/AtomicFile.h"
+#include "legacy/engine/CaptureFeed.h"
 #include "legacy/engine/EngineTables.h"
 #include "legacy/engine/Track.h"
 #include "legacy/engine/VoiceMixer.h"
@@ -55,6 +56,10 @@ struct EngineEnvironment {
     kv::sound::SoundDevice* device = nullptr;
     // False: no worker thread; the test runs RunCycle itself.
     bool startWorker = true;
+    // The input takes are recorded from, and the system mixer; none when
+    // the machine has none.
+    CaptureFeed* capture = nullptr;
+    MixerLines* mixer = nullptr;
 };
 
 EngineEnvironment DefaultEngineEnvironment();
@@ -98,6 +103,31 @@ public:
     std::int32_t GetTimeMs(int voice);
     std::uint16_t Export(std::string_view path, std::int32_t length);
     std::uint16_t MixStep();
+
+    // Voices and pitch.
+    std::int32_t SetPitch(int pitch);
+    int VoiceFrequency() const { return voiceFrequency_; }
+
+    // Recording (EngineRecording.cpp).
+    std::int32_t RecTest(std::string_view takePath);
+    std::uint16_t RecHalfDuplex();
+    std::uint16_t RecInit();
+    std::uint16_t RecStart();
+    std::uint16_t RecTimer();
+    std::uint16_t RecStop();
+    std::int32_t RecPeak(int selector) const;
+    // Arms a take aligned with playback: it starts with voice 1.
+    void ArmDuplex() { duplexArmed_ = 1; }
+    void SetAlignment(std::int32_t bytes) { alignment_ = bytes; }
+    std::int32_t Alignment() const { return alignment_; }
+    bool Recording() const { return recording_; }
+
+    // System mixer levels (EngineRecording.cpp).
+    std::int32_t SetInputLevel(int level);
+    std::int32_t GetInputLevel();
+    std::int32_t SetOutputVolume(int level);
+    std::int32_t GetOutputVolume();
+    std::uint32_t OutputVolume() const { return outputVolume_; }
 
     // One worker cycle (the worker thread runs it every 10 ms).
     void RunCycle();
@@ -220,6 +250,28 @@ private:
     std::uint64_t mainWraps_ = 0;
     std::int32_t mainPosition_ = 0;
     std::atomic<std::int32_t> mainTotal_{0};
+
+    void CollectCapture(bool everything);
+    void WriteTake();
+
+    int voiceFrequency_ = VoiceMixer::kOutputRate;
+    std::string takePath_;
+    bool halfDuplex_ = false;
+    bool playbackOff_ = false;
+    int duplexResult_ = 0;
+    std::atomic<int> duplexArmed_{0};
+    std::int32_t alignment_ = 0;
+    bool alignmentKept_ = false;
+    std::int64_t lastWaveIn_ = 0;
+    std::int64_t lastVoice_ = 0;
+    bool differenceNoted_ = false;
+    bool recording_ = false;
+    bool inputOpen_ = false;
+    int recordFd_ = -1;
+    std::int64_t recordLength_ = 0;
+    std::int32_t recordPeak_ = 0;
+    std::vector<std::uint8_t> captureBuffer_;
+    std::uint32_t outputVolume_ = 0;
 
     std::recursive_mutex streamLock_;
     std::recursive_mutex mixLock_;

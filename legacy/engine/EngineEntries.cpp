@@ -66,7 +66,27 @@ std::int32_t Engine::GetTimeMs(int voice) {
     (void)voice;
     if (Exporting()) return clockMs_;
     if (!Initialised()) return 0;
-    return MainVoicePosition() / 882 * 5;
+    CaptureFeed* feed = env_.capture;
+    const bool duplex = duplexArmed_ == 3 && !playbackOff_ && duplexResult_ >= 1 && feed != nullptr;
+    if (!duplex) {
+        if (playbackOff_ && recording_ && feed != nullptr) return static_cast<std::int32_t>(feed->Position() / 441 * 5);
+        return MainVoicePosition() / 882 * 5;
+    }
+    // While a take runs with playback, the distance between what played and
+    // what came in is measured; the second measurement is the take's alignment.
+    const std::int64_t w = static_cast<std::int64_t>(feed->Position());
+    const std::int32_t d = MainVoicePosition();
+    const std::int64_t c = d / 2;
+    if (w > 0 && c > 0 && lastWaveIn_ > 0 && lastVoice_ > 0) {
+        if (differenceNoted_ && !alignmentKept_) {
+            alignment_ = static_cast<std::int32_t>(c - w);
+            alignmentKept_ = true;
+        }
+        differenceNoted_ = true;
+    }
+    lastWaveIn_ = w;
+    lastVoice_ = c;
+    return d / 882 * 5;
 }
 
 std::uint16_t Engine::Export(std::string_view path, std::int32_t length) {

@@ -39,7 +39,6 @@ constexpr std::int32_t kBuildNumber = 0x5A524B05;
 constexpr std::size_t kSortSlotBytes = 128;
 std::int32_t g_deviceClass = 0;
 std::intptr_t g_window = 0;
-std::uint32_t g_outputVolume = 0;
 
 // No failure crosses the library's boundary: a call that threw answers its
 // neutral value.
@@ -166,15 +165,59 @@ std::int32_t AExport(const char* path, std::int32_t length) {
 }
 
 std::int32_t ALautSet(std::int32_t level) {
-    return Guarded(0, [&] {
-        g_outputVolume = TheEngine().SetOutputLevel(level);
-        return std::int32_t{0};
-    });
+    return Guarded(0, [&] { return TheEngine().SetOutputVolume(level); });
 }
 
 std::int32_t ALautGet(std::int32_t) {
-    // Without a system mixer line there is nothing to read back.
-    return 1;
+    return Guarded(1, [] { return TheEngine().GetOutputVolume(); });
+}
+
+std::int32_t ARecTest(const char* takePath) {
+    return Guarded(0, [&] { return TheEngine().RecTest(takePath == nullptr ? "" : takePath); });
+}
+
+std::int32_t ARecDuplex(std::int32_t) {
+    return Guarded(0, [] { return std::int32_t{TheEngine().RecHalfDuplex()}; });
+}
+
+std::int32_t ARecInit(std::int32_t) {
+    return Guarded(0, [] { return std::int32_t{TheEngine().RecInit()}; });
+}
+
+std::int32_t ARecStart() {
+    return Guarded(0, [] { return std::int32_t{TheEngine().RecStart()}; });
+}
+
+std::int32_t ARecTimer() {
+    return Guarded(0, [] { return std::int32_t{TheEngine().RecTimer()}; });
+}
+
+std::int32_t ARecStop() {
+    return Guarded(0, [] { return std::int32_t{TheEngine().RecStop()}; });
+}
+
+std::int32_t ARecPlay() {
+    return Guarded(0, [] {
+        Engine& e = TheEngine();
+        if (!e.Initialised()) return std::int32_t{e.Status()};
+        return kv::legacy::WaveLengthOfFile(e.TempPath(0).c_str());
+    });
+}
+
+std::int32_t ARecPegel(std::int32_t selector) {
+    return Guarded(0, [&] { return TheEngine().RecPeak(selector); });
+}
+
+std::int32_t ARecInput(std::int32_t level) {
+    return Guarded(0, [&] { return TheEngine().SetInputLevel(level); });
+}
+
+std::int32_t AGetInput() {
+    return Guarded(1, [] { return TheEngine().GetInputLevel(); });
+}
+
+std::int32_t ASetPitch(std::int32_t pitch) {
+    return Guarded(1, [&] { return TheEngine().SetPitch(pitch); });
 }
 
 std::int32_t AWaveDauer(const char* path) {

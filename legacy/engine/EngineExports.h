@@ -39,6 +39,19 @@ ZRK_API std::int32_t AExport(const char* path, std::int32_t length);
 ZRK_API std::int32_t ALautSet(std::int32_t level);
 ZRK_API std::int32_t ALautGet(std::int32_t ignored);
 
+// Recording and the system mixer levels.
+ZRK_API std::int32_t ARecTest(const char* takePath);
+ZRK_API std::int32_t ARecDuplex(std::int32_t ignored);
+ZRK_API std::int32_t ARecInit(std::int32_t ignored);
+ZRK_API std::int32_t ARecStart();
+ZRK_API std::int32_t ARecTimer();
+ZRK_API std::int32_t ARecStop();
+ZRK_API std::int32_t ARecPlay();
+ZRK_API std::int32_t ARecPegel(std::int32_t selector);
+ZRK_API std::int32_t ARecInput(std::int32_t level);
+ZRK_API std::int32_t AGetInput();
+ZRK_API std::int32_t ASetPitch(std::int32_t pitch);
+
 // The utilities, usable without AInit (the sorted list excepted).
 ZRK_API std::int32_t AWaveDauer(const char* path);
 ZRK_API std::int32_t BWaveDauer(std::int32_t fd, std::int32_t offset, std::int32_t size);

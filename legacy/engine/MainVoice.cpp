@@ -31,9 +31,11 @@ void Engine::StartMainVoice() {
     mainWraps_ = 0;
     mainPosition_ = 0;
     mainTotal_ = std::min(kInitialLimit, FinalLimit());
+    voices_->SetFrequency(kMainVoice, voiceFrequency_);
     mainVoiceStarted_ = true;
     FeedMainVoice();
     voices_->Play(kMainVoice, true);
+    if (duplexArmed_ == 1) duplexArmed_ = 2;
 }
 
 void Engine::CloseMainVoice() {

@@ -65,6 +65,11 @@ std::uint16_t Engine::MixStep() {
         started_ = true;
         if (params_[50] == 1 && !Exporting()) StartMainVoice();
     }
+    if (duplexArmed_ == 2) {
+        RecInit();
+        RecStart();
+        duplexArmed_ = 3;
+    }
     return status_;
 }
 
