@@ -19,6 +19,7 @@ namespace kv::legacy {
 namespace {
 
 constexpr std::size_t kInputBuffer = 6144;
+constexpr int kFinalBuffers = 60;
 constexpr std::uint32_t kPlaceholderLength = 2200000;
 constexpr std::int32_t kMostAlignment = 160000;
 constexpr std::size_t kSilenceBlock = 32768;
@@ -128,7 +129,8 @@ std::uint16_t Engine::RecStart() {
 
 void Engine::CollectCapture(bool everything) {
     if (!inputOpen_ || recordFd_ < 0) return;
-    for (;;) {
+    // At a stop the input gives what it still holds, 60 buffers at most.
+    for (int round = 0; !everything || round < kFinalBuffers; ++round) {
         const std::size_t n = env_.capture->Read(captureBuffer_);
         if (n == 0) break;
         if (recordLength_ < recordLimit_) {
