@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "legacy/engine/EffectCoefficients.h"
 #include "legacy/engine/WavHeader.h"
 
 using namespace kv::legacy;
@@ -71,4 +73,29 @@ TEST(EngineTables, WavHeaderBytes) {
               176400);
     EXPECT_EQ(static_cast<unsigned char>(stereo[32]), 4);
     EXPECT_EQ(static_cast<unsigned char>(stereo[4]), 36);
+}
+
+TEST(EffectCoefficients, EdgesOfTheParameterMapping) {
+    std::vector<std::int32_t> p(299, 0);
+    p[19] = 32767;
+    EffectCoefficients c;
+    p[20] = 32767;  // full cut-off: 1.3 cubed times the scale is 250, not 249
+    DeriveEffectCoefficients(p, 75600, c);
+    EXPECT_EQ(c.smoothLength, 250);
+    EXPECT_EQ(c.smoothGain, 16384 / 250 + 249 / 2);
+    EXPECT_EQ(c.echoDelay, 37798);  // echo time 0 at 140 BPM: half a beat less 2
+    EXPECT_EQ(c.limitHigh, 519984);
+    EXPECT_EQ(c.volumeGain, 4096);
+    p[24] = 32767;
+    DeriveEffectCoefficients(p, 75600, c);
+    EXPECT_EQ(c.echoDelay, 1181);  // a 64th of the beat
+    p[20] = 0;
+    DeriveEffectCoefficients(p, 75600, c);
+    EXPECT_EQ(c.smoothLength, 1);
+    // Without a full scale nothing changes.
+    p[19] = 0;
+    p[20] = 32767;
+    DeriveEffectCoefficients(p, 75600, c);
+    EXPECT_EQ(c.smoothLength, 1);
+    EXPECT_EQ(c.echoDelay, 1181);
 }
