@@ -120,7 +120,7 @@ public:
     void ArmDuplex() { duplexArmed_ = 1; }
     void SetAlignment(std::int32_t bytes) { alignment_ = bytes; }
     std::int32_t Alignment() const { return alignment_; }
-    bool Recording() const { return recording_; }
+    bool Recording() const { return recording_.load(); }
 
     // System mixer levels (EngineRecording.cpp).
     std::int32_t SetInputLevel(int level);
@@ -256,20 +256,24 @@ private:
 
     int voiceFrequency_ = VoiceMixer::kOutputRate;
     std::string takePath_;
-    bool halfDuplex_ = false;
-    bool playbackOff_ = false;
-    int duplexResult_ = 0;
+    // The recorder runs on the host's thread, and its start on the worker's
+    // when a take begins with playback; this lock is taken inside the mix
+    // lock there and never held while taking the stream or mix lock.
+    std::recursive_mutex recordLock_;
+    std::atomic<bool> halfDuplex_{false};
+    std::atomic<bool> playbackOff_{false};
+    std::atomic<int> duplexResult_{0};
     std::atomic<int> duplexArmed_{0};
     std::int32_t alignment_ = 0;
     bool alignmentKept_ = false;
     std::int64_t lastWaveIn_ = 0;
     std::int64_t lastVoice_ = 0;
     bool differenceNoted_ = false;
-    bool recording_ = false;
+    std::atomic<bool> recording_{false};
     bool inputOpen_ = false;
     int recordFd_ = -1;
     std::int64_t recordLength_ = 0;
-    std::int32_t recordPeak_ = 0;
+    std::atomic<std::int32_t> recordPeak_{0};
     std::vector<std::uint8_t> captureBuffer_;
     std::uint32_t outputVolume_ = 0;
 

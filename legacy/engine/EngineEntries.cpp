@@ -74,6 +74,7 @@ std::int32_t Engine::GetTimeMs(int voice) {
     }
     // While a take runs with playback, the distance between what played and
     // what came in is measured; the second measurement is the take's alignment.
+    std::lock_guard lock(recordLock_);
     const std::int64_t w = static_cast<std::int64_t>(feed->Position());
     const std::int32_t d = MainVoicePosition();
     const std::int64_t c = d / 2;

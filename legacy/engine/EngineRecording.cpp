@@ -57,8 +57,9 @@ std::int32_t Engine::SetPitch(int pitch) {
 }
 
 std::int32_t Engine::RecTest(std::string_view takePath) {
-    takePath_ = std::string(takePath);
     RecStop();
+    std::lock_guard lock(recordLock_);
+    takePath_ = std::string(takePath);
     recordPeak_ = 0;
     std::error_code ec;
     std::filesystem::remove(TempPath(0), ec);
@@ -92,6 +93,7 @@ std::uint16_t Engine::RecHalfDuplex() {
 std::uint16_t Engine::RecInit() {
     if (!Initialised()) return status_;
     if (recording_) RecStop();
+    std::lock_guard lock(recordLock_);
     recordPeak_ = 0;
     status_ &= static_cast<std::uint16_t>(~kStatusTakeIncomplete);
     status_ |= kStatusRecordBuffers;
@@ -115,6 +117,7 @@ std::uint16_t Engine::RecInit() {
 
 std::uint16_t Engine::RecStart() {
     if (!Initialised()) return status_;
+    std::lock_guard lock(recordLock_);
     if (inputOpen_) env_.capture->Start();
     const std::string path = TempPath(0);
     if (path.empty()) return status_;
@@ -154,6 +157,7 @@ void Engine::CollectCapture(bool everything) {
 }
 
 std::uint16_t Engine::RecTimer() {
+    std::lock_guard lock(recordLock_);
     if (Initialised()) CollectCapture(false);
     return status_;
 }
@@ -161,19 +165,22 @@ std::uint16_t Engine::RecTimer() {
 std::uint16_t Engine::RecStop() {
     status_ = 0;
     if (!Initialised()) return status_;
-    if (inputOpen_) {
-        env_.capture->Stop();
-        CollectCapture(true);
-        env_.capture->Close();
-        inputOpen_ = false;
+    {
+        std::lock_guard lock(recordLock_);
+        if (inputOpen_) {
+            env_.capture->Stop();
+            CollectCapture(true);
+            env_.capture->Close();
+            inputOpen_ = false;
+        }
+        recording_ = false;
+        if (recordFd_ >= 0) {
+            ::close(recordFd_);
+            recordFd_ = -1;
+            WriteTake();
+        }
+        playbackOff_ = false;
     }
-    recording_ = false;
-    if (recordFd_ >= 0) {
-        ::close(recordFd_);
-        recordFd_ = -1;
-        WriteTake();
-    }
-    playbackOff_ = false;
     {
         std::lock_guard stream(streamLock_);
         std::lock_guard mix(mixLock_);
