@@ -264,7 +264,7 @@ void Engine::WriteTake() {
     if (!take.Commit()) status_ |= kStatusTakeIncomplete;
 }
 
-std::int32_t Engine::RecPeak(int selector) const { return selector != 0 ? recordPeak_ : 0; }
+std::int32_t Engine::RecPeak(int selector) const { return selector != 0 ? recordPeak_.load() : 0; }
 
 std::int32_t Engine::SetInputLevel(int level) {
     if (env_.mixer == nullptr) return 0;
