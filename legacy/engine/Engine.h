@@ -49,6 +49,8 @@ enum StatusBits : std::uint16_t {
 struct EngineEnvironment {
     // A plain sleep of the engine's own waits (polls of a hand-off, idle steps).
     std::function<void(int ms)> sleep;
+    // Milliseconds of a steady clock (the peak history's time).
+    std::function<std::uint32_t()> nowMs;
     // Free whole megabytes on the drive that holds a path.
     std::function<std::int64_t(const std::filesystem::path&)> freeMegabytes;
     // The folder the engine makes its private temporary folder in.
@@ -104,8 +106,28 @@ public:
     std::uint16_t Export(std::string_view path, std::int32_t length);
     std::uint16_t MixStep();
 
-    // Voices and pitch.
+    // Voices and pitch (FileVoices.cpp, EngineRecording.cpp).
     std::int32_t SetPitch(int pitch);
+    std::int32_t PlayFile(const char* path, bool looping, int voice);
+    std::int32_t PlayFileClose(int voice);
+    std::int32_t PlayFileCheck(int voice);
+    // Bytes a voice has played (voice 111 stands for voice 1).
+    std::uint32_t VoicePosition(int voice);
+    std::int32_t PauseVoices();
+    std::int32_t ResumeVoices();
+    std::int32_t CloseAllVoices();
+    // Creates a voice's ring when it has none; false without an output.
+    bool OpenVoice(int voice) {
+        std::lock_guard lock(voiceLock_);
+        return StartVoice(voice);
+    }
+    // The feeding pass of every voice (the worker runs it each cycle).
+    void FeedVoices() {
+        FeedMainVoice();
+        FeedFileVoices();
+    }
+    static constexpr int kPeakSlots = 945;
+    std::int32_t PeakSlotValue(int slot) const { return peaks_[static_cast<std::size_t>(slot % kPeakSlots)]; }
     int VoiceFrequency() const { return voiceFrequency_; }
 
     // Recording (EngineRecording.cpp).
@@ -250,6 +272,35 @@ private:
     std::uint64_t mainWraps_ = 0;
     std::int32_t mainPosition_ = 0;
     std::atomic<std::int32_t> mainTotal_{0};
+
+    struct FileVoice {
+        std::vector<std::uint8_t> file;
+        bool hasFile = false;
+        bool looping = false;
+        bool finished = false;
+        std::uint64_t source = 0;
+        std::uint64_t written = 0;
+        std::uint32_t lastCursor = 0;
+        std::uint64_t wraps = 0;
+        std::uint32_t position = 0;
+    };
+    std::uint32_t VoiceRingBytes(int voice) const;
+    bool StartVoice(int voice);
+    void CloseFileVoice(int voice);
+    void WriteFileVoice(int voice, std::uint32_t n);
+    std::uint32_t UpdateVoicePosition(int voice);
+    void FeedFileVoices();
+    void ClockPeakHistory();
+    std::int64_t PeakSlot(std::int64_t nowMs) const;
+    void FillPeakHistory(const std::vector<std::uint8_t>& file);
+    std::array<FileVoice, VoiceMixer::kVoices> fileVoices_{};
+    std::array<int, VoiceMixer::kVoices> voicePan_{};
+    std::array<int, VoiceMixer::kVoices> voiceVolume_{};
+    std::array<bool, VoiceMixer::kVoices> paused_{};
+    std::array<std::int32_t, kPeakSlots> peaks_{};
+    bool peakClockStarted_ = false;
+    std::int64_t peakStart_ = 0;
+    std::int64_t peakCleared_ = 0;
 
     void CollectCapture(bool everything);
     void WriteTake();

@@ -46,6 +46,11 @@ std::filesystem::path UserCache() {
 EngineEnvironment DefaultEngineEnvironment() {
     EngineEnvironment env;
     env.sleep = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+    env.nowMs = [] {
+        return static_cast<std::uint32_t>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                .count());
+    };
     env.freeMegabytes = StatvfsFreeMegabytes;
     env.cacheFolder = UserCache() / "Vimba50";
     env.device = &kv::sound::DefaultSoundDevice();
@@ -88,6 +93,9 @@ void Engine::PrepareEngine() {
     regionBytes_ = (mode_ == 3 || mode_ == 4) ? 104456 : 147456;
     wholeFileLimit_ = regionBytes_ - kQueueBytes - kTrackSlack - kWholeFileMargin;
     if (tempFolder_.empty()) MakeTempFolder();
+    voicePan_.fill(0);
+    voiceVolume_.fill(0);
+    voiceVolume_[7] = -600;
 }
 
 void Engine::MakeTempFolder() {
@@ -179,7 +187,7 @@ void Engine::StopWorker() {
     // Every wait of the worker is bounded and wakes on quit, so joining ends.
     if (worker_.joinable()) worker_.join();
     workerRunning_ = false;
-    CloseMainVoice();
+    CloseAllVoices();
     voices_.reset();
 }
 
@@ -199,7 +207,7 @@ void Engine::RunCycle() {
     try {
         StreamStep();
         if (params_[50] == 1) MixStep();
-        FeedMainVoice();
+        FeedVoices();
         if (pending_ == 1) {
             StopPlaybackWork();
             pending_ = 0;

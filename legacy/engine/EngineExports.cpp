@@ -38,6 +38,10 @@ kv::legacy::SortedList& Sorted() {
 constexpr std::int32_t kBuildNumber = 0x5A524B05;
 constexpr std::size_t kSortSlotBytes = 128;
 std::int32_t g_deviceClass = 0;
+// The halftone brush's handle while it exists; the pattern itself is the
+// drawing side's (rows alternating 0xAA and 0x55).
+std::int32_t g_brush = 0;
+std::int32_t g_nextBrush = 1;
 std::intptr_t g_window = 0;
 
 // No failure crosses the library's boundary: a call that threw answers its
@@ -218,6 +222,100 @@ std::int32_t AGetInput() {
 
 std::int32_t ASetPitch(std::int32_t pitch) {
     return Guarded(1, [&] { return TheEngine().SetPitch(pitch); });
+}
+
+std::int32_t DStart(std::int32_t voice) {
+    return Guarded(0, [&] {
+        Engine& e = TheEngine();
+        if (e.Initialised() && !e.Recording() && voice > 0) e.OpenVoice(voice);
+        return std::int32_t{e.Status()};
+    });
+}
+
+std::int32_t DCloseAll() {
+    return Guarded(1, [] { return TheEngine().CloseAllVoices(); });
+}
+
+std::int32_t DPlayFile(const char* file, std::int32_t looping, std::int32_t voice) {
+    return Guarded(0, [&] { return TheEngine().PlayFile(file, looping != 0, voice); });
+}
+
+std::int32_t DPlayFileClose(std::int32_t voice) {
+    return Guarded(1, [&] { return TheEngine().PlayFileClose(voice); });
+}
+
+std::int32_t DPlayFileCheck(std::int32_t voice) {
+    return Guarded(0, [&] { return TheEngine().PlayFileCheck(voice); });
+}
+
+std::int32_t DGetZeit(std::int32_t voice) {
+    return Guarded(0, [&] { return static_cast<std::int32_t>(TheEngine().VoicePosition(voice)); });
+}
+
+std::int32_t DPlayUpdate() {
+    return Guarded(0, [] {
+        Engine& e = TheEngine();
+        if (!e.Initialised()) return std::int32_t{0};
+        e.FeedVoices();
+        return std::int32_t{1};
+    });
+}
+
+std::int32_t ATest(std::int32_t, std::int32_t) { return 1; }
+
+std::int32_t ADSoff() {
+    return Guarded(1, [] {
+        TheEngine().CloseAllVoices();
+        return std::int32_t{1};
+    });
+}
+
+std::int32_t RWavePause1() {
+    return Guarded(1, [] { return TheEngine().PauseVoices(); });
+}
+
+std::int32_t RWavePause2() {
+    return Guarded(1, [] { return TheEngine().ResumeVoices(); });
+}
+
+std::int64_t RWaveGetTime() {
+    try {
+        Engine& e = TheEngine();
+        if (!e.Initialised() || !e.Started()) return 0;
+        return std::int64_t{e.VoicePosition(1)} / 2;
+    } catch (...) {
+        return 0;
+    }
+}
+
+std::int32_t RWaveStop() { return TheEngine().Initialised() ? 1 : 0; }
+std::int32_t RWaveTransfer(std::int32_t) { return 0; }
+std::int32_t RRecoSave(std::int32_t) { return 0; }
+std::int32_t RWavePlay() { return TheEngine().Status(); }
+std::int32_t RWaveRec(std::int32_t) { return TheEngine().Status(); }
+std::int32_t RWaveSave() { return 1; }
+std::int32_t RWaveFilter() { return 1; }
+std::int32_t RWaveTakt() { return 1; }
+std::int32_t AVbInfoCall() { return 1; }
+std::int32_t RWaveSetInfo() { return 1; }
+std::int32_t RMenu() { return 1; }
+std::int32_t RGetName(std::int32_t, std::int32_t) { return 1; }
+std::int32_t Fade() { return 1; }
+std::int32_t ATimer() { return 1; }
+std::int32_t RWaveGetInfo(std::int32_t) { return 0; }
+std::int32_t ASelectMic(std::int32_t) { return 0; }
+std::int32_t AWellePos(std::int32_t) { return 0; }
+
+std::int32_t Extra() {
+    if (g_brush != 0) return 0;
+    g_brush = g_nextBrush++;
+    if (g_nextBrush <= 0) g_nextBrush = 1;
+    return g_brush;
+}
+
+std::int32_t ExtraAus() {
+    g_brush = 0;
+    return 1;
 }
 
 std::int32_t AWaveDauer(const char* path) {

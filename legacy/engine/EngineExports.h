@@ -52,6 +52,42 @@ ZRK_API std::int32_t ARecInput(std::int32_t level);
 ZRK_API std::int32_t AGetInput();
 ZRK_API std::int32_t ASetPitch(std::int32_t pitch);
 
+// Voices.
+ZRK_API std::int32_t DStart(std::int32_t voice);
+ZRK_API std::int32_t DCloseAll();
+ZRK_API std::int32_t DPlayFile(const char* file, std::int32_t looping, std::int32_t voice);
+ZRK_API std::int32_t DPlayFileClose(std::int32_t voice);
+ZRK_API std::int32_t DPlayFileCheck(std::int32_t voice);
+ZRK_API std::int32_t DGetZeit(std::int32_t voice);
+ZRK_API std::int32_t DPlayUpdate();
+ZRK_API std::int32_t ATest(std::int32_t a, std::int32_t b);
+ZRK_API std::int32_t ADSoff();
+ZRK_API std::int32_t RWavePause1();
+ZRK_API std::int32_t RWavePause2();
+ZRK_API std::int64_t RWaveGetTime();
+// The wave player's entries beside the parameter table; the player itself
+// is not part of this library yet, so they answer as with no sound loaded.
+ZRK_API std::int32_t RWaveStop();
+ZRK_API std::int32_t RWaveTransfer(std::int32_t ignored);
+ZRK_API std::int32_t RRecoSave(std::int32_t ignored);
+ZRK_API std::int32_t RWavePlay();
+ZRK_API std::int32_t RWaveRec(std::int32_t ignored);
+ZRK_API std::int32_t RWaveSave();
+ZRK_API std::int32_t RWaveFilter();
+ZRK_API std::int32_t RWaveTakt();
+ZRK_API std::int32_t AVbInfoCall();
+ZRK_API std::int32_t RWaveSetInfo();
+ZRK_API std::int32_t RMenu();
+ZRK_API std::int32_t RGetName(std::int32_t a, std::int32_t b);
+ZRK_API std::int32_t Fade();
+ZRK_API std::int32_t ATimer();
+ZRK_API std::int32_t RWaveGetInfo(std::int32_t ignored);
+ZRK_API std::int32_t ASelectMic(std::int32_t ignored);
+ZRK_API std::int32_t AWellePos(std::int32_t ignored);
+// The halftone brush: an 8 x 8 checkerboard, as an opaque handle.
+ZRK_API std::int32_t Extra();
+ZRK_API std::int32_t ExtraAus();
+
 // The utilities, usable without AInit (the sorted list excepted).
 ZRK_API std::int32_t AWaveDauer(const char* path);
 ZRK_API std::int32_t BWaveDauer(std::int32_t fd, std::int32_t offset, std::int32_t size);

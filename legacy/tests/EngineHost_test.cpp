@@ -93,6 +93,33 @@ TEST(EngineHost, ExportsAnArrangementThroughTheLibrary) {
     for (std::size_t i = 44 + 320000; i + 1 < bytes.size(); i += 2) {
         ASSERT_EQ(static_cast<std::int16_t>(bytes[i] | bytes[i + 1] << 8), 0) << i;
     }
+
+    // The sorted list lives in the engine; the brush needs nothing.
+    auto* sortInit = zrk.Get<std::int32_t()>("ASortInit");
+    auto* sortIn = zrk.Get<std::int32_t(const char*)>("ASortIn");
+    auto* sortStart2 = zrk.Get<std::int32_t()>("ASortStart2");
+    auto* sortOut = zrk.Get<std::int32_t()>("ASortOut");
+    auto* extra = zrk.Get<std::int32_t()>("Extra");
+    auto* extraAus = zrk.Get<std::int32_t()>("ExtraAus");
+    auto* waveDauer = zrk.Get<std::int32_t(const char*)>("AWaveDauer");
+    ASSERT_TRUE(sortInit && sortIn && sortStart2 && sortOut && extra && extraAus && waveDauer);
+    sortInit();
+    for (const char* t : {"b", "", "aa", "A"}) sortIn(t);
+    sortStart2();
+    sortInit();
+    std::vector<std::int32_t> order;
+    for (int i = 0; i < 5; ++i) order.push_back(sortOut());
+    EXPECT_EQ(order, (std::vector<std::int32_t>{3, 0, 2, 1, -1}));
+    const std::int32_t brush = extra();
+    EXPECT_NE(brush, 0);
+    EXPECT_EQ(extra(), 0);
+    extraAus();
+    const std::int32_t again = extra();
+    EXPECT_NE(again, 0);
+    EXPECT_NE(again, brush);
+    EXPECT_EQ(waveDauer(wav.c_str()), 4 * 44100);
+    EXPECT_EQ(waveDauer(packed.c_str()), 4 * 44100);
+
     aEnd();
     EXPECT_FALSE(fs::exists(take.parent_path()));
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "legacy/engine/Engine.h"
@@ -57,5 +58,58 @@ TEST(EnginePlayback, VoiceOnePlaysTheMixAndTheClockFollowsTheDevice) {
     played = device.TakeCaptured();
     ASSERT_GE(played.size(), 2u * 44100);
     for (std::size_t i = played.size() - 2 * 44100; i < played.size(); ++i) ASSERT_EQ(played[i], 0) << i;
+    e.End();
+}
+
+TEST(EnginePlayback, AFileVoicePlaysItsBytesThenSilenceAndFinishes) {
+    kv::test::TempFolder tmp;
+    kv::sound::NullSoundDevice device;
+    kv::legacy::test::EngineRig rig(tmp.Path() / "cache", &device);
+    Engine& e = *rig.engine;
+    e.Init();
+    const auto raw = tmp.Path() / "pad.raw";
+    {
+        std::vector<std::int16_t> samples(4000, 1000);
+        std::ofstream(raw, std::ios::binary)
+            .write(reinterpret_cast<const char*>(samples.data()), static_cast<std::streamsize>(samples.size() * 2));
+    }
+    EXPECT_EQ(e.PlayFileCheck(12), 0);  // no file yet
+    ASSERT_EQ(e.PlayFile(raw.string().c_str(), false, 12), 1);
+    EXPECT_EQ(e.PlayFileCheck(12), 1);
+    int loud = 0;
+    int frames = 0;
+    const std::uint32_t ring = e.Voices()->RingBytes(12);
+    while (e.Voices()->Created(12) && frames < 400000) {
+        device.Advance(4410);
+        frames += 4410;
+        e.RunCycle();
+        const auto played = device.TakeCaptured();
+        for (std::size_t i = 0; i < played.size(); i += 2) {
+            if (played[i] == 1000) ++loud;
+        }
+    }
+    EXPECT_EQ(loud, 4000);
+    EXPECT_FALSE(e.Voices()->Created(12));
+    // Finished once two rings of silence were written behind the file, of
+    // which the voice had played at least one.
+    EXPECT_GE(static_cast<std::uint64_t>(frames) * 2, 8000u + ring);
+    EXPECT_EQ(e.PlayFileCheck(12), 0);
+    // The voice's position counts the ring's wraps; a pad longer than the peak
+    // history fills it round, never past it.
+    std::vector<std::int16_t> longPad(945 * 80 * 3, 20000);
+    const auto big = tmp.Path() / "big.raw";
+    std::ofstream(big, std::ios::binary)
+        .write(reinterpret_cast<const char*>(longPad.data()), static_cast<std::streamsize>(longPad.size() * 2));
+    ASSERT_EQ(e.PlayFile(big.string().c_str(), true, 11), 1);
+    EXPECT_EQ(e.PeakSlotValue(944), 20000);
+    for (int i = 0; i < 40; ++i) {
+        device.Advance(4410);
+        e.RunCycle();
+    }
+    EXPECT_GT(e.VoicePosition(11), e.Voices()->RingBytes(11));
+    e.SetPitch(6300);
+    EXPECT_EQ(e.Voices()->Frequency(11), 44100);
+    e.SetPitch(0);
+    EXPECT_EQ(e.Voices()->Frequency(11), 37800);
     e.End();
 }
