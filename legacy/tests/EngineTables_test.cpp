@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "legacy/codec/ZrkCodec.h"
 #include "legacy/engine/EffectCoefficients.h"
+#include "legacy/engine/PackedCapture.h"
 #include "legacy/engine/WavHeader.h"
+#include "testing/GoldenFile.h"
 
 using namespace kv::legacy;
 
@@ -98,4 +102,36 @@ TEST(EffectCoefficients, EdgesOfTheParameterMapping) {
     DeriveEffectCoefficients(p, 75600, c);
     EXPECT_EQ(c.smoothLength, 1);
     EXPECT_EQ(c.echoDelay, 1181);
+}
+
+TEST(PackedCapture, HalvesTheRateAndCodesEachChannel) {
+    std::vector<std::int16_t> frames;
+    for (int i = 0; i < 400; ++i) {
+        frames.push_back(static_cast<std::int16_t>(i * 60));
+        frames.push_back(static_cast<std::int16_t>(-i * 30));
+    }
+    frames.push_back(32767);  // an extreme pair: quantised to the top value
+    frames.push_back(-32768);
+    frames.push_back(32767);
+    frames.push_back(-32768);
+    PackedCapture capture;
+    std::vector<std::uint8_t> stream;
+    capture.Encode(frames, stream);
+    ASSERT_EQ(stream.size(), 402u);  // two bytes per two frames
+    // Following the deltas gives each channel back at a quarter of its scale.
+    const ZrkTables& tables = ZrkBuildTables();
+    std::int16_t l = 0;
+    std::int16_t r = 0;
+    for (std::size_t k = 0; k < 200; ++k) {
+        l = ZrkStep(l, tables.delta[stream[2 * k]]);
+        r = ZrkStep(r, tables.delta[stream[2 * k + 1]]);
+        const int frame = static_cast<int>(2 * k);
+        EXPECT_NEAR(4 * l, (frame * 60 + (frame + 1) * 60) / 2, 260) << k;
+        EXPECT_NEAR(4 * r, -(frame * 30 + (frame + 1) * 30) / 2, 260) << k;
+    }
+    EXPECT_TRUE(kv::test::MatchesGoldenFile(std::filesystem::path("data") / "capture_stream.bin", stream));
+    capture.Reset();
+    std::vector<std::uint8_t> again;
+    capture.Encode(frames, again);
+    EXPECT_EQ(again, stream);
 }
