@@ -10,6 +10,7 @@
 
 #include "legacy/codec/ZrkCodec.h"
 #include "legacy/tests/EngineRig.h"
+#include "platform/sound/NullSoundDevice.h"
 #include "testing/FileBytes.h"
 #include "testing/GoldenFile.h"
 #include "testing/TempFolder.h"
@@ -274,4 +275,75 @@ TEST_F(EngineTest, EndRemovesTheTemporaryFolder) {
     rig.engine->End();
     EXPECT_FALSE(fs::exists(t));
     EXPECT_EQ(rig.engine->End(), rig.engine->Status());  // not initialised: nothing happens
+}
+
+TEST_F(EngineTest, APartOfTheSameIdentifierReusesTheFileKeptWhole) {
+    Init();
+    Engine& e = *rig.engine;
+    const fs::path wav = tmp.Path() / "kept.wav";
+    kv::test::WriteWav(wav.string(), std::vector<std::int16_t>(50000, 800), 1);  // 100 KB
+    e.QueuePart(Part(wav.string(), 0, 0, 7), 0, 40000);
+    e.QueuePart(Part(wav.string(), 60000, 0, 7), 0, 40000);
+    const fs::path out = tmp.Path() / "mix.wav";
+    e.Export(out.string(), 120000);
+    e.Start(120000);
+    // Once the first part has read its file, the file may go: the second
+    // part plays from the track buffer.
+    ASSERT_TRUE(rig.Drive([&] { return e.GetTrack(0).state == AllRead; }));
+    fs::remove(wav);
+    ASSERT_TRUE(rig.Drive([&] { return e.ExportCount() >= 120000; }));
+    e.Export("", 0);
+    const auto s = Samples(kv::test::ReadFileBytes(out), 44);
+    EXPECT_EQ(s[2 * 100], 400);
+    EXPECT_EQ(s[2 * 10000], 0);           // past the first part's 40000 bytes
+    EXPECT_EQ(s[2 * (15000 + 10)], 400);  // the second part, from the kept buffer
+    EXPECT_EQ(s[2 * 29999], 0);
+}
+
+TEST_F(EngineTest, SeeksSkipTheStartOfPcmAndPackedParts) {
+    Init();
+    Engine& e = *rig.engine;
+    // An 8-bit 22050 Hz file: 8 output bytes a file byte, so a seek of 80000
+    // output bytes starts 10000 bytes into the data.
+    std::vector<std::uint8_t> eight(20000, 128);
+    for (std::size_t i = 10000; i < eight.size(); ++i) eight[i] = 128 + 40;
+    const fs::path low = tmp.Path() / "low.wav";
+    WriteBytes(low, Wav8(eight, 22050));
+    // A packed sample that is silent for 2 s and loud after: a seek of 2 s
+    // renders the silence unheard and plays the loud part at once.
+    std::vector<std::int16_t> samples(88200 + 4000, 0);
+    for (std::size_t i = 88200; i < samples.size(); ++i) samples[i] = 12000;
+    const fs::path packed = tmp.Path() / "late.zrk";
+    const auto code = ZrkEncode(samples, "late", 44100);
+    WriteBytes(packed, code);
+    std::vector<std::int16_t> decoded;
+    ASSERT_EQ(ZrkDecode(code, decoded), ZrkStatus::Ok);
+    e.QueuePart(Part(low.string(), 0, 80000), 0, 0);
+    e.QueuePart(Part(packed.string(), 0, 352800), 1, 0);
+    e.SetPan(1, 250);  // right only, to tell the two apart
+    const auto s = Samples(ExportAll(16000), 44);
+    EXPECT_EQ(s[0], 40 * 256 / 2);
+    // Right: the centred track copied over, and the packed part from its 2 s on.
+    EXPECT_NEAR(s[2 * 100 + 1], 40 * 256 / 2 + decoded[88200 + 100] / 2, 4);
+    EXPECT_GT(decoded[88200 + 100], 10000);
+}
+
+TEST_F(EngineTest, PartsDueTooSoonAfterTheStartAreDroppedAndCounted) {
+    kv::sound::NullSoundDevice device;
+    EngineRig playing(tmp.Path() / "cache2", &device);
+    Engine& e = *playing.engine;
+    e.Init();
+    const fs::path wav = tmp.Path() / "long.wav";
+    kv::test::WriteWav(wav.string(), std::vector<std::int16_t>(44100 * 6, 100), 1);
+    e.QueuePart(Part(wav.string(), 0), 0, 0);
+    e.SetParam(50, 1);
+    e.Start(10 * 176400);
+    ASSERT_TRUE(playing.Drive([&] { return e.Started(); }));
+    // Started: parts due within about 0.7 s of the play position are late.
+    for (int i = 0; i < 13; ++i) e.QueuePart(Part(wav.string(), 1000 * i), 1, 0);
+    e.RunCycle();
+    EXPECT_EQ(e.LateParts(), 13);
+    EXPECT_NE(e.Status() & kStatusFellBehind, 0);
+    EXPECT_TRUE(e.GetTrack(1).QueueEmpty());
+    e.End();
 }
