@@ -1,10 +1,15 @@
 // The library as a host meets it: opened by name, entries looked up by name.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "testing/FileBytes.h"
@@ -14,6 +19,28 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// The process's sound device is made at the first AInit: the null device
+// with a level log, set before any test runs.
+const fs::path kLevelLog = fs::temp_directory_path() / ("zrk-host-levels-" + std::to_string(::getpid()) + ".log");
+const bool kDeviceChosen = [] {
+    ::setenv("KV_SOUND_DEVICE", "null", 1);
+    ::setenv("KV_SOUND_LEVELS", kLevelLog.c_str(), 1);
+    return true;
+}();
+
+int Threads() {
+    int n = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/task")) ++n;
+    return n;
+}
+
+std::vector<int> Levels() {
+    std::vector<int> out;
+    std::ifstream in(kLevelLog);
+    for (int v = 0; in >> v;) out.push_back(v);
+    return out;
+}
 
 struct Library {
     // Kept loaded to the end, as a host keeps it: the process's sound device
@@ -122,4 +149,60 @@ TEST(EngineHost, ExportsAnArrangementThroughTheLibrary) {
 
     aEnd();
     EXPECT_FALSE(fs::exists(take.parent_path()));
+}
+
+TEST(EngineHost, PlaysEightTracksOnTheNullDeviceAndEndsClean) {
+    ASSERT_TRUE(kDeviceChosen);
+    kv::test::TempFolder tmp;
+    Library zrk(fs::path(ZRK_LIBRARY).c_str());
+    ASSERT_NE(zrk.handle, nullptr) << dlerror();
+    auto* aTyp = zrk.Get<std::int32_t(std::int32_t)>("ATyp");
+    auto* aInit = zrk.Get<std::int32_t(std::intptr_t)>("AInit");
+    auto* aSetPfad = zrk.Get<std::int32_t(const char*)>("ASetPfad");
+    auto* aPlay =
+        zrk.Get<std::int32_t(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t, const std::int16_t*,
+                             const char*, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t)>(
+            "APlay");
+    auto* rWaveParam = zrk.Get<std::int32_t(std::int32_t, std::int32_t)>("RWaveParam");
+    auto* aStart = zrk.Get<std::int32_t(std::int32_t)>("AStart");
+    auto* aGetTime = zrk.Get<std::int32_t(std::int32_t)>("AGetTime");
+    auto* aEnd = zrk.Get<std::int32_t()>("AEnd");
+    ASSERT_TRUE(aTyp && aInit && aSetPfad && aPlay && rWaveParam && aStart && aGetTime && aEnd);
+
+    std::vector<std::int16_t> tone(44100);
+    for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = static_cast<std::int16_t>(i % 40 < 20 ? 6000 : -6000);
+    const fs::path wav = tmp.Path() / "tone.wav";
+    kv::test::WriteWav(wav.string(), tone, 1);
+    const int threadsBefore = Threads();
+    aTyp(220);
+    aTyp(0);
+    aInit(0);
+    aSetPfad(tmp.Path().c_str());
+    const std::int16_t byName = 99;
+    for (int track = 0; track < 8; ++track) aPlay(0, 0, 0, 0, 0, &byName, wav.c_str(), track, track * 17640, 0, 0, 256);
+    rWaveParam(50, 1);
+    const std::int32_t limit = 3 * 176400;
+    aStart(limit);
+    // Waits for the state, bounded only against a hang.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    std::int32_t last = 0;
+    bool forward = true;
+    while (aGetTime(1) < 4500 && std::chrono::steady_clock::now() < until) {
+        const std::int32_t now = aGetTime(1);
+        forward = forward && now >= last;
+        last = now;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_GE(aGetTime(1), 4500);
+    EXPECT_TRUE(forward);  // the clock follows the device and never goes back
+    const auto levels = Levels();
+    ASSERT_GT(levels.size(), 100u);
+    EXPECT_GT(*std::max_element(levels.begin(), levels.end()), 1036);  // above -30 dBFS
+    // The last 0.4 s lie past the limit and the voice's ring: silence.
+    for (std::size_t i = levels.size() - 40; i < levels.size(); ++i) EXPECT_EQ(levels[i], 0) << i;
+    aEnd();
+    // The worker and the feeder are joined; the device's own clock may stay.
+    EXPECT_LE(Threads(), threadsBefore + 1);
+    std::error_code ec;
+    fs::remove(kLevelLog, ec);
 }
