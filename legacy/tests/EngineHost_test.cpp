@@ -173,6 +173,10 @@ TEST(EngineHost, PlaysEightTracksOnTheNullDeviceAndEndsClean) {
     for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = static_cast<std::int16_t>(i % 40 < 20 ? 6000 : -6000);
     const fs::path wav = tmp.Path() / "tone.wav";
     kv::test::WriteWav(wav.string(), tone, 1);
+    // A first engine makes the process's sound device (and its clock), which
+    // outlive every engine; the count is taken after it.
+    aInit(0);
+    aEnd();
     const int threadsBefore = Threads();
     aTyp(220);
     aTyp(0);
@@ -201,8 +205,8 @@ TEST(EngineHost, PlaysEightTracksOnTheNullDeviceAndEndsClean) {
     // The last 0.4 s lie past the limit and the voice's ring: silence.
     for (std::size_t i = levels.size() - 40; i < levels.size(); ++i) EXPECT_EQ(levels[i], 0) << i;
     aEnd();
-    // The worker and the feeder are joined; the device's own clock may stay.
-    EXPECT_LE(Threads(), threadsBefore + 1);
+    // The worker and the feeder are joined.
+    EXPECT_EQ(Threads(), threadsBefore);
     std::error_code ec;
     fs::remove(kLevelLog, ec);
 }
