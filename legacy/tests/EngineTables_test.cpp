@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -134,4 +135,22 @@ TEST(PackedCapture, HalvesTheRateAndCodesEachChannel) {
     std::vector<std::uint8_t> again;
     capture.Encode(frames, again);
     EXPECT_EQ(again, stream);
+}
+
+TEST(EngineTables, PlaybackStepsAreTwiceTheCodecDeltas) {
+    // The step table as the engine's reset builds it from its two constants.
+    std::array<int, 256> steps{};
+    double b = 2.2;
+    double c = 1.0565;
+    for (int i = 1; i <= 127; ++i) {
+        steps[static_cast<std::size_t>(128 + i)] =
+            steps[static_cast<std::size_t>(127 + i)] + (i > 5 ? static_cast<int>(b - 0.52) : 1);
+        b *= c;
+        c -= 0.00022;
+    }
+    for (int j = 1; j <= 127; ++j) steps[static_cast<std::size_t>(128 - j)] = -steps[static_cast<std::size_t>(128 + j)];
+    steps[0] = 0;
+    const ZrkTables& tables = ZrkBuildTables();
+    for (int i = 0; i < 256; ++i)
+        EXPECT_EQ(2 * steps[static_cast<std::size_t>(i)], 2 * tables.delta[static_cast<std::size_t>(i)]) << i;
 }
