@@ -9,8 +9,10 @@
 #include "legacy/engine/CaptureFeed.h"
 #include "legacy/engine/Engine.h"
 #include "legacy/tests/EngineRig.h"
+#include "platform/sound/NullSoundDevice.h"
 #include "testing/FileBytes.h"
 #include "testing/TempFolder.h"
+#include "testing/WavBytes.h"
 
 using namespace kv::legacy;
 
@@ -206,4 +208,56 @@ TEST_F(MixerLevelTest, LevelsGoToTheFirstAndLastChannel) {
     EXPECT_EQ(engine->SetOutputVolume(32768), 0);
     EXPECT_EQ(mixer.lines[MixerLines::Line::WaveOutput].channels, (std::vector<std::uint32_t>{100, 20, 100}));
     EXPECT_EQ(engine->GetOutputVolume(), 32768);
+}
+
+namespace {
+
+// An input whose position the test sets.
+class PositionedCapture : public CaptureFeed {
+public:
+    std::uint64_t position = 0;
+    bool Open() override { return true; }
+    void Start() override {}
+    void Stop() override {}
+    void Close() override {}
+    std::size_t Read(std::span<std::uint8_t>) override { return 0; }
+    std::uint64_t Position() const override { return position; }
+};
+
+}  // namespace
+
+TEST(DuplexRecording, TheClockMeasuresTheTakesAlignmentWhilePlaying) {
+    kv::test::TempFolder tmp;
+    kv::sound::NullSoundDevice device;
+    PositionedCapture capture;
+    EngineEnvironment env;
+    env.cacheFolder = tmp.Path() / "cache";
+    env.startWorker = false;
+    env.device = &device;
+    env.capture = &capture;
+    Engine e(env);
+    e.Init();
+    const fs::path wav = tmp.Path() / "long.wav";
+    kv::test::WriteWav(wav.string(), std::vector<std::int16_t>(44100 * 8, 100), 1);
+    e.QueuePart(kv::legacy::test::Part(wav.string(), 0), 0, 0);
+    EXPECT_EQ(e.RecTest((tmp.Path() / "take.wav").string()), 2);
+    e.ArmDuplex();
+    e.SetParam(50, 1);
+    e.Start(20 * 176400);
+    for (int i = 0; i < 5000 && !e.Recording(); ++i) e.RunCycle();
+    ASSERT_TRUE(e.Recording());  // the take began with voice 1
+    device.Advance(8820);
+    e.RunCycle();
+    const std::int32_t played = static_cast<std::int32_t>(e.VoicePosition(1));
+    ASSERT_GT(played, 0);
+    capture.position = 5000;
+    e.GetTimeMs(1);  // first reading: nothing to compare with
+    capture.position = 6000;
+    e.GetTimeMs(1);  // second: a difference noted
+    EXPECT_EQ(e.Alignment(), 0);
+    capture.position = 7000;
+    e.GetTimeMs(1);  // third: the difference is the alignment
+    EXPECT_EQ(e.Alignment(), played / 2 - 7000);
+    e.RecStop();
+    e.End();
 }
