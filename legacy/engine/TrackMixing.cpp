@@ -49,6 +49,8 @@ std::uint16_t Engine::MixStep() {
         clockMs_ = 0;
         return 1;
     }
+    // While exporting nothing plays: the clock is what the file has taken, so
+    // the ring is cleared and mixed on behind it whether a groove runs or not.
     if (Exporting())
         clock_ = exportWritten_;
     else if (!started_)

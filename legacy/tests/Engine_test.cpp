@@ -347,3 +347,16 @@ TEST_F(EngineTest, PartsDueTooSoonAfterTheStartAreDroppedAndCounted) {
     EXPECT_TRUE(e.GetTrack(1).QueueEmpty());
     e.End();
 }
+
+TEST_F(EngineTest, AnExportLongerThanTheRingRunsToItsEnd) {
+    Init();
+    // Ten seconds, past the ring's five: the ring is cleared behind what the
+    // file has taken, so the render never waits for a play position.
+    const fs::path wav = tmp.Path() / "ten.wav";
+    kv::test::WriteWav(wav.string(), std::vector<std::int16_t>(441000, 2000), 1);
+    rig.engine->QueuePart(Part(wav.string(), 0), 0, 0);
+    const std::int32_t length = 10 * 176400;
+    const auto s = Samples(ExportAll(length), 44);
+    ASSERT_EQ(s.size(), static_cast<std::size_t>(length / 2));
+    for (std::size_t i : {std::size_t{0}, s.size() / 2, s.size() - 2}) EXPECT_EQ(s[i], 1000) << i;
+}
