@@ -1,6 +1,8 @@
 #include "legacy/engine/Engine.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -359,4 +361,31 @@ TEST_F(EngineTest, AnExportLongerThanTheRingRunsToItsEnd) {
     const auto s = Samples(ExportAll(length), 44);
     ASSERT_EQ(s.size(), static_cast<std::size_t>(length / 2));
     for (std::size_t i : {std::size_t{0}, s.size() / 2, s.size() - 2}) EXPECT_EQ(s[i], 1000) << i;
+}
+
+TEST_F(EngineTest, APartReadsFromTheHostsDescriptorAtItsOffset) {
+    Init();
+    // A WAV stored 1000 bytes into a file the host keeps open.
+    const fs::path wavPath = tmp.Path() / "inner.wav";
+    kv::test::WriteWav(wavPath.string(), std::vector<std::int16_t>(3000, 1200), 1);
+    auto inner = kv::test::ReadFileBytes(wavPath);
+    std::vector<std::uint8_t> archive(1000, 0xEE);
+    archive.insert(archive.end(), inner.begin(), inner.end());
+    archive.resize(archive.size() + 500, 0xEE);
+    const fs::path arc = tmp.Path() / "archive.bin";
+    WriteBytes(arc, archive);
+    const int fd = ::open(arc.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    const std::int16_t shared = 0;  // anything but 99: read from the handle
+    PartEntry part = Part("", 0);
+    part.stateReference = &shared;
+    part.sharedHandle = fd;
+    part.fileOffset = 1000;
+    part.dataLength = static_cast<std::int32_t>(inner.size());
+    rig.engine->QueuePart(part, 0, 0);
+    const auto s = Samples(ExportAll(20000), 44);
+    ::close(fd);
+    EXPECT_EQ(s[0], 600);
+    EXPECT_EQ(s[2 * 2999], 600);
+    EXPECT_EQ(s[2 * 3000], 0);
 }
