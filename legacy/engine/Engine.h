@@ -56,6 +56,9 @@ struct EngineEnvironment {
     // The folder the engine makes its private temporary folder in.
     std::filesystem::path cacheFolder;
     kv::sound::SoundDevice* device = nullptr;
+    // Without a device given: the process's sound device, opened when the
+    // engine first starts (a host that only asks for utilities opens none).
+    bool defaultDevice = false;
     // False: no worker thread; the test runs RunCycle itself.
     bool startWorker = true;
     // The input takes are recorded from, and the system mixer; none when

@@ -53,7 +53,7 @@ EngineEnvironment DefaultEngineEnvironment() {
     };
     env.freeMegabytes = StatvfsFreeMegabytes;
     env.cacheFolder = UserCache() / "Vimba50";
-    env.device = &kv::sound::DefaultSoundDevice();
+    env.defaultDevice = true;
     return env;
 }
 
@@ -171,6 +171,7 @@ void Engine::FreeBuffers() {
 }
 
 void Engine::StartWorker() {
+    if (env_.device == nullptr && env_.defaultDevice) env_.device = &kv::sound::DefaultSoundDevice();
     if (env_.device != nullptr || voices_ == nullptr) voices_ = std::make_unique<VoiceMixer>(env_.device);
     if (!voices_->OutputOpen()) status_ |= kStatusNoOutput;
     quit_ = false;

@@ -4,6 +4,7 @@
 #include <sys/sysinfo.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -19,9 +20,12 @@ using kv::legacy::Engine;
 
 constexpr std::size_t kHostPathBytes = 260;
 
+std::atomic<bool> g_engineMade{false};
+
 // One engine per process, made on first use.
 Engine& TheEngine() {
     static Engine engine(kv::legacy::DefaultEngineEnvironment());
+    g_engineMade = true;
     return engine;
 }
 
@@ -435,4 +439,6 @@ std::int32_t ACloseAll() {
 }
 
 // Unloading the library ends the engine: worker joined, temporaries gone.
-__attribute__((destructor)) static void EndOnUnload() { AEnd(); }
+__attribute__((destructor)) static void EndOnUnload() {
+    if (g_engineMade) AEnd();
+}
