@@ -3,10 +3,15 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <string>
 
+#include "platform/sound/CaptureDevice.h"
+#include "tools/MixerInput.h"
 #include "tools/MixerVolume.h"
 #include "tools/PackedToWav.h"
+#include "tools/Recorder.h"
 #include "tools/kV_Tool.h"
 
 namespace {
@@ -15,6 +20,17 @@ namespace {
 kv::tools::DeltaStream& StreamState() {
     static kv::tools::DeltaStream state;
     return state;
+}
+
+// The one recording input of the library, over the program's capture device.
+// Destroyed when the library goes, which stops an input still open.
+struct Input {
+    std::unique_ptr<kv::sound::CaptureDevice> device = kv::sound::DefaultCaptureDevice();
+    kv::tools::Recorder recorder{*device};
+};
+Input& TheInput() {
+    static Input input;
+    return input;
 }
 }  // namespace
 
@@ -51,5 +67,42 @@ int32_t ADecompress(const char* archive, int32_t leftOffset, int32_t leftSize, i
 int32_t AP2W(const char* streamPath, const char* wavPath) {
     if (streamPath == nullptr || wavPath == nullptr) return 0;
     return kv::tools::StreamToWav(StreamState(), streamPath, wavPath);
+}
+
+int32_t AStartInput() { return TheInput().recorder.StartInput(); }
+
+int32_t AGetInputPeek() { return TheInput().recorder.Peak(); }
+
+int32_t AStartRecord(const char* path, int32_t byteLimit) {
+    if (path == nullptr || *path == '\0') return -1;
+    return TheInput().recorder.StartRecord(path, byteLimit);
+}
+
+int32_t AUpdateRecordTime(float lookBackSeconds) { return TheInput().recorder.UpdateRecordTime(lookBackSeconds); }
+
+int32_t AUpdateRecord() { return AUpdateRecordTime(0.0f); }
+
+int32_t AStopRecord() { return TheInput().recorder.StopRecord(); }
+
+int32_t AStopInput() { return TheInput().recorder.StopInput(); }
+
+int32_t AGetInputError(char* buffer, int32_t size) {
+    const std::string& error = TheInput().recorder.LastError();
+    if (buffer != nullptr && size > 0) {
+        const std::size_t n = std::min(error.size(), std::size_t(size) - 1);
+        std::memcpy(buffer, error.data(), n);
+        buffer[n] = '\0';
+    }
+    return int32_t(std::min<std::size_t>(error.size(), INT32_MAX));
+}
+
+int32_t AMixerInput(int32_t level, int32_t flags) {
+    const std::unique_ptr<kv::sound::MixerDevice> mixer = kv::sound::OpenAlsaMixer();
+    return kv::tools::MixerInput(mixer.get(), level, flags);
+}
+
+int32_t ASelectInput(int32_t source) {
+    const std::unique_ptr<kv::sound::MixerDevice> mixer = kv::sound::OpenAlsaMixer();
+    return kv::tools::SelectInput(mixer.get(), source);
 }
 }

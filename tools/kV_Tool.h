@@ -1,7 +1,8 @@
 #pragma once
-// Exports of the tools library, bound by name by the program: the system
-// mixer's output volume, free disk space, and packed samples written out as
-// WAV files. Paths are zero-terminated texts.
+// Exports of the tools library, bound by name by the program: the recording
+// input, the system mixer's volumes and recording source, free disk space,
+// and packed samples written out as WAV files. Paths are zero-terminated
+// texts.
 
 #include <cstdint>
 
@@ -26,4 +27,31 @@ int32_t ADecompress(const char* archive, int32_t leftOffset, int32_t leftSize, i
 // written (0 when the stream cannot be read or the target not written). A
 // stream that does not start with 0xFF goes on from the last one's state.
 int32_t AP2W(const char* streamPath, const char* wavPath);
+
+// The recording input (16-bit mono 44100 Hz from the capture device). 0
+// started; -1 the input did not open (AGetInputError tells why).
+int32_t AStartInput();
+// The largest absolute sample of the last block collected (0..32768).
+int32_t AGetInputPeek();
+// Creates the record file (byteLimit 0: none). 0, or -1 when it cannot be
+// created; a record still open is finished first.
+int32_t AStartRecord(const char* path, int32_t byteLimit);
+// Collects the finished input blocks into the record file, the recording
+// starting lookBackSeconds before the input position at the first call after
+// AStartRecord; a negative time collects without writing. Always 0.
+int32_t AUpdateRecordTime(float lookBackSeconds);
+int32_t AUpdateRecord();
+// Finishes the record file as a one-channel WAV file. Always 0.
+int32_t AStopRecord();
+// 0 stopped; -1 when no input was open.
+int32_t AStopInput();
+// Copies the reason the last AStartInput failed into buffer (size bytes,
+// zero-terminated, cut to fit); its length, 0 when it did not fail.
+int32_t AGetInputError(char* buffer, int32_t size);
+// Reads (flags bit 0 clear: the result) or writes (bit 0 set: level) the
+// recording level of the microphone, or with bit 1 of the CD input, on the
+// scale 0..65535. 0 for a write and when there is no mixer.
+int32_t AMixerInput(int32_t level, int32_t flags);
+// Chooses the recording source: 0 the microphone, 1 the CD input. 0.
+int32_t ASelectInput(int32_t source);
 }

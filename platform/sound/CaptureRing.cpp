@@ -55,6 +55,11 @@ std::span<const std::uint8_t> CaptureRing::Recorded(int slot) const {
     return {data_.data() + std::size_t(slot) * kBlockBytes, n};
 }
 
+std::span<const std::uint8_t> CaptureRing::Block(int slot) const {
+    if (slot < 0 || slot >= kBlocks) return {};
+    return {data_.data() + std::size_t(slot) * kBlockBytes, kBlockBytes};
+}
+
 void CaptureRing::Requeue(int slot) {
     if (slot < 0 || slot >= kBlocks) return;
     recorded_[std::size_t(slot)].store(0, std::memory_order_relaxed);

@@ -38,6 +38,9 @@ public:
     // The bytes a done block holds (8192, or fewer for the last block).
     std::span<const std::uint8_t> Recorded(int slot) const;
     void Requeue(int slot);
+    // The whole memory of a block, whatever its state: a block handed back
+    // keeps its samples until the device comes round to it again.
+    std::span<const std::uint8_t> Block(int slot) const;
 
     // Bytes stored into the ring since the last Reset (dropped input not counted).
     std::int64_t Position() const { return position_.load(std::memory_order_acquire); }
