@@ -12,6 +12,7 @@
 #include "tools/MixerVolume.h"
 #include "tools/PackedToWav.h"
 #include "tools/Recorder.h"
+#include "tools/WaveUtilities.h"
 #include "tools/kV_Tool.h"
 
 namespace {
@@ -105,4 +106,29 @@ int32_t ASelectInput(int32_t source) {
     const std::unique_ptr<kv::sound::MixerDevice> mixer = kv::sound::OpenAlsaMixer();
     return kv::tools::SelectInput(mixer.get(), source);
 }
+
+int32_t AMono2Stereo(const char* left, const char* right, const char* out) {
+    if (left == nullptr || right == nullptr) return kv::tools::kWaveCannotOpen;
+    if (out == nullptr) return kv::tools::kWaveCannotCreate;
+    return kv::tools::Mono2Stereo(left, right, out);
+}
+
+int32_t ARaw2Wav(const char* raw, const char* templateWav) {
+    if (raw == nullptr || templateWav == nullptr) return kv::tools::kWaveCannotOpen;
+    return kv::tools::Raw2Wav(raw, templateWav);
+}
+
+int32_t AReverse(const char* in, const char* out) {
+    if (in == nullptr) return kv::tools::kWaveCannotOpen;
+    if (out == nullptr) return kv::tools::kWaveCannotCreate;
+    return kv::tools::Reverse(in, out);
+}
+
+int32_t APitchWaveFile(const char* in, const char* out, float factor) {
+    if (in == nullptr) return kv::tools::kWaveCannotOpen;
+    if (out == nullptr) return kv::tools::kWaveCannotCreate;
+    return kv::tools::PitchWaveFile(in, out, factor);
+}
+
+int32_t AGetBPM(const char* file) { return file == nullptr ? 120 : kv::tools::GetBpm(file); }
 }

@@ -54,4 +54,19 @@ int32_t AGetInputError(char* buffer, int32_t size);
 int32_t AMixerInput(int32_t level, int32_t flags);
 // Chooses the recording source: 0 the microphone, 1 the CD input. 0.
 int32_t ASelectInput(int32_t source);
+// Wave file utilities on 16-bit PCM WAV files (result 6: an input is not
+// one). Joins two mono files into a stereo file of the left one's length, a
+// short right file padded with silence: 0 done, 1 an input not opened, 4 an
+// input shorter than a header, 5 the output not written.
+int32_t AMono2Stereo(const char* left, const char* right, const char* out);
+// Gives a raw sample file the template's header in place; a file beginning
+// with "RIFF" stays as it is. -1 done, else as AMono2Stereo.
+int32_t ARaw2Wav(const char* raw, const char* templateWav);
+// The frames in reverse order. -1 done, else as AMono2Stereo.
+int32_t AReverse(const char* in, const char* out);
+// Resampled by factor (at least 0.02) at the same rate. 0 done, else as
+// AMono2Stereo.
+int32_t APitchWaveFile(const char* in, const char* out, float factor);
+// A loop's tempo from its size, 81..160; 120 when the file cannot be opened.
+int32_t AGetBPM(const char* file);
 }
