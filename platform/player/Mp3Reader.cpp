@@ -96,4 +96,10 @@ int Mp3Reader::Position() const {
     return static_cast<int>(std::min<std::int64_t>(999, at * 1000 / fileBytes_));
 }
 
+std::int64_t Mp3Reader::LengthFrames() const {
+    if (handle_ == nullptr) return 0;
+    const auto frames = static_cast<std::int64_t>(mpg123_length(handle_));
+    return std::max<std::int64_t>(frames, 0);
+}
+
 }  // namespace kv::player
