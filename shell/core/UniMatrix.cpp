@@ -202,6 +202,7 @@ bool UniMatrix::Pass() {
     ArrangerPass();
     GeneratorPass();
     EditorPass();
+    RecordingPass();
     shell_.engine->MainLoop();
     return !shell_.quit;
 }

@@ -91,6 +91,8 @@ void kv_RecordingStudio::FirstInit() {
 
 void kv_RecordingStudio::SecondInit() {
     SkinEngine& e = *shell_.engine;
+    // The take is work in progress of the cache folder until it is saved.
+    if (recordTemp_.empty() && !shell_.downloadFolder.empty()) recordTemp_ = shell_.downloadFolder + "/RecordTemp.wav";
     inputLevels_[0] = Round(tools_.MixerInput(0, 0) / 65536.0 * 1000.0);
     inputLevels_[1] = Round(tools_.MixerInput(0, 2) / 65536.0 * 1000.0);
     e.SetScrollerValue(volume_, inputLevels_[0]);
@@ -305,7 +307,8 @@ void kv_RecordingStudio::RecordTrackDown() {
     ShowRecordTrack();
 }
 
-void kv_RecordingStudio::TakeValues(int32_t /*element*/) {
+void kv_RecordingStudio::TakeValues(int32_t element) {
+    if (element == 0 || element != RECORDTRACK_I) return;
     recordTrack_ = ReadRecordTrack();
     ShowRecordTrack();
 }

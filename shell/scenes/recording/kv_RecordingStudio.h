@@ -32,10 +32,11 @@ public:
     // The recording studio's line of the display texts.
     static constexpr size_t kDisplay = 3;
 
-    // recordTemp: the temporary take's path. device: the sound device the
-    // take is played through (null: the program's).
+    // recordTemp: the temporary take's path (empty: RecordTemp.wav in the
+    // cache folder). device: the sound device the take is played through
+    // (null: the program's).
     kv_RecordingStudio(ShellState& shell, SceneOrganizer*& organizer, const SceneModules& modules,
-                       RecordingTools& tools, TakeKeeper& keeper, std::string recordTemp,
+                       RecordingTools& tools, TakeKeeper& keeper, std::string recordTemp = {},
                        kv::sound::SoundDevice* device = nullptr);
 
     void FirstInit() override;
@@ -58,6 +59,7 @@ public:
     std::string line2;
     int32_t RECORD_I = 0, STOP_I = 0, METRO_I = 0, PLAYTIME_I = 0, RECORDTRACK_I = 0;
     kv_WavPlayer* RS() { return player_.get(); }
+    int32_t WaveGraph() const { return waveGraph_; }
 
     // ---- for tests
     int32_t RecordTrack() const { return recordTrack_; }
