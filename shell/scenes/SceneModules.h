@@ -275,6 +275,10 @@ public:
     virtual void OnTimer() {}
     // The record track's text field lost the keyboard focus.
     virtual void TakeValues(int32_t /*element*/) {}
+    // Space and Ctrl+S while the studio shows; true when the key was taken.
+    virtual bool StudioShortcut(int32_t /*keyCode*/, int32_t /*shift*/) { return false; }
+    // The mouse button went up: a held track step ends.
+    bool repeat = false;
 };
 
 class SamplePool : public SampleNamer {

@@ -313,6 +313,23 @@ void kv_RecordingStudio::TakeValues(int32_t element) {
     ShowRecordTrack();
 }
 
+bool kv_RecordingStudio::StudioShortcut(int32_t keyCode, int32_t shift) {
+    constexpr int32_t kSpace = 32, kCtrl = 2;
+    if (organizer_ == nullptr || !SameName(organizer_->actualScene, "RECORDINGSTUDIO")) return false;
+    // While a question is open its keys are its own.
+    if (shell_.messageShown || RECORD_I == 0) return false;
+    if (keyCode == kSpace && shift == 0) {
+        // Space starts a take; during one it leaves the record button on.
+        shell_.engine->SetButtonState(RECORD_I, rec ? "false" : "active", true);
+        return true;
+    }
+    if (shift == kCtrl && (keyCode == 'S' || keyCode == 's')) {
+        OrganizeContextMenu("K_SAVE_REC");
+        return true;
+    }
+    return false;
+}
+
 void kv_RecordingStudio::OrganizeContextMenu(const std::string& key) {
     SkinEngine& e = *shell_.engine;
     if (rec) e.PushButton(STOP_I);

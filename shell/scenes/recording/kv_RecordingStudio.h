@@ -47,6 +47,7 @@ public:
     void OrganizeContextMenu(const std::string& key);
     void OnTimer() override;
     void TakeValues(int32_t element) override;
+    bool StudioShortcut(int32_t keyCode, int32_t shift) override;
     void DLT001_SampleName_Answer(int32_t answer, const std::string& newName) override;
     void DLS005_DeleteSample_Answer(int32_t answer) override;
     void ReplaceTake_Answer(int32_t answer) override;
@@ -54,7 +55,6 @@ public:
     // ---- public state the shell reads
     uint64_t sceneHwnd = 0;
     bool withFX = false;
-    bool repeat = false;
     uint32_t recTime = 0;
     std::string line2;
     int32_t RECORD_I = 0, STOP_I = 0, METRO_I = 0, PLAYTIME_I = 0, RECORDTRACK_I = 0;

@@ -327,6 +327,24 @@ TEST(RecordingStudio, DeleteAnswers) {
     EXPECT_EQ(rig.keeper.calls, Lines{"Wave -"});
 }
 
+TEST(RecordingStudio, SpaceStartsATakeAndCtrlSAsksForItsName) {
+    StudioRig rig;
+    rig.engine.onState = [&rig](const std::string& name) { rig.Command(name); };
+    EXPECT_TRUE(rig.studio->StudioShortcut(32, 0));
+    EXPECT_TRUE(rig.studio->rec);
+    // During a take space leaves the record button on.
+    EXPECT_TRUE(rig.studio->StudioShortcut(32, 0));
+    EXPECT_TRUE(rig.studio->rec);
+    EXPECT_EQ(rig.engine.states["RS_RECORD"], "active");
+    rig.Command("RS_STOP");
+    EXPECT_TRUE(rig.studio->StudioShortcut('S', 2));
+    EXPECT_EQ(rig.message->answerTo, 5);
+    EXPECT_FALSE(rig.studio->StudioShortcut('X', 2));
+    // In another scene the keys are not the studio's.
+    rig.organizer->actualScene = "MAIN";
+    EXPECT_FALSE(rig.studio->StudioShortcut(32, 0));
+}
+
 TEST(RecordingStudio, TheInputLevelFollowsTheScroller) {
     StudioRig rig;
     EXPECT_EQ(rig.studio->InputLevels()[0], 500);
