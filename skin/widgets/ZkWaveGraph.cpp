@@ -1,5 +1,6 @@
 #include "skin/widgets/ZkWaveGraph.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 
@@ -80,6 +81,14 @@ void ZkWaveGraph::LoadGraphics(ZkSourceMaster* sourcemaster) {
 void ZkWaveGraph::Draw() {
     ZkBitmap* picture = PassivePicture();
     if (picture == nullptr || !picture->loaded || picture->data == nullptr) return;
+    // Each drawing starts from the picture as loaded, so a file that draws
+    // nothing (none, or one that is gone) leaves the graph empty, not the
+    // wave drawn before.
+    const std::size_t bytes = std::size_t(std::max(picture->pitch, 0)) * std::size_t(std::max(picture->BMPheight, 0));
+    if (clean_.size() != bytes)
+        clean_.assign(picture->data, picture->data + bytes);
+    else
+        std::copy(clean_.begin(), clean_.end(), picture->data);
     const WaveDrawing drawing = WaveDrawingOf(appPath_);
     if (colourMode_) {
         if (foreColor_.empty() || zeroColor_.empty() || backColor_.empty() || !drawing.coloured) return;

@@ -4,10 +4,12 @@
 // the pixel rows of the element's own copy of its Passive picture, which the
 // element then paints like any picture. The skin chooses the file
 // ("SAMPLEPATH" below the application folder, or the stored value) and,
-// optionally, the colours and contrast; LoadSample draws another file. The
-// element sends no commands.
+// optionally, the colours and contrast; LoadSample draws another file on the
+// picture as it was loaded (a file that draws nothing empties the graph).
+// The element sends no commands.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "skin/widgets/MusicWidget.h"
 
@@ -43,6 +45,8 @@ private:
     bool colourMode_ = false;
     std::string foreColor_, zeroColor_, backColor_;
     float contrast_ = 0.0f;
+    // The pixels of the picture as loaded, put back before each drawing.
+    std::vector<uint8_t> clean_;
 };
 
 }  // namespace kv::skin

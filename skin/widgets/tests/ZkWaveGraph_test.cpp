@@ -124,6 +124,12 @@ TEST_F(WaveGraphFixture, EachGraphDrawsIntoItsOwnCopyOfThePicture) {
     Graph(missing).LoadGraphics(engine->SourceMaster());
     Graph(missing).LoadSample("/takes/take.wav", engine->SourceMaster());
     EXPECT_TRUE(drawn.empty());
+    // A file that draws nothing gives the picture back as it was loaded.
+    WaveDrawing none;
+    none.plain = [](const char*, void*, int32_t, int32_t, int32_t) {};
+    SetWaveDrawing(none);
+    Graph(a).LoadSample("", engine->SourceMaster());
+    EXPECT_EQ(pa->data[0], 0x30);
 }
 
 TEST_F(WaveGraphFixture, APressTogglesTheStateAndSendsNothing) {
