@@ -10,6 +10,7 @@
 #include "platform/sound/CaptureDevice.h"
 #include "tools/MixerInput.h"
 #include "tools/MixerVolume.h"
+#include "tools/Mp3Files.h"
 #include "tools/PackedToWav.h"
 #include "tools/Recorder.h"
 #include "tools/WaveUtilities.h"
@@ -32,6 +33,11 @@ struct Input {
 Input& TheInput() {
     static Input input;
     return input;
+}
+
+kv::tools::Mp3Blocks& TheBlocks() {
+    static kv::tools::Mp3Blocks blocks;
+    return blocks;
 }
 }  // namespace
 
@@ -131,4 +137,29 @@ int32_t APitchWaveFile(const char* in, const char* out, float factor) {
 }
 
 int32_t AGetBPM(const char* file) { return file == nullptr ? 120 : kv::tools::GetBpm(file); }
+
+int32_t AMP3_to_WAV(const char* mp3, const char* wav) {
+    if (mp3 == nullptr || wav == nullptr) return 0;
+    return kv::tools::Mp3ToWav(mp3, wav);
+}
+
+int32_t AWAV_to_MP3(const char* wav, const char* mp3, int32_t kbps, int32_t /*fallback*/) {
+    if (wav == nullptr || mp3 == nullptr) return 0;
+    return kv::tools::WavToMp3(wav, mp3, kbps);
+}
+
+int32_t AOpenMP3Block(const char* mp3, int32_t skip) {
+    if (mp3 == nullptr) return 1;
+    return TheBlocks().Open(mp3, skip);
+}
+
+int32_t AReadMenge(const char* wav, int32_t bytes) {
+    if (wav == nullptr) return 1;
+    return TheBlocks().Read(wav, bytes);
+}
+
+int32_t ACloseMP3Block() {
+    TheBlocks().Close();
+    return 0;
+}
 }

@@ -69,4 +69,19 @@ int32_t AReverse(const char* in, const char* out);
 int32_t APitchWaveFile(const char* in, const char* out, float factor);
 // A loop's tempo from its size, 81..160; 120 when the file cannot be opened.
 int32_t AGetBPM(const char* file);
+// A whole MP3 file decoded into a 44100 Hz 16-bit stereo WAV file: 1 when
+// decoded completely, 0 otherwise.
+int32_t AMP3_to_WAV(const char* mp3, const char* wav);
+// A 16-bit PCM WAV file encoded as MP3 at kbps kbit/s (192 when not above 0).
+// The encoder is built in, so fallback changes nothing. 1 when encoded
+// completely, 0 otherwise.
+int32_t AWAV_to_MP3(const char* wav, const char* mp3, int32_t kbps, int32_t fallback);
+// Opens an MP3 stream for cutting into WAV pieces (closing one still open)
+// and drops its first skip bytes. 0 opened, 1 not.
+int32_t AOpenMP3Block(const char* mp3, int32_t skip);
+// The next bytes of the open stream as a WAV file with a fade of 128 samples
+// at each end. 0 written; 1 no stream open or the file not written.
+int32_t AReadMenge(const char* wav, int32_t bytes);
+// Closes the stream; 0.
+int32_t ACloseMP3Block();
 }
