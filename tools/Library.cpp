@@ -7,12 +7,14 @@
 #include <memory>
 #include <string>
 
+#include "kv/settings/UserFolders.h"
 #include "platform/sound/CaptureDevice.h"
 #include "tools/MixerInput.h"
 #include "tools/MixerVolume.h"
 #include "tools/Mp3Files.h"
 #include "tools/PackedToWav.h"
 #include "tools/Recorder.h"
+#include "tools/SystemUtilities.h"
 #include "tools/WaveUtilities.h"
 #include "tools/kV_Tool.h"
 
@@ -161,5 +163,17 @@ int32_t AReadMenge(const char* wav, int32_t bytes) {
 int32_t ACloseMP3Block() {
     TheBlocks().Close();
     return 0;
+}
+
+int32_t AGetDX() { return kv::tools::kGraphicsRuntimeVersion; }
+
+int32_t AGetMutex(const char* name) {
+    if (name == nullptr) return 0;
+    return kv::tools::NamedLockHeld(kv::settings::UserRuntimeFolder().string(), name);
+}
+
+int32_t AExpandFileCopy(const char* source, const char* target) {
+    if (source == nullptr || target == nullptr) return 1;
+    return kv::tools::ExpandFileCopy(source, target);
 }
 }

@@ -84,4 +84,12 @@ int32_t AOpenMP3Block(const char* mp3, int32_t skip);
 int32_t AReadMenge(const char* wav, int32_t bytes);
 // Closes the stream; 0.
 int32_t ACloseMP3Block();
+// The graphics runtime's version: 9 on this system.
+int32_t AGetDX();
+// 1 when another program holds the named lock (a lock file of that name in
+// the user's runtime folder), else 0.
+int32_t AGetMutex(const char* name);
+// Copies source to target, expanding an SZDD-packed source. 0 when the copy
+// is complete, 1 otherwise.
+int32_t AExpandFileCopy(const char* source, const char* target);
 }

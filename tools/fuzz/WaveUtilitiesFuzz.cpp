@@ -1,14 +1,16 @@
-// libFuzzer target over the wave file utilities: the first byte picks the
-// utility (and a factor), the rest is the input file (the right file of a
-// stereo join is its second half). None may crash, hang, or write anything
-// but its output file.
+// libFuzzer target over the wave file utilities and the SZDD expander: the
+// first byte picks the utility (and a factor), the rest is the input file
+// (the right file of a stereo join is its second half). None may crash,
+// hang, or write anything but its output file.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "testing/TempFolder.h"
+#include "tools/SystemUtilities.h"
 #include "tools/WaveUtilities.h"
 
 namespace {
@@ -39,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string in = dir + "in.wav", other = dir + "other.wav", out = dir + "out.wav";
     std::error_code ec;
     fs::remove(out, ec);
-    switch (pick % 5) {
+    switch (pick % 6) {
         case 0:
             Put(in, data, size / 2);
             Put(other, data + size / 2, size - size / 2);
@@ -57,14 +59,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 3: {
             Put(in, data, size);
             // Factors from the smallest allowed to 8; small inputs keep the output small.
-            const float factor = size < 4096 ? 0.02f + float(pick / 5) / 6.0f : 1.0f;
+            const float factor = size < 4096 ? 0.02f + float(pick / 6) / 6.0f : 1.0f;
             kv::tools::PitchWaveFile(in, out, factor);
             break;
         }
-        default:
+        case 4:
             Put(in, data, size);
             kv::tools::GetBpm(in);
             break;
+        default: {
+            std::vector<uint8_t> out;
+            kv::tools::ExpandSzdd({data, size}, out);
+            break;
+        }
     }
     return 0;
 }

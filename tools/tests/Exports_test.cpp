@@ -217,3 +217,14 @@ TEST_F(ToolLibrary, RecordingInputAndItsMixerLinesByName) {
     EXPECT_EQ(lib.Call<int32_t>("ASelectInput", int32_t{1}), 0);
     ::unsetenv("KV_MIXER_DEVICE");
 }
+
+TEST_F(ToolLibrary, SystemServicesByName) {
+    EXPECT_EQ(lib.Call<int32_t>("AGetDX"), 9);
+    EXPECT_EQ(lib.Call<int32_t>("AGetMutex", "no such lock"), 0);
+    EXPECT_EQ(lib.Call<int32_t>("AGetMutex", static_cast<const char*>(nullptr)), 0);
+    const std::string plain = temp.File("plain.txt");
+    ASSERT_TRUE(kv::test::WriteFileBytes(plain, "text"));
+    EXPECT_EQ(lib.Call<int32_t>("AExpandFileCopy", plain.c_str(), temp.File("copy.txt").c_str()), 0);
+    EXPECT_EQ(kv::test::ReadFileText(temp.File("copy.txt")), "text");
+    EXPECT_EQ(lib.Call<int32_t>("AExpandFileCopy", temp.File("missing").c_str(), temp.File("x").c_str()), 1);
+}
