@@ -9,6 +9,7 @@
 
 #include "kv/settings/UserFolders.h"
 #include "platform/sound/CaptureDevice.h"
+#include "tools/Downloader.h"
 #include "tools/MixerInput.h"
 #include "tools/MixerVolume.h"
 #include "tools/Mp3Files.h"
@@ -35,6 +36,12 @@ struct Input {
 Input& TheInput() {
     static Input input;
     return input;
+}
+
+// Finished when the library goes, so no thread outlives it.
+kv::tools::Downloader& TheDownloader() {
+    static kv::tools::Downloader downloader;
+    return downloader;
 }
 
 kv::tools::Mp3Blocks& TheBlocks() {
@@ -176,4 +183,11 @@ int32_t AExpandFileCopy(const char* source, const char* target) {
     if (source == nullptr || target == nullptr) return 1;
     return kv::tools::ExpandFileCopy(source, target);
 }
+
+int32_t ADownload(const char* url, const char* target) {
+    if (url == nullptr || target == nullptr) return 0;
+    return TheDownloader().Start(url, target) ? 1 : 0;
+}
+
+int32_t ADownloadEnde() { return TheDownloader().Finish(); }
 }

@@ -92,4 +92,10 @@ int32_t AGetMutex(const char* name);
 // Copies source to target, expanding an SZDD-packed source. 0 when the copy
 // is complete, 1 otherwise.
 int32_t AExpandFileCopy(const char* source, const char* target);
+// Starts downloading url into target on a worker thread: 1 started, 0 while
+// a download not yet finished with ADownloadEnde runs (nothing started).
+int32_t ADownload(const char* url, const char* target);
+// Waits for the download: 1 when the target was written (it takes its name
+// only once complete), 0 when it failed or none was started.
+int32_t ADownloadEnde();
 }

@@ -228,3 +228,11 @@ TEST_F(ToolLibrary, SystemServicesByName) {
     EXPECT_EQ(kv::test::ReadFileText(temp.File("copy.txt")), "text");
     EXPECT_EQ(lib.Call<int32_t>("AExpandFileCopy", temp.File("missing").c_str(), temp.File("x").c_str()), 1);
 }
+
+TEST_F(ToolLibrary, ADownloadThatCannotRunFinishesAsFailed) {
+    EXPECT_EQ(lib.Call<int32_t>("ADownloadEnde"), 0);
+    EXPECT_EQ(lib.Call<int32_t>("ADownload", static_cast<const char*>(nullptr), temp.File("x").c_str()), 0);
+    EXPECT_EQ(lib.Call<int32_t>("ADownload", "ftp://127.0.0.1/x", temp.File("x").c_str()), 1);
+    EXPECT_EQ(lib.Call<int32_t>("ADownloadEnde"), 0);
+    EXPECT_FALSE(std::filesystem::exists(temp.File("x")));
+}
