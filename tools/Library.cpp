@@ -3,10 +3,20 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <string>
 
+#include "kv/settings/UserFolders.h"
+#include "platform/sound/CaptureDevice.h"
+#include "tools/Downloader.h"
+#include "tools/MixerInput.h"
 #include "tools/MixerVolume.h"
+#include "tools/Mp3Files.h"
 #include "tools/PackedToWav.h"
+#include "tools/Recorder.h"
+#include "tools/SystemUtilities.h"
+#include "tools/WaveUtilities.h"
 #include "tools/kV_Tool.h"
 
 namespace {
@@ -15,6 +25,28 @@ namespace {
 kv::tools::DeltaStream& StreamState() {
     static kv::tools::DeltaStream state;
     return state;
+}
+
+// The one recording input of the library, over the program's capture device.
+// Destroyed when the library goes, which stops an input still open.
+struct Input {
+    std::unique_ptr<kv::sound::CaptureDevice> device = kv::sound::DefaultCaptureDevice();
+    kv::tools::Recorder recorder{*device};
+};
+Input& TheInput() {
+    static Input input;
+    return input;
+}
+
+// Finished when the library goes, so no thread outlives it.
+kv::tools::Downloader& TheDownloader() {
+    static kv::tools::Downloader downloader;
+    return downloader;
+}
+
+kv::tools::Mp3Blocks& TheBlocks() {
+    static kv::tools::Mp3Blocks blocks;
+    return blocks;
 }
 }  // namespace
 
@@ -52,4 +84,110 @@ int32_t AP2W(const char* streamPath, const char* wavPath) {
     if (streamPath == nullptr || wavPath == nullptr) return 0;
     return kv::tools::StreamToWav(StreamState(), streamPath, wavPath);
 }
+
+int32_t AStartInput() { return TheInput().recorder.StartInput(); }
+
+int32_t AGetInputPeek() { return TheInput().recorder.Peak(); }
+
+int32_t AStartRecord(const char* path, int32_t byteLimit) {
+    if (path == nullptr || *path == '\0') return -1;
+    return TheInput().recorder.StartRecord(path, byteLimit);
+}
+
+int32_t AUpdateRecordTime(float lookBackSeconds) { return TheInput().recorder.UpdateRecordTime(lookBackSeconds); }
+
+int32_t AUpdateRecord() { return AUpdateRecordTime(0.0f); }
+
+int32_t AStopRecord() { return TheInput().recorder.StopRecord(); }
+
+int32_t AStopInput() { return TheInput().recorder.StopInput(); }
+
+int32_t AGetInputError(char* buffer, int32_t size) {
+    const std::string& error = TheInput().recorder.LastError();
+    if (buffer != nullptr && size > 0) {
+        const std::size_t n = std::min(error.size(), std::size_t(size) - 1);
+        std::memcpy(buffer, error.data(), n);
+        buffer[n] = '\0';
+    }
+    return int32_t(std::min<std::size_t>(error.size(), INT32_MAX));
+}
+
+int32_t AMixerInput(int32_t level, int32_t flags) {
+    const std::unique_ptr<kv::sound::MixerDevice> mixer = kv::sound::OpenAlsaMixer();
+    return kv::tools::MixerInput(mixer.get(), level, flags);
+}
+
+int32_t ASelectInput(int32_t source) {
+    const std::unique_ptr<kv::sound::MixerDevice> mixer = kv::sound::OpenAlsaMixer();
+    return kv::tools::SelectInput(mixer.get(), source);
+}
+
+int32_t AMono2Stereo(const char* left, const char* right, const char* out) {
+    if (left == nullptr || right == nullptr) return kv::tools::kWaveCannotOpen;
+    if (out == nullptr) return kv::tools::kWaveCannotCreate;
+    return kv::tools::Mono2Stereo(left, right, out);
+}
+
+int32_t ARaw2Wav(const char* raw, const char* templateWav) {
+    if (raw == nullptr || templateWav == nullptr) return kv::tools::kWaveCannotOpen;
+    return kv::tools::Raw2Wav(raw, templateWav);
+}
+
+int32_t AReverse(const char* in, const char* out) {
+    if (in == nullptr) return kv::tools::kWaveCannotOpen;
+    if (out == nullptr) return kv::tools::kWaveCannotCreate;
+    return kv::tools::Reverse(in, out);
+}
+
+int32_t APitchWaveFile(const char* in, const char* out, float factor) {
+    if (in == nullptr) return kv::tools::kWaveCannotOpen;
+    if (out == nullptr) return kv::tools::kWaveCannotCreate;
+    return kv::tools::PitchWaveFile(in, out, factor);
+}
+
+int32_t AGetBPM(const char* file) { return file == nullptr ? 120 : kv::tools::GetBpm(file); }
+
+int32_t AMP3_to_WAV(const char* mp3, const char* wav) {
+    if (mp3 == nullptr || wav == nullptr) return 0;
+    return kv::tools::Mp3ToWav(mp3, wav);
+}
+
+int32_t AWAV_to_MP3(const char* wav, const char* mp3, int32_t kbps, int32_t /*fallback*/) {
+    if (wav == nullptr || mp3 == nullptr) return 0;
+    return kv::tools::WavToMp3(wav, mp3, kbps);
+}
+
+int32_t AOpenMP3Block(const char* mp3, int32_t skip) {
+    if (mp3 == nullptr) return 1;
+    return TheBlocks().Open(mp3, skip);
+}
+
+int32_t AReadMenge(const char* wav, int32_t bytes) {
+    if (wav == nullptr) return 1;
+    return TheBlocks().Read(wav, bytes);
+}
+
+int32_t ACloseMP3Block() {
+    TheBlocks().Close();
+    return 0;
+}
+
+int32_t AGetDX() { return kv::tools::kGraphicsRuntimeVersion; }
+
+int32_t AGetMutex(const char* name) {
+    if (name == nullptr) return 0;
+    return kv::tools::NamedLockHeld(kv::settings::UserRuntimeFolder().string(), name);
+}
+
+int32_t AExpandFileCopy(const char* source, const char* target) {
+    if (source == nullptr || target == nullptr) return 1;
+    return kv::tools::ExpandFileCopy(source, target);
+}
+
+int32_t ADownload(const char* url, const char* target) {
+    if (url == nullptr || target == nullptr) return 0;
+    return TheDownloader().Start(url, target) ? 1 : 0;
+}
+
+int32_t ADownloadEnde() { return TheDownloader().Finish(); }
 }

@@ -1,23 +1,8 @@
 #include "tools/MixerVolume.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace kv::tools {
-
-int32_t ReadLevel(long raw, MixerRange range) {
-    const double steps = double(range.max) - double(range.min);
-    if (steps <= 0) return 0;
-    const double clamped = std::clamp(double(raw), double(range.min), double(range.max));
-    return int32_t(std::lround((clamped - double(range.min)) * kLevelMax / steps));
-}
-
-long WriteRaw(int32_t level, MixerRange range) {
-    const double steps = double(range.max) - double(range.min);
-    if (steps <= 0) return range.min;
-    const int32_t v = std::clamp<int32_t>(level, 0, kLevelMax);
-    return range.min + long(std::lround(double(v) * steps / kLevelMax));
-}
 
 int32_t MixerVolume(MixerDevice* device, int32_t& left, int32_t& right, int32_t flags) {
     const bool write = (flags & 1) != 0;

@@ -117,7 +117,8 @@ Scene Lists() {
 
 // The music elements: an equaliser curve over ten bands with its colours
 // and start values, kept in the user's persistence set; a lettering tag
-// the text field beside it feeds; a turntable; an animation timer.
+// the text field beside it feeds; a turntable; an animation timer; a wave
+// graph.
 Scene Music() {
     Scene s = GalleryScene("GALLERY_MUSIC", 0, 2, 1100);
     const std::string p = "GALLERY_MUSIC_";
@@ -141,6 +142,16 @@ Scene Music() {
     table.subtyp = "TURNTABLE";
     s.elements.push_back(std::move(table));
     s.elements.push_back(Control("SPECIAL", "ANIMATION", p + "ANIM", {940, 128, 48, 48}, Look::Plain, Pictures::None));
+    // A wave graph in its own colours; its file comes from the store or a
+    // later load.
+    Element wave = Control("SPECIAL", "WAVEGRAPH", p + "WAVE", {16, 192, 400, 96}, Look::Plain, Pictures::Single);
+    wave.persistent = "User1";
+    wave.specials = {{"COLORSET", "true"},
+                     {"FORECOLOR", colours::kTextAccent},
+                     {"ZEROCOLOR", "&H606060"},
+                     {"BACKCOLOR", "&H171412"},
+                     {"contrast", "500"}};
+    s.elements.push_back(std::move(wave));
     return s;
 }
 

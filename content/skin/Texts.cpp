@@ -9,6 +9,7 @@
 #include "content/skin/scenes/AnimatorScene.h"
 #include "content/skin/scenes/GeneratorScenes.h"
 #include "content/skin/scenes/MixerScenes.h"
+#include "content/skin/scenes/RecordingStudioScene.h"
 #include "content/skin/scenes/SampleEditorScenes.h"
 
 namespace kv::content {
@@ -155,6 +156,7 @@ std::vector<Pair> EnglishTexts() {
     for (Pair& p : MainDialogTexts()) t.push_back(std::move(p));
     for (Pair& p : GeneratorTexts()) t.push_back(std::move(p));
     for (Pair& p : AnimatorTexts()) t.push_back(std::move(p));
+    for (Pair& p : RecordingStudioTexts()) t.push_back(std::move(p));
     for (Pair& p : SampleEditorTexts()) t.push_back(std::move(p));
     // The bar ruler's cells show their bar numbers from the start (the song
     // view starts at bar 1); the program rewrites them as the view scrolls.

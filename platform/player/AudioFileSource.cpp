@@ -43,6 +43,11 @@ public:
         }
         return written;
     }
+    std::int64_t LengthFrames() const override {
+        // The output frames whose position lies before the last input frame's end.
+        const unsigned __int128 span = static_cast<unsigned __int128>(frames_) << 32;
+        return static_cast<std::int64_t>((span + step_ - 1) / step_);
+    }
 
 private:
     MappedWav wav_;
@@ -57,6 +62,7 @@ class MpegSource final : public AudioFileSource {
 public:
     explicit MpegSource(std::unique_ptr<Mp3Reader> reader) : reader_(std::move(reader)) {}
     long Read(std::int16_t* out, long frames) override { return std::max(0L, reader_->Read(out, frames)); }
+    std::int64_t LengthFrames() const override { return reader_->LengthFrames(); }
 
 private:
     std::unique_ptr<Mp3Reader> reader_;

@@ -18,6 +18,9 @@ public:
     // Writes up to frames frames into out and answers how many; fewer only
     // at the end of the sound, 0 after it (also after a decoding failure).
     virtual long Read(std::int16_t* out, long frames) = 0;
+    // Frames the whole sound gives in the working format (for an MPEG audio
+    // file the decoder's count, an estimate when the file does not say).
+    virtual std::int64_t LengthFrames() const = 0;
 
     // The file opened for playing, or nullptr with the reason in status and why.
     static std::unique_ptr<AudioFileSource> Open(const std::string& path, OpenStatus& status,

@@ -23,6 +23,8 @@ PlayStatus FilePlayer::Play(const std::string& path, std::string* why) {
     }
     Stop();
     ended_.store(false, std::memory_order_release);
+    length_.store(source->LengthFrames(), std::memory_order_release);
+    played_.store(0, std::memory_order_release);
     try {
         feeder_ = std::thread(&FilePlayer::Feed, this, source.get(), output.get());
     } catch (const std::system_error&) {
@@ -45,6 +47,8 @@ void FilePlayer::Stop() {
     output_.reset();
     source_.reset();
     ended_.store(true, std::memory_order_release);
+    length_.store(0, std::memory_order_release);
+    played_.store(0, std::memory_order_release);
     file_.clear();
 }
 
@@ -58,13 +62,33 @@ void FilePlayer::Feed(AudioFileSource* source, sound::SoundOutput* output) {
     // not there yet). Once all the output's blocks have gone over since, a
     // block free again means the device has played the end.
     int sinceEnd = -1;
+    // Sound frames handed over with each of the last blocks: a block free
+    // again has been played, and with it the frames it held.
+    std::int64_t handed[sound::SoundOutput::kBlocks] = {};
+    std::int64_t acquired = 0;
+    std::int64_t played = 0;
     while (std::int16_t* block = output->AcquireBlock()) {
+        const std::size_t slot = std::size_t(acquired % sound::SoundOutput::kBlocks);
+        if (acquired >= sound::SoundOutput::kBlocks) {
+            played += handed[slot];
+            played_.store(played, std::memory_order_release);
+        }
+        ++acquired;
         if (sinceEnd >= sound::SoundOutput::kBlocks) ended_.store(true, std::memory_order_release);
         long got = 0;
         if (sinceEnd < 0) {
             got = std::clamp(source->Read(block, frames), 0L, frames);
-            if (got < frames) sinceEnd = 0;
+            if (got < frames) {
+                sinceEnd = 0;
+                // What the sound really gave is its length: the frames played,
+                // those waiting in the other blocks, and these.
+                std::int64_t length = played + got;
+                for (std::size_t b = 0; b < std::size_t(sound::SoundOutput::kBlocks); ++b)
+                    if (b != slot) length += handed[b];
+                length_.store(length, std::memory_order_release);
+            }
         }
+        handed[slot] = got;
         // After the end the feeder goes on handing over silence until Stop,
         // so the device never waits on a player that has finished.
         std::fill(block + std::size_t(got) * kOutputChannels, block + samples, std::int16_t(0));

@@ -7,6 +7,7 @@
 // player's feeder thread reads the file and fills the output's blocks.
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <thread>
@@ -44,6 +45,11 @@ public:
     // True from a successful Play until Stop, or until the device has played
     // the end of the sound.
     bool IsPlaying() const;
+    // Frames of the sound playing (44100 a second); 0 when nothing plays.
+    std::int64_t LengthFrames() const { return length_.load(std::memory_order_acquire); }
+    // Frames the device has played of it so far: the length once the end
+    // has been played, 0 when nothing plays.
+    std::int64_t PositionFrames() const { return played_.load(std::memory_order_acquire); }
     // The file playing or played last ("" after Stop).
     const std::string& File() const { return file_; }
 
@@ -55,6 +61,8 @@ private:
     std::unique_ptr<AudioFileSource> source_;
     std::thread feeder_;
     std::atomic<bool> ended_{true};
+    std::atomic<std::int64_t> length_{0};
+    std::atomic<std::int64_t> played_{0};
     std::string file_;
 };
 

@@ -96,4 +96,17 @@ int Mp3Reader::Position() const {
     return static_cast<int>(std::min<std::int64_t>(999, at * 1000 / fileBytes_));
 }
 
+int Mp3Reader::SourceChannels() const {
+    if (handle_ == nullptr) return 0;
+    mpg123_frameinfo info{};
+    if (mpg123_info(handle_, &info) != MPG123_OK) return 2;
+    return info.mode == MPG123_M_MONO ? 1 : 2;
+}
+
+std::int64_t Mp3Reader::LengthFrames() const {
+    if (handle_ == nullptr) return 0;
+    const auto frames = static_cast<std::int64_t>(mpg123_length(handle_));
+    return std::max<std::int64_t>(frames, 0);
+}
+
 }  // namespace kv::player

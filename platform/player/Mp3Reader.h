@@ -40,6 +40,11 @@ public:
     // How far decoding has come, 0..1000 by the bytes of the file read.
     // 1000 only once the end has been reached.
     int Position() const;
+    // The channels the file itself has (1 or 2; the output is stereo either
+    // way), 0 when nothing is open.
+    int SourceChannels() const;
+    // Frames the whole file decodes to, 0 when unknown.
+    std::int64_t LengthFrames() const;
 
 private:
     mpg123_handle_struct* handle_ = nullptr;

@@ -19,6 +19,7 @@ public:
     EngineAdapter& operator=(const EngineAdapter&) = delete;
 
     // ---- the sample editor (EngineAdapterEditor.cpp)
+    void LoadSample(int32_t element, const std::string& path) override;
     WaveDisplay* WaveEditorControl(int32_t element) override;
     void TimeAndTune_SetValues(int32_t element, double x, double y, int32_t knob) override;
 

@@ -68,6 +68,12 @@ WaveDisplay* EngineAdapter::WaveEditorControl(int32_t element) {
     return display.get();
 }
 
+void EngineAdapter::LoadSample(int32_t element, const std::string& path) {
+    // Any element by its index: a wave graph draws the file, others ignore it.
+    if (skin::ZkElement* e = element != 0 ? e_.GetWaveeditorElement(element) : nullptr)
+        e->LoadSample(path, e_.SourceMaster());
+}
+
 void EngineAdapter::TimeAndTune_SetValues(int32_t element, double x, double y, int32_t knob) {
     e_.TimeAndTune_SetValues(element, x, y, knob);
 }

@@ -11,6 +11,7 @@ SceneObjects::SceneObjects(ShellState& shell)
       hyper_(shell, organizerRef_, modules_, kHyperScene),
       bass_(shell, organizerRef_, modules_, kBassScene),
       chord_(shell, organizerRef_, modules_),
+      recording_(shell, organizerRef_, modules_, recordingHooks_, recordingHooks_),
       pool_(std::make_unique<kv_SamplePool>(shell, organizerRef_, modules_)),
       studio3D_(shell, organizerRef_, modules_),
       impressum_(std::make_unique<Impressum>(shell)) {

@@ -15,6 +15,8 @@
 #include "shell/scenes/generators/kv_DrumPads.h"
 #include "shell/scenes/mixer/kv_Mixer.h"
 #include "shell/scenes/pool/kv_SamplePool.h"
+#include "shell/scenes/recording/RecordingHooks.h"
+#include "shell/scenes/recording/kv_RecordingStudio.h"
 #include "shell/state/ShellState.h"
 
 namespace kv::shell {
@@ -24,7 +26,6 @@ class DrumMatrixStub final : public DrumMatrix {};
 class HyperGeneratorStub final : public HyperGenerator {};
 class BassGeneratorStub final : public BassGenerator {};
 class ChordGeneratorStub final : public ChordGenerator {};
-class RecordingStudioStub final : public RecordingStudio {};
 class VoiceGeneratorStub final : public VoiceGenerator {};
 class VideoExportStub final : public VideoExport {};
 class CdPlayerStub final : public CdPlayer {};
@@ -44,6 +45,9 @@ public:
     // Every module in start-up order (FirstInit runs in this order).
     std::vector<SceneModule*> All() const;
     kv_Arranger& GetArranger() { return *arranger_; }
+    // The recording studio's slots, filled once the libraries are there.
+    RecordingHooks& Recording() { return recordingHooks_; }
+    kv_RecordingStudio& GetRecordingStudio() { return recording_; }
 
 private:
     SceneOrganizer* organizerRef_ = nullptr;
@@ -55,7 +59,8 @@ private:
     kv_HyperGenerator hyper_;
     kv_BassGenerator bass_;
     kv_ChordGenerator chord_;
-    RecordingStudioStub recording_;
+    RecordingHooks recordingHooks_;
+    kv_RecordingStudio recording_;
     std::unique_ptr<kv_SamplePool> pool_;
     VoiceGeneratorStub voice_;
     VideoExportStub video_;

@@ -202,6 +202,7 @@ bool UniMatrix::Pass() {
     ArrangerPass();
     GeneratorPass();
     EditorPass();
+    RecordingPass();
     shell_.engine->MainLoop();
     return !shell_.quit;
 }
@@ -266,6 +267,8 @@ void UniMatrix::HandleShortcutKey(int32_t keyCode, int32_t shift) {
     if (GeneratorKey(keyCode, shift)) return;
     // The editor's keys before the arranger's, which take Ctrl+S everywhere.
     if (EditorKey(keyCode, shift)) return;
+    if (RecordingStudio* studio = scenes_.Modules().recordingStudio)
+        if (studio->StudioShortcut(keyCode, shift)) return;
     if (HandleArrangerShortcut(keyCode, shift)) return;
     if (!shell_.messageShown) {
         if (PoolKey(keyCode)) return;
@@ -304,6 +307,7 @@ void UniMatrix::HandleShortcutKey(int32_t keyCode, int32_t shift) {
 
 void UniMatrix::HandleMouseUp() {
     MixerMouseUp();
+    if (RecordingStudio* studio = scenes_.Modules().recordingStudio) studio->repeat = false;
     // A pad struck by its name label sounds until the button is let go.
     const SceneModules m = scenes_.Modules();
     if (m.drumMatrix && m.drumPads && m.drumMatrix->padActive >= 1)

@@ -165,6 +165,8 @@ public:
     // ---- the sample editor: its pass, its two-axis slider, its typed fields
     // and its keys
     void EditorPass();
+    // The recording studio collects its input and follows its player while a take runs.
+    void RecordingPass();
     void SliderChanged(int32_t element, double x, double y);
     void LostFocus(int32_t element);
     bool EditorKey(int32_t keyCode, int32_t shift);

@@ -39,6 +39,14 @@ void UniMatrix::SliderChanged(int32_t element, double x, double y) {
 
 void UniMatrix::LostFocus(int32_t element) {
     if (SampleEditor* editor = scenes_.Modules().sampleEditor) editor->LostFocus(element);
+    if (RecordingStudio* studio = scenes_.Modules().recordingStudio) studio->TakeValues(element);
+}
+
+// ---- recording studio
+
+void UniMatrix::RecordingPass() {
+    RecordingStudio* studio = scenes_.Modules().recordingStudio;
+    if (studio && (studio->rec || studio->playing)) studio->OnTimer();
 }
 
 bool UniMatrix::EditorKey(int32_t keyCode, int32_t shift) {

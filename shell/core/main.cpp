@@ -24,6 +24,7 @@
 #include "shell/core/Host.h"
 #include "shell/core/MixServices.h"
 #include "shell/core/RaiseDoor.h"
+#include "shell/core/RecordingLinks.h"
 #include "shell/core/SceneStubs.h"
 #include "shell/core/Startup.h"
 #include "shell/core/UniMatrix.h"
@@ -221,6 +222,9 @@ int Run() {
     arrangerForSave = &scenes.GetArranger();
     shell::ArrangerTools& arrangerTools = scenes.GetArranger().tools;
     shell::BindToolLibrary(arrangerTools, tool);
+    // The recording studio records through the tools library and keeps its
+    // takes in the sample database and on their tracks.
+    shell::BindRecording(scenes.Recording(), tool, state, bridge, scenes.GetRecordingStudio());
     // The import dialogs insert into the sample database and listen through
     // preview players of their own.
     arrangerTools.insertSample = [&scenes](const std::string& path, bool refresh, const std::string& displayName) {

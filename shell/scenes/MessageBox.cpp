@@ -106,11 +106,12 @@ void MessageBox::CloseBox() {
 }
 
 bool MessageBox::HasReceiver(int32_t code) {
-    return (code >= 1 && code <= 9) || code == 11 || code == 15 || code == 16 || (code >= 19 && code <= 23);
+    return (code >= 1 && code <= 9) || code == 11 || code == 15 || code == 16 || (code >= 19 && code <= kReplaceTake);
 }
 
 bool MessageBox::TakesAnswer2(int32_t code) {
-    return code == 9 || code == 11 || code == 15 || code == 20 || code == 21 || code == kSaveOverwrite;
+    return code == 9 || code == 11 || code == 15 || code == 20 || code == 21 || code == kSaveOverwrite ||
+           code == kReplaceTake;
 }
 
 void MessageBox::Answer(int32_t code, int32_t a) {
@@ -169,6 +170,9 @@ void MessageBox::Answer(int32_t code, int32_t a) {
             break;
         case kSaveOverwrite:
             if (m_.arranger) m_.arranger->SaveOverwrite_Answer(a);
+            break;
+        case kReplaceTake:
+            if (m_.recordingStudio) m_.recordingStudio->ReplaceTake_Answer(a);
             break;
         default:
             break;

@@ -20,6 +20,7 @@ public:
     static constexpr int32_t kEndProgram = 11;
     static constexpr int32_t kKillMixOnQuit = 20;
     static constexpr int32_t kSaveOverwrite = 23;
+    static constexpr int32_t kReplaceTake = 24;
 
     MessageBox(ShellState& shell, SceneModules modules, SceneOrganizer& organizer);
 

@@ -269,6 +269,16 @@ public:
     bool grabPlay = false;
     bool isClicky = false;
     virtual void DLS005_DeleteSample_Answer(int32_t /*answer*/) {}
+    // The answer to the question whether a saved take replaces the file of its name.
+    virtual void ReplaceTake_Answer(int32_t /*answer*/) {}
+    // Each main-loop pass while a take is recorded or played.
+    virtual void OnTimer() {}
+    // The record track's text field lost the keyboard focus.
+    virtual void TakeValues(int32_t /*element*/) {}
+    // Space and Ctrl+S while the studio shows; true when the key was taken.
+    virtual bool StudioShortcut(int32_t /*keyCode*/, int32_t /*shift*/) { return false; }
+    // The mouse button went up: a held track step ends.
+    bool repeat = false;
 };
 
 class SamplePool : public SampleNamer {

@@ -159,6 +159,8 @@ public:
     // The wave editor control a wave display element holds (null: none, or
     // the control could not be loaded). It lives as long as the element.
     virtual WaveDisplay* WaveEditorControl(int32_t /*element*/) { return nullptr; }
+    // The element draws the wave file (a wave graph; "" or a missing file draws none).
+    virtual void LoadSample(int32_t /*element*/, const std::string& /*path*/) {}
     // One knob (from 1) of a two-axis slider to (x, y) of its value ranges.
     virtual void TimeAndTune_SetValues(int32_t /*element*/, double /*x*/, double /*y*/, int32_t /*knob*/) {}
 

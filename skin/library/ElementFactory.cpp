@@ -32,6 +32,7 @@
 #include "skin/widgets/ZkTaktleiste.h"
 #include "skin/widgets/ZkTrackSurface.h"
 #include "skin/widgets/ZkWaveEditor2.h"
+#include "skin/widgets/ZkWaveGraph.h"
 
 namespace kv::skin {
 
@@ -58,7 +59,7 @@ constexpr std::array<ElementKind, 29> kKeywordTable{{
     {"STRIP", nullptr, Equals, "ZkAnimation", Construct<ZkAnimation>, AAnimationLists, Nothing, true, None},
     {"TURNTABLE", nullptr, Equals, "ZkTurnTable", Construct<ZkTurnTable>, B, Nothing, true, None},
     {"EQUALIZER", nullptr, Equals, "ZkEQ", Construct<ZkEQ>, C, Nothing, true, None},
-    {"WAVEGRAPH", nullptr, Equals, "ZkWaveGraph", nullptr, C, Nothing, true, None},
+    {"WAVEGRAPH", nullptr, Equals, "ZkWaveGraph", Construct<ZkWaveGraph>, C, Nothing, true, None},
     {"TAKTLEISTE", nullptr, Equals, "ZkTaktleiste", Construct<ZkTaktleiste>, F, Nothing, true, BarRulers},
     {"RADIOGROUP", nullptr, Equals, "ZkRADIOGROUP", Construct<ZkRADIOGROUP>, G, Nothing, true, None},
     // The player control gets its canvas when its scene is painted.

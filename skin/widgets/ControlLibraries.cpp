@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include "skin/widgets/WaveDrawing.h"
+
 namespace kv::skin {
 
 namespace {
@@ -64,6 +66,25 @@ std::unique_ptr<KvWaveEditorCtrl> MakeWaveEditorControl(const std::string& progr
     if (WaveEditorMakerSlot()) return WaveEditorMakerSlot()();
     static void* library = nullptr;
     return Create<KvWaveEditorCtrl>(OpenOnce(library, programFolder, "libKvWaveEditorCtrl.so"), "KV_WaveEditor_Create");
+}
+
+WaveDrawing& WaveDrawingSlot() {
+    static WaveDrawing drawing;
+    return drawing;
+}
+
+void SetWaveDrawing(WaveDrawing drawing) { WaveDrawingSlot() = std::move(drawing); }
+
+WaveDrawing WaveDrawingOf(const std::string& programFolder) {
+    if (WaveDrawingSlot().plain || WaveDrawingSlot().coloured) return WaveDrawingSlot();
+    static void* library = nullptr;
+    WaveDrawing drawing;
+    if (void* lib = OpenOnce(library, programFolder, "libPeakview.so")) {
+        if (auto plain = reinterpret_cast<WaveDrawing::Plain>(::dlsym(lib, "WaveAnzeige"))) drawing.plain = plain;
+        if (auto coloured = reinterpret_cast<WaveDrawing::Coloured>(::dlsym(lib, "WaveAnzeigeFarbig")))
+            drawing.coloured = coloured;
+    }
+    return drawing;
 }
 
 }  // namespace kv::skin

@@ -210,7 +210,7 @@ void MusicWidget::ResetRadioGroup(const std::string& RadioGroupName) {
 void MusicWidget::LoadGraphics(ZkSourceMaster* sourcemaster) {
     for (auto& p : patterns_)
         if (p) p->LoadGraphics(sourcemaster, false);
-    if (forms_.load == MusicWidgetForms::Load::A && passive_) passive_->LoadGraphics(sourcemaster, false);
+    if (forms_.load == MusicWidgetForms::Load::A && passive_) passive_->LoadGraphics(sourcemaster, PassiveOwnCopy());
 }
 
 int32_t MusicWidget::PatternCount() const {

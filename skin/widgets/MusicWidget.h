@@ -122,6 +122,9 @@ protected:
     // Called for each special right after it joined the table.
     virtual void TakeSpecial(ZkElementContext& /*context*/, const std::string& /*name*/, const std::string& /*value*/) {
     }
+    // True when the Passive picture is loaded as the element's own copy, so
+    // that drawing into its pixels changes no other element's picture.
+    virtual bool PassiveOwnCopy() const { return false; }
     // Milliseconds of the user interface's clock (0 without a window layer).
     uint32_t Now() const;
     window::WindowLayer* Layer() const { return layer_; }

@@ -189,3 +189,50 @@ TEST_F(ToolLibrary, NoMixerGivesOne) {
     EXPECT_EQ(left, 100);
     ::unsetenv("KV_MIXER_DEVICE");
 }
+
+TEST_F(ToolLibrary, RecordingInputAndItsMixerLinesByName) {
+    // The quiet null input: opens, records an empty one-channel file.
+    ::setenv("KV_CAPTURE_DEVICE", "null", 1);
+    EXPECT_EQ(lib.Call<int32_t>("AStartInput"), 0);
+    const std::string record = temp.File("RecordTemp.wav");
+    EXPECT_EQ(lib.Call<int32_t>("AStartRecord", record.c_str(), int32_t{0}), 0);
+    EXPECT_EQ(lib.Call<int32_t>("AUpdateRecordTime", 0.0f), 0);
+    EXPECT_EQ(lib.Call<int32_t>("AUpdateRecord"), 0);
+    EXPECT_EQ(lib.Call<int32_t>("AGetInputPeek"), 0);
+    EXPECT_EQ(lib.Call<int32_t>("AStopRecord"), 0);
+    EXPECT_EQ(lib.Call<int32_t>("AStopInput"), 0);
+    EXPECT_EQ(lib.Call<int32_t>("AStopInput"), -1);
+    const Bytes bytes = kv::test::ReadFileBytes(record);
+    ASSERT_EQ(bytes.size(), 44u);
+    EXPECT_EQ(U16(bytes, 22), 1);
+    EXPECT_EQ(U32(bytes, 40), 0u);
+    char why[64] = "x";
+    EXPECT_EQ(lib.Call<int32_t>("AGetInputError", why, int32_t{sizeof why}), 0);
+    EXPECT_STREQ(why, "");
+    EXPECT_EQ(lib.Call<int32_t>("AStartRecord", static_cast<const char*>(nullptr), int32_t{0}), -1);
+    ::unsetenv("KV_CAPTURE_DEVICE");
+    // Without a mixer the input level reads 0 and nothing is chosen.
+    ::setenv("KV_MIXER_DEVICE", "hw:99", 1);
+    EXPECT_EQ(lib.Call<int32_t>("AMixerInput", int32_t{0}, int32_t{0}), 0);
+    EXPECT_EQ(lib.Call<int32_t>("ASelectInput", int32_t{1}), 0);
+    ::unsetenv("KV_MIXER_DEVICE");
+}
+
+TEST_F(ToolLibrary, SystemServicesByName) {
+    EXPECT_EQ(lib.Call<int32_t>("AGetDX"), 9);
+    EXPECT_EQ(lib.Call<int32_t>("AGetMutex", "no such lock"), 0);
+    EXPECT_EQ(lib.Call<int32_t>("AGetMutex", static_cast<const char*>(nullptr)), 0);
+    const std::string plain = temp.File("plain.txt");
+    ASSERT_TRUE(kv::test::WriteFileBytes(plain, "text"));
+    EXPECT_EQ(lib.Call<int32_t>("AExpandFileCopy", plain.c_str(), temp.File("copy.txt").c_str()), 0);
+    EXPECT_EQ(kv::test::ReadFileText(temp.File("copy.txt")), "text");
+    EXPECT_EQ(lib.Call<int32_t>("AExpandFileCopy", temp.File("missing").c_str(), temp.File("x").c_str()), 1);
+}
+
+TEST_F(ToolLibrary, ADownloadThatCannotRunFinishesAsFailed) {
+    EXPECT_EQ(lib.Call<int32_t>("ADownloadEnde"), 0);
+    EXPECT_EQ(lib.Call<int32_t>("ADownload", static_cast<const char*>(nullptr), temp.File("x").c_str()), 0);
+    EXPECT_EQ(lib.Call<int32_t>("ADownload", "ftp://127.0.0.1/x", temp.File("x").c_str()), 1);
+    EXPECT_EQ(lib.Call<int32_t>("ADownloadEnde"), 0);
+    EXPECT_FALSE(std::filesystem::exists(temp.File("x")));
+}

@@ -4,6 +4,7 @@
 #include "content/skin/scenes/AnimatorScene.h"
 #include "content/skin/scenes/GeneratorScenes.h"
 #include "content/skin/scenes/MixerScenes.h"
+#include "content/skin/scenes/RecordingStudioScene.h"
 #include "content/skin/scenes/SampleEditorScenes.h"
 
 namespace kv::content {
@@ -17,10 +18,12 @@ Scene SamplePoolScene();
 std::vector<Scene> AllScenes() {
     // A scene lies above the scenes listed before it: the sample editor's
     // lie below the pool, which opens over them.
-    return {MainScene(),       DialogBoxScene(),      ImpressumScene(),     ProgressBoxScene(),    FxBoxScene(),
-            FxEqScene(),       FxPowerSweepScene(),   FxEchoScene(),        FxVocoderScene(),      FxTimeScene(),
-            SamplePoolScene(), MixerScene(),          MixerEffectsScene(),  MixerBoosterScene(),   DrumMatrixScene(),
-            DrumPadsScene(),   HyperGeneratorScene(), BassGeneratorScene(), ChordGeneratorScene(), AnimatorScene()};
+    return {MainScene(),           DialogBoxScene(),     ImpressumScene(),      ProgressBoxScene(),
+            FxBoxScene(),          FxEqScene(),          FxPowerSweepScene(),   FxEchoScene(),
+            FxVocoderScene(),      FxTimeScene(),        SamplePoolScene(),     MixerScene(),
+            MixerEffectsScene(),   MixerBoosterScene(),  DrumMatrixScene(),     DrumPadsScene(),
+            HyperGeneratorScene(), BassGeneratorScene(), ChordGeneratorScene(), AnimatorScene(),
+            RecordingStudioScene()};
 }
 
 }  // namespace kv::content

@@ -56,6 +56,28 @@ TEST_F(FilePlayerTest, PlaysAStereoWavAsItIsThenSilence) {
     EXPECT_FALSE(player.IsPlaying());
 }
 
+TEST_F(FilePlayerTest, LengthAndPositionFollowWhatTheDevicePlayed) {
+    const std::string path = dir_.File("take.wav");
+    kv::test::WriteWav(path, Constant(5000, 1, 300), 1);
+    FilePlayer player(&device_);
+    EXPECT_EQ(player.LengthFrames(), 0);
+    ASSERT_EQ(player.Play(path), PlayStatus::Ok);
+    EXPECT_EQ(player.LengthFrames(), 5000);
+    EXPECT_EQ(player.PositionFrames(), 0);
+    // A block played counts once the feeder has it back: the third block
+    // waits for that.
+    for (int i = 0; i < 3; ++i) device_.Advance(FilePlayer::kBlockFrames);
+    EXPECT_GE(player.PositionFrames(), FilePlayer::kBlockFrames);
+    EXPECT_LE(player.PositionFrames(), 5000);
+    device_.Advance(3 * FilePlayer::kBlockFrames);
+    EXPECT_FALSE(player.IsPlaying());
+    EXPECT_EQ(player.PositionFrames(), 5000);
+    EXPECT_EQ(player.LengthFrames(), 5000);
+    player.Stop();
+    EXPECT_EQ(player.LengthFrames(), 0);
+    EXPECT_EQ(player.PositionFrames(), 0);
+}
+
 TEST_F(FilePlayerTest, MonoAtHalfTheRateComesOutAsStereoAt44100) {
     // 22050 Hz mono: every input frame becomes two output frames on both sides.
     std::vector<std::int16_t> mono;

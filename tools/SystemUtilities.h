@@ -1,0 +1,27 @@
+#pragma once
+// Small system and file services of the tools library: the graphics runtime's
+// version answer, a named lock another program instance holds, and a copy
+// that expands files packed with the SZDD compressor.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kv::tools {
+
+// What the graphics runtime query answers on this system.
+inline constexpr int32_t kGraphicsRuntimeVersion = 9;
+
+// 1 when another holder has the lock of that name (a lock file in folder),
+// else 0; a name that cannot name a file there answers 0.
+int32_t NamedLockHeld(const std::string& folder, std::string_view name);
+
+// The SZDD file's bytes expanded; false when it is not one or ends inside
+// its header. The output stops at the length its header declares.
+bool ExpandSzdd(std::span<const std::uint8_t> packed, std::vector<std::uint8_t>& out);
+// Copies source to target, expanding an SZDD file and copying any other file
+// as it is. 0 when the copy is complete, 1 otherwise (the target then stays as it was).
+int32_t ExpandFileCopy(const std::string& source, const std::string& target);
+
+}  // namespace kv::tools
