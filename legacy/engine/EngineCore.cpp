@@ -11,6 +11,9 @@
 
 #include "legacy/codec/ZrkCodec.h"
 #include "legacy/engine/Engine.h"
+#include "legacy/engine/SoundCaptureFeed.h"
+#include "legacy/engine/SoundMixerLines.h"
+#include "platform/sound/CaptureDevice.h"
 #include "platform/sound/SoundOutput.h"
 
 namespace kv::legacy {
@@ -54,6 +57,15 @@ EngineEnvironment DefaultEngineEnvironment() {
     env.freeMegabytes = StatvfsFreeMegabytes;
     env.cacheFolder = UserCache() / "Vimba50";
     env.defaultDevice = true;
+    // The sound card's input and mixer live as long as the process: the one
+    // engine of the library outlives every host call.
+    static SoundCaptureFeed capture(kv::sound::DefaultCaptureDevice());
+    env.capture = &capture;
+    static const std::unique_ptr<SoundMixerLines> mixer = [] {
+        std::unique_ptr<kv::sound::MixerDevice> device = kv::sound::OpenAlsaMixer();
+        return device != nullptr ? std::make_unique<SoundMixerLines>(std::move(device)) : nullptr;
+    }();
+    env.mixer = mixer.get();
     return env;
 }
 
