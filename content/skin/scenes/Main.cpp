@@ -75,6 +75,22 @@ Scene MainScene() {
         el.push_back(std::move(e));
         ++i;
     }
+    // The group that lights the scene button pressed and puts out the one
+    // before; without it a press left the first button lit. It follows its
+    // members, which must exist when it is made.
+    {
+        Element group = Area("MA_SCENES", {4, 4, 1098, 40});
+        group.kind = "SPECIAL";
+        group.subtyp = "RADIOGROUP";
+        int member = 0;
+        for (const auto& b : sceneButtons) {
+            const std::string key = b.key;
+            if (key == "MIXER" || key == "SAMPLEPOOL" || key == "IMPRESSUM") continue;
+            ++member;
+            group.specials.push_back({(member < 10 ? "member0" : "member") + std::to_string(member), b.name});
+        }
+        el.push_back(std::move(group));
+    }
 
     // Help, web link, scene menu, minimise, close: square keys at the right.
     const char* windowButtons[][2] = {{"MA_HELP", "T_HELP"},
