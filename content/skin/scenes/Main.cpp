@@ -65,9 +65,10 @@ Scene MainScene() {
         const bool overlay = key == "MIXER" || key == "SAMPLEPOOL" || key == "IMPRESSUM";
         // The mixer's and the pool's buttons stay lit while their scene lies
         // over the work scene (the pool opens on the button's lit state).
+        // "on": a press lights a scene button, which its group then reports.
         const char* subtyp = key == "MIXER" || key == "SAMPLEPOOL" ? "BUTTON onoff"
                              : overlay                             ? "BUTTON"
-                                                                   : "BUTTON radio";
+                                                                   : "BUTTON on radio";
         Element e = Button(b.name, {8 + i * 91, 8, 87, 32}, subtyp, "T_SCENE_" + key, "T_QT_SCENE_" + key);
         if (!overlay) e.radioGroup = "MA_SCENES";
         e.specials.push_back({"CAPTION", b.caption});
