@@ -124,6 +124,33 @@ TEST_F(EditorDesktop, ANewUserEditsAPoolLoopHearsItAndSavesIt) {
         [&] { return "at " + std::to_string(KnobFraction(desk, zoomScroll)); }));
     EXPECT_LT(std::abs(KnobFraction(desk, waveScroll)), 0.02);
     const std::vector<uint32_t> empty = Sample(desk, wave, kLookStep);
+    // A first look at the ECHO page (before the pool lies over its lower
+    // part).
+    run.Press("FXBOX", "FX_FXECHO");
+    EXPECT_TRUE(run.WaitSceneShows("ECHO", "FX_ECHO_ON", false)) << "the echo page did not show";
+    // The sliders stand where the preset the list names puts them ("Slap
+    // back": time 80, feedback 100, volume 450 of 1000).
+    {
+        const struct {
+            const char* slider;
+            double at;
+        } rows[] = {{"FX_ECHO_TIME", 0.08}, {"FX_ECHO_FEEDBACK", 0.10}, {"FX_ECHO_VOLUME", 0.45}};
+        for (const auto& row : rows) {
+            const Place p = run.PlaceOf(row.slider, "ECHO");
+            EXPECT_TRUE(ProgramDesktop::WaitFor(
+                std::string(row.slider) + " at its preset",
+                [&] { return std::abs(KnobFraction(desk, p) - row.at) < 0.03; },
+                [&] { return "at " + std::to_string(KnobFraction(desk, p)); }));
+        }
+    }
+    // A click on a type lights it and puts out the one lit before.
+    run.Press("ECHO", "FX_ECHO_ZWEI");
+    EXPECT_TRUE(run.WaitSceneShows("ECHO", "FX_ECHO_ZWEI", true)) << "the second echo type did not light";
+    EXPECT_TRUE(run.WaitSceneShows("ECHO", "FX_ECHO_EINS", false)) << "the first echo type stayed lit";
+    run.Press("ECHO", "FX_ECHO_EINS");
+    EXPECT_TRUE(run.WaitSceneShows("ECHO", "FX_ECHO_EINS", true)) << "the first echo type did not light again";
+    run.Press("FXBOX", "FX_FXEQ");
+    EXPECT_TRUE(run.WaitSceneShows("EQ", "FX_EQ_ON", false));
 
     // 2. A Beats loop of the pool dragged onto the wave display shows there.
     run.Click(run.PlaceOf("MA_SAMPLEPOOL"));
@@ -148,27 +175,6 @@ TEST_F(EditorDesktop, ANewUserEditsAPoolLoopHearsItAndSavesIt) {
     // 3. The pages change what the editor shows below the display.
     run.Press("FXBOX", "FX_FXECHO");
     EXPECT_TRUE(run.WaitSceneShows("ECHO", "FX_ECHO_ON", false)) << "the echo page did not show";
-    // The sliders stand where the preset the list names puts them ("Slap
-    // back": time 80, feedback 100, volume 450 of 1000).
-    {
-        const struct {
-            const char* slider;
-            double at;
-        } rows[] = {{"FX_ECHO_TIME", 0.08}, {"FX_ECHO_FEEDBACK", 0.10}, {"FX_ECHO_VOLUME", 0.45}};
-        for (const auto& row : rows) {
-            const Place p = run.PlaceOf(row.slider, "ECHO");
-            EXPECT_TRUE(ProgramDesktop::WaitFor(
-                std::string(row.slider) + " at its preset",
-                [&] { return std::abs(KnobFraction(desk, p) - row.at) < 0.03; },
-                [&] { return "at " + std::to_string(KnobFraction(desk, p)); }));
-        }
-    }
-    // A click on a type lights it and puts out the one lit before.
-    run.Press("ECHO", "FX_ECHO_ZWEI");
-    EXPECT_TRUE(run.WaitSceneShows("ECHO", "FX_ECHO_ZWEI", true)) << "the second echo type did not light";
-    EXPECT_TRUE(run.WaitSceneShows("ECHO", "FX_ECHO_EINS", false)) << "the first echo type stayed lit";
-    run.Press("ECHO", "FX_ECHO_EINS");
-    EXPECT_TRUE(run.WaitSceneShows("ECHO", "FX_ECHO_EINS", true)) << "the first echo type did not light again";
     run.Press("ECHO", "FX_ECHO_ON");
     EXPECT_TRUE(run.WaitSceneShows("ECHO", "FX_ECHO_ON", true)) << "echo did not switch on";
     run.Press("FXBOX", "FX_FXTIME");
@@ -234,20 +240,22 @@ TEST_F(EditorDesktop, ANewUserEditsAPoolLoopHearsItAndSavesIt) {
         EXPECT_LT(heard, 1.2 * length) << "heard " << heard << " s of a loop of " << length << " s";
     }
 
-    // 5b. The loop plays; a drag over its second beat and the display's own
-    // Ctrl+X (the display has the keyboard after the drag) stop it and cut
-    // the beat; the start faded in, all of it normalised.
+    // 5b. A drag over the loop's second beat selects it; while the
+    // selection plays, Ctrl+X stops playback and cuts the beat. Then the
+    // start faded in, all of it normalised.
+    const int32_t cutFrom = wave.x + wave.w / 4, cutTo = wave.x + wave.w / 2;
+    ASSERT_TRUE(run.Drag(cutFrom, wave.Cy(), cutTo, wave.Cy()));
+    ASSERT_TRUE(run.Settled(wave, kLookStep));
+    const std::vector<uint32_t> selected = Sample(desk, wave, kLookStep);
     const size_t replay = run.SoundLevels().size();
     run.Press("FXBOX", "FX_PLAY");
-    EXPECT_TRUE(run.SoundRises(replay)) << "the loop was not heard again";
-    const int32_t cutFrom = wave.x + wave.w / 4, cutTo = wave.x + wave.w / 2;
-    const std::vector<uint32_t> whole = Sample(desk, wave, kLookStep);
-    ASSERT_TRUE(run.Drag(cutFrom, wave.Cy(), cutTo, wave.Cy()));
+    EXPECT_TRUE(run.SoundRises(replay)) << "the selection was not heard";
+    EXPECT_TRUE(run.WaitSceneShows("FXBOX", "FX_PLAY", true)) << "PLAY did not light";
     run.CtrlKey("x");
     EXPECT_TRUE(run.WaitSceneShows("FXBOX", "FX_PLAY", false)) << "the cut did not stop playback";
     EXPECT_TRUE(run.SoundFalls()) << "the loop went on sounding after the cut";
     EXPECT_TRUE(ProgramDesktop::WaitFor("the cut shown",
-                                        [&] { return Differences(Sample(desk, wave, kLookStep), whole) > 100; }));
+                                        [&] { return Differences(Sample(desk, wave, kLookStep), selected) > 100; }));
     run.Grab("5-cut");
     // From a sixth of the way in to beyond the display's left edge: the
     // selection starts at the first frame.
