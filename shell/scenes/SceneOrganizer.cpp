@@ -482,7 +482,9 @@ void SceneOrganizer::ShowDisplayTexts(const std::string& sceneName) {
     const auto& t = shell_.displayTexts;
     put("MA_DISPLAY_NAME", t[static_cast<size_t>(mode)].name);
     if (mode == 0) return;
-    const DisplayText& bar = (mode == 1 || mode == 2 || mode == 4) ? t[static_cast<size_t>(mode)] : t[1];
+    // The editor has no bar of its own to show: the song's stays in view.
+    const DisplayText& bar =
+        (mode == 1 || mode == 4 || (mode == 2 && !t[2].bar.empty())) ? t[static_cast<size_t>(mode)] : t[1];
     const DisplayText& time = (mode == 1 || mode == 2 || mode == 4) ? t[static_cast<size_t>(mode)]
                               : mode == 3                           ? t[3]
                                                                     : t[1];

@@ -65,15 +65,32 @@ Scene MainScene() {
         const bool overlay = key == "MIXER" || key == "SAMPLEPOOL" || key == "IMPRESSUM";
         // The mixer's and the pool's buttons stay lit while their scene lies
         // over the work scene (the pool opens on the button's lit state).
+        // "on": a press lights a scene button, which its group then reports.
         const char* subtyp = key == "MIXER" || key == "SAMPLEPOOL" ? "BUTTON onoff"
                              : overlay                             ? "BUTTON"
-                                                                   : "BUTTON radio";
+                                                                   : "BUTTON on radio";
         Element e = Button(b.name, {8 + i * 91, 8, 87, 32}, subtyp, "T_SCENE_" + key, "T_QT_SCENE_" + key);
         if (!overlay) e.radioGroup = "MA_SCENES";
         e.specials.push_back({"CAPTION", b.caption});
         if (key == "ARRANGER") e.state = "active";
         el.push_back(std::move(e));
         ++i;
+    }
+    // The group that lights the scene button pressed and puts out the one
+    // before; without it a press left the first button lit. It follows its
+    // members, which must exist when it is made.
+    {
+        Element group = Area("MA_SCENES", {4, 4, 1098, 40});
+        group.kind = "SPECIAL";
+        group.subtyp = "RADIOGROUP";
+        int member = 0;
+        for (const auto& b : sceneButtons) {
+            const std::string key = b.key;
+            if (key == "MIXER" || key == "SAMPLEPOOL" || key == "IMPRESSUM") continue;
+            ++member;
+            group.specials.push_back({(member < 10 ? "member0" : "member") + std::to_string(member), b.name});
+        }
+        el.push_back(std::move(group));
     }
 
     // Help, web link, scene menu, minimise, close: square keys at the right.

@@ -22,7 +22,9 @@ Scene MixerEffectsScene() {
         const std::string e = effect;
         el.push_back(Area("MX_" + e + "GROUP", {8, y, 268, 24}));
         for (int i = 0; i < 5; ++i) {
-            Element b = Button("MX_" + e + "_" + numbers[i], {8 + i * 54, y, 50, 24}, "BUTTON radio",
+            // "on": a click lights the type, which the group then reports, so
+            // the type lit before goes out.
+            Element b = Button("MX_" + e + "_" + numbers[i], {8 + i * 54, y, 50, 24}, "BUTTON on radio",
                                "T_MX_TYPE" + std::to_string(i + 1), "T_QT_MX_" + e + "_TYPE");
             b.radioGroup = "MX_" + e + "TYPES";
             if (i == 0) b.state = "active";

@@ -191,7 +191,8 @@ Scene FxEchoScene() {
         std::vector<std::string> members;
         // The five type buttons follow each other, EINS to FUENF.
         for (int i = 0; i < 5; ++i) {
-            Element b = Button("FX_" + effect + "_" + numbers[i], {left + i * 58, 44, 54, 26}, "BUTTON radio",
+            // "on": a click lights the type, which the group then reports.
+            Element b = Button("FX_" + effect + "_" + numbers[i], {left + i * 58, 44, 54, 26}, "BUTTON on radio",
                                "T_MX_TYPE" + std::to_string(i + 1), "T_QT_FX_TYPE");
             b.radioGroup = "FX_" + effect + "GROUP";
             if (i == 0) b.state = "active";

@@ -59,6 +59,7 @@ std::vector<Pair> SampleEditorTexts() {
         {"T_QT_FX_VOICE", "Add a voice this many semitones away"},
         {"T_FX_CARRIER", "Carrier"},
         {"T_FX_NO_CARRIER", "Drop a sample below to make it the carrier"},
+        {"T_FX_NO_SAMPLE", "No sample"},
         {"T_FX_TIMEANDTUNE", "Time and tune"},
         {"T_FX_A", "A"},
         {"T_FX_UP", "+"},

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "shell/scenes/SceneOrganizer.h"
+#include "shell/scenes/ToolBox.h"
 #include "shell/scenes/editor/kv_SampleEditor.h"
 #include "shell/state/NumberText.h"
 #include "shell/state/SkinEngine.h"
@@ -183,6 +184,10 @@ void kv_SampleEditor::SecondInit() {
     e.SetScrollerValueSilent(Element("FX_ZOOM_SCROLL"), 0, true);
     editorZoom = 1.0;
     if (WaveDisplay* w = Wave()) w->LoadMix(nullSamplePath);
+    // Until a sample comes the shared display says so, rather than going
+    // blank when the editor comes to the front.
+    shell_.displayTexts[2].name = e.Text("T_FX_NO_SAMPLE");
+    shell_.displayTexts[2].time = TimeToString(0);
     streamStart = -1;
     if (WaveDisplay* w = Wave()) shell_.bridge->EditorSet(EditorWhole::SampleRate, w->UserFunction("GetFrequency"));
     UpDateScrollerFromEditor();
@@ -266,6 +271,13 @@ int32_t kv_SampleEditor::TakeCommand(const std::string& befehl, const std::strin
     }
     const double value = befehlvalue != "WE_ScrollPosChanged" ? scrollValue / 1000.0 : 0.0;
     if (befehlvalue == "WE_Scrolled" || befehlvalue == "WE_DataChanged") UpDateScrollerFromEditor();
+    // The display edits on its own keys too when it has the keyboard: an
+    // edit it reports stops playback and makes the play file out of date,
+    // as the editing buttons do.
+    if (befehlvalue == "WE_DataChanged" && resolved_ && elementIndex != 0 && IsOn(elementIndex, "FX_WAVEEDITOR")) {
+        StopFirst();
+        playFileCurrent = false;
+    }
     // An element the skin lacks has index 0: nothing is ever dispatched on it,
     // so a missing button cannot be pressed by another element's command.
     if (!resolved_ || elementIndex == 0) return 0;

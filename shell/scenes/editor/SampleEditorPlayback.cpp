@@ -94,7 +94,9 @@ void kv_SampleEditor::UpDateScrollerFromEditor() {
     SkinEngine& e = *shell_.engine;
     editorScroll = w->UserFunction("GetScroll1000") / 1000.0;
     e.SetScrollerValueSilent(Element("FX_WAVE_SCROLL"), RoundEven(editorScroll * 1000.0), true);
-    editorZoom = w->UserFunction("GetZoom1000") / 1000.0;
+    // An empty display shows all there is: its zoom scroller stands at the
+    // whole view, as it does for a sample just loaded.
+    editorZoom = w->UserFunction("GetLengthSamples") > 0 ? w->UserFunction("GetZoom1000") / 1000.0 : 1.0;
     e.SetScrollerValueSilent(ZOOM_SCROLL_I, RoundEven((1.0 - editorZoom) * 1000.0), true);
 }
 

@@ -157,6 +157,16 @@ void kv_SampleEditor::SetFXPresetsGlobal() {
         e.ComboBox2_SetSelectedIndexSilent(b.combo, *b.member);
         e.ComboBox2_SetText(b.combo, e.ComboBox2_GetItemText(b.combo, *b.member), "");
     }
+    // A box without a stored entry has no values of the user's either (the
+    // exit writes them together): its controls take the values of the entry
+    // the box names, so the page sounds as its box says.
+    for (const Box& b : boxes) {
+        if (!stored(b.key).empty()) continue;
+        if (b.combo != EQ_COMBOBOX_I)
+            ReadString(b.combo, *b.member);
+        else if (stored("fxEQFader").empty())
+            ReadEQString(eqListIndex);
+    }
     // 2. The faders of the selected EQ preset.
     if (const std::string list = stored("fxEQFader"); !list.empty()) {
         shell_.fxPresets[static_cast<size_t>(eqListIndex)] = list;

@@ -57,6 +57,36 @@ TEST(SzenenUmschalten, WorkScenesSetTheSceneTheSetAndTheBars) {
     }
 }
 
+// The shared display shows the scene's own texts; the editor has no bar of
+// its own, so the song's bar stays in view there instead of a blank.
+TEST(SzenenUmschalten, TheSharedDisplayShowsTheScenesTextsAndTheSongsBarInTheEditor) {
+    const struct {
+        const char* target;
+        const char* editorBar;  // the editor's own bar text
+        const char* name;
+        const char* time;
+        const char* bar;
+    } cases[] = {
+        {"FXBOX", "", "Loop A", "1.7 s", "Bar 3"},
+        {"FXBOX", "its own", "Loop A", "1.7 s", "its own"},
+        {"MAIN", "", "Song", "0:04.0", "Bar 3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.target) + " '" + c.editorBar + "'");
+        SceneRig rig;
+        rig.LoadAll();
+        rig.shell.displayTexts[1] = {"0:04.0", "Song", "Bar 3"};
+        rig.shell.displayTexts[2] = {"1.7 s", "Loop A", c.editorBar};
+        if (std::string(c.target) == "MAIN") rig.organizer->SzenenUmschalten("FXBOX");
+        rig.engine.Take();
+        rig.organizer->SzenenUmschalten(c.target);
+        const std::string calls = rig.engine.Take();
+        EXPECT_NE(calls.find(std::string("Text MA_DISPLAY_NAME '") + c.name + "'"), std::string::npos) << calls;
+        EXPECT_NE(calls.find(std::string("Text MA_DISPLAY_TIME '") + c.time + "'"), std::string::npos) << calls;
+        EXPECT_NE(calls.find(std::string("Text MA_DISPLAY_TAKT '") + c.bar + "'"), std::string::npos) << calls;
+    }
+}
+
 TEST(SzenenUmschalten, MixerWithItsButtonOffShowsMainAlone) {
     SceneRig rig;
     rig.LoadAll();

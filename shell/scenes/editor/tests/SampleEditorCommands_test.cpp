@@ -56,6 +56,32 @@ TEST(SampleEditorCommands, EditingButtonsStopFirstCallTheDisplayAndFollowIt) {
     }
 }
 
+// The display edits on its own keys when it has the keyboard; what it
+// reports stops playback as a button's edit does. The carrier's display and
+// the other reports leave playback alone.
+TEST(SampleEditorCommands, AnEditTheDisplayReportsStopsPlaybackFirst) {
+    const struct {
+        const char* element;
+        const char* report;
+        bool stops;
+    } rows[] = {{"FX_WAVEEDITOR", "WE_DataChanged", true},
+                {"FX_WAVEEDITOR", "WE_SelectionChanged", false},
+                {"FX_WAVEEDITOR", "WE_Scrolled", false},
+                {"FX_VOCODERWAVE", "WE_DataChanged", false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.element) + " " + row.report);
+        EditorRig rig;
+        rig.Click("FX_PLAY");
+        ASSERT_TRUE(rig.editor->playEditor);
+        rig.Clear();
+        rig.Command(row.element, 0, row.report);
+        EXPECT_EQ(Has(rig.engine.calls, "Push FX_STOP"), row.stops);
+        EXPECT_EQ(Has(rig.Bridge(), "EditPlay 0"), row.stops);
+        EXPECT_EQ(rig.editor->playEditor, !row.stops);
+        EXPECT_EQ(rig.editor->playFileCurrent, !row.stops);
+    }
+}
+
 TEST(SampleEditorCommands, PlayingAgainWithoutAnEditWritesThePlayFileOnlyOnce) {
     EditorRig rig;
     rig.Command("FX_CUT");
@@ -154,6 +180,26 @@ TEST(SampleEditorCommands, TheSetUpPreparesBothDisplaysAndStartsEmpty) {
     // The combo boxes are filled without their events during the set-up.
     EXPECT_TRUE(rig.engine.Only({"ComboLoud"}).empty());
     EXPECT_EQ(rig.engine.Only({"ComboSilent"}).size(), 10u);
+}
+
+// An empty display: the shared display names no sample and a length of
+// nothing (rather than going blank), and the zoom scroller stands at the
+// whole view, where a loaded sample puts it.
+TEST(SampleEditorCommands, AnEmptyDisplayIsShownAsSuch) {
+    EditorRig rig(false);
+    rig.engine.texts["T_FX_NO_SAMPLE"] = "No sample";
+    rig.wave.length = 0;
+    rig.wave.zoom1000 = 0;
+    rig.editor->SecondInit();
+    EXPECT_EQ(rig.shell.displayTexts[2].name, "No sample");
+    EXPECT_EQ(rig.shell.displayTexts[2].time, "0.0 s");
+    EXPECT_EQ(rig.engine.scrollers["FX_ZOOM_SCROLL"], 0);
+    EXPECT_DOUBLE_EQ(rig.editor->editorZoom, 1.0);
+    // With a sample the display's own zoom counts.
+    rig.wave.length = 44100;
+    rig.wave.zoom1000 = 250;
+    rig.Command("FX_WAVEEDITOR", 0, "WE_Scrolled");
+    EXPECT_EQ(rig.engine.scrollers["FX_ZOOM_SCROLL"], 750);
 }
 
 TEST(SampleEditorCommands, TheKeysWorkThroughTheButtons) {

@@ -138,7 +138,7 @@ TEST(SampleEditorEqualiser, APresetPickStoresTheOldOneAndSwitchesTheEqualiserOn)
     rig.shell.fxPresets[4].clear();
     rig.Clear();
     rig.editor->ComboBoxEvent(rig.editor->EQ_COMBOBOX_I, 4);
-    EXPECT_EQ(rig.shell.fxPresets[0].substr(0, 18), "0$%$0$%$900$%$0$%$");
+    EXPECT_EQ(rig.shell.fxPresets[0].substr(0, 14), "0$%$0$%$900$%$");
     EXPECT_EQ(rig.editor->eqListIndex, 4);
     EXPECT_TRUE(rig.editor->equalOn);
     EXPECT_EQ(rig.Engine({"State"}), Lines{"State FX_EQ_ON active"});

@@ -95,14 +95,38 @@ TEST(SampleEditorState, TheReplaySetsParametersBeforeTheirSwitches) {
     EXPECT_EQ(IndexOf(bridge, "TimeTuneUse 0"), bridge.size() - 2);
 }
 
-TEST(SampleEditorState, AFirstStartTouchesOnlyTheCombosAndTheLinkMode) {
+// A first start has no stored values: each page's controls take the values
+// of the entry its box names, loudly, so what the box says is what sounds.
+TEST(SampleEditorState, AFirstStartMovesTheControlsToTheEntriesTheBoxesName) {
     EditorRig rig(false);
+    rig.engine.texts["T_E_SET1"] = "0250 0040 1000 2";
+    rig.engine.texts["T_C_SET1"] = "0100 0200";
     rig.editor->SecondInit();
-    EXPECT_EQ(rig.engine.Only({"ScrollerCmd", "State "}), Lines{});
+    const Lines echo = rig.engine.Only({"ScrollerCmd FX_ECHO_", "State FX_ECHO_"});
+    EXPECT_EQ(echo, (Lines{"ScrollerCmd FX_ECHO_TIME 250", "ScrollerCmd FX_ECHO_FEEDBACK 40",
+                           "ScrollerCmd FX_ECHO_VOLUME 1000", "State FX_ECHO_DREI active"}));
+    EXPECT_EQ(rig.editor->echoType, 2);
+    EXPECT_EQ(rig.engine.Only({"ScrollerCmd FX_CHORUS_"}),
+              (Lines{"ScrollerCmd FX_CHORUS_SPEED 100", "ScrollerCmd FX_CHORUS_DRIVE 200"}));
+    // The EQ faders show the first preset's curve; the effects stay off.
+    EXPECT_EQ(rig.shell.fxPresets[0], kv_SampleEditor::DefaultEQString(0));
+    EXPECT_TRUE(Has(rig.bridge.calls, "EQSetFader 0 0"));
+    EXPECT_TRUE(rig.engine.Only({"State FX_EQ_ON", "State FX_ECHO_ON", "State FX_REVERB_ON"}).empty());
     EXPECT_EQ(rig.engine.Only({"Silent"}), Lines{"Silent FX_INDIVIDUALFADERS active"});
     EXPECT_FALSE(rig.editor->FadersLinked());
     const Lines combos = rig.engine.Only({"ComboSilent"});
     EXPECT_EQ(std::count(combos.begin(), combos.end(), "ComboSilent FX_EQ_COMBOBOX 0"), 2);
+}
+
+// With stored values the boxes' entries are not applied: the stored values
+// come back as they were.
+TEST(SampleEditorState, StoredValuesWinOverTheEntryTheBoxNames) {
+    EditorRig rig(false);
+    rig.engine.texts["T_E_SET1"] = "0250 0040 1000 2";
+    rig.engine.persisted["fxEchoPre"] = "0";
+    rig.engine.persisted["fxEchoTime"] = "700";
+    rig.editor->SecondInit();
+    EXPECT_EQ(rig.engine.Only({"ScrollerCmd FX_ECHO_"}), Lines{"ScrollerCmd FX_ECHO_TIME 700"});
 }
 
 TEST(SampleEditorState, StoredIndexesOutsideTheirBoxesComeBackInside) {
