@@ -43,6 +43,10 @@ void ZkAppMaster2::UnhookMouseWheel() {
 
 void ZkAppMaster2::MausDown(int32_t Button, int32_t Shift, int32_t x, int32_t y, const std::string&,
                             int32_t sceneIndex) {
+    // A press where no pass has yet seen the pointer arrive (it jumped and
+    // clicked at once): the tip shown or waiting belongs to the element the
+    // pointer left, and goes. The next move finds the pressed one's.
+    if (!mouseIsDown && (x != lastMouseX || y != lastMouseY)) Quicktip_Reset();
     lastInputTime = Now();
     Quicktip_Control();
     quicktipLock = true;
@@ -262,6 +266,10 @@ void ZkAppMaster2::MausUp(int32_t, int32_t, int32_t x, int32_t y, const std::str
 
 void ZkAppMaster2::ElementMausDown(int32_t Button, int32_t Shift, int32_t x, int32_t y, const std::string&,
                                    int32_t sceneIndex, int32_t elementindex) {
+    // Pressed before any pass saw the pointer arrive on this element: the
+    // tip to show after the click is this element's, not the one the pointer
+    // left.
+    if (!mouseIsDown && elementindex != rolloverElement && !animationsOff) Quicktip_GetElementText(elementindex, x, y);
     lastInputTime = Now();
     Quicktip_Control();
     quicktipLock = true;

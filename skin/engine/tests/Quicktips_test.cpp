@@ -213,4 +213,48 @@ TEST_F(RunTimeTest, TheHostOpensAnElementsMenuAfterClosingTheOpenLists) {
     EXPECT_EQ(engine->ContextMenu_PopupContextMenu(999, 0), 0);
 }
 
+TEST_F(Quicktips, APointerThatJumpsToAnotherElementAndClicksShowsThatElementsTip) {
+    build->Element(main, "MA_STOP", "BUTTON", gfx2d::Rect::FromSize(100, 10, 80, 40));
+    const int32_t stop = engine->ElementIndexByName.Get("MA_STOP");
+    El(stop).QuickTip = "Stop";
+    Pass();
+    // A click on the first element; its tip once the hand rests.
+    MoveTo(150, 130);
+    backend->MouseDown({150, 130}, window::kButtonLeft);
+    layer->Pump();
+    Pass();
+    backend->MouseUp({150, 130}, window::kButtonLeft);
+    layer->Pump();
+    Rest(520);
+    ASSERT_TRUE(TipShown());
+    ASSERT_EQ(engine->quicktipText, "Play");
+    // The pointer jumps onto the second element and clicks there before the
+    // loop has looked at the move: the tip that comes is the second one's.
+    backend->MouseMove({240, 130});
+    backend->MouseDown({240, 130}, window::kButtonLeft);
+    layer->Pump();
+    EXPECT_FALSE(TipShown()) << "the first element's tip stayed where the pointer left it";
+    Pass();
+    backend->MouseUp({240, 130}, window::kButtonLeft);
+    layer->Pump();
+    Rest(520);
+    if (TipShown()) {
+        EXPECT_EQ(engine->quicktipText, "Stop");
+    }
+    Rest(20);
+    MoveTo(241, 130);
+    Rest(520);
+    EXPECT_TRUE(TipShown());
+    EXPECT_EQ(engine->quicktipText, "Stop");
+
+    // The same through an element's own window, which reports its press
+    // with the element: back on the first element, then a press on the
+    // second that no pass saw the pointer reach.
+    MoveTo(150, 130);
+    Rest(520);
+    ASSERT_EQ(engine->quicktipText, "Play");
+    engine->ElementMausDown(1, 0, 5, 5, "main", main, stop);
+    EXPECT_EQ(engine->quicktipText, "Stop");
+}
+
 }  // namespace kv::skin::test
