@@ -401,6 +401,16 @@ SOUNDGATE_EXPORT int DoDrag(int x, int y);
 // made, -1 when the bridge is not running, the path is missing or the render
 // failed.
 SOUNDGATE_EXPORT int ExportAudioMix(const char* path);
+// The song rendered and compressed by the audio compressor of that friendly
+// name ("MPEG Layer-3", "Ogg Vorbis", "FLAC", "Opus"; empty or null: a plain
+// wave file) into path, which is replaced only by a complete file. 0 when
+// written, 1 when no such compressor can be used, -1 on any other failure.
+SOUNDGATE_EXPORT int CompressedAudioExport(const char* path, const char* codec);
+// The song rendered and joined with the picture of an existing video file
+// into path (AVI, the video stream as it was, the sound as 16-bit PCM). 0
+// when written, 1 when the video cannot be read or path not written to, -1
+// on any other failure.
+SOUNDGATE_EXPORT int ExportInterleaved(const char* path, const char* video);
 // ---- mix load: the user's own sample folders
 // Where a loaded mix's missing wave is also looked for by its file name,
 // after the user's MIXWAVES and WEBWAVES: folders separated by line breaks;
