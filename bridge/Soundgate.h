@@ -411,6 +411,21 @@ SOUNDGATE_EXPORT int CompressedAudioExport(const char* path, const char* codec);
 // when written, 1 when the video cannot be read or path not written to, -1
 // on any other failure.
 SOUNDGATE_EXPORT int ExportInterleaved(const char* path, const char* video);
+// Told after each frame of a video export: frames done and in all; an answer
+// other than 0 ends the export after that frame, with a playable file.
+extern "C" {
+using KvExportProgressProc = int (*)(int done, int total);
+}
+// The progress of the video exports from now on (null: none). 0.
+SOUNDGATE_EXPORT int SetExportProgress(KvExportProgressProc progress);
+// The animation from start to end (beats; a negative start is the song's
+// start, a negative end its end) rendered offscreen at width x height, fps
+// frames a second (a frame step of one frame of the song's time), through
+// the video compressor of that friendly name (empty or null: none) into the
+// AVI file path, which is replaced only by a complete file. 0 when written,
+// 3 when no such compressor can be used, -1 on any other failure.
+SOUNDGATE_EXPORT int DoLive3DExport(int width, int height, const char* path, double start, double end, int fps,
+                                    const char* codec);
 // ---- mix load: the user's own sample folders
 // Where a loaded mix's missing wave is also looked for by its file name,
 // after the user's MIXWAVES and WEBWAVES: folders separated by line breaks;

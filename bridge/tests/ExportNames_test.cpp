@@ -72,7 +72,7 @@ constexpr ExportName kExports[] = {
     {"DidArchiveDrop", nullptr},
     {"Do3DInit", nullptr},
     {"DoDrag", nullptr},
-    {"DoLive3DExport", "song and video export"},
+    {"DoLive3DExport", nullptr},
     {"DoSoundgateCleanUp", nullptr},
     {"DoSoundgateInit", nullptr},
     {"EQReset", nullptr},
