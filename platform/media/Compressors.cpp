@@ -1,5 +1,6 @@
 #include "platform/media/Compressors.h"
 
+#include <cctype>
 #include <string>
 
 #include "platform/media/MediaWriter.h"
@@ -35,6 +36,18 @@ const Compressor* FindCompressor(std::string_view friendlyName, bool video) {
     for (const Compressor& c : kCompressors) {
         if (c.video == video && c.friendlyName == friendlyName)
             return HasEncoder(std::string(c.encoder)) ? &c : nullptr;
+    }
+    return nullptr;
+}
+
+const Compressor* AudioCompressorForFileName(std::string_view path) {
+    for (const Compressor& c : kCompressors) {
+        if (c.video || path.size() <= c.extension.size()) continue;
+        const std::string_view tail = path.substr(path.size() - c.extension.size());
+        bool same = true;
+        for (std::size_t i = 0; i < tail.size() && same; ++i)
+            same = std::tolower(static_cast<unsigned char>(tail[i])) == c.extension[i];
+        if (same) return HasEncoder(std::string(c.encoder)) ? &c : nullptr;
     }
     return nullptr;
 }

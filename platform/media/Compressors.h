@@ -25,5 +25,8 @@ std::vector<Compressor> AvailableCompressors(bool video);
 // The compressor of exactly this friendly name (same bytes, case and blanks
 // count); nullptr when none, or when its encoder is missing.
 const Compressor* FindCompressor(std::string_view friendlyName, bool video);
+// The audio compressor whose file a name ending so holds (".mp3", ".OGG" ...,
+// in any case); nullptr for any other name, or when its encoder is missing.
+const Compressor* AudioCompressorForFileName(std::string_view path);
 
 }  // namespace kv::media
