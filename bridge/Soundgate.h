@@ -424,6 +424,10 @@ SOUNDGATE_EXPORT int SetExportProgress(KvExportProgressProc progress);
 // the video compressor of that friendly name (empty or null: none) into the
 // AVI file path, which is replaced only by a complete file. 0 when written,
 // 3 when no such compressor can be used, -1 on any other failure.
+// The settings page of a compressor (category 0 audio, 1 video); the
+// compressors have none, so nothing is shown. 0; -1 when the export graphs
+// cannot be started.
+SOUNDGATE_EXPORT int ShowFilterPropertyPage(void* parent, int category, const char* codec);
 SOUNDGATE_EXPORT int DoLive3DExport(int width, int height, const char* path, double start, double end, int fps,
                                     const char* codec);
 // ---- mix load: the user's own sample folders

@@ -72,6 +72,17 @@ int SetExportProgress(KvExportProgressProc progress) {
     return 0;
 }
 
+int ShowFilterPropertyPage(void* parent, int category, const char* codec) {
+    return Guarded(-1, [&] {
+        if (InitManager() != 1 || LoadKuvoSourceFilter() != 1) return -1;
+        CFGManager graph;
+        if (graph.SetVideoCompressor(codec != nullptr ? codec : "", "") != 1) return -1;
+        // The compressors have no settings pages here, so nothing is shown.
+        DisplayFilterPropertyPage(parent, category);
+        return 0;
+    });
+}
+
 int DoLive3DExport(int width, int height, const char* path, double start, double end, int fps, const char* codec) {
     return Guarded(-1, [&] {
         if (!Initialised() || Document() == nullptr || AnimatorWindow() == nullptr || AnimatorPlayer() == nullptr ||

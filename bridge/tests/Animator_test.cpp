@@ -267,6 +267,8 @@ TEST_F(Animator, ExportsTheAnimationAsAVideo) {
     EXPECT_EQ(sg.Call<int>("DoLive3DExport", 0, 48, other.c_str(), 0.0, 16.0, 25, ""), -1);
     EXPECT_FALSE(std::filesystem::exists(other));
 
+    EXPECT_EQ(sg.Call<int>("ShowFilterPropertyPage", static_cast<void*>(nullptr), 1, "MJPEG Compressor"), 0);
+
     gCancelAfter = 5;
     EXPECT_EQ(sg.Call<int>("SetExportProgress", &CancelAfter), 0);
     EXPECT_EQ(sg.Call<int>("DoLive3DExport", 63, 47, other.c_str(), -2.0, 16.0, 12, ""), 0);

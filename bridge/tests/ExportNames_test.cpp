@@ -244,7 +244,7 @@ constexpr ExportName kExports[] = {
     {"SetTrackReverb", nullptr},
     {"SetTrackVol", nullptr},
     {"SetTuneAFile", nullptr},
-    {"ShowFilterPropertyPage", "song and video export"},
+    {"ShowFilterPropertyPage", nullptr},
     {"SoloTrack", nullptr},
     {"StereoWideIntensity", "master stereo widening"},
     {"StereoWideUse", "master stereo widening"},
