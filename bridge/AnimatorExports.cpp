@@ -2,6 +2,7 @@
 // window's place, parent and frames, and full screen. Without the animator
 // (or before the bridge runs) they do nothing and answer as their comments
 // in Soundgate.h say.
+#include "bridge/AnimatorPlace.h"
 #include "bridge/Bridge.h"
 #include "bridge/EditController.h"
 #include "bridge/ExportGuard.h"
@@ -54,7 +55,9 @@ int Do3DInit(const char* folder, const char* resource, int x, int y, int width, 
              int objectTracks) {
     return Guarded(-1, [&] {
         if (!Initialised()) return -1;
-        return CreateAnimator(folder, resource, x, y, width, height, parentWindow, objectTracks);
+        const int result = CreateAnimator(folder, resource, x, y, width, height, parentWindow, objectTracks);
+        if (result == 0) LastAnimatorPlace() = AnimatorPlace{x, y, width, height};
+        return result;
     });
 }
 
@@ -97,7 +100,15 @@ int Set3DParent(void* parentWindow, int asChild) {
 }
 
 int Move3DWindow(int x, int y, int width, int height) {
-    return OnAnimatorWindow([&](IDisplayWindow& w) { w.Move(x, y, width, height); });
+    return OnAnimatorWindow([&](IDisplayWindow& w) {
+        w.Move(x, y, width, height);
+        LastAnimatorPlace() = AnimatorPlace{x, y, width, height};
+    });
+}
+
+AnimatorPlace& LastAnimatorPlace() {
+    static AnimatorPlace place;
+    return place;
 }
 
 int Update3DWindow() {

@@ -401,6 +401,35 @@ SOUNDGATE_EXPORT int DoDrag(int x, int y);
 // made, -1 when the bridge is not running, the path is missing or the render
 // failed.
 SOUNDGATE_EXPORT int ExportAudioMix(const char* path);
+// The song rendered and compressed by the audio compressor of that friendly
+// name ("MPEG Layer-3", "Ogg Vorbis", "FLAC", "Opus"; empty or null: a plain
+// wave file) into path, which is replaced only by a complete file. 0 when
+// written, 1 when no such compressor can be used, -1 on any other failure.
+SOUNDGATE_EXPORT int CompressedAudioExport(const char* path, const char* codec);
+// The song rendered and joined with the picture of an existing video file
+// into path (AVI, the video stream as it was, the sound as 16-bit PCM). 0
+// when written, 1 when the video cannot be read or path not written to, -1
+// on any other failure.
+SOUNDGATE_EXPORT int ExportInterleaved(const char* path, const char* video);
+// Told after each frame of a video export: frames done and in all; an answer
+// other than 0 ends the export after that frame, with a playable file.
+extern "C" {
+using KvExportProgressProc = int (*)(int done, int total);
+}
+// The progress of the video exports from now on (null: none). 0.
+SOUNDGATE_EXPORT int SetExportProgress(KvExportProgressProc progress);
+// The animation from start to end (beats; a negative start is the song's
+// start, a negative end its end) rendered offscreen at width x height, fps
+// frames a second (a frame step of one frame of the song's time), through
+// the video compressor of that friendly name (empty or null: none) into the
+// AVI file path, which is replaced only by a complete file. 0 when written,
+// 3 when no such compressor can be used, -1 on any other failure.
+// The settings page of a compressor (category 0 audio, 1 video); the
+// compressors have none, so nothing is shown. 0; -1 when the export graphs
+// cannot be started.
+SOUNDGATE_EXPORT int ShowFilterPropertyPage(void* parent, int category, const char* codec);
+SOUNDGATE_EXPORT int DoLive3DExport(int width, int height, const char* path, double start, double end, int fps,
+                                    const char* codec);
 // ---- mix load: the user's own sample folders
 // Where a loaded mix's missing wave is also looked for by its file name,
 // after the user's MIXWAVES and WEBWAVES: folders separated by line breaks;

@@ -2,6 +2,7 @@
 // tracks, its colours and window, and its clean-up.
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
@@ -13,6 +14,7 @@
 #include "common/DocCommandInterpreter.h"
 #include "docmodel/MixChunks.h"
 #include "docmodel/tests/ChunkBytes.h"
+#include "platform/media/MediaProbe.h"
 #include "testing/FileBytes.h"
 #include "testing/QuietMixChunkVisitor.h"
 #include "testing/TempFolder.h"
@@ -233,6 +235,52 @@ TEST_F(Animator, AMiniMixIsPreviewedUntilTheSongStops) {
     ASSERT_EQ(sg.Call<int>("MainPlay", 0), 0);
     EXPECT_EQ(starsInSong(), 0);
     ASSERT_EQ(sg.Call<int>("MainPlay", 0), 0);  // nothing left to end
+}
+
+}  // namespace
+
+namespace {
+
+int gCancelAfter = 0;
+int CancelAfter(int done, int) { return done >= gCancelAfter ? 1 : 0; }
+
+// The animation rendered offscreen into a video: sixteen beats at 140 beats
+// a minute and 25 frames a second are 172 frames; an unknown compressor
+// fails the build and writes nothing; a cancel ends after the current frame
+// with a playable file.
+TEST_F(Animator, ExportsTheAnimationAsAVideo) {
+    ASSERT_EQ(Init(51), 0);
+    ASSERT_EQ(Start3D(), 0);
+    kv::test::TempFolder dir("video");
+    const std::string target = dir.File("song.avi");
+    ASSERT_EQ(sg.Call<int>("DoLive3DExport", 64, 48, target.c_str(), 0.0, 16.0, 25, "MJPEG Compressor"), 0);
+    auto info = kv::media::ProbeFile(target);
+    ASSERT_TRUE(info.has_value());
+    ASSERT_EQ(info->streams.size(), 1u);
+    EXPECT_EQ(info->streams[0].codec, "mjpeg");
+    EXPECT_EQ(info->streams[0].width, 64);
+    EXPECT_EQ(info->streams[0].height, 48);
+    EXPECT_NEAR(info->seconds, 16 * 60.0 / 140.0, 1.0 / 25);
+
+    const std::string other = dir.File("other.avi");
+    EXPECT_EQ(sg.Call<int>("DoLive3DExport", 64, 48, other.c_str(), 0.0, 16.0, 25, "No Such Compressor"), 3);
+    EXPECT_EQ(sg.Call<int>("DoLive3DExport", 0, 48, other.c_str(), 0.0, 16.0, 25, ""), -1);
+    EXPECT_FALSE(std::filesystem::exists(other));
+
+    EXPECT_EQ(sg.Call<int>("ShowFilterPropertyPage", static_cast<void*>(nullptr), 1, "MJPEG Compressor"), 0);
+
+    gCancelAfter = 5;
+    EXPECT_EQ(sg.Call<int>("SetExportProgress", &CancelAfter), 0);
+    EXPECT_EQ(sg.Call<int>("DoLive3DExport", 63, 47, other.c_str(), -2.0, 16.0, 12, ""), 0);
+    EXPECT_EQ(sg.Call<int>("SetExportProgress", static_cast<KvExportProgressProc>(nullptr)), 0);
+    info = kv::media::ProbeFile(other);
+    ASSERT_TRUE(info.has_value());
+    EXPECT_EQ(info->streams[0].codec, "rawvideo");
+    EXPECT_EQ(info->streams[0].width, 63);
+    EXPECT_NEAR(info->seconds, 5 / 12.0, 1.0 / 12);
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path())) {
+        EXPECT_EQ(e.path().filename().string().find(".kvsave-"), std::string::npos) << e.path();
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "bridge/tests/SoundgateLib.h"
 #include "common/WavFile.h"
 #include "legacy/codec/ZrkCodec.h"
+#include "platform/media/MediaProbe.h"
 #include "testing/FileBytes.h"
 #include "testing/TempFolder.h"
 
@@ -365,4 +367,43 @@ TEST_F(GrooveEndToEnd, APackedChordSoundIsHeardInTheSavedPattern) {
     const std::string chord = dir + "/chord.wav";
     ASSERT_EQ(sg.Call<int>("ChordSave", chord.c_str()), 0);
     EXPECT_GT(LevelOf(chord), kHeard);
+}
+
+// The compressed song export: the song's length in each compressed format,
+// the old target kept when the compressor is unknown, and no render left in
+// the cache folder.
+TEST_F(GrooveEndToEnd, CompressedExportWritesTheSongsLength) {
+    const std::string kick = WriteClick(dir + "/kick.wav", 16000);
+    ASSERT_EQ(sg.Call<int>("ArrangerCreateNewClip", 0, 4.0f, 4.0, "kick", kick.c_str(), 1, -1, 0, 0, 0, 0, -1), 0);
+    const double seconds = sg.Call<double>("GetMixLength") * 75600 / 44100.0;
+    struct Case {
+        const char* file;
+        const char* codec;
+        const char* decoded;
+    };
+    for (const Case c : {Case{"song.mp3", "MPEG Layer-3", "mp3"}, Case{"song.flac", "FLAC", "flac"},
+                         Case{"song.wav", "", "pcm_s16le"}}) {
+        const std::string target = dir + "/" + c.file;
+        ASSERT_EQ(sg.Call<int>("CompressedAudioExport", target.c_str(), c.codec), 0) << c.codec;
+        const auto info = kv::media::ProbeFile(target);
+        ASSERT_TRUE(info.has_value()) << c.codec;
+        EXPECT_EQ(info->streams[0].codec, c.decoded);
+        EXPECT_EQ(info->streams[0].sampleRate, 44100);
+        EXPECT_EQ(info->streams[0].channels, 2);
+        EXPECT_NEAR(info->seconds, seconds, 0.05) << c.codec;
+    }
+    const std::string old = dir + "/song.mp3";
+    const auto before = std::filesystem::file_size(old);
+    EXPECT_EQ(sg.Call<int>("CompressedAudioExport", old.c_str(), "mpeg layer-3"), 1);
+    EXPECT_EQ(std::filesystem::file_size(old), before);
+    EXPECT_EQ(sg.Call<int>("CompressedAudioExport", "", "FLAC"), -1);
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    ASSERT_NE(cache, nullptr);
+    std::error_code ec;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(cache, ec)) {
+        EXPECT_EQ(e.path().filename().string().rfind("export-", 0), std::string::npos) << e.path();
+    }
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+        EXPECT_EQ(e.path().filename().string().find(".kvsave-"), std::string::npos) << e.path();
+    }
 }

@@ -221,6 +221,9 @@ public:
     // ---- arranger scene
     // Renders the whole song into a wave file; 0 when the call was made.
     virtual int32_t ExportAudioMix(const std::string& /*path*/) { return -1; }
+    // Renders the whole song and compresses it with the audio compressor of
+    // that friendly name into path; 0 when written.
+    virtual int32_t CompressedAudioExport(const std::string& /*path*/, const std::string& /*codec*/) { return -1; }
     // The tempo factor (1.0 the base tempo).
     virtual int32_t SetMasterPitch(double /*factor*/) { return 0; }
     // The master levels in percent (0..100).

@@ -453,6 +453,10 @@ public:
     // result, -1 when it could not be called.
     int32_t R_ExportAudioMix(const std::string& path);
     int32_t ExportAudioMix(const std::string& path) override { return R_ExportAudioMix(path); }
+    int32_t R_CompressedAudioExport(const std::string& path, const std::string& codec);
+    int32_t CompressedAudioExport(const std::string& path, const std::string& codec) override {
+        return R_CompressedAudioExport(path, codec);
+    }
     int32_t SetMasterPitch(double factor) override { return R_SetMasterPitch(factor); }
     int32_t GetMasterVolume(double& left, double& right) override;
     int32_t SetClickedClipVolume(double volume) override { return R_SetClickedClipVolume(volume); }

@@ -380,6 +380,7 @@ public:
     double clickedClipVolume = 0;
     // What the export does with the path (nothing: a render that wrote no file).
     std::function<int32_t(const std::string&)> exportMix;
+    int32_t compressedExport = 0;
     static std::string Number(double v) {
         char text[32];
         std::snprintf(text, sizeof text, "%g", v);
@@ -413,6 +414,10 @@ public:
     int32_t ExportAudioMix(const std::string& path) override {
         calls.push_back("ExportAudioMix " + path);
         return exportMix ? exportMix(path) : 0;
+    }
+    int32_t CompressedAudioExport(const std::string& path, const std::string& codec) override {
+        calls.push_back("CompressedAudioExport " + path + " '" + codec + "'");
+        return compressedExport;
     }
     int32_t SetMasterPitch(double factor) override {
         calls.push_back("Pitch " + Number(factor));

@@ -9,6 +9,7 @@
 #include "common/AtomicFile.h"
 #include "common/WavFile.h"
 #include "common/WavImport.h"
+#include "platform/media/Compressors.h"
 #include "shell/scenes/MessageBox.h"
 #include "shell/scenes/SceneOrganizer.h"
 #include "shell/scenes/ToolBox.h"
@@ -193,7 +194,9 @@ void kv_Arranger::ExportOk() {
     SkinEngine& e = *shell_.engine;
     std::string path = DialogCommand(UNIDLG_WAVEXPORT_I, "GETSELECTEDFILENAME");
     if (FileNamePart(path).empty()) return;
-    if (!EndsWithNoCase(path, ".wav")) path += ".wav";
+    // A name of a compressed type exports compressed; any other is a wave.
+    const kv::media::Compressor* compressor = kv::media::AudioCompressorForFileName(path);
+    if (compressor == nullptr && !EndsWithNoCase(path, ".wav")) path += ".wav";
     e.UniversalBefehl("UB_MausUhr");
     if (m_.message) {
         m_.message->answerTo = MessageBox::kNobody;
@@ -202,9 +205,13 @@ void kv_Arranger::ExportOk() {
     // The song is rendered under the temporary's name and replaces the target
     // only when it reads back as a wave of the working format: a failed render
     // never passes for the file, nor destroys an earlier one.
+    // The compressed export replaces its target only with a complete file
+    // itself.
     AtomicFile staged(path, SavePolicy::UserWork);
-    const bool written = staged.Open() && shell_.bridge->ExportAudioMix(staged.TempPath()) == 0 &&
-                         WavCheck(staged.TempPath()) && staged.Commit();
+    const bool written = compressor != nullptr
+                             ? shell_.bridge->CompressedAudioExport(path, std::string(compressor->friendlyName)) == 0
+                             : staged.Open() && shell_.bridge->ExportAudioMix(staged.TempPath()) == 0 &&
+                                   WavCheck(staged.TempPath()) && staged.Commit();
     if (m_.message) m_.message->escMessage = false;
     if (organizer_) organizer_->SceneSwitch(-1, {});
     e.SceneResetModal();

@@ -546,6 +546,32 @@ TEST(ArrangerExport, WritesNameDotWavAndTakesTheFolderAsTheNextDefault) {
     EXPECT_EQ(rig.EngineLines({"ResetModal"}).size(), 1u);
 }
 
+// A name of a compressed type is exported compressed under that name, never
+// as "song.mp3.wav"; a failed compressed export changes nothing.
+TEST(ArrangerExport, ACompressedNameExportsCompressed) {
+    struct Case {
+        const char* file;
+        const char* codec;
+        int32_t result;
+    };
+    for (const Case c :
+         {Case{"song.MP3", "MPEG Layer-3", 0}, Case{"song.flac", "FLAC", 0}, Case{"song.ogg", "Ogg Vorbis", -1}}) {
+        DialogRig rig;
+        rig.bridge.compressedExport = c.result;
+        rig.shell.exportFolder = "/before/";
+        rig.engine.dialogAnswers["GETSELECTEDFILENAME"] = rig.Folder() + c.file;
+        rig.Dialog("MA_UNIDLG_WAVEXPORT", "DIALOGEND", "OK");
+        Lines exports;
+        for (const std::string& call : rig.bridge.calls) {
+            if (call.find("Export") != std::string::npos) exports.push_back(call);
+        }
+        EXPECT_EQ(exports, Lines{"CompressedAudioExport " + rig.Folder() + c.file + " '" + c.codec + "'"});
+        EXPECT_EQ(rig.shell.songName, c.result == 0 ? std::string(c.file) : std::string("Start")) << c.file;
+        EXPECT_EQ(rig.shell.exportFolder, c.result == 0 ? rig.Folder() : std::string("/before/")) << c.file;
+        EXPECT_EQ(kv::test::SaveTemporariesIn(rig.Folder()), 0) << c.file;
+    }
+}
+
 TEST(ArrangerExport, AFailedRenderShowsTheFailureAndChangesNothing) {
     struct Case {
         const char* name;
