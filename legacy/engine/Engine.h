@@ -24,7 +24,10 @@
 
 #include "common/AtomicFile.h"
 #include "legacy/engine/CaptureFeed.h"
+#include "legacy/engine/EffectChain.h"
+#include "legacy/engine/EffectCoefficients.h"
 #include "legacy/engine/EngineTables.h"
+#include "legacy/engine/Keywords.h"
 #include "legacy/engine/Track.h"
 #include "legacy/engine/VoiceMixer.h"
 
@@ -88,6 +91,7 @@ public:
     std::uint16_t Start(std::int32_t renderLimit);
     std::int32_t SetType(std::int32_t value);
     std::int32_t SetDataFolder(std::string_view folder);
+    const std::string& DataFolder() const { return dataFolder_; }
     // The path of a temporary file type; empty when the engine has no folder.
     std::string TempPath(int type) const;
 
@@ -153,6 +157,16 @@ public:
     std::int32_t SetOutputVolume(int level);
     std::int32_t GetOutputVolume();
     std::uint32_t OutputVolume() const { return outputVolume_; }
+
+    // Keyword commands for the wave player and the groove (EngineKeywords.cpp).
+    // Getters answer their value, other known keywords 1, unknown ones 0.
+    std::intptr_t Effect(std::string_view keyword, std::intptr_t value);
+    std::int32_t Drum(std::string_view keyword, std::intptr_t value, int track);
+    const WaveSettings& Wave() const { return wave_; }
+    const GrooveSettings& Groove() const { return groove_; }
+    // The wave player's effect coefficients from the parameter table.
+    EffectCoefficients WaveCoefficients() const;
+    EffectChain& WaveEffects();
 
     // One worker cycle (the worker thread runs it every 10 ms).
     void RunCycle();
@@ -330,6 +344,12 @@ private:
     std::atomic<std::int32_t> recordPeak_{0};
     std::vector<std::uint8_t> captureBuffer_;
     std::uint32_t outputVolume_ = 0;
+
+    WaveSettings wave_;
+    GrooveSettings groove_;
+    std::unique_ptr<EffectChain> waveEffects_;
+    void StartMetronome(int voice);
+    void StopMetronome();
 
     std::recursive_mutex streamLock_;
     std::recursive_mutex mixLock_;

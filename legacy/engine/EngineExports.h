@@ -88,6 +88,28 @@ ZRK_API std::int32_t AWellePos(std::int32_t ignored);
 ZRK_API std::int32_t Extra();
 ZRK_API std::int32_t ExtraAus();
 
+// Keyword commands of the wave player and the groove machine. Values that
+// carry the host's memory or text are addresses, so they are pointer-sized.
+ZRK_API std::intptr_t REffekt(const char* keyword, std::intptr_t value);
+ZRK_API std::int32_t RDrum(const char* keyword, std::intptr_t value, std::int32_t track);
+ZRK_API std::int32_t RpDrum(const char* keyword, std::intptr_t value, std::int32_t track);
+
+// Preview: a short way to play one file.
+ZRK_API std::int32_t PInit();
+ZRK_API std::int32_t PStart();
+ZRK_API std::int32_t PPlay(const char* file, std::int32_t track, std::int32_t start, std::int32_t length,
+                           std::int32_t seek, std::int32_t level);
+ZRK_API std::int32_t PStop();
+ZRK_API std::int32_t PClose();
+
+// 0 shows the busy cursor, anything else puts the previous one back.
+ZRK_API std::int32_t ASetCur(std::int32_t flag);
+// Appends a line of memory figures to memo.txt in the data folder.
+ZRK_API std::int32_t Debimem(const char* caption);
+// The product's uninstall entry, a manifest in the data folder.
+ZRK_API std::int32_t ARegUnIn(const char* command, const char* displayName);
+ZRK_API std::int32_t ARegDelete();
+
 // The utilities, usable without AInit (the sorted list excepted).
 ZRK_API std::int32_t AWaveDauer(const char* path);
 ZRK_API std::int32_t BWaveDauer(std::int32_t fd, std::int32_t offset, std::int32_t size);
