@@ -164,6 +164,15 @@ public:
     std::int32_t Drum(std::string_view keyword, std::intptr_t value, int track);
     const WaveSettings& Wave() const { return wave_; }
     const GrooveSettings& Groove() const { return groove_; }
+    // Renders a sound (a file, or a slice of an open archive file) into a
+    // mono work file; for instrument 1..16 into that instrument's work file,
+    // pitched, reversed and through the groove's effects (EngineWorkRender.cpp).
+    // 0 done (also before Init or without a source), 1 failed.
+    std::int32_t WavToTemp(const char* source, const char* target, int instrument, int archiveFd, std::int64_t offset,
+                           std::int64_t length, int pad);
+    // An instrument's work file (0..15).
+    std::string InstrumentPath(int instrument) const { return TempPath(instrument + 3); }
+    int SliceCopies() const { return sliceCopies_; }
     // The wave player's effect coefficients from the parameter table.
     EffectCoefficients WaveCoefficients() const;
     EffectChain& WaveEffects();
@@ -348,6 +357,12 @@ private:
     WaveSettings wave_;
     GrooveSettings groove_;
     std::unique_ptr<EffectChain> waveEffects_;
+    struct SliceCache {
+        int fd = -1;
+        std::int64_t offset = -1, length = -1;
+        std::vector<std::uint8_t> bytes;
+    } slice_;
+    int sliceCopies_ = 0;
     void StartMetronome(int voice);
     void StopMetronome();
 

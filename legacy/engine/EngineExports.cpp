@@ -359,6 +359,12 @@ std::int32_t RpDrum(const char* keyword, std::intptr_t value, std::int32_t track
     return 1;
 }
 
+std::int32_t RWavToTemp(const char* source, const char* target, std::int32_t instrument, std::int32_t archiveFd,
+                        std::int32_t offset, std::int32_t length, std::int32_t pad) {
+    return Guarded(1,
+                   [&] { return TheEngine().WavToTemp(source, target, instrument, archiveFd, offset, length, pad); });
+}
+
 std::int32_t PInit() {
     ADevice(0);
     AInit(0);

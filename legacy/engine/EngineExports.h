@@ -94,6 +94,12 @@ ZRK_API std::intptr_t REffekt(const char* keyword, std::intptr_t value);
 ZRK_API std::int32_t RDrum(const char* keyword, std::intptr_t value, std::int32_t track);
 ZRK_API std::int32_t RpDrum(const char* keyword, std::intptr_t value, std::int32_t track);
 
+// Renders a sound into a mono work file (instrument 0) or an instrument's
+// (1..16); 0 done, 1 failed. archiveFd > 0: the sound is the slice of that
+// open file at offset, length bytes.
+ZRK_API std::int32_t RWavToTemp(const char* source, const char* target, std::int32_t instrument, std::int32_t archiveFd,
+                                std::int32_t offset, std::int32_t length, std::int32_t pad);
+
 // Preview: a short way to play one file.
 ZRK_API std::int32_t PInit();
 ZRK_API std::int32_t PStart();
