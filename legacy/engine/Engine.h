@@ -30,6 +30,7 @@
 #include "legacy/engine/Keywords.h"
 #include "legacy/engine/Track.h"
 #include "legacy/engine/VoiceMixer.h"
+#include "legacy/engine/WavePlayer.h"
 
 namespace kv::sound {
 class SoundDevice;
@@ -132,6 +133,7 @@ public:
     void FeedVoices() {
         FeedMainVoice();
         FeedFileVoices();
+        FeedWaveVoice();
     }
     static constexpr int kPeakSlots = 945;
     std::int32_t PeakSlotValue(int slot) const { return peaks_[static_cast<std::size_t>(slot % kPeakSlots)]; }
@@ -173,6 +175,13 @@ public:
     // An instrument's work file (0..15).
     std::string InstrumentPath(int instrument) const { return TempPath(instrument + 3); }
     int SliceCopies() const { return sliceCopies_; }
+    // The wave player on voice 4 (EngineWavePlayer.cpp). Mode 123 plays the
+    // work file as it is, any other renders the named sound into it first.
+    // 0 loaded (also before Init), 1 when the sound can't be prepared.
+    std::int32_t WaveLoad(const char* file, int mode, int archiveFd, std::int64_t offset, std::int64_t length);
+    std::int32_t WaveStop();
+    WavePlayer& Player();
+    bool WaveVoicePlaying() const { return waveVoiceOn_; }
     // The wave player's effect coefficients from the parameter table.
     EffectCoefficients WaveCoefficients() const;
     EffectChain& WaveEffects();
@@ -356,7 +365,15 @@ private:
 
     WaveSettings wave_;
     GrooveSettings groove_;
-    std::unique_ptr<EffectChain> waveEffects_;
+    std::unique_ptr<WavePlayer> wavePlayer_;
+    bool waveVoiceOn_ = false;
+    bool renderToFile_ = false;
+    std::uint64_t waveWritten_ = 0;
+    void StartWaveVoice();
+    void CloseWaveVoice();
+    void FeedWaveVoice();
+    void RenderWaveInto(std::uint32_t bytes);
+    void RenderLoadedToRecordFile();
     struct SliceCache {
         int fd = -1;
         std::int64_t offset = -1, length = -1;

@@ -310,7 +310,14 @@ std::int64_t RWaveGetTime() {
     }
 }
 
-std::int32_t RWaveStop() { return TheEngine().Initialised() ? 1 : 0; }
+std::int32_t RWaveLaden(const char* file, std::int32_t mode, std::int32_t archiveFd, std::int32_t offset,
+                        std::int32_t length) {
+    return Guarded(1, [&] { return TheEngine().WaveLoad(file, mode, archiveFd, offset, length); });
+}
+
+std::int32_t RWaveStop() {
+    return Guarded(0, [] { return TheEngine().WaveStop(); });
+}
 std::int32_t RWaveTransfer(std::int32_t) { return 0; }
 std::int32_t RRecoSave(std::int32_t) { return 0; }
 std::int32_t RWavePlay() { return TheEngine().Status(); }

@@ -65,9 +65,12 @@ ZRK_API std::int32_t ADSoff();
 ZRK_API std::int32_t RWavePause1();
 ZRK_API std::int32_t RWavePause2();
 ZRK_API std::int64_t RWaveGetTime();
-// The wave player's entries beside the parameter table; the player itself
-// is not part of this library yet, so they answer as with no sound loaded.
+// The wave player: RWaveLaden loads a sound (a file, or the slice of an open
+// archive file) and plays it on voice 4; mode 123 plays the last work file.
+ZRK_API std::int32_t RWaveLaden(const char* file, std::int32_t mode, std::int32_t archiveFd, std::int32_t offset,
+                                std::int32_t length);
 ZRK_API std::int32_t RWaveStop();
+// The wave player's other entries answer as with no sound loaded.
 ZRK_API std::int32_t RWaveTransfer(std::int32_t ignored);
 ZRK_API std::int32_t RRecoSave(std::int32_t ignored);
 ZRK_API std::int32_t RWavePlay();

@@ -50,10 +50,7 @@ EffectCoefficients Engine::WaveCoefficients() const {
     return c;
 }
 
-EffectChain& Engine::WaveEffects() {
-    if (waveEffects_ == nullptr) waveEffects_ = std::make_unique<EffectChain>(notes_.beatBytes);
-    return *waveEffects_;
-}
+EffectChain& Engine::WaveEffects() { return Player().Effects(); }
 
 void Engine::StartMetronome(int) {
     if (!groove_.metronome.empty()) PlayFile(groove_.metronome.c_str(), true, kMetronomeVoice);
@@ -106,6 +103,10 @@ std::intptr_t Engine::Effect(std::string_view keyword, std::intptr_t value) {
             return 1;
         case EffectKeyword::LoopMode:
             wave_.loopMode = Switch(value);
+            if (Player().Loaded()) {
+                WaveStop();
+                WaveLoad(nullptr, 123, 0, 0, 0);
+            }
             return 1;
         case EffectKeyword::MatrixMode:
             wave_.matrixMode = true;
@@ -137,6 +138,7 @@ std::intptr_t Engine::Effect(std::string_view keyword, std::intptr_t value) {
             return Alignment();
         case EffectKeyword::RecordFile:
             wave_.recordFile = HostText(value);
+            if (wave_.recordVoice == 0 && !wave_.recordFile.empty()) RenderLoadedToRecordFile();
             return 1;
         default:
             return 0;
