@@ -27,6 +27,7 @@
 #include "legacy/engine/EffectChain.h"
 #include "legacy/engine/EffectCoefficients.h"
 #include "legacy/engine/EngineTables.h"
+#include "legacy/engine/GrooveRenderer.h"
 #include "legacy/engine/Keywords.h"
 #include "legacy/engine/Track.h"
 #include "legacy/engine/VoiceMixer.h"
@@ -134,6 +135,7 @@ public:
         FeedMainVoice();
         FeedFileVoices();
         FeedWaveVoice();
+        FeedGrooveVoice();
     }
     static constexpr int kPeakSlots = 945;
     std::int32_t PeakSlotValue(int slot) const { return peaks_[static_cast<std::size_t>(slot % kPeakSlots)]; }
@@ -182,6 +184,12 @@ public:
     std::int32_t WaveStop();
     WavePlayer& Player();
     bool WaveVoicePlaying() const { return waveVoiceOn_; }
+    // The groove machine on voice 3 (EngineGroove.cpp).
+    void LoadDrumKit();
+    void CloseDrumKit();
+    bool DrumKitLoaded() const { return grooveLoaded_; }
+    GrooveRenderer& Grooves();
+    std::int32_t CurrentRow() const { return currentRow_; }
     // The wave player's effect coefficients from the parameter table.
     EffectCoefficients WaveCoefficients() const;
     EffectChain& WaveEffects();
@@ -369,6 +377,14 @@ private:
     bool waveVoiceOn_ = false;
     bool renderToFile_ = false;
     std::uint64_t waveWritten_ = 0;
+    std::unique_ptr<GrooveRenderer> grooveRenderer_;
+    bool grooveLoaded_ = false;
+    std::uint64_t grooveWritten_ = 0;
+    std::int64_t grooveBase_ = 0;
+    std::int32_t currentRow_ = 0;
+    void StartGrooveVoice();
+    void FeedGrooveVoice();
+    void RenderGrooveInto(std::uint32_t bytes);
     void StartWaveVoice();
     void CloseWaveVoice();
     void FeedWaveVoice();

@@ -169,6 +169,7 @@ std::int32_t Engine::Drum(std::string_view keyword, std::intptr_t value, int tra
         case DrumKeyword::StartTakt:
             groove_.startRow = std::max(v, 0);
             groove_.restartWithFade = true;
+            Grooves().RequestRestart();
             return 1;
         case DrumKeyword::GetAnzeige:
             ClockPeakHistory();
@@ -221,15 +222,17 @@ std::int32_t Engine::Drum(std::string_view keyword, std::intptr_t value, int tra
             groove_.distortionLed = Switch(value);
             return 1;
         case DrumKeyword::GetTakt:
-            return groove_.startRow;
+            return currentRow_;
         case DrumKeyword::DrumDoppel:
         case DrumKeyword::DrumPlayStart:
         case DrumKeyword::DrumPreload:
             groove_.doubleMode = k == DrumKeyword::DrumDoppel;
             groove_.preload = k == DrumKeyword::DrumPreload;
             groove_.playing = true;
+            if (Initialised()) LoadDrumKit();
             return 1;
         case DrumKeyword::DrumPlayStop:
+            CloseDrumKit();
             groove_.playing = groove_.preload = groove_.doubleMode = false;
             return 1;
         case DrumKeyword::Metronom:
