@@ -91,6 +91,7 @@ void GrooveRenderer::Render(std::span<std::int16_t> block, std::int64_t p, std::
         for (int j = 0; j < steps; ++j) {
             const int s = (s0 + j) % 16;
             const std::uint32_t b = 1u << s;
+            const std::int64_t absolute = p / sixteenth + j;
             const bool next = (current & (b << 1)) != 0;
             std::uint32_t mask = b << 16;
             std::int64_t distance = 0;
@@ -108,10 +109,10 @@ void GrooveRenderer::Render(std::span<std::int16_t> block, std::int64_t p, std::
                 // The hit lies before the rows in view: a sounding sample
                 // goes on from where it stood, one 16th further.
                 if (state == 0) continue;
-                distance = lastDistance_[static_cast<std::size_t>(n)] + sw.evenBytes;
+                distance = (absolute - lastHit_[static_cast<std::size_t>(n)]) * sw.evenBytes;
                 odd = lastOdd_[static_cast<std::size_t>(n)];
             }
-            lastDistance_[static_cast<std::size_t>(n)] = distance;
+            lastHit_[static_cast<std::size_t>(n)] = absolute - distance / sw.evenBytes;
             lastOdd_[static_cast<std::size_t>(n)] = odd;
             const std::int64_t o = odd ? sw.offsetBytes : 0;
             if (distance - o + 16 >= size) {

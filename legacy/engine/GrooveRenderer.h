@@ -52,9 +52,9 @@ private:
     NoteLengths notes_;
     std::array<std::vector<std::int16_t>, kInstruments> samples_{};
     std::array<int, kInstruments> state_{};
-    // Where each sounding instrument's sample stood at its last step, so that
-    // a hit further back than the two rows in view plays on.
-    std::array<std::int64_t, kInstruments> lastDistance_{};
+    // The 16th (counted from position 0) of each instrument's last hit, so
+    // that a hit further back than the two rows in view plays on.
+    std::array<std::int64_t, kInstruments> lastHit_{};
     std::array<bool, kInstruments> lastOdd_{};
     int sectionIndex_ = 0;
 };
