@@ -382,6 +382,9 @@ private:
     std::uint64_t grooveWritten_ = 0;
     std::int64_t grooveBase_ = 0;
     std::int32_t currentRow_ = 0;
+    std::int32_t overlay_ = 0;
+    bool GrooveOverlaid() const { return grooveLoaded_ && wave_.drumMute == 0 && groove_.patterns != 0; }
+    void OverlayGroove();
     void StartGrooveVoice();
     void FeedGrooveVoice();
     void RenderGrooveInto(std::uint32_t bytes);

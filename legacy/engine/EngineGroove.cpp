@@ -56,6 +56,42 @@ void Engine::LoadDrumKit() {
     StartGrooveVoice();
 }
 
+namespace {
+
+std::span<const std::uint16_t> HostPatterns(const GrooveSettings& g) {
+    if (g.patterns == 0) return {};
+    return {reinterpret_cast<const std::uint16_t*>(g.patterns), static_cast<std::size_t>(kPatternRows) * kPatternWords};
+}
+
+std::span<const std::int32_t> HostSections(const GrooveSettings& g) {
+    if (g.sections == 0) return {};
+    return {reinterpret_cast<const std::int32_t*>(g.sections), static_cast<std::size_t>(kSections)};
+}
+
+}  // namespace
+
+void Engine::OverlayGroove() {
+    if (!GrooveOverlaid()) return;
+    const std::int32_t sixteenth = notes_.sixteenthBytes;
+    // The groove's level: its "DVolume" as a gain, 32768 for unity.
+    const auto gain = static_cast<std::int64_t>(CentibelToGain(groove_.volume) * 32768.0f);
+    std::vector<std::int16_t> block(static_cast<std::size_t>(sixteenth / 2));
+    for (int i = 0; i < 61; ++i) {
+        const std::int32_t a = FinalLimit();
+        playLimit_ = a;
+        if (a < 0 || a < overlay_ + sixteenth) return;
+        Grooves().Render(block, overlay_, HostPatterns(groove_), HostSections(groove_), groove_, tempoClass_,
+                         currentRow_);
+        const auto at = static_cast<std::size_t>((overlay_ % ringBytes_) / 2);
+        for (std::size_t k = 0; k < block.size(); ++k) {
+            std::int16_t& out = ring_[at + k];
+            out =
+                static_cast<std::int16_t>(std::clamp<std::int64_t>(out + ((gain / 4 * block[k]) >> 13), -32767, 32767));
+        }
+        overlay_ += sixteenth;
+    }
+}
+
 void Engine::RenderGrooveInto(std::uint32_t bytes) {
     const std::uint32_t ring = voices_->RingBytes(kGrooveVoice);
     const auto sixteenth = static_cast<std::uint32_t>(notes_.sixteenthBytes);

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "legacy/engine/Engine.h"
@@ -51,7 +53,7 @@ TEST(Groove, AStepZeroHitPlaysThroughTheBarAndOn) {
     for (std::int64_t step : {0, 5, 15, 16, 20, 23}) {
         const auto b = k.Step(step);
         EXPECT_EQ(b[0], 1 + (step * f) % 30000) << step;  // left channel, first frame of the step
-        EXPECT_EQ(b[1], b[0]) << step;          // centred
+        EXPECT_EQ(b[1], b[0]) << step;                    // centred
     }
     const auto hit = k.Step(24);  // the next hit starts the sample again
     EXPECT_EQ(hit[0], 1);
@@ -149,4 +151,43 @@ TEST(Groove, PreloadedGrooveStartsTogetherWithVoiceOne) {
     e.Drum("DrumPlayStop", 0, 0);
     EXPECT_FALSE(m.Created(3));
     e.End();
+}
+
+TEST(Groove, TheExportLaysTheGrooveOverTheMixUnlessMuted) {
+    for (int mute : {0, 1}) {
+        kv::test::TempFolder tmp;
+        test::EngineRig rig(tmp.Path() / "cache");
+        Engine& e = *rig.engine;
+        e.Init();
+        std::vector<std::uint16_t> patterns(kPatternRows * kPatternWords, 0);
+        patterns[0] = 0x0001;  // instrument 0 on every bar's first 16th
+        patterns[kPatternWords] = 0x0001;
+        std::vector<std::int16_t> hit(4725, 1200);
+        std::ofstream(e.InstrumentPath(0), std::ios::binary)
+            .write(reinterpret_cast<const char*>(hit.data()), static_cast<std::streamsize>(hit.size() * 2));
+        e.Drum("ADrum", reinterpret_cast<std::intptr_t>(patterns.data()), 0);
+        e.Effect("DrumMute", mute);
+        const auto wav = tmp.Path() / "quiet.wav";
+        kv::test::WriteWav(wav.string(), std::vector<std::int16_t>(200000, 100), 1);
+        e.QueuePart(test::Part(wav.string(), 0), 0, 0);
+        const auto out = tmp.Path() / "mix.wav";
+        const std::int32_t length = 2 * 302400;  // two bars
+        e.Export(out.string(), length);
+        e.Drum("DrumPlayStart", 0, 0);
+        e.Start(length);
+        ASSERT_TRUE(rig.Drive([&] { return e.ExportCount() >= length; }));
+        e.Export("", 0);
+        std::ifstream in(out, std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+        ASSERT_GE(bytes.size(), 44u + static_cast<std::size_t>(length));
+        auto at = [&](std::size_t frame) {
+            std::int16_t v = 0;
+            std::memcpy(&v, bytes.data() + 44 + frame * 4, 2);
+            return v;
+        };
+        const std::int16_t part = at(10000);  // between the hits: the part alone
+        EXPECT_EQ(at(10), mute ? part : part + 1200) << mute;
+        EXPECT_EQ(at(75600 + 10), mute ? part : part + 1200) << mute;  // the second bar's hit
+        e.End();
+    }
 }
