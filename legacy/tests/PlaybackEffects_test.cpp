@@ -14,7 +14,7 @@ using namespace kv::legacy;
 
 namespace {
 
-constexpr int kBeat = 75600;
+constexpr int kEffectsBeat = 75600;
 
 std::vector<std::int16_t> RunChain(EffectChain& chain, const std::vector<std::int16_t>& in, const EffectCoefficients& c,
                                    int stretch = 0) {
@@ -53,7 +53,7 @@ TEST(EffectTables, WindowAndCurve) {
 }
 
 TEST(EffectChain, StagesOffHoldTheInputAndStretchModeBypasses) {
-    EffectChain chain(kBeat);
+    EffectChain chain(kEffectsBeat);
     const EffectCoefficients off{};
     const std::vector<std::int16_t> in = {-32768, -32767, 0, 5, 32767};
     EXPECT_EQ(RunChain(chain, in, off), (std::vector<std::int16_t>{-32767, -32767, 0, 5, 32767}));
@@ -64,7 +64,7 @@ TEST(EffectChain, StagesOffHoldTheInputAndStretchModeBypasses) {
 }
 
 TEST(EffectChain, SlewLimitsTheCurveJumpAndUnitSmoothingPasses) {
-    EffectChain chain(kBeat);
+    EffectChain chain(kEffectsBeat);
     EffectCoefficients c{};
     c.distortionOn = 1;
     c.curveMix = 4096;
@@ -73,7 +73,7 @@ TEST(EffectChain, SlewLimitsTheCurveJumpAndUnitSmoothingPasses) {
     const std::vector<std::int16_t> in = {0, 0, 0};
     const auto out = RunChain(chain, in, c);
     EXPECT_EQ(out[0], 512);  // limited: 14384 is more than one step away from 0
-    EffectChain fresh(kBeat);
+    EffectChain fresh(kEffectsBeat);
     c.distortionOn = 0;
     c.filterOn = 1;
     c.smoothLength = 1;
@@ -86,7 +86,7 @@ TEST(EffectChain, SlewLimitsTheCurveJumpAndUnitSmoothingPasses) {
 TEST(EffectChain, CurveMixWithoutLimiterGivesTheCurveEntries) {
     // Distortion always arms the limiter, so step through it slowly: feed the
     // same value until the output settles on the curve entry.
-    EffectChain chain(kBeat);
+    EffectChain chain(kEffectsBeat);
     EffectCoefficients c{};
     c.distortionOn = 1;
     c.curveMix = 4096;
@@ -98,7 +98,7 @@ TEST(EffectChain, CurveMixWithoutLimiterGivesTheCurveEntries) {
 }
 
 TEST(EffectChain, SlopeDistortionAddsAtMost9999) {
-    EffectChain chain(kBeat);
+    EffectChain chain(kEffectsBeat);
     EffectCoefficients c{};
     c.distortionOn = 1;
     c.slopeAmount = 860;
@@ -107,7 +107,7 @@ TEST(EffectChain, SlopeDistortionAddsAtMost9999) {
     // capped, so the result is 0 + 9999 (then limited by the slew step).
     const auto out = RunChain(chain, {20000}, c);
     EXPECT_EQ(out[0], 512);
-    EffectChain second(kBeat);
+    EffectChain second(kEffectsBeat);
     std::vector<std::int16_t> up(40, 20000);
     up[0] = 0;
     const auto settled = RunChain(second, up, c);
@@ -117,7 +117,7 @@ TEST(EffectChain, SlopeDistortionAddsAtMost9999) {
 }
 
 TEST(EffectChain, SlewStepBounds) {
-    EffectChain chain(kBeat);
+    EffectChain chain(kEffectsBeat);
     EffectCoefficients c{};
     c.distortionOn = 1;
     std::vector<std::int16_t> swing;
@@ -134,7 +134,7 @@ TEST(EffectChain, SlewStepBounds) {
 }
 
 TEST(EffectChain, EchoRepeatsAfterItsDelay) {
-    EffectChain chain(kBeat);
+    EffectChain chain(kEffectsBeat);
     EffectCoefficients c{};
     c.echoOn = 1;
     c.echoDelay = 100;
@@ -150,7 +150,7 @@ TEST(EffectChain, EchoRepeatsAfterItsDelay) {
 }
 
 TEST(EffectChain, VolumeGainScalesAndHolds) {
-    EffectChain chain(kBeat);
+    EffectChain chain(kEffectsBeat);
     EffectCoefficients c{};
     c.volumeOn = 1;
     c.volumeGain = 2048;

@@ -19,15 +19,15 @@ using namespace kv::legacy;
 
 namespace {
 
-constexpr int kBeat = 75600;
+constexpr int kPlayerBeat = 75600;
 
-std::vector<std::int16_t> Samples(const std::string& bytes, std::size_t from) {
+std::vector<std::int16_t> PlayerSamples(const std::string& bytes, std::size_t from) {
     std::vector<std::int16_t> s((bytes.size() - from) / 2);
     std::memcpy(s.data(), bytes.data() + from, s.size() * 2);
     return s;
 }
 
-std::string Slurp(const std::filesystem::path& p) {
+std::string PlayerSlurp(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
 }
@@ -36,7 +36,7 @@ std::string Slurp(const std::filesystem::path& p) {
 
 TEST(WavePlayer, ASoundShorterThanABlockEndsInSilence) {
     for (bool matrix : {true, false}) {
-        WavePlayer player(kBeat);
+        WavePlayer player(kPlayerBeat);
         std::vector<std::int16_t> sound(300, 5000);
         player.Load(sound);
         WaveSettings s;
@@ -56,26 +56,26 @@ TEST(WavePlayer, ASoundShorterThanABlockEndsInSilence) {
 
 TEST(WavePlayer, RenderToFileWritesWholeBeatsAtTwiceTheLevelWithAFade) {
     kv::test::TempFolder dir;
-    WavePlayer player(kBeat);
+    WavePlayer player(kPlayerBeat);
     player.Load(std::vector<std::int16_t>(1000, 1000));
     WaveSettings s;
     s.matrixMode = true;
     s.loopMode = 1;
     const auto path = dir.Path() / "out.wav";
     ASSERT_TRUE(player.RenderToFile(path.string(), s, EffectCoefficients{}));
-    const std::string bytes = Slurp(path);
-    ASSERT_EQ(bytes.size(), 44u + kBeat);  // (2000 + 3000) / beat gives 0 blocks: at least one
-    const auto out = Samples(bytes, 44);
+    const std::string bytes = PlayerSlurp(path);
+    ASSERT_EQ(bytes.size(), 44u + kPlayerBeat);  // (2000 + 3000) / beat gives 0 blocks: at least one
+    const auto out = PlayerSamples(bytes, 44);
     EXPECT_EQ(out[0], 2000);
     EXPECT_EQ(out[out.size() - 33], 2000);
     EXPECT_EQ(out[out.size() - 32], 2000);  // 32/32
     EXPECT_EQ(out[out.size() - 16], 1000);  // 16/32
     EXPECT_EQ(out.back(), 62);              // 1/32
     // Doubling holds at full scale.
-    WavePlayer loud(kBeat);
+    WavePlayer loud(kPlayerBeat);
     loud.Load(std::vector<std::int16_t>(1000, 30000));
     ASSERT_TRUE(loud.RenderToFile(path.string(), s, EffectCoefficients{}));
-    EXPECT_EQ(Samples(Slurp(path), 44)[0], 32767);
+    EXPECT_EQ(PlayerSamples(PlayerSlurp(path), 44)[0], 32767);
 }
 
 TEST(WavePlayer, LoopingSoundStartsInStepWithVoiceOne) {
@@ -132,9 +132,9 @@ TEST(WavePlayer, RecordFileKeywordRendersTheLoadedSound) {
     EXPECT_EQ(e.Player().LengthBytes(), 200000u);
     const std::string out = (tmp.Path() / "rendered.wav").string();
     EXPECT_EQ(e.Effect("RecordFile", reinterpret_cast<std::intptr_t>(out.c_str())), 1);
-    const std::string bytes = Slurp(out);
+    const std::string bytes = PlayerSlurp(out);
     // Stretch mode 1 at pitch 16384: ((200000 + 3000) / 256 x 16384) / 64 / beat = 2 beats.
-    EXPECT_EQ(bytes.size(), 44u + 2 * kBeat);
+    EXPECT_EQ(bytes.size(), 44u + 2 * kPlayerBeat);
     EXPECT_EQ(bytes.substr(0, 4), "RIFF");
     e.End();
 }

@@ -25,7 +25,7 @@ std::string WavImage(const std::vector<std::int16_t>& s) {
     return out;
 }
 
-std::string Slurp(const std::filesystem::path& p) {
+std::string WorkSlurp(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
 }
@@ -98,10 +98,10 @@ TEST(WorkRender, RendersFilesSlicesAndInstruments) {
     // Plain, headerless by default; KonvertMode 4 adds the WAV header.
     const auto plain = dir.Path() / "plain.tmp";
     ASSERT_EQ(e.WavToTemp(src.c_str(), plain.c_str(), 0, 0, 0, 0, 0), 0);
-    EXPECT_EQ(Slurp(plain), wav.substr(44));
+    EXPECT_EQ(WorkSlurp(plain), wav.substr(44));
     e.Effect("KonvertMode", 4);
     ASSERT_EQ(e.WavToTemp(src.c_str(), plain.c_str(), 0, 0, 0, 0, 0), 0);
-    EXPECT_EQ(Slurp(plain), wav);
+    EXPECT_EQ(WorkSlurp(plain), wav);
     e.Effect("KonvertMode", 0);
     EXPECT_EQ(e.WavToTemp((dir.Path() / "missing.wav").c_str(), plain.c_str(), 0, 0, 0, 0, 0), 1);
     EXPECT_EQ(e.WavToTemp("", plain.c_str(), 0, 0, 0, 0, 0), 0);
@@ -115,7 +115,7 @@ TEST(WorkRender, RendersFilesSlicesAndInstruments) {
     ASSERT_EQ(e.WavToTemp("", plain.c_str(), 0, fd, 1000, len, 0), 0);
     ASSERT_EQ(e.WavToTemp("", plain.c_str(), 0, fd, 1000, len, 0), 0);
     EXPECT_EQ(e.SliceCopies(), 1);
-    EXPECT_EQ(Slurp(plain), wav.substr(44));
+    EXPECT_EQ(WorkSlurp(plain), wav.substr(44));
     EXPECT_EQ(e.WavToTemp("", plain.c_str(), 0, fd, 1000, len * 2, 0), 1);  // past the file's end
     ::close(fd);
 
@@ -123,7 +123,7 @@ TEST(WorkRender, RendersFilesSlicesAndInstruments) {
     e.Drum("DrumPitch", 12, 2);
     e.Drum("Reverse", 1, 2);
     ASSERT_EQ(e.WavToTemp(src.c_str(), "", 3, 0, 0, 0, 1), 0);
-    const std::string work = Slurp(e.InstrumentPath(2));
+    const std::string work = WorkSlurp(e.InstrumentPath(2));
     EXPECT_EQ(work.size(), 2u * 4725);  // 3000 samples padded to one sixteenth
     std::int16_t first = 0;
     std::memcpy(&first, work.data(), 2);
