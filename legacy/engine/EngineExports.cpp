@@ -15,6 +15,7 @@
 #include "legacy/engine/HostServices.h"
 #include "legacy/engine/SortedList.h"
 #include "legacy/engine/WaveLength.h"
+#include "legacy/stretch/TimeStretcher.h"
 
 namespace {
 
@@ -370,6 +371,13 @@ std::int32_t RWavToTemp(const char* source, const char* target, std::int32_t ins
                         std::int32_t offset, std::int32_t length, std::int32_t pad) {
     return Guarded(1,
                    [&] { return TheEngine().WavToTemp(source, target, instrument, archiveFd, offset, length, pad); });
+}
+
+std::int32_t Stretcher(const char* source, const char* destination, float factor, const char* periodFile) {
+    return Guarded(-1, [&] {
+        return kv::legacy::StretchWave(source == nullptr ? "" : source, destination == nullptr ? "" : destination,
+                                       factor, periodFile == nullptr ? "" : periodFile);
+    });
 }
 
 std::int32_t PInit() {

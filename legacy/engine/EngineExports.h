@@ -103,6 +103,11 @@ ZRK_API std::int32_t RpDrum(const char* keyword, std::intptr_t value, std::int32
 ZRK_API std::int32_t RWavToTemp(const char* source, const char* target, std::int32_t instrument, std::int32_t archiveFd,
                                 std::int32_t offset, std::int32_t length, std::int32_t pad);
 
+// Changes a mono 16-bit WAV file's length by factor without changing its
+// pitch; a factor of 0.1 or less stretches by 16/15 along periodFile. 0
+// done, -1 failed.
+ZRK_API std::int32_t Stretcher(const char* source, const char* destination, float factor, const char* periodFile);
+
 // Preview: a short way to play one file.
 ZRK_API std::int32_t PInit();
 ZRK_API std::int32_t PStart();
