@@ -12,6 +12,7 @@
 #include "legacy/stretch/StretchSource.h"
 #include "legacy/stretch/TimeStretcher.h"
 #include "testing/FileBytes.h"
+#include "testing/GoldenFile.h"
 #include "testing/TempFolder.h"
 #include "testing/WavBytes.h"
 
@@ -153,4 +154,16 @@ TEST(Stretcher, RefusesWhatItCannotStretch) {
     EXPECT_EQ(StretchWave("", dst.string(), 2.0f, ""), -1);
     EXPECT_EQ(StretchWave((dir.Path() / "missing.wav").string(), dst.string(), 2.0f, ""), -1);
     EXPECT_FALSE(fs::exists(dst));
+}
+
+TEST(Stretcher, StretchByTwoMatchesItsGolden) {
+    kv::test::TempFolder dir;
+    const auto src = dir.Path() / "two.wav";
+    const auto dst = dir.Path() / "two-long.wav";
+    std::vector<std::int16_t> s = Tone(220.0, 22050);
+    const auto high = Tone(1500.0, 22050);
+    for (std::size_t i = 0; i < s.size(); ++i) s[i] = static_cast<std::int16_t>(s[i] / 2 + high[i] / 4);
+    kv::test::WriteWav(src.string(), s, 1);
+    ASSERT_EQ(StretchWave(src.string(), dst.string(), 2.0f, ""), 0);
+    EXPECT_TRUE(kv::test::MatchesGoldenFile(fs::path("data") / "stretch_by_two.wav", kv::test::ReadFileBytes(dst)));
 }
