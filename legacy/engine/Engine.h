@@ -400,6 +400,8 @@ private:
     } slice_;
     int sliceCopies_ = 0;
     void StartMetronome(int voice);
+    int MatrixBars() const;
+    void RenderMatrix(std::int32_t firstStep);
     void StopMetronome();
 
     std::recursive_mutex streamLock_;

@@ -5,7 +5,10 @@
 #include <array>
 #include <cstring>
 
+#include "common/AtomicFile.h"
+#include "common/MappedFile.h"
 #include "legacy/engine/Engine.h"
+#include "legacy/engine/PitchMatrix.h"
 #include "legacy/engine/VoiceGain.h"
 
 namespace kv::legacy {
@@ -51,6 +54,39 @@ EffectCoefficients Engine::WaveCoefficients() const {
 }
 
 EffectChain& Engine::WaveEffects() { return Player().Effects(); }
+
+int Engine::MatrixBars() const { return std::clamp(Param(164), 1, 4); }
+
+void Engine::RenderMatrix(std::int32_t firstStep) {
+    if (!Initialised()) return;
+    std::array<std::int32_t, 64> steps{};
+    for (std::size_t i = 0; i < steps.size(); ++i) steps[i] = Param(100 + static_cast<int>(i));
+    PitchMatrix m;
+    m.steps = steps;
+    m.bars = MatrixBars();
+    m.after = Param(100 + 16 * m.bars);
+    m.singleStep = Param(165) != 0;
+    std::vector<std::int16_t> source;
+    {
+        MappedFile file;
+        const std::string path = TempPath(14);
+        if (!path.empty() && file.OpenRead(path)) {
+            source.resize(file.Bytes().size() / 2);
+            if (!source.empty()) std::memcpy(source.data(), file.Data(), source.size() * 2);
+        }
+    }
+    const std::vector<std::int16_t> out = RenderPitchMatrix(source, m, notes_.sixteenthFrames, firstStep);
+    std::lock_guard lock(voiceLock_);
+    if (Player().Loaded()) {
+        Player().WriteMatrix(out);
+        return;
+    }
+    // Without a loaded sound the melody becomes the wave player's work file.
+    std::string bytes(static_cast<std::size_t>(8) * static_cast<std::size_t>(notes_.beatBytes), '\0');
+    std::memcpy(bytes.data(), out.data(), std::min(bytes.size(), out.size() * 2));
+    const std::string work = TempPath(2);
+    if (!work.empty()) WriteFileAtomically(work, bytes, SavePolicy::Cache);
+}
 
 void Engine::StartMetronome(int) {
     if (!groove_.metronome.empty()) PlayFile(groove_.metronome.c_str(), true, kMetronomeVoice);
@@ -110,8 +146,11 @@ std::intptr_t Engine::Effect(std::string_view keyword, std::intptr_t value) {
             return 1;
         case EffectKeyword::MatrixMode:
             wave_.matrixMode = true;
+            Player().SetLengthBytes(static_cast<std::size_t>(MatrixBars()) *
+                                    static_cast<std::size_t>(notes_.beatBytes) * 2);
             return 1;
         case EffectKeyword::PlayMatrix:
+            RenderMatrix(Value32(value));
             return 1;
         case EffectKeyword::MetroStart:
             StartMetronome(4);

@@ -28,6 +28,11 @@ void WavePlayer::Unload() {
     lengthBytes_ = readBytes_ = 0;
 }
 
+void WavePlayer::WriteMatrix(std::span<const std::int16_t> melody) {
+    if (wave_.size() < melody.size()) wave_.resize(melody.size(), 0);
+    std::copy(melody.begin(), melody.end(), wave_.begin());
+}
+
 void WavePlayer::Start(const WaveSettings& s) {
     readBytes_ = 0;
     shifter_.Reset(wave_, GrainParametersFor(s.pitch, s.stretchMode));

@@ -36,6 +36,9 @@ public:
     // can't be written.
     bool RenderToFile(const std::string& path, const WaveSettings& s, const EffectCoefficients& c);
 
+    // Lays the pitch matrix's melody over the sound from its start.
+    void WriteMatrix(std::span<const std::int16_t> melody);
+
     EffectChain& Effects() { return effects_; }
     std::size_t ReadBytes() const { return readBytes_; }
 
