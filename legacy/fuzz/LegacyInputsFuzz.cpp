@@ -84,15 +84,16 @@ void Stretch(std::span<const std::uint8_t> body) {
     // A small tone source of its own, stretched along the file as its list.
     static const fs::path tone = [] {
         const fs::path t = Scratch() / "tone.wav";
-        std::vector<std::uint8_t> w = {'R', 'I', 'F', 'F', 0x24, 0x10, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
-                                       16,  0,   0,   0,   1,    0,    1, 0, 0x44, 0xAC, 0, 0, 0x88, 0x58, 1, 0,
-                                       2,   0,   16,  0,   'd',  'a',  't', 'a', 0, 0x10, 0, 0};
+        std::vector<std::uint8_t> w = {'R', 'I', 'F', 'F', 0x24, 0x10, 0,   0,   'W', 'A',  'V',  'E',  'f', 'm',  't',
+                                       ' ', 16,  0,   0,   0,    1,    0,   1,   0,   0x44, 0xAC, 0,    0,   0x88, 0x58,
+                                       1,   0,   2,   0,   16,   0,    'd', 'a', 't', 'a',  0,    0x10, 0,   0};
         for (int i = 0; i < 2048; ++i) {
             const auto v = static_cast<std::int16_t>((i % 100) * 300 - 15000);
             w.push_back(static_cast<std::uint8_t>(v & 0xFF));
             w.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
         }
-        std::ofstream(t, std::ios::binary).write(reinterpret_cast<const char*>(w.data()), static_cast<std::streamsize>(w.size()));
+        std::ofstream(t, std::ios::binary)
+            .write(reinterpret_cast<const char*>(w.data()), static_cast<std::streamsize>(w.size()));
         return t;
     }();
     (void)kv::legacy::StretchWave(tone.string(), (Scratch() / "fixed").string(), 0.1f, file.string());
