@@ -88,7 +88,12 @@ void Engine::RenderMatrix(std::int32_t firstStep) {
     if (!work.empty()) WriteFileAtomically(work, bytes, SavePolicy::Cache);
 }
 
-void Engine::StartMetronome(int) {
+void Engine::StartMetronome(int reference) {
+    // The metronome ticks with what it accompanies: without that voice, none.
+    {
+        std::lock_guard lock(voiceLock_);
+        if (reference >= 1 && (voices_ == nullptr || !voices_->Created(reference))) return;
+    }
     if (!groove_.metronome.empty()) PlayFile(groove_.metronome.c_str(), true, kMetronomeVoice);
 }
 

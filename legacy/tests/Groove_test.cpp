@@ -191,3 +191,27 @@ TEST(Groove, TheExportLaysTheGrooveOverTheMixUnlessMuted) {
         e.End();
     }
 }
+
+TEST(Groove, TheMetronomeTicksOnlyWithTheVoiceItAccompanies) {
+    kv::test::TempFolder tmp;
+    kv::sound::NullSoundDevice device;
+    test::EngineRig rig(tmp.Path() / "cache", &device);
+    Engine& e = *rig.engine;
+    e.Init();
+    const auto click = tmp.Path() / "click.raw";
+    std::ofstream(click, std::ios::binary).write(std::string(4000, '\x20').data(), 4000);
+    const std::string name = click.string();
+    e.Drum("Metronom", reinterpret_cast<std::intptr_t>(name.c_str()), 0);
+    EXPECT_EQ(e.Groove().metronome, name);
+    e.Drum("MetroStart", 0, 0);
+    ASSERT_NE(e.Voices(), nullptr);
+    EXPECT_FALSE(e.Voices()->Created(5));  // no groove voice yet
+    std::vector<std::uint16_t> patterns(kPatternRows * kPatternWords, 0);
+    e.Drum("ADrum", reinterpret_cast<std::intptr_t>(patterns.data()), 0);
+    e.Drum("DrumPlayStart", 0, 0);
+    e.Drum("MetroStart", 0, 0);
+    EXPECT_TRUE(e.Voices()->IsPlaying(5));
+    e.Drum("MetroStop", 0, 0);
+    EXPECT_FALSE(e.Voices()->Created(5));
+    e.End();
+}
