@@ -71,6 +71,7 @@ std::span<const std::int32_t> HostSections(const GrooveSettings& g) {
 }  // namespace
 
 void Engine::OverlayGroove() {
+    std::lock_guard lock(voiceLock_);
     if (!GrooveOverlaid()) return;
     const std::int32_t sixteenth = notes_.sixteenthBytes;
     // The groove's level: its "DVolume" as a gain, 32768 for unity.

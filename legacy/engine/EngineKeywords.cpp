@@ -104,6 +104,17 @@ void Engine::StopMetronome() {
 
 std::intptr_t Engine::Effect(std::string_view keyword, std::intptr_t value) {
     const EffectKeyword k = FindEffectKeyword(keyword);
+    if (k == EffectKeyword::PlayStart) {
+        // Starting voice 1 feeds it from the output ring: the mix lock first.
+        if (Initialised()) {
+            std::lock_guard mix(mixLock_);
+            StartMainVoice();
+        }
+        return 1;
+    }
+    // The worker renders the wave player and the groove under this lock, so
+    // a block sees a keyword's change whole or not at all.
+    std::lock_guard lock(voiceLock_);
     if (const int index = EffectParamIndex(k); index >= 0) {
         const std::int32_t v = IsSwitch(k) ? Switch(value) : EffectValue(value);
         const bool wasOn = params_[static_cast<std::size_t>(index)] != 0;
@@ -121,9 +132,6 @@ std::intptr_t Engine::Effect(std::string_view keyword, std::intptr_t value) {
             return playLimit_;
         case EffectKeyword::DrumMute:
             wave_.drumMute = Switch(value);
-            return 1;
-        case EffectKeyword::PlayStart:
-            if (Initialised()) StartMainVoice();
             return 1;
         case EffectKeyword::PlaySimmulation:
             return 1;
@@ -190,6 +198,7 @@ std::intptr_t Engine::Effect(std::string_view keyword, std::intptr_t value) {
 }
 
 std::int32_t Engine::Drum(std::string_view keyword, std::intptr_t value, int track) {
+    std::lock_guard guard(voiceLock_);
     const DrumKeyword k = FindDrumKeyword(keyword);
     const bool instrument = track >= 0 && track < kInstruments;
     GrooveInstrument* in = instrument ? &groove_.instruments[static_cast<std::size_t>(track)] : nullptr;
