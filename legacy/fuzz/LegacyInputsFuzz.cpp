@@ -5,7 +5,8 @@
 //   2: SZDD expansion alone
 //   3: a part played from the file: header parse, streaming and both mixers
 //      (an export of two tracks, one centred and one panned)
-//   4: the time stretcher's source reader and a period list from outside
+//   4: the time stretcher's source reader, a period list from outside, and
+//      the decoder of the renders into work files
 //   5: the time stretcher on the file, and with the file as period list
 #include <unistd.h>
 
@@ -22,6 +23,7 @@
 #include "legacy/engine/Engine.h"
 #include "legacy/engine/Szdd.h"
 #include "legacy/engine/WaveLength.h"
+#include "legacy/engine/WorkRender.h"
 #include "legacy/stretch/StretchSource.h"
 #include "legacy/stretch/TimeStretcher.h"
 
@@ -123,6 +125,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             kv::legacy::StretchSource source;
             (void)kv::legacy::ReadStretchSource(body, source);
             (void)kv::legacy::CheckedPeriods(body, 1u << 16);
+            std::vector<std::int16_t> decoded;
+            (void)kv::legacy::DecodeToMono(body, decoded);
             break;
         }
         case 5:
