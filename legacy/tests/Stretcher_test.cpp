@@ -167,3 +167,35 @@ TEST(Stretcher, StretchByTwoMatchesItsGolden) {
     ASSERT_EQ(StretchWave(src.string(), dst.string(), 2.0f, ""), 0);
     EXPECT_TRUE(kv::test::MatchesGoldenFile(fs::path("data") / "stretch_by_two.wav", kv::test::ReadFileBytes(dst)));
 }
+
+TEST(Stretcher, DrumOnsetsLandAtTheScaledPlaces) {
+    kv::test::TempFolder dir;
+    const auto src = dir.Path() / "drums.wav";
+    const auto dst = dir.Path() / "drums-long.wav";
+    // A hit every quarter second, decaying within about 70 ms.
+    std::vector<std::int16_t> drums(44100 * 2, 0);
+    for (std::size_t i = 0; i < drums.size(); ++i) {
+        const std::size_t t = i % 11025;
+        drums[i] = static_cast<std::int16_t>(14000.0 * std::exp(-static_cast<double>(t) / 600.0) *
+                                             std::sin(static_cast<double>(t) * 0.09));
+    }
+    kv::test::WriteWav(src.string(), drums, 1);
+    ASSERT_EQ(StretchWave(src.string(), dst.string(), 2.0f, ""), 0);
+    const auto out = DataOf(kv::test::ReadFileBytes(dst));
+    // Onsets: the first loud sample after a quiet stretch.
+    std::vector<std::size_t> onsets;
+    std::size_t quiet = 1000;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (std::abs(out[i]) > 3000) {
+            if (quiet >= 1000) onsets.push_back(i);
+            quiet = 0;
+        } else {
+            ++quiet;
+        }
+    }
+    ASSERT_GE(onsets.size(), 7u);
+    for (std::size_t k = 0; k < 7; ++k) {
+        const double expected = 22050.0 * static_cast<double>(k);
+        EXPECT_NEAR(static_cast<double>(onsets[k]), expected, 441.0) << k;  // 10 ms
+    }
+}
