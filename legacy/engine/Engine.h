@@ -24,9 +24,14 @@
 
 #include "common/AtomicFile.h"
 #include "legacy/engine/CaptureFeed.h"
+#include "legacy/engine/EffectChain.h"
+#include "legacy/engine/EffectCoefficients.h"
 #include "legacy/engine/EngineTables.h"
+#include "legacy/engine/GrooveRenderer.h"
+#include "legacy/engine/Keywords.h"
 #include "legacy/engine/Track.h"
 #include "legacy/engine/VoiceMixer.h"
+#include "legacy/engine/WavePlayer.h"
 
 namespace kv::sound {
 class SoundDevice;
@@ -88,6 +93,7 @@ public:
     std::uint16_t Start(std::int32_t renderLimit);
     std::int32_t SetType(std::int32_t value);
     std::int32_t SetDataFolder(std::string_view folder);
+    const std::string& DataFolder() const { return dataFolder_; }
     // The path of a temporary file type; empty when the engine has no folder.
     std::string TempPath(int type) const;
 
@@ -128,6 +134,8 @@ public:
     void FeedVoices() {
         FeedMainVoice();
         FeedFileVoices();
+        FeedWaveVoice();
+        FeedGrooveVoice();
     }
     static constexpr int kPeakSlots = 945;
     std::int32_t PeakSlotValue(int slot) const { return peaks_[static_cast<std::size_t>(slot % kPeakSlots)]; }
@@ -153,6 +161,38 @@ public:
     std::int32_t SetOutputVolume(int level);
     std::int32_t GetOutputVolume();
     std::uint32_t OutputVolume() const { return outputVolume_; }
+
+    // Keyword commands for the wave player and the groove (EngineKeywords.cpp).
+    // Getters answer their value, other known keywords 1, unknown ones 0.
+    std::intptr_t Effect(std::string_view keyword, std::intptr_t value);
+    std::int32_t Drum(std::string_view keyword, std::intptr_t value, int track);
+    const WaveSettings& Wave() const { return wave_; }
+    const GrooveSettings& Groove() const { return groove_; }
+    // Renders a sound (a file, or a slice of an open archive file) into a
+    // mono work file; for instrument 1..16 into that instrument's work file,
+    // pitched, reversed and through the groove's effects (EngineWorkRender.cpp).
+    // 0 done (also before Init or without a source), 1 failed.
+    std::int32_t WavToTemp(const char* source, const char* target, int instrument, int archiveFd, std::int64_t offset,
+                           std::int64_t length, int pad);
+    // An instrument's work file (0..15).
+    std::string InstrumentPath(int instrument) const { return TempPath(instrument + 3); }
+    int SliceCopies() const { return sliceCopies_; }
+    // The wave player on voice 4 (EngineWavePlayer.cpp). Mode 123 plays the
+    // work file as it is, any other renders the named sound into it first.
+    // 0 loaded (also before Init), 1 when the sound can't be prepared.
+    std::int32_t WaveLoad(const char* file, int mode, int archiveFd, std::int64_t offset, std::int64_t length);
+    std::int32_t WaveStop();
+    WavePlayer& Player();
+    bool WaveVoicePlaying() const { return waveVoiceOn_; }
+    // The groove machine on voice 3 (EngineGroove.cpp).
+    void LoadDrumKit();
+    void CloseDrumKit();
+    bool DrumKitLoaded() const { return grooveLoaded_; }
+    GrooveRenderer& Grooves();
+    std::int32_t CurrentRow() const { return currentRow_; }
+    // The wave player's effect coefficients from the parameter table.
+    EffectCoefficients WaveCoefficients() const;
+    EffectChain& WaveEffects();
 
     // One worker cycle (the worker thread runs it every 10 ms).
     void RunCycle();
@@ -330,6 +370,39 @@ private:
     std::atomic<std::int32_t> recordPeak_{0};
     std::vector<std::uint8_t> captureBuffer_;
     std::uint32_t outputVolume_ = 0;
+
+    WaveSettings wave_;
+    GrooveSettings groove_;
+    std::unique_ptr<WavePlayer> wavePlayer_;
+    bool waveVoiceOn_ = false;
+    bool renderToFile_ = false;
+    std::uint64_t waveWritten_ = 0;
+    std::unique_ptr<GrooveRenderer> grooveRenderer_;
+    bool grooveLoaded_ = false;
+    std::uint64_t grooveWritten_ = 0;
+    std::int64_t grooveBase_ = 0;
+    std::int32_t currentRow_ = 0;
+    std::int32_t overlay_ = 0;
+    bool GrooveOverlaid() const { return grooveLoaded_ && wave_.drumMute == 0 && groove_.patterns != 0; }
+    void OverlayGroove();
+    void StartGrooveVoice();
+    void FeedGrooveVoice();
+    void RenderGrooveInto(std::uint32_t bytes);
+    void StartWaveVoice();
+    void CloseWaveVoice();
+    void FeedWaveVoice();
+    void RenderWaveInto(std::uint32_t bytes);
+    void RenderLoadedToRecordFile();
+    struct SliceCache {
+        int fd = -1;
+        std::int64_t offset = -1, length = -1;
+        std::vector<std::uint8_t> bytes;
+    } slice_;
+    int sliceCopies_ = 0;
+    void StartMetronome(int voice);
+    int MatrixBars() const;
+    void RenderMatrix(std::int32_t firstStep);
+    void StopMetronome();
 
     std::recursive_mutex streamLock_;
     std::recursive_mutex mixLock_;

@@ -293,6 +293,7 @@ void Engine::StartPlaybackWork(std::int32_t limit) {
         cleared_ = 0;
         stereoReady_ = 0;
         exportWritten_ = 0;
+        overlay_ = 0;
         for (Track& t : tracks_) t.state = Idle;
     }
     renderLimit_ = limit;
@@ -340,6 +341,7 @@ std::uint16_t Engine::End() {
 void Engine::RemoveTempFiles() {
     std::error_code ec;
     for (int type : {0, 1, 2, 25}) std::filesystem::remove(TempPath(type), ec);
+    for (int i = 0; i < kInstruments; ++i) std::filesystem::remove(InstrumentPath(i), ec);
     // The host's work file (type 20) is kept when it lives in the data folder;
     // the private folder goes when nothing is left in it.
     if (!tempFolder_.empty() && std::filesystem::path(TempPath(20)).parent_path() == tempFolder_)

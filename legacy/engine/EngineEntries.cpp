@@ -99,6 +99,7 @@ std::uint16_t Engine::Export(std::string_view path, std::int32_t length) {
         exportLength_ = length;
         exportCount_ = 0;
         exportWritten_ = 0;
+        overlay_ = 0;
         stereoReady_ = 0;
         cleared_ = 0;
         outputMode_ = 1;
@@ -127,6 +128,8 @@ void Engine::WriteExport() {
     // Outside engine mode 4 the header carries the length the host asked
     // for, so the file holds no more than that.
     if (mode_ != 4) end = std::min(end, exportLength_);
+    // With a groove the file takes only what the groove has been laid over.
+    if (GrooveOverlaid()) end = std::min(end, overlay_);
     if (end <= exportWritten_) return;
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(end - exportWritten_));

@@ -9,10 +9,13 @@
 #include <memory>
 #include <string>
 
+#include "kv/settings/UserFolders.h"
 #include "legacy/engine/BitmapSlots.h"
 #include "legacy/engine/Engine.h"
+#include "legacy/engine/HostServices.h"
 #include "legacy/engine/SortedList.h"
 #include "legacy/engine/WaveLength.h"
+#include "legacy/stretch/TimeStretcher.h"
 
 namespace {
 
@@ -47,6 +50,22 @@ std::int32_t g_deviceClass = 0;
 std::int32_t g_brush = 0;
 std::int32_t g_nextBrush = 1;
 std::intptr_t g_window = 0;
+
+kv::legacy::CursorSwitch& Cursor() {
+    static kv::legacy::CursorSwitch cursor;
+    return cursor;
+}
+
+// Where the host's small files go: the data folder once the host set one,
+// else the user's data folder.
+std::filesystem::path HostFileFolder() {
+    const std::string& data = TheEngine().DataFolder();
+    if (!data.empty()) return data;
+    const std::filesystem::path folder = kv::settings::UserDataFolder();
+    std::string error;
+    kv::settings::MakeUserFolder(folder, error);
+    return folder;
+}
 
 // No failure crosses the library's boundary: a call that threw answers its
 // neutral value.
@@ -292,7 +311,14 @@ std::int64_t RWaveGetTime() {
     }
 }
 
-std::int32_t RWaveStop() { return TheEngine().Initialised() ? 1 : 0; }
+std::int32_t RWaveLaden(const char* file, std::int32_t mode, std::int32_t archiveFd, std::int32_t offset,
+                        std::int32_t length) {
+    return Guarded(1, [&] { return TheEngine().WaveLoad(file, mode, archiveFd, offset, length); });
+}
+
+std::int32_t RWaveStop() {
+    return Guarded(0, [] { return TheEngine().WaveStop(); });
+}
 std::int32_t RWaveTransfer(std::int32_t) { return 0; }
 std::int32_t RRecoSave(std::int32_t) { return 0; }
 std::int32_t RWavePlay() { return TheEngine().Status(); }
@@ -320,6 +346,96 @@ std::int32_t Extra() {
 std::int32_t ExtraAus() {
     g_brush = 0;
     return 1;
+}
+
+std::intptr_t REffekt(const char* keyword, std::intptr_t value) {
+    if (keyword == nullptr) return 0;
+    try {
+        return TheEngine().Effect(keyword, value);
+    } catch (...) {
+        return 0;
+    }
+}
+
+std::int32_t RDrum(const char* keyword, std::intptr_t value, std::int32_t track) {
+    if (keyword == nullptr) return 0;
+    return Guarded(0, [&] { return TheEngine().Drum(keyword, value, track); });
+}
+
+std::int32_t RpDrum(const char* keyword, std::intptr_t value, std::int32_t track) {
+    RDrum(keyword, value, track);
+    return 1;
+}
+
+std::int32_t RWavToTemp(const char* source, const char* target, std::int32_t instrument, std::int32_t archiveFd,
+                        std::int32_t offset, std::int32_t length, std::int32_t pad) {
+    return Guarded(1,
+                   [&] { return TheEngine().WavToTemp(source, target, instrument, archiveFd, offset, length, pad); });
+}
+
+std::int32_t Stretcher(const char* source, const char* destination, float factor, const char* periodFile) {
+    return Guarded(-1, [&] {
+        return kv::legacy::StretchWave(source == nullptr ? "" : source, destination == nullptr ? "" : destination,
+                                       factor, periodFile == nullptr ? "" : periodFile);
+    });
+}
+
+std::int32_t PInit() {
+    ADevice(0);
+    AInit(0);
+    RWaveParam(60, 32000);
+    return 0;
+}
+
+std::int32_t PStart() {
+    AStart(176223600);
+    RWaveParam(50, 1);
+    return 0;
+}
+
+std::int32_t PPlay(const char* file, std::int32_t track, std::int32_t start, std::int32_t length, std::int32_t seek,
+                   std::int32_t level) {
+    static const std::int16_t kState[] = {'c', 0};
+    APlay(0, 0, 0, 0, 0, kState, file, track, start, length, seek, level);
+    return 0;
+}
+
+std::int32_t PStop() {
+    AStop();
+    return 0;
+}
+
+std::int32_t PClose() {
+    AStop();
+    AEnd();
+    return 0;
+}
+
+std::int32_t ASetCur(std::int32_t flag) {
+    Cursor().Set(flag);
+    return 1;
+}
+
+std::int32_t Debimem(const char* caption) {
+    return Guarded(1, [&] {
+        kv::legacy::AppendMemoryLine(HostFileFolder() / "memo.txt", caption == nullptr ? "" : caption);
+        return std::int32_t{1};
+    });
+}
+
+std::int32_t ARegUnIn(const char* command, const char* displayName) {
+    return Guarded(1, [&] {
+        kv::legacy::WriteUninstallEntry(HostFileFolder(), command == nullptr ? "" : command,
+                                        displayName == nullptr ? "" : displayName);
+        return std::int32_t{1};
+    });
+}
+
+std::int32_t ARegDelete() {
+    return Guarded(1, [] {
+        kv::legacy::DeleteUninstallEntry(HostFileFolder());
+        return std::int32_t{1};
+    });
 }
 
 std::int32_t AWaveDauer(const char* path) {

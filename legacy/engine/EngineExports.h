@@ -65,9 +65,12 @@ ZRK_API std::int32_t ADSoff();
 ZRK_API std::int32_t RWavePause1();
 ZRK_API std::int32_t RWavePause2();
 ZRK_API std::int64_t RWaveGetTime();
-// The wave player's entries beside the parameter table; the player itself
-// is not part of this library yet, so they answer as with no sound loaded.
+// The wave player: RWaveLaden loads a sound (a file, or the slice of an open
+// archive file) and plays it on voice 4; mode 123 plays the last work file.
+ZRK_API std::int32_t RWaveLaden(const char* file, std::int32_t mode, std::int32_t archiveFd, std::int32_t offset,
+                                std::int32_t length);
 ZRK_API std::int32_t RWaveStop();
+// The wave player's other entries answer as with no sound loaded.
 ZRK_API std::int32_t RWaveTransfer(std::int32_t ignored);
 ZRK_API std::int32_t RRecoSave(std::int32_t ignored);
 ZRK_API std::int32_t RWavePlay();
@@ -87,6 +90,39 @@ ZRK_API std::int32_t AWellePos(std::int32_t ignored);
 // The halftone brush: an 8 x 8 checkerboard, as an opaque handle.
 ZRK_API std::int32_t Extra();
 ZRK_API std::int32_t ExtraAus();
+
+// Keyword commands of the wave player and the groove machine. Values that
+// carry the host's memory or text are addresses, so they are pointer-sized.
+ZRK_API std::intptr_t REffekt(const char* keyword, std::intptr_t value);
+ZRK_API std::int32_t RDrum(const char* keyword, std::intptr_t value, std::int32_t track);
+ZRK_API std::int32_t RpDrum(const char* keyword, std::intptr_t value, std::int32_t track);
+
+// Renders a sound into a mono work file (instrument 0) or an instrument's
+// (1..16); 0 done, 1 failed. archiveFd > 0: the sound is the slice of that
+// open file at offset, length bytes.
+ZRK_API std::int32_t RWavToTemp(const char* source, const char* target, std::int32_t instrument, std::int32_t archiveFd,
+                                std::int32_t offset, std::int32_t length, std::int32_t pad);
+
+// Changes a mono 16-bit WAV file's length by factor without changing its
+// pitch; a factor of 0.1 or less stretches by 16/15 along periodFile. 0
+// done, -1 failed.
+ZRK_API std::int32_t Stretcher(const char* source, const char* destination, float factor, const char* periodFile);
+
+// Preview: a short way to play one file.
+ZRK_API std::int32_t PInit();
+ZRK_API std::int32_t PStart();
+ZRK_API std::int32_t PPlay(const char* file, std::int32_t track, std::int32_t start, std::int32_t length,
+                           std::int32_t seek, std::int32_t level);
+ZRK_API std::int32_t PStop();
+ZRK_API std::int32_t PClose();
+
+// 0 shows the busy cursor, anything else puts the previous one back.
+ZRK_API std::int32_t ASetCur(std::int32_t flag);
+// Appends a line of memory figures to memo.txt in the data folder.
+ZRK_API std::int32_t Debimem(const char* caption);
+// The product's uninstall entry, a manifest in the data folder.
+ZRK_API std::int32_t ARegUnIn(const char* command, const char* displayName);
+ZRK_API std::int32_t ARegDelete();
 
 // The utilities, usable without AInit (the sorted list excepted).
 ZRK_API std::int32_t AWaveDauer(const char* path);

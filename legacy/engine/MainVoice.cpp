@@ -12,6 +12,7 @@ namespace kv::legacy {
 namespace {
 
 constexpr int kMainVoice = 1;
+constexpr int kGrooveVoice = 3;
 constexpr std::uint32_t kLeadMargin = 9240;
 constexpr std::uint32_t kWrapDrop = 46000;
 constexpr std::int32_t kInitialLimit = 352800;  // two seconds
@@ -34,7 +35,13 @@ void Engine::StartMainVoice() {
     voices_->SetFrequency(kMainVoice, voiceFrequency_);
     mainVoiceStarted_ = true;
     FeedMainVoice();
-    voices_->Play(kMainVoice, true);
+    // A preloaded groove waits for the output: both start in the same frame.
+    if (groove_.preload && voices_->Created(kGrooveVoice) && !voices_->IsPlaying(kGrooveVoice)) {
+        const int both[] = {kMainVoice, kGrooveVoice};
+        voices_->PlayTogether(both, true);
+    } else {
+        voices_->Play(kMainVoice, true);
+    }
     if (duplexArmed_ == 1) duplexArmed_ = 2;
 }
 

@@ -62,7 +62,10 @@ std::uint16_t Engine::MixStep() {
     MixOneTrack();
     DuplicateCentre();
     UpdatePlayLimit();
-    if (Exporting()) WriteExport();
+    if (Exporting()) {
+        OverlayGroove();
+        WriteExport();
+    }
     if (!started_ && PrebufferComplete()) {
         started_ = true;
         if (params_[50] == 1 && !Exporting()) StartMainVoice();

@@ -225,6 +225,19 @@ bool VoiceMixer::PlayTogether(std::span<const int> voices, bool looping) {
     return true;
 }
 
+bool VoiceMixer::PlayInStepWith(int voice, int leader, bool looping) {
+    if (!Created(voice) || !Created(leader)) return false;
+    std::lock_guard lock(structure_);
+    const Voice& l = voices_[static_cast<std::size_t>(leader)];
+    Voice& v = voices_[static_cast<std::size_t>(voice)];
+    const std::uint32_t frame = static_cast<std::uint32_t>(l.position >> 32) % v.ringFrames;
+    v.position = static_cast<std::uint64_t>(frame) << 32;
+    v.playByte.store(frame * 2u * static_cast<std::uint32_t>(v.channels), std::memory_order_release);
+    v.playing = true;
+    v.looping = looping;
+    return true;
+}
+
 bool VoiceMixer::Stop(int voice) {
     if (!Created(voice)) return false;
     std::lock_guard lock(structure_);

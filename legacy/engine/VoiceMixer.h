@@ -84,6 +84,10 @@ public:
     // run together stay in step to the sample.
     bool PlayTogether(std::span<const int> voices, bool looping);
     bool IsPlaying(int voice) const;
+    // Starts a voice at the frame of the leader's ring where the leader plays
+    // now, in the same hold of the lock (so to the sample): a loop laid out
+    // frame for frame like the leader's stays in step with it.
+    bool PlayInStepWith(int voice, int leader, bool looping);
 
     // The output level all voices pass through (0..65535, 65535 = unity): the
     // stand-in for a system mixer's wave volume when there is none.

@@ -210,3 +210,53 @@ TEST(EngineHost, PlaysEightTracksOnTheNullDeviceAndEndsClean) {
     std::error_code ec;
     fs::remove(kLevelLog, ec);
 }
+
+TEST(EngineHost, WavePlayerKeywordsAndSmallEntriesThroughTheLibrary) {
+    kv::test::TempFolder tmp;
+    Library zrk(fs::path(ZRK_LIBRARY).c_str());
+    ASSERT_NE(zrk.handle, nullptr) << dlerror();
+    auto* aInit = zrk.Get<std::int32_t(std::intptr_t)>("AInit");
+    auto* aSetPfad = zrk.Get<std::int32_t(const char*)>("ASetPfad");
+    auto* aEnd = zrk.Get<std::int32_t()>("AEnd");
+    auto* waveLaden =
+        zrk.Get<std::int32_t(const char*, std::int32_t, std::int32_t, std::int32_t, std::int32_t)>("RWaveLaden");
+    auto* waveStop = zrk.Get<std::int32_t()>("RWaveStop");
+    auto* effekt = zrk.Get<std::intptr_t(const char*, std::intptr_t)>("REffekt");
+    auto* drum = zrk.Get<std::int32_t(const char*, std::intptr_t, std::int32_t)>("RDrum");
+    auto* pDrum = zrk.Get<std::int32_t(const char*, std::intptr_t, std::int32_t)>("RpDrum");
+    auto* regUnIn = zrk.Get<std::int32_t(const char*, const char*)>("ARegUnIn");
+    auto* regDelete = zrk.Get<std::int32_t()>("ARegDelete");
+    auto* debimem = zrk.Get<std::int32_t(const char*)>("Debimem");
+    auto* setCur = zrk.Get<std::int32_t(std::int32_t)>("ASetCur");
+    ASSERT_TRUE(aInit && aSetPfad && aEnd && waveLaden && waveStop && effekt && drum && pDrum && regUnIn && regDelete &&
+                debimem && setCur);
+
+    ASSERT_EQ(aInit(0), 0);
+    aSetPfad((tmp.Path().string() + "/").c_str());
+    const fs::path sound = tmp.Path() / "loop.wav";
+    kv::test::WriteWav(sound.string(), std::vector<std::int16_t>(44100, 2000), 1);
+    EXPECT_EQ(effekt("cutoff", 1000), 1);
+    EXPECT_EQ(effekt("FilterLed", 1), 1);
+    EXPECT_EQ(effekt("LoopMode", 1), 1);
+    ASSERT_EQ(waveLaden(sound.c_str(), 0, 0, 0, 0), 0);
+    EXPECT_EQ(effekt("CutOf", 1), 0);  // a typo does nothing
+    const std::string rendered = (tmp.Path() / "rendered.wav").string();
+    EXPECT_EQ(effekt("RecordFile", reinterpret_cast<std::intptr_t>(rendered.c_str())), 1);
+    const auto bytes = kv::test::ReadFileBytes(rendered);
+    ASSERT_GT(bytes.size(), 44u);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RIFF");
+    EXPECT_EQ(waveStop(), 1);
+    EXPECT_EQ(drum("DVolume", 16384, 0), 1);
+    EXPECT_EQ(pDrum("NoSuchKeyword", 0, 0), 1);
+    EXPECT_EQ(drum("NoSuchKeyword", 0, 0), 0);
+    EXPECT_EQ(setCur(0), 1);
+    EXPECT_EQ(setCur(1), 1);
+
+    EXPECT_EQ(regUnIn("/opt/studio/uninstall", "Studio"), 1);
+    EXPECT_TRUE(fs::exists(tmp.Path() / "uninstall.ini"));
+    EXPECT_EQ(regDelete(), 1);
+    EXPECT_FALSE(fs::exists(tmp.Path() / "uninstall.ini"));
+    EXPECT_EQ(debimem("host"), 1);
+    EXPECT_TRUE(fs::exists(tmp.Path() / "memo.txt"));
+    aEnd();
+}
