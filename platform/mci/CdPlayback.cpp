@@ -106,6 +106,13 @@ void CdPlayback::Stop() {
     mode_ = Mode::Idle;
 }
 
+void CdPlayback::Seek(int64_t toMs) {
+    std::lock_guard lock(mutex_);
+    Interrupt();
+    next_ = CdDrive::MsToSector(std::max<int64_t>(0, toMs));
+    if (mode_ == Mode::Playing) mode_ = Mode::Paused;
+}
+
 bool CdPlayback::IsPlaying() const {
     std::lock_guard lock(mutex_);
     return mode_ == Mode::Playing;

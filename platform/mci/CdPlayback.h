@@ -46,6 +46,8 @@ public:
     void Pause();
     void Resume();
     void Stop();
+    // Moves to a position (ms) and holds there, as a drive does when it seeks.
+    void Seek(int64_t toMs);
     bool IsPlaying() const;
     bool IsPaused() const;
     // The position on the disc in ms.

@@ -107,6 +107,14 @@ TEST(CdPlayback, SeekingMovesARunningPlaybackAndStopEndsIt) {
     rig.device.Advance(kBlock * 4);
     EXPECT_NEAR(ToneHertz(rig.device.TakeCaptured(), 2), 880.0, 880.0 * 0.02);
     EXPECT_GE(rig.playback.PositionMs(), 4000);
+    // A seek holds at the new place until playback resumes there.
+    rig.playback.Seek(2500);
+    EXPECT_FALSE(rig.playback.IsPlaying());
+    EXPECT_EQ(rig.playback.PositionMs(), 2493);  // the sector's start
+    rig.playback.Resume();
+    rig.device.TakeCaptured();
+    rig.device.Advance(kBlock * 4);
+    EXPECT_NEAR(ToneHertz(rig.device.TakeCaptured(), 2), 440.0, 440.0 * 0.02);
     rig.playback.Stop();
     EXPECT_FALSE(rig.playback.IsPlaying());
     EXPECT_FALSE(rig.playback.TakeEnd());
