@@ -88,7 +88,8 @@ void CdDrive::Close() {
 
 bool CdDrive::MediaPresent() {
     if (handles_) {
-        const bool gone = image_ ? !std::filesystem::exists(source_) : cdio_get_media_changed(handles_->cdio) != 0;
+        // A drive that cannot tell (a negative answer) keeps its disc; a read then fails when it is gone.
+        const bool gone = image_ ? !std::filesystem::exists(source_) : cdio_get_media_changed(handles_->cdio) > 0;
         if (!gone) return true;
         Close();
     }
