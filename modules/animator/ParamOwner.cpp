@@ -87,4 +87,14 @@ void CParamOwner::SetPropertyObjByIndex(int index, IPropertyObj* prop) {
     if (prop != nullptr && index >= 0 && index < int(slots_.size())) slots_[std::size_t(index)].set(prop);
 }
 
+IArrangeObj* CParamOwner::FinishClone(CParamOwner* copy) {
+    for (int i = 0; i < GetParamCnt(); ++i) {
+        UNIPARAM v{};
+        GetParamByIndex(i, v);
+        copy->SetParamByIndex(i, v);
+    }
+    copy->RealizeParam();
+    return copy;
+}
+
 }  // namespace kv::animator

@@ -56,6 +56,9 @@ public:
     void SetSwitchedOff(int off) { switchedOff_ = off; }
 
 protected:
+    // What a clone is: every registered parameter's value handed to a fresh
+    // clip of the same kind, which then realises them; answers the copy.
+    IArrangeObj* FinishClone(CParamOwner* copy);
     void RegisterParam(PARAMTYPE type, const char* descr, const KVGUID& id, Setter setter, Getter getter);
     void RegisterPropertySlot(const char* descr, const KVGUID& id, SlotSetter setter, SlotGetter getter);
 

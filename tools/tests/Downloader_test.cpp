@@ -1,11 +1,7 @@
 // Downloads from a local server into a named file.
 #include "tools/Downloader.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
@@ -14,64 +10,15 @@
 #include <vector>
 
 #include "testing/FileBytes.h"
+#include "testing/LoopbackServer.h"
 #include "testing/TempFolder.h"
 
 namespace {
 namespace fs = std::filesystem;
 
-// Answers each connection with the next canned reply.
-class LoopbackServer {
-public:
-    explicit LoopbackServer(std::vector<std::string> replies) : replies_(std::move(replies)) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        socklen_t n = sizeof a;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n);
-        port_ = ntohs(a.sin_port);
-        ::listen(fd_, 4);
-        thread_ = std::thread([this] { Serve(); });
-    }
-    ~LoopbackServer() {
-        ::shutdown(fd_, SHUT_RDWR);
-        ::close(fd_);
-        thread_.join();
-    }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+using kv::test::LoopbackServer;
 
-private:
-    void Serve() {
-        for (const std::string& reply : replies_) {
-            const int c = ::accept(fd_, nullptr, nullptr);
-            if (c < 0) return;
-            std::string request;
-            char buffer[1024];
-            while (request.find("\r\n\r\n") == std::string::npos) {
-                const ssize_t n = ::read(c, buffer, sizeof buffer);
-                if (n <= 0) break;
-                request.append(buffer, static_cast<size_t>(n));
-            }
-            size_t done = 0;
-            while (done < reply.size()) {
-                const ssize_t n = ::write(c, reply.data() + done, reply.size() - done);
-                if (n <= 0) break;
-                done += static_cast<size_t>(n);
-            }
-            ::close(c);
-        }
-    }
-    std::vector<std::string> replies_;
-    int fd_ = -1;
-    int port_ = 0;
-    std::thread thread_;
-};
-
-std::string Answer(const std::string& status, const std::string& body) {
-    return "HTTP/1.1 " + status + "\r\nContent-Length: " + std::to_string(body.size()) +
-           "\r\nConnection: close\r\n\r\n" + body;
-}
+std::string Answer(const std::string& status, const std::string& body) { return LoopbackServer::Answer(status, body); }
 
 }  // namespace
 

@@ -69,16 +69,7 @@ C3dsClip::C3dsClip(FolderSource objectFolder)
 
 void C3dsClip::GetGUID(KVGUID& out) { out = KvId::_3DSClip; }
 
-IArrangeObj* C3dsClip::Clone() {
-    auto* copy = new C3dsClip(objectFolder_);
-    for (int i = 0; i < GetParamCnt(); ++i) {
-        UNIPARAM v{};
-        GetParamByIndex(i, v);
-        copy->SetParamByIndex(i, v);
-    }
-    copy->RealizeParam();
-    return copy;
-}
+IArrangeObj* C3dsClip::Clone() { return FinishClone(new C3dsClip(objectFolder_)); }
 
 const char* C3dsClip::GetPropertySlotDescr(int index) {
     return index >= 0 && index < kSlots ? slotDescr_[std::size_t(index)].c_str() : nullptr;

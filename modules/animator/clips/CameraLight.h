@@ -31,14 +31,7 @@ protected:
     // Copies every registered parameter into a fresh clip of the same kind.
     template <class Clip>
     IArrangeObj* CloneAs() {
-        auto* copy = new Clip();
-        for (int i = 0; i < GetParamCnt(); ++i) {
-            UNIPARAM v{};
-            GetParamByIndex(i, v);
-            copy->SetParamByIndex(i, v);
-        }
-        copy->RealizeParam();
-        return copy;
+        return FinishClone(new Clip());
     }
 
 private:

@@ -33,16 +33,7 @@ CLSystem::CLSystem() {
 
 void CLSystem::GetGUID(KVGUID& out) { out = KvId::VimbarLSystem; }
 
-IArrangeObj* CLSystem::Clone() {
-    auto* copy = new CLSystem();
-    for (int i = 0; i < GetParamCnt(); ++i) {
-        UNIPARAM v{};
-        GetParamByIndex(i, v);
-        copy->SetParamByIndex(i, v);
-    }
-    copy->RealizeParam();
-    return copy;
-}
+IArrangeObj* CLSystem::Clone() { return FinishClone(new CLSystem()); }
 
 void CLSystem::RealizeParam() { mesh_.Build(description_.c_str(), depth_); }
 

@@ -139,16 +139,7 @@ CStars::CStars() : mover_(CreateStarMover(0, sprite_)) {
 
 void CStars::GetGUID(KVGUID& out) { out = KvId::VezezeVazev; }
 
-IArrangeObj* CStars::Clone() {
-    auto* copy = new CStars();
-    for (int i = 0; i < GetParamCnt(); ++i) {
-        UNIPARAM v{};
-        GetParamByIndex(i, v);
-        copy->SetParamByIndex(i, v);
-    }
-    copy->RealizeParam();
-    return copy;
-}
+IArrangeObj* CStars::Clone() { return FinishClone(new CStars()); }
 
 void CStars::DrawBlendedContent(RenderContext& rc) {
     GlApi& gl = *rc.gl;

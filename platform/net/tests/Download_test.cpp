@@ -1,10 +1,6 @@
 #include "platform/net/Download.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -14,71 +10,16 @@
 #include <thread>
 
 #include "testing/FileBytes.h"
+#include "testing/LoopbackServer.h"
 #include "testing/TempFolder.h"
 
 namespace kv::net::test {
 namespace {
 namespace fs = std::filesystem;
 
-// A local server that answers each connection with the next canned reply
-// (an empty reply: it holds the connection without answering).
-class Server {
-public:
-    explicit Server(std::vector<std::string> replies) : replies_(std::move(replies)) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        socklen_t n = sizeof a;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n);
-        port_ = ntohs(a.sin_port);
-        ::listen(fd_, 4);
-        thread_ = std::thread([this] { Serve(); });
-    }
-    ~Server() {
-        stop_ = true;
-        ::shutdown(fd_, SHUT_RDWR);
-        ::close(fd_);
-        thread_.join();
-    }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+using Server = kv::test::LoopbackServer;
 
-private:
-    void Serve() {
-        for (const std::string& reply : replies_) {
-            const int c = ::accept(fd_, nullptr, nullptr);
-            if (c < 0) return;
-            std::string request;
-            char buffer[1024];
-            while (request.find("\r\n\r\n") == std::string::npos) {
-                const ssize_t n = ::read(c, buffer, sizeof buffer);
-                if (n <= 0) break;
-                request.append(buffer, static_cast<size_t>(n));
-            }
-            if (reply.empty()) {
-                while (!stop_) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            } else {
-                size_t done = 0;
-                while (done < reply.size()) {
-                    const ssize_t n = ::write(c, reply.data() + done, reply.size() - done);
-                    if (n <= 0) break;
-                    done += static_cast<size_t>(n);
-                }
-            }
-            ::close(c);
-        }
-    }
-    std::vector<std::string> replies_;
-    int fd_ = -1;
-    int port_ = 0;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
-
-std::string Ok(const std::string& body) {
-    return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
-}
+std::string Ok(const std::string& body) { return Server::Answer("200 OK", body); }
 
 class Downloads : public ::testing::Test {
 protected:
