@@ -8,8 +8,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -32,7 +32,11 @@ public:
         thread_ = std::thread([this] { Serve(); });
     }
     ~LoopbackServer() {
-        stop_ = true;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        stopped_.notify_all();
         ::shutdown(fd_, SHUT_RDWR);
         ::close(fd_);
         thread_.join();
@@ -61,7 +65,8 @@ private:
                 request.append(buffer, static_cast<size_t>(n));
             }
             if (reply.empty()) {
-                while (!stop_) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                std::unique_lock<std::mutex> lock(mutex_);
+                stopped_.wait(lock, [this] { return stop_; });
             } else {
                 size_t done = 0;
                 while (done < reply.size()) {
@@ -76,7 +81,9 @@ private:
     std::vector<std::string> replies_;
     int fd_ = -1;
     int port_ = 0;
-    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::condition_variable stopped_;
+    bool stop_ = false;
     std::thread thread_;
 };
 

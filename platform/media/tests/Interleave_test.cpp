@@ -10,21 +10,13 @@
 
 #include "platform/media/Compressors.h"
 #include "platform/media/MediaProbe.h"
+#include "testing/CommandOutput.h"
 #include "testing/TempFolder.h"
 
 namespace kv::media {
 namespace {
 
-std::string CommandOutput(const std::string& command) {
-    std::string out;
-    FILE* p = ::popen(command.c_str(), "r");
-    if (p == nullptr) return out;
-    char buf[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    ::pclose(p);
-    return out;
-}
+using kv::test::CommandOutput;
 
 // A silent-looking grey video of frames frames at fps.
 void WriteVideo(const std::string& path, int frames, int fps) {

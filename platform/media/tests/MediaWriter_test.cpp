@@ -12,27 +12,18 @@
 #include <vector>
 
 #include "platform/media/MediaProbe.h"
+#include "testing/CommandOutput.h"
 #include "testing/TempFolder.h"
 
 namespace kv::media {
 namespace {
 
-// What a command prints on its standard output.
-std::string Output(const std::string& command) {
-    std::string out;
-    FILE* p = ::popen(command.c_str(), "r");
-    if (p == nullptr) return out;
-    char buf[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    ::pclose(p);
-    return out;
-}
+using kv::test::CommandOutput;
 
 // ffprobe's view of a file's first video and first audio stream, as
 // "video.codec_name", "audio.sample_rate", "duration" ...
 std::map<std::string, std::string> Probe(const std::string& path) {
-    const std::string text = Output(
+    const std::string text = CommandOutput(
         "ffprobe -v error -show_entries "
         "stream=codec_type,codec_name,width,height,r_frame_rate,sample_rate,channels:format=duration "
         "-of default=nw=1 '" +
@@ -157,7 +148,7 @@ TEST_P(CompressorFile, WritesTheSongsFramesBesideItsSound) {
     EXPECT_NEAR(info->seconds, kSongSeconds, 1.0 / kFps);
 
     // The sound comes back sample for sample.
-    const std::string raw = Output("ffmpeg -v error -i '" + out.path + "' -map 0:a -f s16le -");
+    const std::string raw = CommandOutput("ffmpeg -v error -i '" + out.path + "' -map 0:a -f s16le -");
     ASSERT_EQ(raw.size(), pcm.size() * 2);
     EXPECT_EQ(std::memcmp(raw.data(), pcm.data(), raw.size()), 0);
 }
@@ -188,7 +179,7 @@ TEST(MediaWriter, TurnsBottomUpPicturesTheRightWayUp) {
     }
     ASSERT_EQ(writer->WriteVideoFrame(px, 16), MediaStatus::Ok);
     ASSERT_EQ(writer->Finish(), MediaStatus::Ok);
-    const std::string raw = Output("ffmpeg -v error -i '" + out.path + "' -f rawvideo -pix_fmt bgr24 -");
+    const std::string raw = CommandOutput("ffmpeg -v error -i '" + out.path + "' -f rawvideo -pix_fmt bgr24 -");
     ASSERT_EQ(raw.size(), 5u * 3 * 3);
     for (int y = 0; y < 3; ++y) {
         for (int x = 0; x < 5; ++x) {
@@ -234,7 +225,7 @@ TEST_P(CompressedAudioFile, HoldsTheSongsLength) {
     EXPECT_NEAR(std::stod(probe["duration"].empty() ? "0" : probe["duration"]), kSongSeconds, 0.05);
 
     // The level survives the encoder within half a decibel.
-    const std::string raw = Output("ffmpeg -v error -i '" + out.path + "' -f s16le -ar 44100 -ac 2 -");
+    const std::string raw = CommandOutput("ffmpeg -v error -i '" + out.path + "' -f s16le -ar 44100 -ac 2 -");
     ASSERT_GT(raw.size(), kSongSamples * 2);
     EXPECT_NEAR(LevelDb(raw), LevelDb(Tone(kSongSamples)), 0.5);
 }
