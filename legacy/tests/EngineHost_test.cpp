@@ -205,7 +205,12 @@ TEST(EngineHost, PlaysEightTracksOnTheNullDeviceAndEndsClean) {
     // The last 0.4 s lie past the limit and the voice's ring: silence.
     for (std::size_t i = levels.size() - 40; i < levels.size(); ++i) EXPECT_EQ(levels[i], 0) << i;
     aEnd();
-    // The worker and the feeder are joined.
+    // The worker and the feeder are joined. A joined thread may still be
+    // listed for a moment: the kernel wakes the joiner before it has reaped
+    // the thread's task, which on a busy machine takes a while.
+    const auto reaped = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (Threads() > threadsBefore && std::chrono::steady_clock::now() < reaped)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(Threads(), threadsBefore);
     std::error_code ec;
     fs::remove(kLevelLog, ec);
