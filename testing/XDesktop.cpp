@@ -91,6 +91,41 @@ void XDesktop::KeepScreenOfFailure() {
     if (file.empty() || file.string() == keptFor_) return;
     keptFor_ = file.string();
     if (SaveScreen(file.string())) ReportFailureArtefact(file, "last screen");
+    KeepFailureText(".windows.txt", WindowTree());
+}
+
+std::string XDesktop::WindowTree() {
+    // What the server holds, two levels down from the root (the window
+    // manager's frames and the program's windows in them), top of the stack
+    // last: which window covers the screen when a grab shows nothing.
+    std::string out;
+    auto* d = static_cast<Display*>(display_);
+    const auto walk = [&](auto&& self, Window w, int depth) -> void {
+        XWindowAttributes a{};
+        if (XGetWindowAttributes(d, w, &a) == 0) return;
+        char* name = nullptr;
+        XFetchName(d, w, &name);
+        int x = 0, y = 0;
+        Window child = 0;
+        XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &x, &y, &child);
+        char line[256];
+        std::snprintf(line, sizeof line, "%*s0x%lx %dx%d+%d+%d %s%s \"%s\"\n", depth * 2, "", w, a.width, a.height, x,
+                      y,
+                      a.map_state == IsViewable   ? "viewable"
+                      : a.map_state == IsUnmapped ? "unmapped"
+                                                  : "unviewable",
+                      a.override_redirect ? " override" : "", name ? name : "");
+        if (name) XFree(name);
+        out += line;
+        if (depth >= 2) return;
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(d, w, &root, &parent, &children, &count) == 0) return;
+        for (unsigned i = 0; i < count; ++i) self(self, children[i], depth + 1);
+        if (children) XFree(children);
+    };
+    walk(walk, DefaultRootWindow(d), 0);
+    return out;
 }
 
 void XDesktop::Start(const Options& o) {

@@ -110,6 +110,8 @@ public:
     // on the output. The desktop does it itself as it stops; a rig calls it
     // earlier when the screen is about to change (a program it ends).
     void KeepScreenOfFailure();
+    // The server's windows, their map state and place, as text.
+    std::string WindowTree();
 
 private:
     std::string keptFor_;

@@ -6,6 +6,7 @@
 #undef Expose
 
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -582,7 +583,15 @@ void SdlBackend::SetCursorPicture(const gfx2d::SurfaceView& picture, Point hotSp
 void SdlBackend::Present(const Composition& frame) {
     auto it = natives_.find(frame.topLevel);
     if (it == natives_.end() || !it->second.window || context_ == nullptr) return;
-    if (SDL_GL_MakeCurrent(it->second.window, context_) != 0) return;
+    if (SDL_GL_MakeCurrent(it->second.window, context_) != 0) {
+        // A frame that cannot be drawn leaves the window as it was: said once
+        // a window, so that a screen that stays dark can be told from one
+        // that was never drawn.
+        if (!it->second.drawFailed)
+            std::fprintf(stderr, "window: cannot draw window %u: %s\n", frame.topLevel, SDL_GetError());
+        it->second.drawFailed = true;
+        return;
+    }
     for (WindowId gone : pendingForget_) compositor_->Forget(gone);
     pendingForget_.clear();
     compositor_->Compose(frame);

@@ -65,6 +65,7 @@ public:
 private:
     struct Native : NativeState {
         SDL_Window* window = nullptr;
+        bool drawFailed = false;  // reported once
     };
     SDL_Window* MakeWindow(WindowId id, const Rect& r, WindowKind kind);
     WindowId IdOf(uint32_t sdlWindowId) const;

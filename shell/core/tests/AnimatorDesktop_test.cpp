@@ -39,10 +39,6 @@ protected:
 
 TEST_F(AnimatorDesktop, TheViewFillsTheScreenWhileTheSongPlaysAndEscapeBringsTheSceneBack) {
     KV_SKIP_UNLESS_RUNNING(run);
-    // In about one run of four the view stays full screen after Escape,
-    // though it is the active window by then: until that is found, the
-    // test would fail at random.
-    GTEST_SKIP() << "Escape at the full-screen view is not always taken";
     fs::create_directories(run.Data() / "Mix");
     ASSERT_TRUE(WriteToneSong(ProgramDesktop::ProgramFolder(), run.Data() / "Mix" / "start.mix", kLongSongBars));
     ASSERT_TRUE(run.Start()) << "MAIN did not show";
