@@ -198,6 +198,12 @@ bool ProgramProcess::WaitEnd(std::chrono::milliseconds timeout) {
 
 int ProgramProcess::ExitCode() const { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
 
+std::string ProgramProcess::EndText() const {
+    if (!ended) return "the program runs";
+    if (WIFSIGNALED(status)) return "the program was ended by signal " + std::to_string(WTERMSIG(status));
+    return "the program ended with status " + std::to_string(ExitCode());
+}
+
 SkinPlaces::SkinPlaces(const fs::path& programFolder, int32_t screenW, int32_t screenH, const fs::path& cacheRoot)
     : folder(programFolder) {
     kv::skin::DatabaseEnvironment env;
@@ -263,6 +269,9 @@ ProgramDesktop::ProgramDesktop(Options options) : options_(std::move(options)) {
 ProgramDesktop::~ProgramDesktop() {
     // The screen while the program still shows it, and its logs.
     if (desk_ && kv::test::CurrentTestFailed()) {
+        // A program the system ended (out of memory, say) leaves a black screen.
+        if (process_ && process_->pid > 0 && process_->WaitEnd(0ms))
+            std::cout << "[ ended   ] " << process_->EndText() << " before the test did" << std::endl;
         desk_->KeepScreenOfFailure();
         if (!home_.empty()) {
             kv::test::KeepFailureText(".output.txt", kv::test::ReadFileText(ProgramOutput(home_)));
@@ -365,8 +374,11 @@ std::optional<kv::window::FrameCount> ProgramDesktop::Frames() const {
 
 std::string ProgramDesktop::FramesText() const {
     const std::optional<kv::window::FrameCount> f = Frames();
-    if (!f) return "no frames noted";
-    return std::to_string(f->presented) + " frames presented, " + std::to_string(f->passes) + " passes";
+    // The notes stay as the program left them: one that is gone says so.
+    std::string ended;
+    if (process_ && process_->pid > 0 && process_->WaitEnd(0ms)) ended = ", " + process_->EndText();
+    if (!f) return "no frames noted" + ended;
+    return std::to_string(f->presented) + " frames presented, " + std::to_string(f->passes) + " passes" + ended;
 }
 
 namespace {

@@ -94,6 +94,8 @@ struct ProgramProcess {
     // True once it ended within the time.
     bool WaitEnd(std::chrono::milliseconds timeout);
     int ExitCode() const;
+    // How it ended ("... by signal 9"), for a failure's message.
+    std::string EndText() const;
 };
 
 // Where the program's null sound device logs the peak of each 10 ms tick
