@@ -162,6 +162,11 @@ public:
     // The 3D window fills the screen; when it comes back, the receiver (a
     // window handle of the shell's layer) gets the key 0x41.
     virtual int32_t AnimatorFullScreen(int32_t /*width*/, int32_t /*height*/, uint64_t /*receiver*/) { return 0; }
+    // The scene light's ambient and diffuse colours, 0..255 each.
+    virtual int32_t SetAmbientColors(int32_t /*red*/, int32_t /*green*/, int32_t /*blue*/) { return 0; }
+    virtual int32_t SetDiffuseColors(int32_t /*red*/, int32_t /*green*/, int32_t /*blue*/) { return 0; }
+    // Stops the song and empties the animator's tracks.
+    virtual int32_t Clear3D() { return 0; }
     // The archive view in a scene window (handle of the shell's window layer).
     virtual int32_t CreateArchiveView(const std::string& /*constantsFile*/, int32_t /*x*/, int32_t /*y*/,
                                       int32_t /*width*/, int32_t /*height*/, uint64_t /*parent*/) {

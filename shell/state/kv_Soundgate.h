@@ -395,6 +395,16 @@ public:
     int32_t AnimatorFullScreen(int32_t width, int32_t height, uint64_t receiver) override {
         return R_AnimatorFullScreen(width, height, receiver);
     }
+    int32_t R_SetAmbientColors(int32_t red, int32_t green, int32_t blue);
+    int32_t R_SetDiffuseColors(int32_t red, int32_t green, int32_t blue);
+    int32_t R_Clear3D();
+    int32_t SetAmbientColors(int32_t red, int32_t green, int32_t blue) override {
+        return R_SetAmbientColors(red, green, blue);
+    }
+    int32_t SetDiffuseColors(int32_t red, int32_t green, int32_t blue) override {
+        return R_SetDiffuseColors(red, green, blue);
+    }
+    int32_t Clear3D() override { return R_Clear3D(); }
 
     // ---- sample pool and archive view (kv_SoundgatePool.cpp)
     int32_t R_CreateArchiveView(const std::string& constantsFile, int32_t x, int32_t y, int32_t width, int32_t height,
