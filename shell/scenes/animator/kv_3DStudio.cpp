@@ -143,7 +143,8 @@ void kv_3DStudio::SendLight() {
 void kv_3DStudio::GetAnimPresets() {
     const int32_t values[] = {ambient.colour, ambient.intensity, ambient.brightness,
                               light.colour,   light.intensity,   light.brightness};
-    for (size_t k = 0; k < 6; ++k) shell_.engine->SetPersistantValue(kSongSet, kColourKeys[k], std::to_string(values[k]));
+    for (size_t k = 0; k < 6; ++k)
+        shell_.engine->SetPersistantValue(kSongSet, kColourKeys[k], std::to_string(values[k]));
 }
 
 void kv_3DStudio::SetAnimPresets() {

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "shell/scenes/SceneModules.h"
-#include "shell/scenes/animator/kv_Color.h"
 #include "shell/scenes/animator/Receiver.h"
+#include "shell/scenes/animator/kv_Color.h"
 #include "shell/state/ShellState.h"
 
 namespace kv::shell {

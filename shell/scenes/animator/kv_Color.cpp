@@ -61,8 +61,7 @@ std::string kv_Color::ChangeColor(int32_t index, int32_t intensity, int32_t brig
     std::array<int32_t, 3> out{};
     for (size_t k = 0; k < 3; ++k) {
         const int32_t c1 = RoundEven(n * e.step[k] + e.base);
-        const int32_t c2 =
-            b <= 100 ? RoundEven(c1 * (b / 100)) : RoundEven((b - 100) * ((255 - c1) / 100.0) + c1);
+        const int32_t c2 = b <= 100 ? RoundEven(c1 * (b / 100)) : RoundEven((b - 100) * ((255 - c1) / 100.0) + c1);
         out[k] = std::clamp(c2, 0, 255);
     }
     red = out[0];

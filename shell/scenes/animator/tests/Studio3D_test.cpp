@@ -94,8 +94,7 @@ class ItemPool : public SamplePool {
 public:
     ItemPool(SkinEngine& e, SoundBridge& b) : samples(e, b) {
         samples.ObjectList.resize(40);
-        for (size_t i = 0; i < samples.ObjectList.size(); ++i)
-            samples.ObjectList[i].category = static_cast<int16_t>(i);
+        for (size_t i = 0; i < samples.ObjectList.size(); ++i) samples.ObjectList[i].category = static_cast<int16_t>(i);
     }
     allSamples samples;
     allSamples* Samples() override { return &samples; }
@@ -229,9 +228,12 @@ TEST(Studio3D, EachColourScrollerSendsItsLightFromTheTable) {
     };
     // Entry 200 is (200, 55, 40): base 40.
     const Move moves[] = {
-        {"AN_COLOUR01", 200, "Ambient 0,0,0"},     {"AN_INTENSITY01", 100, "Ambient 0,0,0"},
-        {"AN_BRIGHTNESS01", 100, "Ambient 200,55,40"}, {"AN_BRIGHTNESS02", 200, "Diffuse 255,255,255"},
-        {"AN_COLOUR02", 200, "Diffuse 255,255,255"},   {"AN_BRIGHTNESS02", 50, "Diffuse 20,20,20"},
+        {"AN_COLOUR01", 200, "Ambient 0,0,0"},
+        {"AN_INTENSITY01", 100, "Ambient 0,0,0"},
+        {"AN_BRIGHTNESS01", 100, "Ambient 200,55,40"},
+        {"AN_BRIGHTNESS02", 200, "Diffuse 255,255,255"},
+        {"AN_COLOUR02", 200, "Diffuse 255,255,255"},
+        {"AN_BRIGHTNESS02", 50, "Diffuse 20,20,20"},
         {"AN_INTENSITY02", 100, "Diffuse 100,28,20"},
         // A value beyond the scroller's range is held to it.
         {"AN_COLOUR01", 999, "Ambient 255,0,40"},
@@ -247,14 +249,17 @@ TEST(Studio3D, EachColourScrollerSendsItsLightFromTheTable) {
 
 TEST(Studio3D, TheColoursTravelInTheSongAndComeBackThroughTheScrollers) {
     AnimatorRig rig;
-    for (const auto& [name, value] : std::initializer_list<std::pair<const char*, int32_t>>{
-             {"AN_COLOUR01", 200}, {"AN_INTENSITY01", 100}, {"AN_BRIGHTNESS01", 140},
-             {"AN_COLOUR02", 3}, {"AN_INTENSITY02", 60}, {"AN_BRIGHTNESS02", 120}})
+    for (const auto& [name, value] : std::initializer_list<std::pair<const char*, int32_t>>{{"AN_COLOUR01", 200},
+                                                                                            {"AN_INTENSITY01", 100},
+                                                                                            {"AN_BRIGHTNESS01", 140},
+                                                                                            {"AN_COLOUR02", 3},
+                                                                                            {"AN_INTENSITY02", 60},
+                                                                                            {"AN_BRIGHTNESS02", 120}})
         rig.Command(name, value);
     rig.studio->GetAnimPresets();
-    const std::map<std::string, std::string> written = {{"anAmbColour", "200"},  {"anAmbInt", "100"},
-                                                        {"anAmbBright", "140"},  {"anLightColour", "3"},
-                                                        {"anLightInt", "60"},    {"anLightBright", "120"}};
+    const std::map<std::string, std::string> written = {{"anAmbColour", "200"}, {"anAmbInt", "100"},
+                                                        {"anAmbBright", "140"}, {"anLightColour", "3"},
+                                                        {"anLightInt", "60"},   {"anLightBright", "120"}};
     EXPECT_EQ(rig.engine.persisted[kv_3DStudio::kSongSet], written);
 
     // Another run loads that song: each scroller is set (its command runs),
@@ -265,8 +270,7 @@ TEST(Studio3D, TheColoursTravelInTheSongAndComeBackThroughTheScrollers) {
     loaded.studio->SetAnimPresets();
     EXPECT_EQ(loaded.engine.Only({"ScrollerCmd"}),
               (Lines{"ScrollerCmd AN_COLOUR01 200", "ScrollerCmd AN_INTENSITY01 100", "ScrollerCmd AN_BRIGHTNESS01 140",
-                     "ScrollerCmd AN_COLOUR02 3", "ScrollerCmd AN_INTENSITY02 60",
-                     "ScrollerCmd AN_BRIGHTNESS02 120"}));
+                     "ScrollerCmd AN_COLOUR02 3", "ScrollerCmd AN_INTENSITY02 60", "ScrollerCmd AN_BRIGHTNESS02 120"}));
     const Lines sent = loaded.BridgeCalls({"Ambient", "Diffuse"});
     ASSERT_EQ(sent.size(), 8u);
     EXPECT_EQ(sent[6], "Ambient 222,135,126");
@@ -305,7 +309,9 @@ TEST(Studio3D, TheMenuStopsTheSongThenClearsTheAnimationOrOpensTheVideoExport) {
         return first;
     };
     const Entry entries[] = {
-        {"K_RESET_VIDEO", true, with({"Push MA_STOP", "UB UB_MausUhr"}),
+        {"K_RESET_VIDEO",
+         true,
+         with({"Push MA_STOP", "UB UB_MausUhr"}),
          {"Proxy Update3D", "Proxy UpdateArranger", "Clear3D"}},
         {"k_reset_video", false, with({"UB UB_MausUhr"}), {"Proxy Update3D", "Proxy UpdateArranger", "Clear3D"}},
         {"K_EXPORT_AVI", true, with({"Push MA_STOP", "UB UB_MausUhr"}), {"Proxy Update3D", "Proxy UpdateArranger"}},
@@ -320,7 +326,8 @@ TEST(Studio3D, TheMenuStopsTheSongThenClearsTheAnimationOrOpensTheVideoExport) {
         if (exporting) {
             // The scene switch's own steps lie between the hourglass and the end.
             ASSERT_GE(calls.size(), entry.engineCalls.size());
-            EXPECT_EQ(Lines(calls.begin(), calls.begin() + 2), Lines(entry.engineCalls.begin(), entry.engineCalls.begin() + 2));
+            EXPECT_EQ(Lines(calls.begin(), calls.begin() + 2),
+                      Lines(entry.engineCalls.begin(), entry.engineCalls.begin() + 2));
             EXPECT_EQ(Lines(calls.end() - 4, calls.end()), after);
             EXPECT_NE(std::find_if(calls.begin(), calls.end(),
                                    [](const std::string& c) {
@@ -348,10 +355,17 @@ TEST(Studio3D, ADropOnTheWrongZoneOfTheAnimatorTracksWarns) {
         const char* warning;  // nullptr: none
     };
     const Drop drops[] = {
-        {160, 25, "M_NO_BG_DROP"},     {310, 27, "M_NO_BG_DROP"},     {311, 26, nullptr},
-        {360, 28, "M_NO_OBJECT_DROP"}, {311, 32, "M_NO_OBJECT_DROP"}, {310, 30, nullptr},
-        {159, 25, nullptr},            {361, 28, nullptr},            {200, 24, nullptr},
-        {340, 33, nullptr},            {200, 0, nullptr},
+        {160, 25, "M_NO_BG_DROP"},
+        {310, 27, "M_NO_BG_DROP"},
+        {311, 26, nullptr},
+        {360, 28, "M_NO_OBJECT_DROP"},
+        {311, 32, "M_NO_OBJECT_DROP"},
+        {310, 30, nullptr},
+        {159, 25, nullptr},
+        {361, 28, nullptr},
+        {200, 24, nullptr},
+        {340, 33, nullptr},
+        {200, 0, nullptr},
     };
     for (const Drop& d : drops) {
         AnimatorRig rig;
