@@ -467,6 +467,19 @@ public:
     int32_t CompressedAudioExport(const std::string& path, const std::string& codec) override {
         return R_CompressedAudioExport(path, codec);
     }
+    // ---- video export (kv_SoundgateVideo.cpp)
+    int32_t R_SetExportProgress(ExportProgress progress);
+    int32_t R_DoLive3DExport(const std::string& path, double start, double end, int32_t width, int32_t height,
+                             int32_t fps, const std::string& codec);
+    int32_t R_ExportInterleaved(const std::string& path, const std::string& video);
+    int32_t SetExportProgress(ExportProgress progress) override { return R_SetExportProgress(std::move(progress)); }
+    int32_t DoLive3DExport(const std::string& path, double start, double end, int32_t width, int32_t height,
+                           int32_t fps, const std::string& codec) override {
+        return R_DoLive3DExport(path, start, end, width, height, fps, codec);
+    }
+    int32_t ExportInterleaved(const std::string& path, const std::string& video) override {
+        return R_ExportInterleaved(path, video);
+    }
     int32_t SetMasterPitch(double factor) override { return R_SetMasterPitch(factor); }
     int32_t GetMasterVolume(double& left, double& right) override;
     int32_t SetClickedClipVolume(double volume) override { return R_SetClickedClipVolume(volume); }

@@ -6,6 +6,7 @@
 #include "content/skin/scenes/MixerScenes.h"
 #include "content/skin/scenes/RecordingStudioScene.h"
 #include "content/skin/scenes/SampleEditorScenes.h"
+#include "content/skin/scenes/VideoExportScenes.h"
 
 namespace kv::content {
 
@@ -23,7 +24,7 @@ std::vector<Scene> AllScenes() {
             FxVocoderScene(),      FxTimeScene(),        SamplePoolScene(),     MixerScene(),
             MixerEffectsScene(),   MixerBoosterScene(),  DrumMatrixScene(),     DrumPadsScene(),
             HyperGeneratorScene(), BassGeneratorScene(), ChordGeneratorScene(), AnimatorScene(),
-            RecordingStudioScene()};
+            RecordingStudioScene(), VideoExportScene(),   VideoExportAdvancedScene()};
 }
 
 }  // namespace kv::content
