@@ -3,9 +3,7 @@
 
 namespace kv::shell {
 
-int32_t EngineAdapter::List_AddElement(int32_t list, const std::string& text) {
-    return e_.List_AddElement(list, text);
-}
+int32_t EngineAdapter::List_AddElement(int32_t list, const std::string& text) { return e_.List_AddElement(list, text); }
 
 int32_t EngineAdapter::List_DeleteElement(int32_t list, int32_t entry) { return e_.List_DeleteElement(list, entry); }
 

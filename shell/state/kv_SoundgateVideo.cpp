@@ -27,8 +27,8 @@ int32_t kv_Soundgate::R_SetExportProgress(ExportProgress progress) {
                                                  ProgressSlot() ? &ProgressThunk : KvExportProgressProc{nullptr});
 }
 
-int32_t kv_Soundgate::R_DoLive3DExport(const std::string& path, double start, double end, int32_t width,
-                                       int32_t height, int32_t fps, const std::string& codec) {
+int32_t kv_Soundgate::R_DoLive3DExport(const std::string& path, double start, double end, int32_t width, int32_t height,
+                                       int32_t fps, const std::string& codec) {
     // The result counts: a render that could not be started is a failure.
     return Pass<decltype(&::DoLive3DExport)>("DoLive3DExport", int32_t{-1}, width, height, path.c_str(), start, end,
                                              fps, codec.c_str());

@@ -50,8 +50,8 @@ Scene VideoExportAdvancedScene() {
     const char* kinds[] = {"VA_VIDEOEXPORT", "VA_MEDIAEXPORT"};
     int32_t left = 24;
     for (const char* name : kinds) {
-        Element e = Button(name, {left, 12, 180, 32}, "BUTTON on radio", std::string("T_") + name,
-                           std::string("T_QT_") + name);
+        Element e =
+            Button(name, {left, 12, 180, 32}, "BUTTON on radio", std::string("T_") + name, std::string("T_QT_") + name);
         e.radioGroup = "VA_SCENEGROUP";
         el.push_back(std::move(e));
         left += 192;
@@ -83,8 +83,8 @@ Scene VideoExportAdvancedScene() {
         el.push_back(TextEdit(r.field, {r.left + 104, 188, 72, 28}, false));
     }
     el.push_back(g::Caption("VA_AUDIO_TEXT", {488, 228, 200, 28}, "T_VA_AUDIO_TEXT"));
-    el.push_back(Button("VA_AUDIOCHECKBOX", {692, 228, 72, 28}, "BUTTON onoff", "T_VA_AUDIOCHECKBOX",
-                        "T_QT_VA_AUDIOCHECKBOX"));
+    el.push_back(
+        Button("VA_AUDIOCHECKBOX", {692, 228, 72, 28}, "BUTTON onoff", "T_VA_AUDIOCHECKBOX", "T_QT_VA_AUDIOCHECKBOX"));
     // In their place for a profile: the profile sets them.
     Element note = g::Caption("VA_INVISIBLE", {488, 188, 560, 68}, "T_VA_INVISIBLE");
     note.state = "invisible";

@@ -168,7 +168,8 @@ kv_VideoExport::Outcome kv_VideoExport::RenderMedia(std::string& result) {
     // Without a picture there is nothing to encode.
     if (rendered != 0 || !Written(video)) return Outcome::Failed;
     Phase(0.6, 0.75);
-    if (b.ExportInterleaved(joined, video) != 0 || !Written(joined)) return Cancelled() ? Outcome::Cancelled : Outcome::Failed;
+    if (b.ExportInterleaved(joined, video) != 0 || !Written(joined))
+        return Cancelled() ? Outcome::Cancelled : Outcome::Failed;
     if (Cancelled()) return Outcome::Cancelled;
     if (!encoder_) return Outcome::Failed;
     std::string input = joined, output = TempFolder() + kEncodeTemp, profile = profileName;

@@ -93,9 +93,8 @@ std::string kv_VideoExport::TempFolder() const {
 }
 
 std::string kv_VideoExport::InfoText() const {
-    return widthText_ + ": " + std::to_string(userWidth) + " PX\r\n" + heightText_ + ": " +
-           std::to_string(userHeight) + " PX\r\n" + framesText_ + ": " + std::to_string(userFPS) + " FPS\r\n" +
-           colourText_ + ": 24 BIT";
+    return widthText_ + ": " + std::to_string(userWidth) + " PX\r\n" + heightText_ + ": " + std::to_string(userHeight) +
+           " PX\r\n" + framesText_ + ": " + std::to_string(userFPS) + " FPS\r\n" + colourText_ + ": 24 BIT";
 }
 
 void kv_VideoExport::ShowInfo() { SetText(Element("VE_TEXT"), InfoText()); }

@@ -27,13 +27,22 @@ bool Listed(const std::string& name) {
 int32_t RoundEven(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
 
 // The scene elements whose commands are taken and do nothing.
-constexpr const char* kPlaces[] = {"VE_BACKGROUND",      "VE_INFO_TEXT",            "VA_INVISIBLE",
-                                   "VA_BACKGROUND",      "VA_KOMPRESSOR_TEXT",      "VA_CODEC_PROFILE_TEXT01",
-                                   "VA_SCENEGROUP",      "VA_CODEC_PROFILE_TEXT02", "VA_CODEC_PROFILE_TEXT03",
-                                   "VA_WIDTH_TEXT",      "VA_HEIGHT_TEXT",          "VA_FRAMERATE_TEXT",
-                                   "VA_AUDIO_TEXT",      "VE_PATH_TEXT"};
+constexpr const char* kPlaces[] = {"VE_BACKGROUND",
+                                   "VE_INFO_TEXT",
+                                   "VA_INVISIBLE",
+                                   "VA_BACKGROUND",
+                                   "VA_KOMPRESSOR_TEXT",
+                                   "VA_CODEC_PROFILE_TEXT01",
+                                   "VA_SCENEGROUP",
+                                   "VA_CODEC_PROFILE_TEXT02",
+                                   "VA_CODEC_PROFILE_TEXT03",
+                                   "VA_WIDTH_TEXT",
+                                   "VA_HEIGHT_TEXT",
+                                   "VA_FRAMERATE_TEXT",
+                                   "VA_AUDIO_TEXT",
+                                   "VE_PATH_TEXT"};
 // The AVI settings, shown only for an AVI export.
-constexpr const char* kAviFields[] = {"VA_WIDTH",      "VA_HEIGHT",         "VA_FRAMERATE",  "VA_WIDTH_TEXT",
+constexpr const char* kAviFields[] = {"VA_WIDTH",       "VA_HEIGHT",         "VA_FRAMERATE",  "VA_WIDTH_TEXT",
                                       "VA_HEIGHT_TEXT", "VA_FRAMERATE_TEXT", "VA_AUDIO_TEXT", "VA_AUDIOCHECKBOX"};
 
 }  // namespace

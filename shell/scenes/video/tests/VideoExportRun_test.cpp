@@ -30,9 +30,8 @@ Lines FilesIn(const fs::path& folder) {
 TEST(VideoExportRun, AnAviWithSoundIsRenderedJoinedAndPutInPlace) {
     VideoRig rig;
     EXPECT_EQ(rig.Command("VE_START"), 1);
-    EXPECT_EQ(rig.bridge.calls,
-              (Lines{"Pitch 1", "Render videoTemp.avi -1 -1 320x240@12 'Cinepak Compressor'",
-                     "Interleave videoIntTemp.avi videoTemp.avi", "SeekToBar 6", "Pitch 0.75"}));
+    EXPECT_EQ(rig.bridge.calls, (Lines{"Pitch 1", "Render videoTemp.avi -1 -1 320x240@12 'Cinepak Compressor'",
+                                       "Interleave videoIntTemp.avi videoTemp.avi", "SeekToBar 6", "Pitch 0.75"}));
     EXPECT_EQ(Read(rig.video->finalPath), "frames of Cinepak Compressor with sound");
     EXPECT_EQ(FilesIn(rig.videos.Path()), Lines{"start_Video.avi"});
     EXPECT_TRUE(FilesIn(rig.cache.Path()).empty());

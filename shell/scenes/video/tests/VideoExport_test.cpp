@@ -24,12 +24,13 @@ TEST(VideoExport, TheFirstShowingSetsTheDefaultsAndListsTheCompressorsAndVideoPr
     EXPECT_TRUE(v.withAudio);
     EXPECT_EQ(rig.engine.states["VA_AUDIOCHECKBOX"], "active");
     // Only the compressors of the filter, once each (the profiles went).
-    EXPECT_EQ(rig.engine.lists["VA_LIST"], (Lines{"Cinepak Compressor", "MJPEG Compressor", "Video 1 Compressor",
-                                                  "DV Video Encoder", "indeo 5"}));
+    EXPECT_EQ(rig.engine.lists["VA_LIST"],
+              (Lines{"Cinepak Compressor", "MJPEG Compressor", "Video 1 Compressor", "DV Video Encoder", "indeo 5"}));
     // The picture profiles, each name once, in their order.
     EXPECT_EQ(v.profiles, (Lines{"MP4 H.264 + AAC", "WebM VP9 + Opus"}));
-    EXPECT_EQ(v.InfoText(), "V_WIDTH_ADVANCED: 320 PX\r\nV_HEIGHT_ADVANCED: 240 PX\r\nV_FRAMES_ADVANCED: 12 FPS\r\n"
-                            "V_COLOR_ADVANCED: 24 BIT");
+    EXPECT_EQ(v.InfoText(),
+              "V_WIDTH_ADVANCED: 320 PX\r\nV_HEIGHT_ADVANCED: 240 PX\r\nV_FRAMES_ADVANCED: 12 FPS\r\n"
+              "V_COLOR_ADVANCED: 24 BIT");
     EXPECT_NE(v.sceneHwndVE, 0u);
     EXPECT_NE(v.sceneHwndVA, v.sceneHwndVE);
 }
@@ -41,18 +42,18 @@ TEST(VideoExport, TypedValuesAreHeldToTheirRulesWhenTheFieldIsLeft) {
         int32_t kept;
     };
     const Case cases[] = {
-        {"VA_WIDTH", "500", 496},     {"VA_WIDTH", "1000", 640},   {"VA_WIDTH", "100", 160},
-        {"VA_WIDTH", "abc", 320},     {"VA_WIDTH", "", 320},       {"VA_WIDTH", " 328 ", 320},
-        {"VA_HEIGHT", "250", 250},    {"VA_HEIGHT", "600", 480},   {"VA_HEIGHT", "50", 120},
-        {"VA_HEIGHT", "x1", 240},     {"VA_FRAMERATE", "60", 50},  {"VA_FRAMERATE", "0", 1},
-        {"VA_FRAMERATE", "25", 25},   {"VA_FRAMERATE", "-3", 1},   {"VA_FRAMERATE", "ten", 12},
+        {"VA_WIDTH", "500", 496},     {"VA_WIDTH", "1000", 640},    {"VA_WIDTH", "100", 160},
+        {"VA_WIDTH", "abc", 320},     {"VA_WIDTH", "", 320},        {"VA_WIDTH", " 328 ", 320},
+        {"VA_HEIGHT", "250", 250},    {"VA_HEIGHT", "600", 480},    {"VA_HEIGHT", "50", 120},
+        {"VA_HEIGHT", "x1", 240},     {"VA_FRAMERATE", "60", 50},   {"VA_FRAMERATE", "0", 1},
+        {"VA_FRAMERATE", "25", 25},   {"VA_FRAMERATE", "-3", 1},    {"VA_FRAMERATE", "ten", 12},
         {"VA_FRAMERATE", "49.5", 50}, {"VA_FRAMERATE", "48.5", 48},
     };
     for (const Case& c : cases) {
         VideoRig rig;
         rig.Type(c.field, c.typed);
         const std::string f = c.field;
-        const int32_t got = f == "VA_WIDTH" ? rig.video->userWidth
+        const int32_t got = f == "VA_WIDTH"    ? rig.video->userWidth
                             : f == "VA_HEIGHT" ? rig.video->userHeight
                                                : rig.video->userFPS;
         EXPECT_EQ(got, c.kept) << c.field << " '" << c.typed << "'";
@@ -115,8 +116,8 @@ TEST(VideoExport, TheKindChoosesTheListAndTheScrollerStepsOnlyWhenTheListIsLonge
     rig.Command("VA_VIDEOEXPORT");
     EXPECT_FALSE(rig.video->mediaExport);
     EXPECT_EQ(rig.video->scrollStep, 333);
-    const std::pair<int32_t, const char*> scrolls[] = {{1000, "Top VA_LIST 0"}, {334, "Top VA_LIST 2"},
-                                                       {0, "Top VA_LIST 3"}, {500, "Top VA_LIST 2"}};
+    const std::pair<int32_t, const char*> scrolls[] = {
+        {1000, "Top VA_LIST 0"}, {334, "Top VA_LIST 2"}, {0, "Top VA_LIST 3"}, {500, "Top VA_LIST 2"}};
     for (const auto& [value, top] : scrolls) {
         rig.engine.calls.clear();
         rig.Command("VA_LIST_SCROLL_BG", value);
@@ -129,7 +130,8 @@ TEST(VideoExport, ChoosingAnEntrySetsTheCompressorOrTheProfileAndItsDescription)
     rig.engine.selected["VA_LIST"] = 1;
     rig.Command("VA_LIST");
     EXPECT_EQ(rig.video->actualCompressor, "MJPEG Compressor");
-    EXPECT_EQ(rig.engine.Only({"Text VA_CODEC_PROFILE_TEXT02"}).back(), "Text VA_CODEC_PROFILE_TEXT02 'MJPEG Compressor'");
+    EXPECT_EQ(rig.engine.Only({"Text VA_CODEC_PROFILE_TEXT02"}).back(),
+              "Text VA_CODEC_PROFILE_TEXT02 'MJPEG Compressor'");
 
     rig.Command("VA_MEDIAEXPORT");
     rig.Command("VA_LIST");

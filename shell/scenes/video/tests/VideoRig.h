@@ -156,8 +156,13 @@ struct VideoRig {
     Lines encoderLog;
     FakeEncoder* encoder = nullptr;  // owned by the module once made
     FakeProgress progress;
-    Lines compressors = {"Cinepak Compressor", "MJPEG Compressor", "Video 1 Compressor", "DV Video Encoder",
-                         "MPEG-4 v2 Compressor", "FLAC", "indeo 5"};
+    Lines compressors = {"Cinepak Compressor",
+                         "MJPEG Compressor",
+                         "Video 1 Compressor",
+                         "DV Video Encoder",
+                         "MPEG-4 v2 Compressor",
+                         "FLAC",
+                         "indeo 5"};
     std::vector<Profile> profiles = {
         {"MP4 H.264 + AAC", "VIDEO", "H.264 video and AAC sound in MP4", ".mp4"},
         {"MPEG Layer-3", "AUDIO", "MP3 sound", ".mp3"},
