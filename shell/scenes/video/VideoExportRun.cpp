@@ -176,14 +176,25 @@ kv_VideoExport::Outcome kv_VideoExport::RenderMedia(std::string& result) {
     if (!encoder_->ConfigEncoder(input, output, profile)) return Outcome::Failed;
     exportingVideo = true;
     if (progress) progress->SetProzent(0.75);
+    // The encoding runs the main loop between its steps: Cancel, of the
+    // scene or of the progress box, is heard there.
+    encoder_->SetPump(&EncoderPump, this);
     encoder_->EncoderStart();
+    encoder_->SetPump(nullptr, nullptr);
     // Cancel during the encoding cleared the flag.
     const bool aborted = !exportingVideo;
     exportingVideo = false;
     if (aborted || Cancelled()) return Outcome::Cancelled;
-    if (!Written(output)) return Outcome::Failed;
+    if (!encoder_->Finished() || !Written(output)) return Outcome::Failed;
     result = output;
     return Outcome::Done;
+}
+
+bool kv_VideoExport::EncoderPump(void* self) {
+    auto* me = static_cast<kv_VideoExport*>(self);
+    const bool running = me->pump();
+    if (!running && me->progress) me->progress->CancelClick = true;
+    return running && !me->Cancelled() && me->exportingVideo;
 }
 
 void kv_VideoExport::Phase(double start, double end) {

@@ -93,6 +93,7 @@ private:
     bool Cancelled() const;
     // The share of the progress bar the next step fills.
     void Phase(double start, double end);
+    static bool EncoderPump(void* self);
     void RemoveTemporaries();
     void Warn(const char* textKey);
     int32_t Element(const char* name) const;

@@ -42,8 +42,12 @@ bool FakeEncoder::ConfigEncoder(std::string& in, std::string& out, std::string& 
 
 void FakeEncoder::EncoderStart() {
     log.push_back("EncoderStart");
+    aborted_ = finished_ = false;
     if (duringEncoding) duringEncoding();
-    if (!writes) return;
+    // One step between two parts of the work, as the real class does.
+    if (pump_ != nullptr && !pump_(context_)) aborted_ = true;
+    if (!writes || aborted_) return;
+    finished_ = true;
     std::ifstream in(in_, std::ios::binary);
     std::ofstream(out_, std::ios::binary) << "encoded " << in.rdbuf();
 }

@@ -120,10 +120,21 @@ public:
     }
     bool ConfigEncoder(std::string& in, std::string& out, std::string& name) override;
     void EncoderStart() override;
-    void EncoderAbort() override { log.push_back("EncoderAbort"); }
+    void EncoderAbort() override {
+        log.push_back("EncoderAbort");
+        aborted_ = true;
+    }
+    void SetPump(bool (*pump)(void*), void* context) override {
+        pump_ = pump;
+        context_ = context;
+    }
+    bool Finished() const override { return finished_; }
 
 private:
     std::string in_, out_;
+    bool (*pump_)(void*) = nullptr;
+    void* context_ = nullptr;
+    bool aborted_ = false, finished_ = false;
 };
 
 // Runs the idle step at once; Cancel is pressed after the frame the test names.

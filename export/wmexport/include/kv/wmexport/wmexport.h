@@ -22,8 +22,15 @@ public:
     // output's extension becomes the profile's container's. False when the
     // profile is unknown or the files cannot be used.
     virtual bool ConfigEncoder(std::string& inputFile, std::string& outputFile, std::string& profileName) = 0;
-    // Runs the conversion; returns when it has finished or was aborted.
+    // Runs the conversion; returns when it has finished or was aborted. The
+    // pump (see SetPump) runs between its steps, so the caller's buttons,
+    // EncoderAbort among them, are heard meanwhile.
     virtual void EncoderStart() = 0;
+    // What runs between the conversion's steps (null: nothing); false from it
+    // ends the conversion as EncoderAbort does.
+    virtual void SetPump(bool (*pump)(void* context), void* context) = 0;
+    // Whether the last conversion wrote its whole file.
+    virtual bool Finished() const = 0;
     // Ends a running conversion early; nothing when none runs.
     virtual void EncoderAbort() = 0;
 };
