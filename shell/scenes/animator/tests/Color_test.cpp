@@ -101,8 +101,11 @@ TEST(Color, ValuesOutOfTheirRangesAreHeldToTheNearestEnd) {
     const std::vector<uint8_t> bytes = FixtureBytes();
     kv_Color colors;
     colors.SetTable(bytes.data(), bytes.size());
+    struct Values {
+        int32_t index, intensity, brightness;
+    };
     struct Held {
-        ColourCase given, same;
+        Values given, same;
     };
     const Held cases[] = {
         {{300, 100, 100}, {255, 100, 100}},   {{-4, 100, 100}, {0, 100, 100}}, {{5, 250, 100}, {5, 100, 100}},
