@@ -65,7 +65,8 @@ const std::vector<std::int16_t>& SongPcm() {
         std::vector<std::int16_t> s(std::size_t{44100} * 2 * kSongSeconds);
         for (std::size_t i = 0; i < s.size() / 2; ++i) {
             const double t = static_cast<double>(i) / 44100;
-            const double v = 0.3 * std::sin(2 * M_PI * 220 * t) + 0.2 * std::sin(2 * M_PI * 331 * t * (1 + 0.01 * std::sin(t)));
+            const double v =
+                0.3 * std::sin(2 * M_PI * 220 * t) + 0.2 * std::sin(2 * M_PI * 331 * t * (1 + 0.01 * std::sin(t)));
             s[2 * i] = s[2 * i + 1] = static_cast<std::int16_t>(v * 32767);
         }
         return s;
@@ -114,9 +115,10 @@ void BM_EncodeFramesOurs(benchmark::State& state) {
 }
 
 void BM_EncodeFramesFfmpeg(benchmark::State& state) {
-    const std::string command = "ffmpeg -nostdin -v error -y -f rawvideo -pix_fmt bgr24 -s 640x480 -r 25 -stream_loop " +
-                                std::to_string(kRounds - 1) + " -i " + RawFrames().string() + " -c:v " +
-                                Encoder(state) + " " + (Folder() / "ffmpeg.avi").string();
+    const std::string command =
+        "ffmpeg -nostdin -v error -y -f rawvideo -pix_fmt bgr24 -s 640x480 -r 25 -stream_loop " +
+        std::to_string(kRounds - 1) + " -i " + RawFrames().string() + " -c:v " + Encoder(state) + " " +
+        (Folder() / "ffmpeg.avi").string();
     for (auto _ : state)
         if (std::system(command.c_str()) != 0) state.SkipWithError("ffmpeg failed");
     state.SetItemsProcessed(state.iterations() * kFileFrames * kRounds);
