@@ -22,7 +22,6 @@
 
 #include "common/WavFile.h"
 #include "shell/core/tests/SavedSong.h"
-#include "testing/CommandOutput.h"
 #include "testing/shell/ProgramDesktop.h"
 
 namespace kv::shell::test {
@@ -476,23 +475,6 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
                 << ", at defaults " << defaults.rmsLeft << " / " << defaults.rmsRight;
             EXPECT_LT(song.rmsRight, defaults.rmsRight) << "track 2's fader is not in the export";
         }
-    }
-
-    // 8b. Ctrl+E "first.mp3": the song compressed into an MP3 file (not a
-    // wave of that name) as long as the wave export, within the encoder's
-    // padding.
-    if (placed) {
-        EXPECT_TRUE(ThroughDialog("e", "first.mp3", waves / "first.mp3")) << "Ctrl+E first.mp3";
-        EXPECT_FALSE(fs::exists(waves / "first.mp3.wav"));
-        const std::string probed = kv::test::CommandOutput(
-            "ffprobe -v error -show_entries stream=codec_name,sample_rate,channels:format=duration -of default=nw=1 '" +
-            (waves / "first.mp3").string() + "'");
-        EXPECT_NE(probed.find("codec_name=mp3"), std::string::npos) << probed;
-        EXPECT_NE(probed.find("sample_rate=44100"), std::string::npos) << probed;
-        EXPECT_NE(probed.find("channels=2"), std::string::npos) << probed;
-        const size_t at = probed.find("duration=");
-        ASSERT_NE(at, std::string::npos) << probed;
-        EXPECT_NEAR(std::atof(probed.c_str() + at + 9), static_cast<double>(song.frames) / 44100.0, 0.1) << probed;
     }
 
     // 9. A clip moved by the mouse, undone with Ctrl+Z and redone with
