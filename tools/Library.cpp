@@ -9,11 +9,13 @@
 
 #include "kv/settings/UserFolders.h"
 #include "platform/sound/CaptureDevice.h"
+#include "tools/DisplayMode.h"
 #include "tools/Downloader.h"
 #include "tools/MixerInput.h"
 #include "tools/MixerVolume.h"
 #include "tools/Mp3Files.h"
 #include "tools/PackedToWav.h"
+#include "tools/Pictures.h"
 #include "tools/Recorder.h"
 #include "tools/SystemUtilities.h"
 #include "tools/WaveUtilities.h"
@@ -42,6 +44,18 @@ Input& TheInput() {
 kv::tools::Downloader& TheDownloader() {
     static kv::tools::Downloader downloader;
     return downloader;
+}
+
+// The display-mode switch and the pictures live as long as the library.
+kv::tools::DisplayModeSwitch& TheDisplay() {
+    static kv::tools::DisplayBackend backend;
+    static kv::tools::DisplayModeSwitch display(backend);
+    return display;
+}
+
+kv::tools::PictureSlots& ThePictures() {
+    static kv::tools::PictureSlots pictures;
+    return pictures;
 }
 
 kv::tools::Mp3Blocks& TheBlocks() {
@@ -190,4 +204,38 @@ int32_t ADownload(const char* url, const char* target) {
 }
 
 int32_t ADownloadEnde() { return TheDownloader().Finish(); }
+
+int32_t AScreenMode(int32_t width, int32_t height, int32_t bitsPerPixel) {
+    return TheDisplay().ScreenMode(width, height, bitsPerPixel);
+}
+
+int32_t AScreenMode98(int32_t width, int32_t height, int32_t bitsPerPixel) {
+    return TheDisplay().ScreenMode98(width, height, bitsPerPixel);
+}
+
+int32_t AScreenChange(int32_t width, int32_t height, int32_t bitsPerPixel) {
+    return TheDisplay().ScreenChange(width, height, bitsPerPixel);
+}
+
+int32_t AScreenExit() { return TheDisplay().ScreenExit(); }
+
+int32_t ATempPic(int32_t width, int32_t height, int32_t slot) { return ThePictures().TempPic(width, height, slot); }
+
+int32_t ARaw2MemBild(const char* path, int32_t width, int32_t height) {
+    if (path == nullptr) return -1;
+    return ThePictures().Raw2MemBild(path, width, height);
+}
+
+int32_t AStretch() { return ThePictures().Stretch(); }
+
+const uint8_t* ALoadFile(const char* path) { return path == nullptr ? nullptr : ThePictures().LoadFile(path); }
+
+uint8_t* APicturePixels(int32_t handle, int32_t* width, int32_t* height, int32_t* stride) {
+    kv::tools::PictureSlots::Picture* p = ThePictures().Find(handle);
+    if (p == nullptr) return nullptr;
+    if (width != nullptr) *width = p->width;
+    if (height != nullptr) *height = p->height;
+    if (stride != nullptr) *stride = p->stride;
+    return p->pixels.data();
+}
 }

@@ -98,4 +98,33 @@ int32_t ADownload(const char* url, const char* target);
 // Waits for the download: 1 when the target was written (it takes its name
 // only once complete), 0 when it failed or none was started.
 int32_t ADownloadEnde();
+
+// ---- the display mode (the desktop's display is never switched: a mode a
+// screen has counts as set)
+// 0 set; -1 no display object; -2 not initialised; -3 no cooperative level;
+// -4 no such display mode.
+int32_t AScreenMode(int32_t width, int32_t height, int32_t bitsPerPixel);
+int32_t AScreenMode98(int32_t width, int32_t height, int32_t bitsPerPixel);
+// 0 set; 1 no display object was open (AScreenMode ran); -4 otherwise.
+int32_t AScreenChange(int32_t width, int32_t height, int32_t bitsPerPixel);
+// 1 the display object was released; 0 there was none.
+int32_t AScreenExit();
+
+// ---- memory pictures: slots 0 and 1 of 24-bit BGR, bottom-up, rows padded
+// to 4 bytes, two rows taller than asked; reached by opaque handles
+// A light grey picture in the slot: its handle; 0 for a width or height of 0
+// or less (the slot is then only emptied).
+int32_t ATempPic(int32_t width, int32_t height, int32_t slot);
+// Slot 0 from a raw RGB file, its rows from the picture's third row on: its
+// handle; -1 when the file or the picture is missing.
+int32_t ARaw2MemBild(const char* path, int32_t width, int32_t height);
+// Slot 0 scaled into slot 1 (bilinear); the rows written.
+int32_t AStretch();
+// The whole file (12800 zero bytes after it) in the library's buffer, kept
+// until the next load; null when it cannot be read whole or has 44 bytes or
+// fewer.
+const uint8_t* ALoadFile(const char* path);
+// The pixels of a picture by its handle, with its size and row stride; null
+// for a stale or unknown handle.
+uint8_t* APicturePixels(int32_t handle, int32_t* width, int32_t* height, int32_t* stride);
 }

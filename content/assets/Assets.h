@@ -1,6 +1,7 @@
 #pragma once
 // The program's other default files: the metronome click, the tuning tone,
-// the waveform display's bitmap font and the reverb pattern.
+// the waveform display's bitmap font, the reverb pattern and the animator's
+// colour table.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -45,5 +46,10 @@ constexpr const char* kFirstRunSettingsFile = "persist.ini";
 
 // The built-in reverb tables in the pattern file's text form.
 std::string ReverbPattern();
+
+// The animator's colour table: red, green and blue bytes of 256 hues.
+std::string RainbowTable();
+constexpr int kRainbowEntries = 256;
+constexpr const char* kRainbowFile = "regenbogen.raw";
 
 }  // namespace kv::content

@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -277,6 +278,35 @@ TEST(DefaultContent, TwoGeneratorRunsWriteTheSameFiles) {
         ASSERT_TRUE(b.count(name)) << name;
         EXPECT_TRUE(bytes == b.at(name)) << name;
     }
+}
+
+}  // namespace
+}  // namespace kv::content
+
+namespace kv::content {
+namespace {
+
+TEST(ColourTable, TheProgramFolderHoldsTheTableOf256DistinctHues) {
+    std::ifstream in(std::filesystem::path(KV_PROGRAM_DIR) / kRainbowFile, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(bytes, RainbowTable());
+    ASSERT_EQ(bytes.size(), 768u);
+    std::set<std::string> hues;
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+        const auto* c = reinterpret_cast<const unsigned char*>(bytes.data() + i);
+        const int low = std::min({c[0], c[1], c[2]}), high = std::max({c[0], c[1], c[2]});
+        // Every entry a bright colour on a grey above black.
+        EXPECT_EQ(high, 255) << i / 3;
+        EXPECT_GT(low, 20) << i / 3;
+        EXPECT_LT(low, 60) << i / 3;
+        hues.insert(bytes.substr(i, 3));
+    }
+    EXPECT_EQ(hues.size(), 256u);
+    // Red first, green a third of the way round, blue two thirds.
+    auto entry = [&](size_t i) { return std::vector<int>(bytes.begin() + 3 * i, bytes.begin() + 3 * i + 3); };
+    EXPECT_EQ(entry(0)[0] & 0xFF, 255);
+    EXPECT_EQ(entry(85)[1] & 0xFF, 255);
+    EXPECT_EQ(entry(171)[2] & 0xFF, 255);
 }
 
 }  // namespace

@@ -478,6 +478,12 @@ TEST(SkinDialogs, MainDialogsCarryTheirControlsAndTexts) {
     }
     EXPECT_NE(texts.at("D_DISKINFO").find("##freeDiskSpace##"), std::string::npos);
     EXPECT_NE(texts.at("D_FILESIZE").find("##fileSize##"), std::string::npos);
+    // The wave export writes the compressed types its name ends in, the
+    // video export the containers of its profiles: the filters offer them.
+    for (const char* type : {"*.wav", "*.mp3", "*.ogg", "*.flac", "*.opus"})
+        EXPECT_NE(texts.at("D_FILTER_WAV").find(type), std::string::npos) << type;
+    for (const char* type : {"*.avi", "*.mp4", "*.webm", "*.wmv"})
+        EXPECT_NE(texts.at("D_FILTER_AVI").find(type), std::string::npos) << type;
     for (const char* key : {"M_ESC_MIXEXPORT_TITLE", "M_ESC_MIXEXPORT_TEXT", "M_EXPORT_FAILED", "M_HELPFILE_TEXT",
                             "M_QUICKTIPS_TEXT", "M_MIX_UNREADABLE", "M_MIX_DAMAGED", "M_MIX_SAVE_FAILED",
                             "M_HELPFILE_BUTTON", "M_QUICKTIPS_CHECK", "M_CLOSE"})

@@ -82,6 +82,15 @@ public:
     void ComboBox2_SetSelectedIndexSilent(int32_t element, int32_t listIndex) override;
     void ComboBox2_SetText(int32_t element, const std::string& text, const std::string& colour) override;
     std::string ComboBox2_GetItemText(int32_t element, int32_t listIndex) override;
+    // ---- lists (EngineAdapterLists.cpp)
+    int32_t List_AddElement(int32_t list, const std::string& text) override;
+    int32_t List_DeleteElement(int32_t list, int32_t entry) override;
+    std::string List_GetElement(int32_t list, int32_t entry) override;
+    int32_t List_GetListCount(int32_t list) override;
+    int32_t List_GetElementsVisible(int32_t list) override;
+    int32_t List_GetTopElement(int32_t list) override;
+    int32_t List_SetTopElement(int32_t list, int32_t entry) override;
+    int32_t List_GetSelectedIndex(int32_t list) override;
     // ---- arranger scene (EngineAdapterArranger.cpp)
     int32_t PopupScroller_Popup(int32_t element) override;
     int32_t ContextMenu_PopupContextMenu(int32_t element, int32_t contextIndex) override;

@@ -17,6 +17,7 @@
 #include "shell/scenes/pool/kv_SamplePool.h"
 #include "shell/scenes/recording/RecordingHooks.h"
 #include "shell/scenes/recording/kv_RecordingStudio.h"
+#include "shell/scenes/video/kv_VideoExport.h"
 #include "shell/state/ShellState.h"
 
 namespace kv::shell {
@@ -27,7 +28,6 @@ class HyperGeneratorStub final : public HyperGenerator {};
 class BassGeneratorStub final : public BassGenerator {};
 class ChordGeneratorStub final : public ChordGenerator {};
 class VoiceGeneratorStub final : public VoiceGenerator {};
-class VideoExportStub final : public VideoExport {};
 class CdPlayerStub final : public CdPlayer {};
 
 // Every scene object of the run: the modules (stubs where a module is not
@@ -48,6 +48,7 @@ public:
     // The recording studio's slots, filled once the libraries are there.
     RecordingHooks& Recording() { return recordingHooks_; }
     kv_RecordingStudio& GetRecordingStudio() { return recording_; }
+    kv_VideoExport& GetVideoExport() { return video_; }
 
 private:
     SceneOrganizer* organizerRef_ = nullptr;
@@ -63,7 +64,7 @@ private:
     kv_RecordingStudio recording_;
     std::unique_ptr<kv_SamplePool> pool_;
     VoiceGeneratorStub voice_;
-    VideoExportStub video_;
+    kv_VideoExport video_;
     kv_3DStudio studio3D_;
     CdPlayerStub cd_;
     std::unique_ptr<Impressum> impressum_;

@@ -243,7 +243,7 @@ void UniMatrix::DispatchCommand(const std::string& befehl, const std::string& be
     if (p == "RS_") target = m.recordingStudio;
     if (p == "SP_") target = m.samplePool;
     if (p == "VG_") target = m.voiceGenerator;
-    if (p == "VE_") target = m.videoExport;
+    if (p == "VE_" || p == "VA_") target = m.videoExport;
     if (p == "AN_") target = m.studio3D;
     if (p == "PB_") target = m.progress;
     if (target) target->TakeCommand(befehl, befehlvalue, elementName, elementIndex, scrollValue);

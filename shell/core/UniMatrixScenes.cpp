@@ -40,6 +40,7 @@ void UniMatrix::SliderChanged(int32_t element, double x, double y) {
 void UniMatrix::LostFocus(int32_t element) {
     if (SampleEditor* editor = scenes_.Modules().sampleEditor) editor->LostFocus(element);
     if (RecordingStudio* studio = scenes_.Modules().recordingStudio) studio->TakeValues(element);
+    if (VideoExport* video = scenes_.Modules().videoExport) video->TakeValues(element);
 }
 
 // ---- recording studio

@@ -28,6 +28,7 @@
 #include "shell/core/SceneStubs.h"
 #include "shell/core/Startup.h"
 #include "shell/core/UniMatrix.h"
+#include "shell/core/VideoLinks.h"
 #include "shell/scenes/pool/MP3Decode.h"
 #include "shell/scenes/pool/zrkPreview.h"
 #include "shell/state/kv_Soundgate.h"
@@ -249,6 +250,9 @@ int Run() {
     // The progress box runs the main loop's passes while an operation waits on it.
     scenes.Progress().pass = [&uni] { return uni.Pass(); };
     scenes.Progress().sleep = uni.sleep;
+    // The video export renders under the progress box, through the compressor
+    // list and the media export class of their libraries.
+    shell::BindVideoExport(scenes.GetVideoExport(), program.string() + "/", scenes.Progress());
     // Dropped MP3 files are decoded under the progress box.
     shell::MP3Decode mp3Decode(scenes.Progress());
     state.decodeMp3 = [&mp3Decode, &scenes](const std::string& mp3, const std::string& wav) {

@@ -322,6 +322,8 @@ public:
     // ---- the video path the arranger's dialog chooses
     std::string finalPath;
     virtual void CheckFinalPath() {}
+    // A text field of the scenes lost the focus.
+    virtual void TakeValues(int32_t /*element*/) {}
 };
 
 class Studio3D : public SceneModule {

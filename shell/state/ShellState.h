@@ -150,6 +150,9 @@ struct ShellState {
     // Default folders of the mix dialogs, the wave export, decoded MP3
     // imports and the sample import (each with a trailing "/").
     std::string mixFolder, exportFolder, webWavesFolder, importFolder;
+    // The video export's folder (with a trailing "/"): VIDEO in the data
+    // folder, then the folder of the last target.
+    std::string videoFolder;
     // The file name of the last saved mix or exported wave.
     std::string songName = "Start";
     // The help file (the skin's HELPFILE), relative to the program folder.

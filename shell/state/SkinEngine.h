@@ -120,6 +120,16 @@ public:
     virtual void ComboBox2_SetSelectedIndexSilent(int32_t /*element*/, int32_t /*listIndex*/) {}
     virtual void ComboBox2_SetText(int32_t /*element*/, const std::string& /*text*/, const std::string& /*colour*/) {}
     virtual std::string ComboBox2_GetItemText(int32_t /*element*/, int32_t /*listIndex*/) { return {}; }
+    // ---- lists: entries by index from 0
+    virtual int32_t List_AddElement(int32_t /*list*/, const std::string& /*text*/) { return 0; }
+    virtual int32_t List_DeleteElement(int32_t /*list*/, int32_t /*entry*/) { return 0; }
+    virtual std::string List_GetElement(int32_t /*list*/, int32_t /*entry*/) { return {}; }
+    virtual int32_t List_GetListCount(int32_t /*list*/) { return 0; }
+    virtual int32_t List_GetElementsVisible(int32_t /*list*/) { return 0; }
+    virtual int32_t List_GetTopElement(int32_t /*list*/) { return 0; }
+    virtual int32_t List_SetTopElement(int32_t /*list*/, int32_t /*entry*/) { return 0; }
+    // -1 without a selection.
+    virtual int32_t List_GetSelectedIndex(int32_t /*list*/) { return -1; }
     // ---- arranger scene: popups, commanded scrollers, file dialogs, opener
     virtual int32_t PopupScroller_Popup(int32_t /*element*/) { return 0; }
     // A document below the program folder or a web address opened with the

@@ -5,6 +5,7 @@
 // false or empty; a start that failed), so a stand-in writes only what it
 // answers.
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -162,6 +163,11 @@ public:
     // The 3D window fills the screen; when it comes back, the receiver (a
     // window handle of the shell's layer) gets the key 0x41.
     virtual int32_t AnimatorFullScreen(int32_t /*width*/, int32_t /*height*/, uint64_t /*receiver*/) { return 0; }
+    // The scene light's ambient and diffuse colours, 0..255 each.
+    virtual int32_t SetAmbientColors(int32_t /*red*/, int32_t /*green*/, int32_t /*blue*/) { return 0; }
+    virtual int32_t SetDiffuseColors(int32_t /*red*/, int32_t /*green*/, int32_t /*blue*/) { return 0; }
+    // Stops the song and empties the animator's tracks.
+    virtual int32_t Clear3D() { return 0; }
     // The archive view in a scene window (handle of the shell's window layer).
     virtual int32_t CreateArchiveView(const std::string& /*constantsFile*/, int32_t /*x*/, int32_t /*y*/,
                                       int32_t /*width*/, int32_t /*height*/, uint64_t /*parent*/) {
@@ -224,6 +230,22 @@ public:
     // Renders the whole song and compresses it with the audio compressor of
     // that friendly name into path; 0 when written.
     virtual int32_t CompressedAudioExport(const std::string& /*path*/, const std::string& /*codec*/) { return -1; }
+    // ---- video export
+    // Told after each frame of a video export and each step of its
+    // interleaving: done of total; true ends the export after that step.
+    using ExportProgress = std::function<bool(int32_t done, int32_t total)>;
+    virtual int32_t SetExportProgress(ExportProgress /*progress*/) { return 0; }
+    // The animation from start to end (beats; negative: the song's own ends)
+    // rendered offscreen into the AVI file path through the video compressor
+    // of that friendly name (empty: none): 0 written, 3 no such compressor,
+    // anything else failed. The target is replaced only by a complete file.
+    virtual int32_t DoLive3DExport(const std::string& /*path*/, double /*start*/, double /*end*/, int32_t /*width*/,
+                                   int32_t /*height*/, int32_t /*fps*/, const std::string& /*codec*/) {
+        return -1;
+    }
+    // The song's sound joined with the picture of the video file into path:
+    // 0 written, anything else failed.
+    virtual int32_t ExportInterleaved(const std::string& /*path*/, const std::string& /*video*/) { return -1; }
     // The tempo factor (1.0 the base tempo).
     virtual int32_t SetMasterPitch(double /*factor*/) { return 0; }
     // The master levels in percent (0..100).

@@ -395,6 +395,16 @@ public:
     int32_t AnimatorFullScreen(int32_t width, int32_t height, uint64_t receiver) override {
         return R_AnimatorFullScreen(width, height, receiver);
     }
+    int32_t R_SetAmbientColors(int32_t red, int32_t green, int32_t blue);
+    int32_t R_SetDiffuseColors(int32_t red, int32_t green, int32_t blue);
+    int32_t R_Clear3D();
+    int32_t SetAmbientColors(int32_t red, int32_t green, int32_t blue) override {
+        return R_SetAmbientColors(red, green, blue);
+    }
+    int32_t SetDiffuseColors(int32_t red, int32_t green, int32_t blue) override {
+        return R_SetDiffuseColors(red, green, blue);
+    }
+    int32_t Clear3D() override { return R_Clear3D(); }
 
     // ---- sample pool and archive view (kv_SoundgatePool.cpp)
     int32_t R_CreateArchiveView(const std::string& constantsFile, int32_t x, int32_t y, int32_t width, int32_t height,
@@ -456,6 +466,19 @@ public:
     int32_t R_CompressedAudioExport(const std::string& path, const std::string& codec);
     int32_t CompressedAudioExport(const std::string& path, const std::string& codec) override {
         return R_CompressedAudioExport(path, codec);
+    }
+    // ---- video export (kv_SoundgateVideo.cpp)
+    int32_t R_SetExportProgress(ExportProgress progress);
+    int32_t R_DoLive3DExport(const std::string& path, double start, double end, int32_t width, int32_t height,
+                             int32_t fps, const std::string& codec);
+    int32_t R_ExportInterleaved(const std::string& path, const std::string& video);
+    int32_t SetExportProgress(ExportProgress progress) override { return R_SetExportProgress(std::move(progress)); }
+    int32_t DoLive3DExport(const std::string& path, double start, double end, int32_t width, int32_t height,
+                           int32_t fps, const std::string& codec) override {
+        return R_DoLive3DExport(path, start, end, width, height, fps, codec);
+    }
+    int32_t ExportInterleaved(const std::string& path, const std::string& video) override {
+        return R_ExportInterleaved(path, video);
     }
     int32_t SetMasterPitch(double factor) override { return R_SetMasterPitch(factor); }
     int32_t GetMasterVolume(double& left, double& right) override;

@@ -37,4 +37,14 @@ int32_t kv_Soundgate::R_AnimatorFullScreen(int32_t /*width*/, int32_t /*height*/
     return Plain<decltype(&::AnimatorFullScreen)>("AnimatorFullScreen", 640, 480, reinterpret_cast<void*>(receiver));
 }
 
+int32_t kv_Soundgate::R_SetAmbientColors(int32_t red, int32_t green, int32_t blue) {
+    return Plain<decltype(&::SetAmbientColors)>("SetAmbientColors", red, green, blue);
+}
+
+int32_t kv_Soundgate::R_SetDiffuseColors(int32_t red, int32_t green, int32_t blue) {
+    return Plain<decltype(&::SetDiffuseColors)>("SetDiffuseColors", red, green, blue);
+}
+
+int32_t kv_Soundgate::R_Clear3D() { return Plain<decltype(&::Clear3D)>("Clear3D"); }
+
 }  // namespace kv::shell

@@ -65,6 +65,26 @@ struct ToolLibrary : ::testing::Test {
     }
 };
 
+// The display mode and the pictures by name: a handle reaches its pixels
+// until the slot's next picture.
+TEST_F(ToolLibrary, TheDisplayModeAndThePicturesAnswerByName) {
+    EXPECT_EQ(lib.Call<int32_t>("AScreenExit"), 0);
+    EXPECT_EQ(lib.Call<int32_t>("AScreenChange", 640, 480, 16), 1);
+    EXPECT_EQ(lib.Call<int32_t>("AScreenChange", 1024, 768, 16), 0);
+    EXPECT_EQ(lib.Call<int32_t>("AScreenExit"), 1);
+    const int32_t handle = lib.Call<int32_t>("ATempPic", 3, 2, 1);
+    ASSERT_NE(handle, 0);
+    int32_t w = 0, h = 0, stride = 0;
+    const uint8_t* pixels = lib.Call<uint8_t*>("APicturePixels", handle, &w, &h, &stride);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ((std::vector<int32_t>{w, h, stride}), (std::vector<int32_t>{3, 2, 12}));
+    EXPECT_EQ(pixels[0], 0xEE);
+    EXPECT_EQ(lib.Call<int32_t>("ATempPic", 0, 0, 1), 0);
+    EXPECT_EQ(lib.Call<uint8_t*>("APicturePixels", handle, &w, &h, &stride), nullptr);
+    EXPECT_EQ(lib.Call<int32_t>("AStretch"), 0);
+    EXPECT_EQ(lib.Call<int32_t>("ARaw2MemBild", temp.File("none.raw").c_str(), 4, 4), -1);
+}
+
 }  // namespace
 
 TEST_F(ToolLibrary, DecompressWritesMonoAndStereoWaves) {

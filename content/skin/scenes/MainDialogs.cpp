@@ -77,15 +77,19 @@ std::vector<Pair> MainDialogTexts() {
         {"D_TITLE_SAVEMIX", "Save song"},
         {"D_TITLE_SAMPLEIMPORT", "Import samples"},
         {"D_TITLE_SAMPLEIMPORT_FX", "Import a sample into the editor"},
-        {"D_TITLE_WAVEXPORT", "Export song as WAV"},
+        {"D_TITLE_WAVEXPORT", "Export song as WAV, MP3, Ogg Vorbis, FLAC or Opus"},
         {"D_TITLE_AVIEXPORT", "Export video"},
         {"D_TITLE_BMPLOAD", "Background picture"},
         {"D_TITLE_LOADTEXT", "Open speech text"},
         {"D_TITLE_SAVETEXT", "Save speech text"},
         {"D_FILTER_MIX", "Songs (*.mix)|*.mix||"},
         {"D_FILTER_SAMPLES", "Samples (*.wav;*.mp3)|*.wav;*.mp3|Wave files (*.wav)|*.wav|MP3 files (*.mp3)|*.mp3||"},
-        {"D_FILTER_WAV", "Wave files (*.wav)|*.wav||"},
-        {"D_FILTER_AVI", "Video files (*.avi)|*.avi||"},
+        // A name ending in a compressed type exports that type.
+        {"D_FILTER_WAV",
+         "Songs (*.wav;*.mp3;*.ogg;*.flac;*.opus)|*.wav;*.mp3;*.ogg;*.flac;*.opus|Wave files (*.wav)|*.wav|"
+         "MP3 files (*.mp3)|*.mp3|Ogg Vorbis files (*.ogg)|*.ogg|FLAC files (*.flac)|*.flac|Opus files "
+         "(*.opus)|*.opus||"},
+        {"D_FILTER_AVI", "Video files (*.avi;*.mp4;*.webm;*.wmv)|*.avi;*.mp4;*.webm;*.wmv|AVI files (*.avi)|*.avi||"},
         {"D_FILTER_PICTURES", "Pictures (*.bmp;*.jpg;*.png)|*.bmp;*.jpg;*.png||"},
         {"D_FILTER_TEXT", "Text files (*.txt)|*.txt||"},
         {"D_LM_TYPE", "Format:"},

@@ -97,6 +97,38 @@ int AnimatorFullScreen(int w, int h, void* receiver) {
                     std::to_string(reinterpret_cast<std::uintptr_t>(receiver)));
     return 0;
 }
+int SetAmbientColors(int r, int g, int b) {
+    calls.push_back("Ambient " + std::to_string(r) + "," + std::to_string(g) + "," + std::to_string(b));
+    return 0;
+}
+int SetDiffuseColors(int r, int g, int b) {
+    calls.push_back("Diffuse " + std::to_string(r) + "," + std::to_string(g) + "," + std::to_string(b));
+    return 0;
+}
+int Clear3D() {
+    calls.push_back("Clear3D");
+    return 0;
+}
+using ProgressProc = int (*)(int, int);
+ProgressProc exportProgress = nullptr;
+int SetExportProgress(ProgressProc p) {
+    exportProgress = p;
+    calls.push_back(p ? "Progress set" : "Progress cleared");
+    return 0;
+}
+int DoLive3DExport(int w, int h, const char* path, double start, double end, int fps, const char* codec) {
+    calls.push_back("DoLive3DExport " + std::to_string(w) + "x" + std::to_string(h) + " " + path + " " +
+                    std::to_string(int(start)) + " " + std::to_string(int(end)) + " " + std::to_string(fps) + " '" +
+                    codec + "'");
+    // Two frames; the listener's answer after the first ends the render.
+    for (int f = 1; f <= 2; ++f)
+        if (exportProgress && exportProgress(f, 2) != 0) return 0;
+    return 3;
+}
+int ExportInterleaved(const char* path, const char* video) {
+    calls.push_back(std::string("ExportInterleaved ") + path + " " + video);
+    return 1;
+}
 
 // The bridge's exports as far as the tests need them; every other name is a
 // hole. Counts how often each name was looked up.
@@ -118,6 +150,12 @@ struct Table {
         {"Set3DParent", reinterpret_cast<void*>(&Set3DParent)},
         {"Move3DWindow", reinterpret_cast<void*>(&Move3DWindow)},
         {"AnimatorFullScreen", reinterpret_cast<void*>(&AnimatorFullScreen)},
+        {"SetAmbientColors", reinterpret_cast<void*>(&SetAmbientColors)},
+        {"SetDiffuseColors", reinterpret_cast<void*>(&SetDiffuseColors)},
+        {"Clear3D", reinterpret_cast<void*>(&Clear3D)},
+        {"SetExportProgress", reinterpret_cast<void*>(&SetExportProgress)},
+        {"DoLive3DExport", reinterpret_cast<void*>(&DoLive3DExport)},
+        {"ExportInterleaved", reinterpret_cast<void*>(&ExportInterleaved)},
     };
     std::map<std::string, int> lookups;
     LateLibrary::Lookup Lookup() {
@@ -336,6 +374,38 @@ TEST_F(Soundgate, TheAnimatorWindowGoesBackToItsKeptPlaceAndParent) {
     calls.clear();
     EXPECT_EQ(gate.R_AnimatorFullScreen(1024, 768, 5), 0);
     EXPECT_EQ(calls, std::vector<std::string>{"AnimatorFullScreen 640x480 5"});
+}
+
+// The light's colours and the clearing pass through after the start-up only;
+// the renders answer the bridge's result, a missing bridge a failure.
+TEST_F(Soundgate, TheAnimatorsColoursAndTheVideoExportsReachTheBridge) {
+    EXPECT_EQ(gate.R_SetAmbientColors(1, 2, 3), 0);
+    EXPECT_EQ(gate.R_DoLive3DExport("/c/v.avi", -1, -1, 320, 240, 12, "MJPEG Compressor"), -1);
+    EXPECT_EQ(gate.R_ExportInterleaved("/c/i.avi", "/c/v.avi"), -1);
+    EXPECT_TRUE(calls.empty());
+    gate.R_DoSoundgateInit({});
+    calls.clear();
+    gate.R_SetAmbientColors(200, 55, 40);
+    gate.R_SetDiffuseColors(0, 8, 255);
+    gate.R_Clear3D();
+    EXPECT_EQ(calls, (std::vector<std::string>{"Ambient 200,55,40", "Diffuse 0,8,255", "Clear3D"}));
+
+    calls.clear();
+    std::vector<std::string> heard;
+    gate.R_SetExportProgress([&heard](int32_t done, int32_t total) {
+        heard.push_back(std::to_string(done) + "/" + std::to_string(total));
+        return done == 1;
+    });
+    // The listener's "cancel" after the first frame ends the render there.
+    EXPECT_EQ(gate.R_DoLive3DExport("/c/v.avi", -1, -1, 320, 240, 12, "MJPEG Compressor"), 0);
+    EXPECT_EQ(heard, std::vector<std::string>{"1/2"});
+    gate.R_SetExportProgress(nullptr);
+    EXPECT_EQ(gate.R_DoLive3DExport("/c/v.avi", 0, 16, 640, 480, 25, ""), 3);
+    EXPECT_EQ(gate.R_ExportInterleaved("/c/i.avi", "/c/v.avi"), 1);
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"Progress set", "DoLive3DExport 320x240 /c/v.avi -1 -1 12 'MJPEG Compressor'",
+                                        "Progress cleared", "DoLive3DExport 640x480 /c/v.avi 0 16 25 ''",
+                                        "ExportInterleaved /c/i.avi /c/v.avi"}));
 }
 
 }  // namespace

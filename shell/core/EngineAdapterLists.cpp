@@ -1,0 +1,22 @@
+// The engine calls of the lists (the video export's compressors and profiles).
+#include "shell/core/EngineAdapter.h"
+
+namespace kv::shell {
+
+int32_t EngineAdapter::List_AddElement(int32_t list, const std::string& text) { return e_.List_AddElement(list, text); }
+
+int32_t EngineAdapter::List_DeleteElement(int32_t list, int32_t entry) { return e_.List_DeleteElement(list, entry); }
+
+std::string EngineAdapter::List_GetElement(int32_t list, int32_t entry) { return e_.List_GetElement(list, entry); }
+
+int32_t EngineAdapter::List_GetListCount(int32_t list) { return e_.List_GetListCount(list); }
+
+int32_t EngineAdapter::List_GetElementsVisible(int32_t list) { return e_.List_GetElementsVisible(list); }
+
+int32_t EngineAdapter::List_GetTopElement(int32_t list) { return e_.List_GetTopElement(list); }
+
+int32_t EngineAdapter::List_SetTopElement(int32_t list, int32_t entry) { return e_.List_SetTopElement(list, entry); }
+
+int32_t EngineAdapter::List_GetSelectedIndex(int32_t list) { return e_.List_GetSelectedIndex(list); }
+
+}  // namespace kv::shell
