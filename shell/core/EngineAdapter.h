@@ -123,6 +123,19 @@ private:
 public:
     uint32_t MsUntilDue() override;
 
+    // ---- list elements and the text field's selection (EngineAdapterList.cpp)
+    void List_AddElement(int32_t element, const std::string& text) override;
+    void List_DeleteElement(int32_t element, int32_t listIndex) override;
+    int32_t List_GetSelectedIndex(int32_t element) override;
+    void List_SetSelectedIndex(int32_t element, int32_t listIndex) override;
+    void List_SetSelectedIndexSilent(int32_t element, int32_t listIndex) override;
+    int32_t List_GetElementsVisible(int32_t element) override;
+    int32_t List_GetListCount(int32_t element) override;
+    int32_t List_GetTopElement(int32_t element) override;
+    void List_SetTopElement(int32_t element, int32_t listIndex) override;
+    std::string List_GetElement(int32_t element, int32_t listIndex) override;
+    std::string TextEdit_GetSelectedText(int32_t element) override;
+
     // ---- generator grids and rulers (EngineAdapterSongState.cpp)
     void SetDrumMatrixElement(int32_t element, int32_t x, int32_t y, int32_t state) override;
     void PlayMe(int32_t element, double t, double barWidth) override;

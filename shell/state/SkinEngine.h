@@ -164,6 +164,21 @@ public:
     // One knob (from 1) of a two-axis slider to (x, y) of its value ranges.
     virtual void TimeAndTune_SetValues(int32_t /*element*/, double /*x*/, double /*y*/, int32_t /*knob*/) {}
 
+    // ---- list elements (entry indices from 0) and the text field's selection
+    virtual void List_AddElement(int32_t /*element*/, const std::string& /*text*/) {}
+    virtual void List_DeleteElement(int32_t /*element*/, int32_t /*listIndex*/) {}
+    virtual int32_t List_GetSelectedIndex(int32_t /*element*/) { return 0; }
+    // Selects the entry and reports the list's command, as a click does.
+    virtual void List_SetSelectedIndex(int32_t /*element*/, int32_t /*listIndex*/) {}
+    virtual void List_SetSelectedIndexSilent(int32_t /*element*/, int32_t /*listIndex*/) {}
+    virtual int32_t List_GetElementsVisible(int32_t /*element*/) { return 0; }
+    virtual int32_t List_GetListCount(int32_t /*element*/) { return 0; }
+    virtual int32_t List_GetTopElement(int32_t /*element*/) { return 0; }
+    virtual void List_SetTopElement(int32_t /*element*/, int32_t /*listIndex*/) {}
+    virtual std::string List_GetElement(int32_t /*element*/, int32_t /*listIndex*/) { return {}; }
+    // The selected part of a text field ("" when nothing is selected).
+    virtual std::string TextEdit_GetSelectedText(int32_t /*element*/) { return {}; }
+
     // ---- idle passes
     // Milliseconds until the engine's pass has work that input would not
     // bring (0: something runs now; kNothingDue: nothing at all).
