@@ -13,6 +13,7 @@ SceneObjects::SceneObjects(ShellState& shell)
       chord_(shell, organizerRef_, modules_),
       recording_(shell, organizerRef_, modules_, recordingHooks_, recordingHooks_),
       pool_(std::make_unique<kv_SamplePool>(shell, organizerRef_, modules_)),
+      voice_(shell, organizerRef_, modules_, voiceHooks_),
       studio3D_(shell, organizerRef_, modules_),
       impressum_(std::make_unique<Impressum>(shell)) {
     // The drum pads and the mixer start on their first sub-scenes.

@@ -17,6 +17,7 @@
 #include "shell/scenes/pool/kv_SamplePool.h"
 #include "shell/scenes/recording/RecordingHooks.h"
 #include "shell/scenes/recording/kv_RecordingStudio.h"
+#include "shell/scenes/voice/kV_VoiceGenerator.h"
 #include "shell/state/ShellState.h"
 
 namespace kv::shell {
@@ -26,7 +27,6 @@ class DrumMatrixStub final : public DrumMatrix {};
 class HyperGeneratorStub final : public HyperGenerator {};
 class BassGeneratorStub final : public BassGenerator {};
 class ChordGeneratorStub final : public ChordGenerator {};
-class VoiceGeneratorStub final : public VoiceGenerator {};
 class VideoExportStub final : public VideoExport {};
 class CdPlayerStub final : public CdPlayer {};
 
@@ -48,6 +48,8 @@ public:
     // The recording studio's slots, filled once the libraries are there.
     RecordingHooks& Recording() { return recordingHooks_; }
     kv_RecordingStudio& GetRecordingStudio() { return recording_; }
+    // The voice generator's speech engine and wave doubling, filled by the program.
+    VoiceHooks& Voice() { return voiceHooks_; }
 
 private:
     SceneOrganizer* organizerRef_ = nullptr;
@@ -62,7 +64,8 @@ private:
     RecordingHooks recordingHooks_;
     kv_RecordingStudio recording_;
     std::unique_ptr<kv_SamplePool> pool_;
-    VoiceGeneratorStub voice_;
+    VoiceHooks voiceHooks_;
+    kV_VoiceGenerator voice_;
     VideoExportStub video_;
     kv_3DStudio studio3D_;
     CdPlayerStub cd_;

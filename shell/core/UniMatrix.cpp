@@ -203,6 +203,7 @@ bool UniMatrix::Pass() {
     GeneratorPass();
     EditorPass();
     RecordingPass();
+    VoicePass();
     shell_.engine->MainLoop();
     return !shell_.quit;
 }
@@ -269,6 +270,8 @@ void UniMatrix::HandleShortcutKey(int32_t keyCode, int32_t shift) {
     if (EditorKey(keyCode, shift)) return;
     if (RecordingStudio* studio = scenes_.Modules().recordingStudio)
         if (studio->StudioShortcut(keyCode, shift)) return;
+    if (VoiceGenerator* voice = scenes_.Modules().voiceGenerator)
+        if (voice->VoiceShortcut(keyCode, shift)) return;
     if (HandleArrangerShortcut(keyCode, shift)) return;
     if (!shell_.messageShown) {
         if (PoolKey(keyCode)) return;

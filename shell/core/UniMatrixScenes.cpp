@@ -49,6 +49,10 @@ void UniMatrix::RecordingPass() {
     if (studio && (studio->rec || studio->playing)) studio->OnTimer();
 }
 
+void UniMatrix::VoicePass() {
+    if (VoiceGenerator* voice = scenes_.Modules().voiceGenerator) voice->SpeechPass();
+}
+
 bool UniMatrix::EditorKey(int32_t keyCode, int32_t shift) {
     SampleEditor* editor = scenes_.Modules().sampleEditor;
     return editor && editor->EditorShortcut(keyCode, shift);

@@ -314,6 +314,12 @@ public:
     virtual bool SaveSpeachToFile(const std::string& /*path*/) { return false; }
     // ---- song state: the voice settings written into set 2 at exit
     virtual void GetVGPresetsGlobal() {}
+    // The answer to the question whether a new voice sample replaces the file of its name.
+    virtual void ReplaceVoice_Answer(int32_t /*answer*/) {}
+    // Ctrl+S while the scene shows; true when the key was taken.
+    virtual bool VoiceShortcut(int32_t /*keyCode*/, int32_t /*shift*/) { return false; }
+    // Each main-loop pass: the end of the speech output is handed on.
+    virtual void SpeechPass() {}
 };
 
 class VideoExport : public SceneModule {
