@@ -11,6 +11,7 @@
 #include "content/skin/scenes/MixerScenes.h"
 #include "content/skin/scenes/RecordingStudioScene.h"
 #include "content/skin/scenes/SampleEditorScenes.h"
+#include "content/skin/scenes/VoiceGeneratorScene.h"
 
 namespace kv::content {
 
@@ -157,6 +158,7 @@ std::vector<Pair> EnglishTexts() {
     for (Pair& p : GeneratorTexts()) t.push_back(std::move(p));
     for (Pair& p : AnimatorTexts()) t.push_back(std::move(p));
     for (Pair& p : RecordingStudioTexts()) t.push_back(std::move(p));
+    for (Pair& p : VoiceGeneratorTexts()) t.push_back(std::move(p));
     for (Pair& p : SampleEditorTexts()) t.push_back(std::move(p));
     // The bar ruler's cells show their bar numbers from the start (the song
     // view starts at bar 1); the program rewrites them as the view scrolls.

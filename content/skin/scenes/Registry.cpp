@@ -6,6 +6,7 @@
 #include "content/skin/scenes/MixerScenes.h"
 #include "content/skin/scenes/RecordingStudioScene.h"
 #include "content/skin/scenes/SampleEditorScenes.h"
+#include "content/skin/scenes/VoiceGeneratorScene.h"
 
 namespace kv::content {
 
@@ -18,12 +19,14 @@ Scene SamplePoolScene();
 std::vector<Scene> AllScenes() {
     // A scene lies above the scenes listed before it: the sample editor's
     // lie below the pool, which opens over them.
-    return {MainScene(),           DialogBoxScene(),     ImpressumScene(),      ProgressBoxScene(),
-            FxBoxScene(),          FxEqScene(),          FxPowerSweepScene(),   FxEchoScene(),
-            FxVocoderScene(),      FxTimeScene(),        SamplePoolScene(),     MixerScene(),
-            MixerEffectsScene(),   MixerBoosterScene(),  DrumMatrixScene(),     DrumPadsScene(),
-            HyperGeneratorScene(), BassGeneratorScene(), ChordGeneratorScene(), AnimatorScene(),
-            RecordingStudioScene()};
+    return {MainScene(),           DialogBoxScene(),      ImpressumScene(),
+            ProgressBoxScene(),    FxBoxScene(),          FxEqScene(),
+            FxPowerSweepScene(),   FxEchoScene(),         FxVocoderScene(),
+            FxTimeScene(),         SamplePoolScene(),     MixerScene(),
+            MixerEffectsScene(),   MixerBoosterScene(),   DrumMatrixScene(),
+            DrumPadsScene(),       HyperGeneratorScene(), BassGeneratorScene(),
+            ChordGeneratorScene(), AnimatorScene(),       RecordingStudioScene(),
+            VoiceGeneratorScene()};
 }
 
 }  // namespace kv::content
