@@ -47,6 +47,7 @@ void UniMatrix::LostFocus(int32_t element) {
 void UniMatrix::RecordingPass() {
     RecordingStudio* studio = scenes_.Modules().recordingStudio;
     if (studio && (studio->rec || studio->playing)) studio->OnTimer();
+    if (studio) studio->CdPass();
 }
 
 void UniMatrix::VoicePass() {

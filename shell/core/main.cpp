@@ -226,6 +226,7 @@ int Run() {
     // The recording studio records through the tools library and keeps its
     // takes in the sample database and on their tracks.
     shell::BindRecording(scenes.Recording(), tool, state, bridge, scenes.GetRecordingStudio());
+    shell::BindCdRecording(scenes.Recording(), [&scenes] { return scenes.CdDrive(); });
     // The voice generator speaks through espeak-ng and doubles its rendering
     // to 44100 Hz with the mix tools.
     scenes.Voice().makeEngine = [] { return speech::CreateEspeakEngine(); };

@@ -279,6 +279,10 @@ public:
     virtual bool StudioShortcut(int32_t /*keyCode*/, int32_t /*shift*/) { return false; }
     // The mouse button went up: a held track step ends.
     bool repeat = false;
+    // Each main-loop pass: the CD title list's refill and the playing track's position.
+    virtual void CdPass() {}
+    // The mouse button went up: a held wind ends and playback goes on.
+    virtual void CdMouseUp() {}
 };
 
 class SamplePool : public SampleNamer {
