@@ -14,7 +14,14 @@ namespace kv::content {
 namespace g = generators;
 
 namespace {
+// An element the studio hides or shows by its mode; hidden at the start.
+Element Hideable(Element e) {
+    e.subtyp += " invisible";
+    return e;
+}
+
 Element Hidden(Element e) {
+    e = Hideable(std::move(e));
     e.state = "invisible";
     return e;
 }
@@ -55,10 +62,12 @@ Scene RecordingStudioScene() {
     auto& el = s.elements;
     el.push_back(Surface("RS_BACKGROUND", {0, 0, g::kWindow.width, g::kWindow.height}, Look::Panel));
     // The input: the microphone (the CD input beside it, hidden).
-    Element mic = g::Control("RS_RECORDING_ON", 8, 120, "BUTTON radio", "T_RS_RECORDING_ON", "T_QT_RS_RECORDING_ON");
+    Element mic = g::Control("RS_RECORDING_ON", 8, 120, "BUTTON on radio", "T_RS_RECORDING_ON", "T_QT_RS_RECORDING_ON");
     mic.radioGroup = "RS_RECORDINGGROUP";
+    // The group follows its members from the one lit at the start.
+    mic.state = "active";
     el.push_back(std::move(mic));
-    Element cd = g::Control("RS_GRABBING_ON", 136, 120, "BUTTON radio", "T_RS_GRABBING_ON", "T_QT_RS_GRABBING_ON");
+    Element cd = g::Control("RS_GRABBING_ON", 136, 120, "BUTTON on radio", "T_RS_GRABBING_ON", "T_QT_RS_GRABBING_ON");
     cd.radioGroup = "RS_RECORDINGGROUP";
     el.push_back(std::move(cd));
     // The group that puts out the input lit before; it follows its members.
@@ -67,14 +76,15 @@ Scene RecordingStudioScene() {
     group.subtyp = "RADIOGROUP";
     group.specials = {{"member01", "RS_RECORDING_ON"}, {"member02", "RS_GRABBING_ON"}};
     el.push_back(std::move(group));
-    el.push_back(g::Control("RS_COUNTIN", 272, 110, "BUTTON onoff", "T_RS_COUNTIN", "T_QT_RS_COUNTIN"));
-    el.push_back(g::Control("RS_METRO", 390, 110, "BUTTON onoff", "T_RS_METRO", "T_QT_RS_METRO"));
-    el.push_back(g::Control("RS_PLAYBACK", 508, 130, "BUTTON onoff", "T_RS_PLAYBACK", "T_QT_RS_PLAYBACK"));
+    // The microphone's switches and the track keys give way to the CD's keys in CD mode.
+    el.push_back(Hideable(g::Control("RS_COUNTIN", 272, 110, "BUTTON onoff", "T_RS_COUNTIN", "T_QT_RS_COUNTIN")));
+    el.push_back(Hideable(g::Control("RS_METRO", 390, 110, "BUTTON onoff", "T_RS_METRO", "T_QT_RS_METRO")));
+    el.push_back(Hideable(g::Control("RS_PLAYBACK", 508, 130, "BUTTON onoff", "T_RS_PLAYBACK", "T_QT_RS_PLAYBACK")));
     // The record track: its number (or "off") and the keys that step it.
     el.push_back(g::Caption("RS_TRACKLABEL", {660, g::kControlsTop, 60, g::kControlsHeight}, "T_TRACK"));
     el.push_back(RecordTrackField({724, g::kControlsTop, 56, g::kControlsHeight}));
-    el.push_back(g::Control("RS_UP", 784, 32, "BUTTON push", "T_RS_UP", "T_QT_RS_UP"));
-    el.push_back(g::Control("RS_DOWN", 820, 32, "BUTTON push", "T_RS_DOWN", "T_QT_RS_DOWN"));
+    el.push_back(Hideable(g::Control("RS_UP", 784, 32, "BUTTON push", "T_RS_UP", "T_QT_RS_UP")));
+    el.push_back(Hideable(g::Control("RS_DOWN", 820, 32, "BUTTON push", "T_RS_DOWN", "T_QT_RS_DOWN")));
     // The transport.
     constexpr int32_t kTop = 64, kKey = 48;
     el.push_back(Button("RS_RECORD", {8, kTop, 96, kKey}, "BUTTON onoff", "T_RS_RECORD", "T_QT_RS_RECORD"));
@@ -100,7 +110,9 @@ Scene RecordingStudioScene() {
     }
     el.push_back(
         Hidden(Scroller("RS_PROGRESSBAR", {8, 524, 440, 16}, "SCROLLER jump", 0, 1000, "T_QT_RS_PROGRESSBAR")));
-    el.push_back(Hidden(ListBox("RS_TITELLIST", {460, 480, 300, 120}, false)));
+    Element titles = ListBox("RS_TITELLIST", {460, 480, 300, 120}, false);
+    titles.state = "invisible";
+    el.push_back(std::move(titles));
     el.push_back(Hidden(Scroller("RS_GRABBING_SCROLL", {762, 480, 14, 120}, "SCROLLER jump", 0, 1000, "")));
     g::RequireAll(s);
     return s;

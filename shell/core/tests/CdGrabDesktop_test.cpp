@@ -26,8 +26,7 @@ bool ReadGrab(const fs::path& path, std::vector<std::int16_t>& samples) {
     kv::MappedWav w;
     kv::WavLimits limits;
     limits.maxDataBytes = std::uint64_t{1} << 28;
-    if (w.Open(path.string(), limits) != kv::WavStatus::Ok || w.Frames() == 0 || w.Format().channels != 1)
-        return false;
+    if (w.Open(path.string(), limits) != kv::WavStatus::Ok || w.Frames() == 0 || w.Format().channels != 1) return false;
     samples.resize(size_t(w.Frames()));
     w.Samples().CopyTo(samples.data(), samples.size());
     return true;
@@ -41,7 +40,8 @@ std::vector<std::int16_t> Sounding(const std::vector<std::int16_t>& s) {
             first = std::min(first, i);
             last = i;
         }
-    return first < last ? std::vector<std::int16_t>(s.begin() + long(first), s.begin() + long(last)) : std::vector<std::int16_t>{};
+    return first < last ? std::vector<std::int16_t>(s.begin() + long(first), s.begin() + long(last))
+                        : std::vector<std::int16_t>{};
 }
 
 double Frequency(const std::vector<std::int16_t>& s) {

@@ -92,8 +92,8 @@ TEST_F(VoiceDesktop, ATypedTextIsSpokenAndKeptAsASample) {
     Desk().GetKey("Return");
     const fs::path saved = run.Data() / "RECSAV" / "hello.wav";
     Sample s;
-    ASSERT_TRUE(ProgramDesktop::WaitFor("hello.wav saved", [&] { return ReadSample(saved, s); },
-                                        [&] { return run.Log(); }));
+    ASSERT_TRUE(ProgramDesktop::WaitFor(
+        "hello.wav saved", [&] { return ReadSample(saved, s); }, [&] { return run.Log(); }));
     EXPECT_EQ(s.rate, 44100u);
     const double seconds = double(s.samples.size()) / s.channels / s.rate;
     EXPECT_GE(seconds, 0.5);
