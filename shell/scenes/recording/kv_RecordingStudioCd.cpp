@@ -1,8 +1,10 @@
 // The recording studio's audio CD half: the title list, the transport, the
 // wind keys, the tray and the position bar, and the main loop's follow-up of
 // a playing track.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "shell/scenes/MessageBox.h"
 #include "shell/scenes/SceneOrganizer.h"
