@@ -45,17 +45,25 @@ Rgb Face(State s) {
     return kKey;
 }
 
-void PaintPanel(cairo_t* cr, double w, double h) {
-    VerticalGradient(cr, 0, h, kPanelTop, kPanelBottom);
+// A thin light line at the top edge and a dark one at the bottom give the
+// panel its edge without a texture.
+void PaintPanelRows(cairo_t* cr, double w, double h, double top, double panelHeight);
+
+void PaintPanel(cairo_t* cr, double w, double h) { PaintPanelRows(cr, w, h, 0, h); }
+
+void PaintPanelRows(cairo_t* cr, double w, double h, double top, double panelHeight) {
+    VerticalGradient(cr, -top, panelHeight - top, kPanelTop, kPanelBottom);
     cairo_paint(cr);
-    // A thin light line at the top edge and a dark one at the bottom give the
-    // panel its edge without a texture.
-    SetSource(cr, kEdgeLight);
-    cairo_rectangle(cr, 0, 0, w, 1);
-    cairo_fill(cr);
-    SetSource(cr, kEdgeDark);
-    cairo_rectangle(cr, 0, h - 1, w, 1);
-    cairo_fill(cr);
+    if (top <= 0) {
+        SetSource(cr, kEdgeLight);
+        cairo_rectangle(cr, 0, -top, w, 1);
+        cairo_fill(cr);
+    }
+    if (top + h >= panelHeight) {
+        SetSource(cr, kEdgeDark);
+        cairo_rectangle(cr, 0, panelHeight - top - 1, w, 1);
+        cairo_fill(cr);
+    }
 }
 
 void PaintFrame(cairo_t* cr, double w, double h) {
@@ -281,6 +289,12 @@ Picture Paint(Look look, State state, int32_t width, int32_t height, int32_t pha
     phases = std::max<int32_t>(phases, 1);
     return DrawPicture(width, height,
                        [&](cairo_t* cr) { PaintLook(cr, look, state, width, height, phases, sweep, grid); });
+}
+
+Picture PaintPanelSlice(int32_t width, int32_t height, int32_t top, int32_t panelHeight) {
+    width = std::max<int32_t>(width, 1);
+    height = std::max<int32_t>(height, 1);
+    return DrawPicture(width, height, [&](cairo_t* cr) { PaintPanelRows(cr, width, height, top, panelHeight); });
 }
 
 std::string EncodeBmp(const Picture& p) {

@@ -70,6 +70,11 @@ struct Picture {
 Picture Paint(Look look, State state, int32_t width, int32_t height, int32_t phases = 1, Sweep sweep = {},
               Grid grid = {});
 
+// The rows top .. top + height of a scene background panelHeight high, for
+// the picture a hidden element shows where it lies on the background: the
+// element is then not to be seen.
+Picture PaintPanelSlice(int32_t width, int32_t height, int32_t top, int32_t panelHeight);
+
 // The picture as an uncompressed 24-bit BMP file (bottom-up rows padded to
 // four bytes).
 std::string EncodeBmp(const Picture& p);

@@ -12,6 +12,7 @@
 #include "content/skin/scenes/RecordingStudioScene.h"
 #include "content/skin/scenes/SampleEditorScenes.h"
 #include "content/skin/scenes/VideoExportScenes.h"
+#include "content/skin/scenes/VoiceGeneratorScene.h"
 
 namespace kv::content {
 
@@ -159,6 +160,7 @@ std::vector<Pair> EnglishTexts() {
     for (Pair& p : AnimatorTexts()) t.push_back(std::move(p));
     for (Pair& p : VideoExportTexts()) t.push_back(std::move(p));
     for (Pair& p : RecordingStudioTexts()) t.push_back(std::move(p));
+    for (Pair& p : VoiceGeneratorTexts()) t.push_back(std::move(p));
     for (Pair& p : SampleEditorTexts()) t.push_back(std::move(p));
     // The bar ruler's cells show their bar numbers from the start (the song
     // view starts at bar 1); the program rewrites them as the view scrolls.

@@ -144,9 +144,13 @@ struct BitmapDecl {
     int32_t captionSize;
     Sweep sweep{};
     Grid grid{};
+    // A slice of the scene background from this row on (-1: none), for a
+    // hidden element over it; the background's height.
+    int32_t sliceTop = -1, panelHeight = 0;
     std::string File() const {
         std::string f = std::string(LookName(look)) + "_" + StateSuffix(state) + "_" + std::to_string(width) + "x" +
                         std::to_string(height);
+        if (sliceTop >= 0) f += "_at" + std::to_string(sliceTop) + "of" + std::to_string(panelHeight);
         if (phases > 1) f += "_" + std::to_string(phases);
         if (look == Look::Dial) f += "_" + std::to_string(sweep.start) + "_" + std::to_string(sweep.range);
         if (look == Look::Matrix)
@@ -171,7 +175,22 @@ struct ElementPictures {
     }
 };
 
-ElementPictures PicturesOf(const Element& e) {
+// The scene background a hidden element lies on: the last surface before it
+// that holds it, when that is the scene's panel; null otherwise (a frame or
+// a field shows its own flat face, which the flat hiding picture matches).
+const Element* PanelUnder(const Scene& s, const Element& e) {
+    const Element* under = nullptr;
+    for (const Element& o : s.elements) {
+        if (&o == &e) break;
+        const bool holds = o.rect.left <= e.rect.left && o.rect.top <= e.rect.top &&
+                           o.rect.left + o.rect.width >= e.rect.left + e.rect.width &&
+                           o.rect.top + o.rect.height >= e.rect.top + e.rect.height;
+        if (o.kind == "SURFACEELEMENT" && o.pictures != Pictures::None && holds) under = &o;
+    }
+    return under != nullptr && under->look == Look::Panel ? under : nullptr;
+}
+
+ElementPictures PicturesOf(const Element& e, const Scene& s) {
     ElementPictures p;
     const auto base = [&](const std::string& suffix, Look look, State state, int32_t w, int32_t h, int32_t phases,
                           bool withCaption) {
@@ -260,6 +279,14 @@ ElementPictures PicturesOf(const Element& e) {
             break;
         }
     }
+    // Hidden over the background, the element shows the background's own rows.
+    if (const Element* panel = PanelUnder(s, e))
+        for (auto& [field, b] : p.sources)
+            if (field == "INVISIBLE") {
+                b.look = Look::Panel;
+                b.sliceTop = e.rect.top - panel->rect.top;
+                b.panelHeight = panel->rect.height;
+            }
     return p;
 }
 
@@ -276,7 +303,7 @@ std::string SceneFile(const Scene& s) {
     // Bitmap records first, then the elements grouped by kind.
     o << "  <BITMAP>" << kCrlf;
     for (const Element& e : s.elements) {
-        for (const BitmapDecl& b : PicturesOf(e).All()) {
+        for (const BitmapDecl& b : PicturesOf(e, s).All()) {
             o << "    " << Tag(b.name).Attr("SUBTYP", b.subtyp).Open();
             // A strip of phases leaves its height to the picture: scaled as a
             // whole, a strip's rows would not fall on whole element heights,
@@ -322,7 +349,7 @@ std::string SceneFile(const Scene& s) {
                      .Attr("HEIGHT", e.rect.height)
                      .Empty()
               << kCrlf;
-            const auto pics = PicturesOf(e);
+            const auto pics = PicturesOf(e, s);
             if (!pics.sources.empty()) {
                 Tag source("SOURCE");
                 for (const auto& [field, b] : pics.sources) source.Attr(field, b.name);
@@ -512,13 +539,16 @@ bool WriteSkin(const fs::path& folder, const std::vector<Scene>& scenes, const s
                 if (!put(pics / MaskFileName(s), EncodeBmp(m))) return false;
             }
             for (const Element& e : s.elements) {
-                for (const BitmapDecl& b : PicturesOf(e).All()) {
+                for (const BitmapDecl& b : PicturesOf(e, s).All()) {
                     const std::string file = b.File();
                     if (!drawn.insert(file).second) continue;
                     const int32_t phases = std::max(1, b.phases);
                     const Picture p =
-                        Paint(b.look, b.state, Scaled(b.width, level.factor),
-                              phases * Scaled(b.height / phases, level.factor), b.phases, b.sweep, b.grid);
+                        b.sliceTop >= 0
+                            ? PaintPanelSlice(Scaled(b.width, level.factor), Scaled(b.height, level.factor),
+                                              Scaled(b.sliceTop, level.factor), Scaled(b.panelHeight, level.factor))
+                            : Paint(b.look, b.state, Scaled(b.width, level.factor),
+                                    phases * Scaled(b.height / phases, level.factor), b.phases, b.sweep, b.grid);
                     if (!put(pics / file, EncodeBmp(p))) return false;
                 }
             }

@@ -91,6 +91,9 @@ public:
     int32_t List_GetTopElement(int32_t list) override;
     int32_t List_SetTopElement(int32_t list, int32_t entry) override;
     int32_t List_GetSelectedIndex(int32_t list) override;
+    void List_SetSelectedIndex(int32_t list, int32_t entry) override;
+    void List_SetSelectedIndexSilent(int32_t list, int32_t entry) override;
+    std::string TextEdit_GetSelectedText(int32_t element) override;
     // ---- arranger scene (EngineAdapterArranger.cpp)
     int32_t PopupScroller_Popup(int32_t element) override;
     int32_t ContextMenu_PopupContextMenu(int32_t element, int32_t contextIndex) override;

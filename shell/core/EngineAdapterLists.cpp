@@ -1,4 +1,4 @@
-// The engine calls of the lists (the video export's compressors and profiles).
+// The engine calls of list elements and of a text field's selection.
 #include "shell/core/EngineAdapter.h"
 
 namespace kv::shell {
@@ -18,5 +18,13 @@ int32_t EngineAdapter::List_GetTopElement(int32_t list) { return e_.List_GetTopE
 int32_t EngineAdapter::List_SetTopElement(int32_t list, int32_t entry) { return e_.List_SetTopElement(list, entry); }
 
 int32_t EngineAdapter::List_GetSelectedIndex(int32_t list) { return e_.List_GetSelectedIndex(list); }
+
+void EngineAdapter::List_SetSelectedIndex(int32_t list, int32_t entry) { e_.List_SetSelectedIndex(list, entry); }
+
+void EngineAdapter::List_SetSelectedIndexSilent(int32_t list, int32_t entry) {
+    e_.List_SetSelectedIndexSilent(list, entry);
+}
+
+std::string EngineAdapter::TextEdit_GetSelectedText(int32_t element) { return e_.TextEdit_GetSelectedText(element); }
 
 }  // namespace kv::shell

@@ -13,6 +13,7 @@ SceneObjects::SceneObjects(ShellState& shell)
       chord_(shell, organizerRef_, modules_),
       recording_(shell, organizerRef_, modules_, recordingHooks_, recordingHooks_),
       pool_(std::make_unique<kv_SamplePool>(shell, organizerRef_, modules_)),
+      voice_(shell, organizerRef_, modules_, voiceHooks_),
       video_(shell, organizerRef_, modules_),
       studio3D_(shell, organizerRef_, modules_),
       impressum_(std::make_unique<Impressum>(shell)) {
@@ -33,7 +34,8 @@ SceneObjects::SceneObjects(ShellState& shell)
     modules_.voiceGenerator = &voice_;
     modules_.videoExport = &video_;
     modules_.studio3D = &studio3D_;
-    modules_.cdPlayer = &cd_;
+    modules_.cdPlayer = &recording_.CdAnswers();
+    recording_.UseCdDrive([this]() -> CdControl* { return CdDrive(); });
     modules_.impressum = impressum_.get();
     organizer_ = std::make_unique<SceneOrganizer>(shell, modules_);
     message_ = std::make_unique<MessageBox>(shell, modules_, *organizer_);
@@ -43,6 +45,11 @@ SceneObjects::SceneObjects(ShellState& shell)
     progress_ = std::make_unique<ProgressForm>(shell, *organizer_);
     modules_.progress = progress_.get();
     arranger_->Attach(modules_, organizer_.get());
+}
+
+CdDriveControl* SceneObjects::CdDrive() {
+    if (!cdDrive_) cdDrive_ = std::make_unique<CdDriveControl>();
+    return cdDrive_.get();
 }
 
 std::vector<SceneModule*> SceneObjects::All() const {

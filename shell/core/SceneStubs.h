@@ -15,9 +15,11 @@
 #include "shell/scenes/generators/kv_DrumPads.h"
 #include "shell/scenes/mixer/kv_Mixer.h"
 #include "shell/scenes/pool/kv_SamplePool.h"
+#include "shell/scenes/recording/CdDriveControl.h"
 #include "shell/scenes/recording/RecordingHooks.h"
 #include "shell/scenes/recording/kv_RecordingStudio.h"
 #include "shell/scenes/video/kv_VideoExport.h"
+#include "shell/scenes/voice/kV_VoiceGenerator.h"
 #include "shell/state/ShellState.h"
 
 namespace kv::shell {
@@ -27,8 +29,6 @@ class DrumMatrixStub final : public DrumMatrix {};
 class HyperGeneratorStub final : public HyperGenerator {};
 class BassGeneratorStub final : public BassGenerator {};
 class ChordGeneratorStub final : public ChordGenerator {};
-class VoiceGeneratorStub final : public VoiceGenerator {};
-class CdPlayerStub final : public CdPlayer {};
 
 // Every scene object of the run: the modules (stubs where a module is not
 // written yet), the organizer, the message box and the credits.
@@ -49,6 +49,10 @@ public:
     RecordingHooks& Recording() { return recordingHooks_; }
     kv_RecordingStudio& GetRecordingStudio() { return recording_; }
     kv_VideoExport& GetVideoExport() { return video_; }
+    // The voice generator's speech engine and wave doubling, filled by the program.
+    VoiceHooks& Voice() { return voiceHooks_; }
+    // The program's CD drive, made on first use (the studio's CD mode).
+    CdDriveControl* CdDrive();
 
 private:
     SceneOrganizer* organizerRef_ = nullptr;
@@ -63,10 +67,11 @@ private:
     RecordingHooks recordingHooks_;
     kv_RecordingStudio recording_;
     std::unique_ptr<kv_SamplePool> pool_;
-    VoiceGeneratorStub voice_;
+    std::unique_ptr<CdDriveControl> cdDrive_;
+    VoiceHooks voiceHooks_;
+    kV_VoiceGenerator voice_;
     kv_VideoExport video_;
     kv_3DStudio studio3D_;
-    CdPlayerStub cd_;
     std::unique_ptr<Impressum> impressum_;
     SceneModules modules_;
     std::unique_ptr<SceneOrganizer> organizer_;

@@ -203,6 +203,7 @@ bool UniMatrix::Pass() {
     GeneratorPass();
     EditorPass();
     RecordingPass();
+    VoicePass();
     shell_.engine->MainLoop();
     return !shell_.quit;
 }
@@ -269,6 +270,8 @@ void UniMatrix::HandleShortcutKey(int32_t keyCode, int32_t shift) {
     if (EditorKey(keyCode, shift)) return;
     if (RecordingStudio* studio = scenes_.Modules().recordingStudio)
         if (studio->StudioShortcut(keyCode, shift)) return;
+    if (VoiceGenerator* voice = scenes_.Modules().voiceGenerator)
+        if (voice->VoiceShortcut(keyCode, shift)) return;
     if (HandleArrangerShortcut(keyCode, shift)) return;
     if (!shell_.messageShown) {
         if (PoolKey(keyCode)) return;
@@ -307,7 +310,11 @@ void UniMatrix::HandleShortcutKey(int32_t keyCode, int32_t shift) {
 
 void UniMatrix::HandleMouseUp() {
     MixerMouseUp();
-    if (RecordingStudio* studio = scenes_.Modules().recordingStudio) studio->repeat = false;
+    shell_.mouseDown = false;
+    if (RecordingStudio* studio = scenes_.Modules().recordingStudio) {
+        studio->repeat = false;
+        studio->CdMouseUp();
+    }
     // A pad struck by its name label sounds until the button is let go.
     const SceneModules m = scenes_.Modules();
     if (m.drumMatrix && m.drumPads && m.drumMatrix->padActive >= 1)
@@ -324,6 +331,15 @@ void UniMatrix::HandleMouseUp() {
 
 void UniMatrix::AskEndProgram() {
     SkinEngine& e = *shell_.engine;
+    // What plays stops before the question.
+    const SceneModules m = scenes_.Modules();
+    if (RecordingStudio* studio = m.recordingStudio) {
+        studio->fillList = false;
+        if (studio->rec) e.PushButton(e.ElementIndex("RS_STOP"));
+        if (studio->playing) e.PushButton(e.ElementIndex("RS_STOP"));
+        if (studio->grabPlay) e.PushButton(e.ElementIndex("RS_GRABBING_STOP"));
+    }
+    if (m.voiceGenerator && m.voiceGenerator->isSpeaking) e.PushButton(e.ElementIndex("VG_STOP"));
     MessageBox& box = scenes_.Message();
     box.answerTo = MessageBox::kEndProgram;
     box.ShowMessage(e.Text("M_TITLE"), e.Text("M_ENDPROGRAM"), e.Text("M_YES"), e.Text("M_NO"));

@@ -167,6 +167,8 @@ public:
     void EditorPass();
     // The recording studio collects its input and follows its player while a take runs.
     void RecordingPass();
+    // The voice generator hears of the end of its speech output.
+    void VoicePass();
     void SliderChanged(int32_t element, double x, double y);
     void LostFocus(int32_t element);
     bool EditorKey(int32_t keyCode, int32_t shift);

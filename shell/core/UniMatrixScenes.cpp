@@ -48,6 +48,11 @@ void UniMatrix::LostFocus(int32_t element) {
 void UniMatrix::RecordingPass() {
     RecordingStudio* studio = scenes_.Modules().recordingStudio;
     if (studio && (studio->rec || studio->playing)) studio->OnTimer();
+    if (studio) studio->CdPass();
+}
+
+void UniMatrix::VoicePass() {
+    if (VoiceGenerator* voice = scenes_.Modules().voiceGenerator) voice->SpeechPass();
 }
 
 bool UniMatrix::EditorKey(int32_t keyCode, int32_t shift) {

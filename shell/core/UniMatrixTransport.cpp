@@ -258,6 +258,7 @@ void UniMatrix::AudioSeekToBar(double bar, bool upDate) {
 }
 
 void UniMatrix::HandleMouseDown(int32_t x, int32_t y, const std::string& scene) {
+    shell_.mouseDown = true;
     rulerPress_ = {};
     // A file dialog over the scene takes the mouse: no ruler drag under it.
     if (shell_.dialogOpen || !shell_.rulers.OnRuler(scene, x, y)) return;

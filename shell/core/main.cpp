@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "kv/settings/UserFolders.h"
+#include "platform/speech/SpeechEngine.h"
 #include "platform/window/FontLibrary.h"
 #include "platform/window/SdlBackend.h"
 #include "platform/window/WindowLayer.h"
@@ -226,6 +227,14 @@ int Run() {
     // The recording studio records through the tools library and keeps its
     // takes in the sample database and on their tracks.
     shell::BindRecording(scenes.Recording(), tool, state, bridge, scenes.GetRecordingStudio());
+    shell::BindCdRecording(scenes.Recording(), [&scenes] { return scenes.CdDrive(); });
+    // The voice generator speaks through espeak-ng and doubles its rendering
+    // to 44100 Hz with the mix tools.
+    scenes.Voice().makeEngine = [] { return speech::CreateEspeakEngine(); };
+    scenes.Voice().convert22KTo44K = [&mixpack](const std::string& from, const std::string& to) {
+        const auto fn = mixpack.Bind<int32_t (*)(const char*, const char*)>("fnConvert22KTo44K");
+        return fn && fn(from.c_str(), to.c_str()) != 0;
+    };
     // The import dialogs insert into the sample database and listen through
     // preview players of their own.
     arrangerTools.insertSample = [&scenes](const std::string& path, bool refresh, const std::string& displayName) {

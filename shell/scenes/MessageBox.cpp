@@ -106,12 +106,12 @@ void MessageBox::CloseBox() {
 }
 
 bool MessageBox::HasReceiver(int32_t code) {
-    return (code >= 1 && code <= 9) || code == 11 || code == 15 || code == 16 || (code >= 19 && code <= kReplaceTake);
+    return (code >= 1 && code <= 9) || code == 11 || code == 15 || code == 16 || (code >= 19 && code <= kReplaceVoice);
 }
 
 bool MessageBox::TakesAnswer2(int32_t code) {
     return code == 9 || code == 11 || code == 15 || code == 20 || code == 21 || code == kSaveOverwrite ||
-           code == kReplaceTake;
+           code == kReplaceTake || code == kReplaceVoice;
 }
 
 void MessageBox::Answer(int32_t code, int32_t a) {
@@ -173,6 +173,9 @@ void MessageBox::Answer(int32_t code, int32_t a) {
             break;
         case kReplaceTake:
             if (m_.recordingStudio) m_.recordingStudio->ReplaceTake_Answer(a);
+            break;
+        case kReplaceVoice:
+            if (m_.voiceGenerator) m_.voiceGenerator->ReplaceVoice_Answer(a);
             break;
         default:
             break;

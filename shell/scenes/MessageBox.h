@@ -21,6 +21,7 @@ public:
     static constexpr int32_t kKillMixOnQuit = 20;
     static constexpr int32_t kSaveOverwrite = 23;
     static constexpr int32_t kReplaceTake = 24;
+    static constexpr int32_t kReplaceVoice = 25;
 
     MessageBox(ShellState& shell, SceneModules modules, SceneOrganizer& organizer);
 

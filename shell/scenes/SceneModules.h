@@ -279,6 +279,10 @@ public:
     virtual bool StudioShortcut(int32_t /*keyCode*/, int32_t /*shift*/) { return false; }
     // The mouse button went up: a held track step ends.
     bool repeat = false;
+    // Each main-loop pass: the CD title list's refill and the playing track's position.
+    virtual void CdPass() {}
+    // The mouse button went up: a held wind ends and playback goes on.
+    virtual void CdMouseUp() {}
 };
 
 class SamplePool : public SampleNamer {
@@ -314,6 +318,12 @@ public:
     virtual bool SaveSpeachToFile(const std::string& /*path*/) { return false; }
     // ---- song state: the voice settings written into set 2 at exit
     virtual void GetVGPresetsGlobal() {}
+    // The answer to the question whether a new voice sample replaces the file of its name.
+    virtual void ReplaceVoice_Answer(int32_t /*answer*/) {}
+    // Ctrl+S while the scene shows; true when the key was taken.
+    virtual bool VoiceShortcut(int32_t /*keyCode*/, int32_t /*shift*/) { return false; }
+    // Each main-loop pass: the end of the speech output is handed on.
+    virtual void SpeechPass() {}
 };
 
 class VideoExport : public SceneModule {

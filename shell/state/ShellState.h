@@ -50,6 +50,8 @@ struct ShellState {
 
     // ---- flags
     bool messageShown = false;
+    // A mouse button is down (set on a press anywhere, cleared on release).
+    bool mouseDown = false;
     bool creditsShown = false;
     bool softScrollDone = false;
     bool animatorFullScreen = false;

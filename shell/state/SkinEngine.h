@@ -130,6 +130,11 @@ public:
     virtual int32_t List_SetTopElement(int32_t /*list*/, int32_t /*entry*/) { return 0; }
     // -1 without a selection.
     virtual int32_t List_GetSelectedIndex(int32_t /*list*/) { return -1; }
+    // Selects the entry and reports the list's command, as a click does.
+    virtual void List_SetSelectedIndex(int32_t /*list*/, int32_t /*entry*/) {}
+    virtual void List_SetSelectedIndexSilent(int32_t /*list*/, int32_t /*entry*/) {}
+    // The selected part of a text field ("" when nothing is selected).
+    virtual std::string TextEdit_GetSelectedText(int32_t /*element*/) { return {}; }
     // ---- arranger scene: popups, commanded scrollers, file dialogs, opener
     virtual int32_t PopupScroller_Popup(int32_t /*element*/) { return 0; }
     // A document below the program folder or a web address opened with the

@@ -190,6 +190,7 @@ public:
         char value[32];
         std::snprintf(value, sizeof value, "%g", v);
         Log("ScrollerCmd " + NameOf(e) + " " + value);
+        scrollerValues[NameOf(e)] = v;
         if (onScroller) onScroller(NameOf(e));
     }
     int32_t PopupScroller_Popup(int32_t e) override {
@@ -255,6 +256,59 @@ public:
         Log("PlayMe " + NameOf(e) + line);
     }
     void StopMe(int32_t e) override { Log("StopMe " + NameOf(e)); }
+
+    // The last value a commanded scroller change set, by element name.
+    std::map<std::string, double> scrollerValues;
+
+    // ---- list elements by name (entries, selected and top entry, lines
+    // shown) and the selected part of text fields
+    struct ListState {
+        std::vector<std::string> entries;
+        int32_t selected = 0, top = 0, visible = 4;
+    };
+    std::map<std::string, ListState> lists;
+    std::map<std::string, std::string> selections;
+    // Called after a commanded selection (the list's name), as the engine
+    // reports the list's command.
+    std::function<void(const std::string&)> onList;
+    int32_t List_AddElement(int32_t e, const std::string& text) override {
+        if (e != 0) lists[NameOf(e)].entries.push_back(text);
+        return e != 0 ? 1 : 0;
+    }
+    int32_t List_DeleteElement(int32_t e, int32_t i) override {
+        if (e == 0) return 0;
+        auto& entries = lists[NameOf(e)].entries;
+        if (i < 0 || static_cast<size_t>(i) >= entries.size()) return 0;
+        entries.erase(entries.begin() + i);
+        return 1;
+    }
+    int32_t List_GetSelectedIndex(int32_t e) override { return e == 0 ? 0 : lists[NameOf(e)].selected; }
+    void List_SetSelectedIndex(int32_t e, int32_t i) override {
+        if (e == 0) return;
+        Log("ListSelect " + NameOf(e) + " " + std::to_string(i));
+        lists[NameOf(e)].selected = i;
+        if (onList) onList(NameOf(e));
+    }
+    void List_SetSelectedIndexSilent(int32_t e, int32_t i) override {
+        if (e != 0) lists[NameOf(e)].selected = i;
+    }
+    int32_t List_GetElementsVisible(int32_t e) override { return e == 0 ? 0 : lists[NameOf(e)].visible; }
+    int32_t List_GetListCount(int32_t e) override {
+        return e == 0 ? 0 : static_cast<int32_t>(lists[NameOf(e)].entries.size());
+    }
+    int32_t List_GetTopElement(int32_t e) override { return e == 0 ? 0 : lists[NameOf(e)].top; }
+    int32_t List_SetTopElement(int32_t e, int32_t i) override {
+        if (e == 0) return 0;
+        Log("ListTop " + NameOf(e) + " " + std::to_string(i));
+        lists[NameOf(e)].top = i;
+        return 1;
+    }
+    std::string List_GetElement(int32_t e, int32_t i) override {
+        if (e == 0) return {};
+        const auto& entries = lists[NameOf(e)].entries;
+        return i >= 0 && static_cast<size_t>(i) < entries.size() ? entries[static_cast<size_t>(i)] : std::string();
+    }
+    std::string TextEdit_GetSelectedText(int32_t e) override { return e == 0 ? std::string() : selections[NameOf(e)]; }
 };
 
 class RecordingBridge : public SoundBridge {

@@ -7,6 +7,7 @@
 #include "content/skin/scenes/RecordingStudioScene.h"
 #include "content/skin/scenes/SampleEditorScenes.h"
 #include "content/skin/scenes/VideoExportScenes.h"
+#include "content/skin/scenes/VoiceGeneratorScene.h"
 
 namespace kv::content {
 
@@ -41,7 +42,8 @@ std::vector<Scene> AllScenes() {
             AnimatorScene(),
             RecordingStudioScene(),
             VideoExportScene(),
-            VideoExportAdvancedScene()};
+            VideoExportAdvancedScene(),
+            VoiceGeneratorScene()};
 }
 
 }  // namespace kv::content

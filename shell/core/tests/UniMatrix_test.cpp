@@ -295,6 +295,26 @@ TEST(UniMatrix, EndProgramQuestionAndAnswers) {
     }
 }
 
+TEST(UniMatrix, WhatPlaysStopsBeforeTheEndQuestion) {
+    struct Studio : RecordingStudio {
+    } studio;
+    struct Voice : VoiceGenerator {
+    } voice;
+    ShellRig rig;
+    rig.Start();
+    SceneModules& m = rig.scenes->ModuleSlots();
+    m.recordingStudio = &studio;
+    m.voiceGenerator = &voice;
+    studio.rec = studio.grabPlay = studio.fillList = true;
+    voice.isSpeaking = true;
+    rig.engine.calls.clear();
+    rig.engine.onPush("MA_CLOSE");
+    const std::vector<std::string> stops = rig.engine.Only({"Push RS_", "Push VG_", "Text DB_LABEL2"});
+    EXPECT_EQ(stops, (std::vector<std::string>{"Push RS_STOP", "Push RS_GRABBING_STOP", "Push VG_STOP",
+                                               "Text DB_LABEL2 'M_ENDPROGRAM'"}));
+    EXPECT_FALSE(studio.fillList);
+}
+
 // The start sets the mixer's controls to their first values, and the skin
 // reports a commanded control as the user's click on it; the song shown until
 // the first pass loads the last one has no changes all the same. A key read

@@ -184,6 +184,7 @@ int32_t kv_Arranger::TakeCommand(const std::string& commandName, const std::stri
         {&A::EFFECTBAY_I, "FXBOX"},
         {&A::RECORDINGSTUDIO_I, "RECORDINGSTUDIO"},
         {&A::ANIMATOR_I, "ANIMATOR"},
+        {&A::VOICEGENERATOR_I, "VOICEGENERATOR"},
         {&A::HYPERGENERATOR_I, "HYPERGENERATOR"},
         {&A::GROOVEGENERATOR_I, "GrooveGenerator"},
         {&A::CHORDGENERATOR_I, "CHORDGENERATOR"},
@@ -215,13 +216,6 @@ int32_t kv_Arranger::TakeCommand(const std::string& commandName, const std::stri
         // The mixer's key is lit while the mixer shows, and only then.
         if (MIXER_I != 0) e.SetButtonStateSilent(MIXER_I, SameName(scene, "MIXER") ? "active" : "passive", true);
         lastSceneButton = button;
-        return 1;
-    }
-    if (is(VOICEGENERATOR_I)) {
-        // The voice generator's scene is not part of this program yet: the
-        // button only gives the scene buttons back their states.
-        e.SetButtonStateSilent(VOICEGENERATOR_I, "passive", true);
-        e.SetButtonStateSilent(lastSceneButton, "active", true);
         return 1;
     }
     if (is(SAMPLEPOOL_I) || is(IMPRESSUM_I)) {

@@ -87,6 +87,16 @@ void kv_RecordingStudio::FirstInit() {
     PLAYTIME_I = e.ElementIndex("RS_PLAYTIME");
     waveGraph_ = e.ElementIndex("RS_WAVEGRAPH");
     recordingGroup_ = e.ElementIndex("RS_RECORDINGGROUP");
+    grabbingOn_ = e.ElementIndex("RS_GRABBING_ON");
+    GRABBING_PLAY_I = e.ElementIndex("RS_GRABBING_PLAY");
+    GRABBING_PAUSE_I = e.ElementIndex("RS_GRABBING_PAUSE");
+    GRABBING_STOP_I = e.ElementIndex("RS_GRABBING_STOP");
+    reverseI_ = e.ElementIndex("RS_GRABBING_REVERSE");
+    forwardI_ = e.ElementIndex("RS_GRABBING_FORWARD");
+    ejectI_ = e.ElementIndex("RS_GRABBING_EJECT");
+    GRABBING_SCROLL_I = e.ElementIndex("RS_GRABBING_SCROLL");
+    PROGRESSBAR_I = e.ElementIndex("RS_PROGRESSBAR");
+    TITELLIST_I = e.ElementIndex("RS_TITELLIST");
 }
 
 void kv_RecordingStudio::SecondInit() {
@@ -195,22 +205,27 @@ int32_t kv_RecordingStudio::TakeCommand(const std::string& befehl, const std::st
     }
     if (elementIndex == volume_) {
         const int32_t level = Round(scrollValue * 65534.0 / 1000.0);
-        tools_.MixerInput(level, 1);
-        inputLevels_[0] = scrollValue;
+        // The CD line's level is the gain of the CD's sound on its way to the recorder.
+        tools_.MixerInput(level, inputMode_ == 1 ? 3 : 1);
+        inputLevels_[inputMode_ == 1 ? 1 : 0] = scrollValue;
         return 1;
     }
     if (elementIndex == pegel_ || elementIndex == background_ || elementIndex == RECORDTRACK_I ||
         elementIndex == PLAYTIME_I || elementIndex == waveGraph_ || elementIndex == recordingGroup_)
         return 1;
-    return 0;
+    return CdCommand(elementIndex, scrollValue);
 }
 
 void kv_RecordingStudio::MicrophoneMode() {
     SkinEngine& e = *shell_.engine;
     fillList = false;
+    noCd_ = false;
     inputMode_ = 0;
     tools_.SelectInput(0);
     e.SetScrollerValue(volume_, inputLevels_[0]);
+    grabbing = false;
+    SetCdKeysVisible(false);
+    ClearTitleList(false);
     for (int32_t el : {countIn_, METRO_I, playback_, up_, down_}) e.SetElementVisible(el, true);
     if (countInOn_) e.SetButtonStateSilent(countIn_, "active", true);
     if (isClicky) e.SetButtonStateSilent(METRO_I, "active", true);
@@ -334,6 +349,7 @@ void kv_RecordingStudio::OrganizeContextMenu(const std::string& key) {
     SkinEngine& e = *shell_.engine;
     if (rec) e.PushButton(STOP_I);
     if (playing) e.PushButton(STOP_I);
+    if (grabPlay) e.PushButton(GRABBING_STOP_I);
     e.UniversalBefehl("UB_MausUhr");
     if (SameName(key, "K_SAVE_REC")) {
         AskSampleName();

@@ -7,12 +7,14 @@
 // count-in, metronome and song playback switches sit beside the transport.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "shell/scenes/SceneModules.h"
 #include "shell/scenes/recording/RecordingServices.h"
 #include "shell/scenes/recording/kv_WavPlayer.h"
+#include "shell/scenes/recording/kv_cdPlayer.h"
 #include "shell/state/ShellState.h"
 
 namespace kv::sound {
@@ -52,6 +54,30 @@ public:
     void DLS005_DeleteSample_Answer(int32_t answer) override;
     void ReplaceTake_Answer(int32_t answer) override;
 
+    // ---- the audio CD (kv_RecordingStudioCd.cpp)
+    // The drive the CD player drives, asked for on first use (null: none).
+    void UseCdDrive(std::function<CdControl*()> drive) { cdDrive_ = std::move(drive); }
+    // The program's one CD player, made on first use; null without a drive.
+    kv_cdPlayer* GetCdPlayer();
+    // The module the message box hands the insert-CD answer to.
+    CdPlayer& CdAnswers() { return cdAnswers_; }
+    void FillTitleList();
+    void ClearTitleList(bool reset);
+    void SeekCDPosition(int32_t perMille);
+    void CdPass() override;
+    void CdMouseUp() override;
+    void EjectCDb4Play_Answer(int32_t answer);
+
+    bool grabbing = false;
+    bool grabPause = false;
+    bool reverse = false, forward = false;
+    CdTitle title;
+    double pos = 0;
+    int32_t listAll = 0, listVisible = 0, listOffset = 0, listScrollStep = 0;
+    uint32_t check = 0;
+    int32_t GRABBING_PLAY_I = 0, GRABBING_STOP_I = 0, GRABBING_PAUSE_I = 0, PROGRESSBAR_I = 0, TITELLIST_I = 0,
+            GRABBING_SCROLL_I = 0;
+
     // ---- public state the shell reads
     uint64_t sceneHwnd = 0;
     bool withFX = false;
@@ -71,6 +97,21 @@ public:
     const std::string& LastNotice() const { return notice_; }
 
 private:
+    class CdAnswerModule final : public CdPlayer {
+    public:
+        explicit CdAnswerModule(kv_RecordingStudio& studio) : studio_(studio) {}
+        void EjectCDb4Play_Answer(int32_t answer) override { studio_.EjectCDb4Play_Answer(answer); }
+
+    private:
+        kv_RecordingStudio& studio_;
+    };
+
+    int32_t CdCommand(int32_t elementIndex, int32_t scrollValue);
+    void CdMode();
+    void AfterEject(CdAfterEject next);
+    void SetCdKeysVisible(bool visible);
+    void ReadListGeometry();
+    void EndCdPlayback();
     bool StartRecording();
     void StopRecording();
     void PlayRecording();
@@ -108,6 +149,13 @@ private:
     bool countInOn_ = false, playbackOn_ = false;
     uint32_t nextRepeat_ = 0;
     std::string notice_;
+
+    std::function<CdControl*()> cdDrive_;
+    std::unique_ptr<kv_cdPlayer> cdPlayer_;
+    CdAnswerModule cdAnswers_{*this};
+    int32_t grabbingOn_ = 0, reverseI_ = 0, forwardI_ = 0, ejectI_ = 0;
+    bool noCd_ = false, userSeek_ = false;
+    uint32_t windStep_ = 0;
 };
 
 }  // namespace kv::shell

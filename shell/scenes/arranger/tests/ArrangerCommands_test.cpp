@@ -90,11 +90,9 @@ TEST(ArrangerCommands, SceneButtonsSwitchAndRememberTheButton) {
     // The pool and the credits leave the remembered button alone.
     rig.Command("MA_SAMPLEPOOL");
     EXPECT_EQ(rig.arr.lastSceneButton, rig.Index("MA_HYPERGENERATOR"));
-    // The voice generator's button only gives the buttons their states back.
-    rig.Clear();
     rig.Command("MA_VOICEGENERATOR");
-    EXPECT_EQ(rig.EngineLines({"Silent"}),
-              (Lines{"Silent MA_VOICEGENERATOR passive", "Silent MA_HYPERGENERATOR active"}));
+    EXPECT_EQ(rig.organizer->actualScene, "VOICEGENERATOR");
+    EXPECT_EQ(rig.arr.lastSceneButton, rig.Index("MA_VOICEGENERATOR"));
 }
 
 // The mixer's key follows the mixer: lit while it shows, out after another
