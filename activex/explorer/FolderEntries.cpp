@@ -1,0 +1,51 @@
+#include "activex/explorer/FolderEntries.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "common/CaseFolding.h"
+
+namespace kv::explorer {
+
+namespace fs = std::filesystem;
+
+bool ShownBefore(const FolderEntry& a, const FolderEntry& b) {
+    if (a.folder != b.folder) return a.folder;
+    const std::string fa = kv::cp1252::LowerCase(a.name);
+    const std::string fb = kv::cp1252::LowerCase(b.name);
+    if (fa != fb) return fa < fb;
+    return a.name < b.name;
+}
+
+std::optional<std::vector<FolderEntry>> ReadFolder(const fs::path& folder) {
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    if (ec) return std::nullopt;
+    std::vector<FolderEntry> out;
+    for (const fs::directory_iterator end; it != end; it.increment(ec)) {
+        if (ec) break;
+        FolderEntry e;
+        e.path = it->path();
+        e.name = e.path.filename().string();
+        std::error_code sec;
+        e.link = it->is_symlink(sec);
+        e.folder = it->is_directory(sec);  // follows a link
+        out.push_back(std::move(e));
+    }
+    std::sort(out.begin(), out.end(), ShownBefore);
+    return out;
+}
+
+bool HasSubfolders(const fs::path& folder) {
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    if (ec) return false;
+    for (const fs::directory_iterator end; it != end; it.increment(ec)) {
+        if (ec) return false;
+        std::error_code sec;
+        if (it->is_directory(sec)) return true;
+    }
+    return false;
+}
+
+}  // namespace kv::explorer
