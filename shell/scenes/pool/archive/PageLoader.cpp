@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "gfx/picturekit/ImageLibrary.h"
+#include "shell/scenes/pool/archive/PictureDecode.h"
 
 namespace kv::shell {
 
@@ -143,39 +143,7 @@ LoadedImage PageLoader::FetchImage(const std::string& address) const {
     limits.allow = allow_;
     const net::FetchResult r = net::Fetch(address, limits);
     if (r.status != net::FetchStatus::Ok || r.body.empty()) return image;
-    // The image library reads files: the bytes go to a private file first.
-    std::string path = (std::filesystem::temp_directory_path() / "kv-archive-XXXXXX").string();
-    const int fd = ::mkstemp(path.data());
-    if (fd < 0) return image;
-    size_t done = 0;
-    while (done < r.body.size()) {
-        const ssize_t n = ::write(fd, r.body.data() + done, r.body.size() - done);
-        if (n <= 0) break;
-        done += static_cast<size_t>(n);
-    }
-    ::close(fd);
-    if (done == r.body.size()) {
-        gfx::DecodeImageFileWithAlpha(path.c_str(), limits_.imageSide,
-                                      [&image](int32_t w, int32_t h, const uint8_t* rows) {
-                                          if (!gfx2d::SizeAllowed(w, h)) return false;
-                                          gfx2d::Surface s(w, h, gfx2d::PixelFormat::Bgra32);
-                                          for (int32_t y = 0; y < h; ++y) {
-                                              const uint8_t* src = rows + static_cast<size_t>(y) * w * 4;
-                                              uint8_t* dst = s.View().GetRow(y);
-                                              for (int32_t x = 0; x < w * 4; x += 4) {
-                                                  // Premultiplied, as the drawing wants it.
-                                                  const uint32_t a = src[x + 3];
-                                                  dst[x] = static_cast<uint8_t>(src[x] * a / 255);
-                                                  dst[x + 1] = static_cast<uint8_t>(src[x + 1] * a / 255);
-                                                  dst[x + 2] = static_cast<uint8_t>(src[x + 2] * a / 255);
-                                                  dst[x + 3] = static_cast<uint8_t>(a);
-                                              }
-                                          }
-                                          image.picture = std::move(s);
-                                          return true;
-                                      });
-    }
-    ::unlink(path.c_str());
+    image.picture = DecodePicture(r.body, limits_.imageSide);
     return image;
 }
 
