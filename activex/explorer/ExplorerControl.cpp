@@ -50,6 +50,8 @@ std::string ShownName(const fs::path& p) {
 }
 
 constexpr int32_t kListStyle = kKuvoListNoHeader | kKuvoListShowSelAlways;
+// The tree shows the open buttons of its folders.
+constexpr int32_t kTreeStyle = 1;
 
 }  // namespace
 
@@ -75,7 +77,7 @@ ExplorerControl::ExplorerControl(window::WindowLayer& layer, window::WindowId pa
     const window::WindowId treeWindow = layer_.Create(window_, gfx2d::Rect{0, 0, w / 2 - 1, h}, "explorer tree");
     const window::WindowId listWindow = layer_.Create(window_, gfx2d::Rect{w / 2, 0, w, h}, "explorer list");
     bar_ = layer_.Create(window_, gfx2d::Rect{w / 2 - 1, 0, w / 2, h}, "explorer splitter", kBarColor);
-    tree_ = std::make_unique<treelist::TreeControl>(layer_, treeWindow, 0, nullptr);
+    tree_ = std::make_unique<treelist::TreeControl>(layer_, treeWindow, kTreeStyle, nullptr);
     list_ = std::make_unique<treelist::ListControl>(layer_, listWindow, kListStyle, nullptr);
     list_->SetMultipleSelection(true);
     for (const window::WindowId id : {window_, treeWindow, listWindow}) layer_.Show(id, true);
@@ -269,7 +271,7 @@ void ExplorerControl::ChangeRoot(const std::string& strPath) {
     FillTreeRoot(root);
 }
 
-void ExplorerControl::TreeBkColor(uint32_t color) { tree_->SetBackgroundColor(color & 0xFFFFFFu); }
+void ExplorerControl::TreeBkColor(uint32_t color) { tree_->SetPlainBackground(color & 0xFFFFFFu); }
 
 void ExplorerControl::ListBkColor(uint32_t color) { list_->SetBackgroundColor(color & 0xFFFFFFu); }
 

@@ -311,6 +311,11 @@ bool TreeControl::SetBackgroundPicture(const std::string& path) {
     return background_.has_value();
 }
 
+void TreeControl::SetPlainBackground(ColorValue color) {
+    plainBackground_ = color;
+    Invalidate();
+}
+
 void TreeControl::SetBackgroundColor(ColorValue color) {
     backgroundColor_ = color;
     Invalidate();
@@ -425,7 +430,7 @@ void TreeControl::PaintItems(const gfx2d::SurfaceView& dst, ColorValue backgroun
 void TreeControl::PaintInto(const gfx2d::SurfaceView& dst) const {
     if (!dst.Valid()) return;
     if (!background_) {
-        PaintItems(dst, kWindowColor);
+        PaintItems(dst, plainBackground_);
         return;
     }
     if (items_.empty()) {

@@ -98,6 +98,9 @@ public:
     bool SetBackgroundPicture(const std::string& path);
     bool HasBackgroundPicture() const { return background_.has_value(); }
     void SetBackgroundColor(ColorValue color);
+    // The colour behind the items of a tree without a picture (the desktop's
+    // window colour until set).
+    void SetPlainBackground(ColorValue color);
     ColorValue BackgroundColor() const { return backgroundColor_; }
 
     // ---- label editing
@@ -192,6 +195,7 @@ private:
     std::unique_ptr<ImageList> images_;
     std::optional<gfx2d::Surface> background_;
     ColorValue backgroundColor_ = kStartBackground;
+    ColorValue plainBackground_ = kWindowColor;
     int32_t editItem_ = 0;
     std::string editText_;
     KeyFlags keys_;

@@ -121,6 +121,16 @@ TEST_F(ExplorerTest, IconsTellKindsAndLinks) {
     EXPECT_EQ(icon("link-to-samples"), 8);  // the folder with the link overlay
 }
 
+TEST_F(ExplorerTest, BothPanesTakeTheirColours) {
+    control->TreeBkColor(0xD0EFFF);
+    control->ListBkColor(0x102030);
+    gfx2d::Surface tree(100, 100, gfx2d::PixelFormat::Bgra32), list(100, 400, gfx2d::PixelFormat::Bgra32);
+    control->Tree().PaintInto(tree.View());
+    control->List().PaintInto(list.View());
+    EXPECT_EQ(tree.View().GetPixel(95, 95), 0xFFFFEFD0u);
+    EXPECT_EQ(list.View().GetPixel(95, 395), 0xFF302010u);
+}
+
 TEST_F(ExplorerTest, FoldersAreReadWhenTheyFirstOpen) {
     treelist::TreeControl& tree = control->Tree();
     const int32_t top = tree.FirstRoot();
