@@ -393,7 +393,7 @@ void ListControl::OnMouseDown(const window::MouseEvent& e) {
     else if (lastClicked_ >= 0)
         Select(lastClicked_);
     if (e.button != window::kButtonLeft) return;
-    pressedRow_ = twice ? -1 : lastClicked_;
+    pressedRow_ = lastClicked_;
     pressedAt_ = gfx2d::Point{x, y};
     if (twice && notify_.doubleClicked) {
         notify_.doubleClicked(lastClicked_);

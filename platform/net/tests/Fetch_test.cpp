@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "testing/LoopbackServer.h"
+#include "testing/TempFolder.h"
 
 namespace kv::net::fetchtest {
 namespace {
@@ -72,6 +75,28 @@ TEST(Fetch, EveryAddressIsCheckedAlsoAfterRedirects) {
     EXPECT_EQ(away.url, "http://elsewhere.example/page");
     for (const char* bad : {"file:///etc/passwd", "javascript:alert(1)", "ftp://127.0.0.1/x", "http://other.example/"})
         EXPECT_EQ(Fetch(bad, limits).status, FetchStatus::Refused) << bad;
+}
+
+}  // namespace
+}  // namespace kv::net::fetchtest
+
+namespace kv::net::fetchtest {
+namespace {
+
+TEST(Fetch, AServedFolderAnswersItsFilesAndNothingElse) {
+    kv::test::TempFolder folder{"net-served"};
+    std::filesystem::create_directories(folder.Path() / "software");
+    std::ofstream(folder.Path() / "software" / "page.htm") << "<p>page</p>";
+    std::ofstream(folder.Path().parent_path() / "kv-outside.txt") << "secret";
+    Loopback server(Loopback::kServeFolder, folder.Path());
+    const FetchResult page = Fetch(server.Url("/software/page.htm?x=1"), {});
+    EXPECT_EQ(page.status, FetchStatus::Ok);
+    EXPECT_EQ(page.body, "<p>page</p>");
+    EXPECT_EQ(page.contentType, "text/html");
+    EXPECT_EQ(Fetch(server.Url("/software/none.htm"), {}).status, FetchStatus::Unreachable);
+    EXPECT_EQ(Fetch(server.Url("/../kv-outside.txt"), {}).status, FetchStatus::Unreachable);
+    EXPECT_EQ(server.Requests().front(), "/software/page.htm");
+    std::filesystem::remove(folder.Path().parent_path() / "kv-outside.txt");
 }
 
 }  // namespace
