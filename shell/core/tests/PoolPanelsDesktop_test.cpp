@@ -1,18 +1,24 @@
-// The pool's file explorer in the real program on a private X desktop: a
-// user whose home holds Samples/loop.wav opens the pool, shows the explorer
-// over the archive view, opens the folder, previews the loop with a double
-// click (it reaches the sound output) and drags it onto track 2, where it
-// becomes a clip; a category button brings the archive view back. The
-// screens stay in the build's artefact folder.
+// The pool's panels in the real program on a private X desktop. The file
+// explorer: a user whose home holds Samples/loop.wav opens the pool, shows
+// the explorer over the archive view, opens the folder, previews the loop
+// with a double click (it reaches the sound output) and drags it onto track
+// 2, where it becomes a clip; a category button brings the archive view
+// back. The web archive, its server set to a loopback server: its page
+// shows, and its link to beat.wav dragged onto track 1 is downloaded and
+// becomes a clip. The screens stay in the build's artefact folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "activex/explorer/FolderEntries.h"
+#include "testing/FileBytes.h"
+#include "testing/LoopbackServer.h"
 #include "testing/TempFolder.h"
 #include "testing/WavBytes.h"
 #include "testing/shell/ProgramDesktop.h"
@@ -147,6 +153,54 @@ TEST_F(PoolPanelsDesktop, TheExplorerBrowsesPreviewsAndDragsALoopOntoATrack) {
     run.Click(InPool("SP_BEATS"));
     EXPECT_TRUE(ProgramDesktop::WaitFor("the explorer gone", [&] { return !ExplorerShown(view); }));
     run.Grab("category");
+}
+
+// The archive's page: a green page whose first line is a link to beat.wav.
+constexpr const char* kArchivePage =
+    "<html><body style=\"margin:0;background:#20a040\">"
+    "<a href=\"/beat.wav\" style=\"display:block;width:120px;height:30px;background:#ffffff\">beat</a>"
+    "</body></html>";
+
+bool Greenish(uint32_t c) { return (c & 0xFFFFFF) == 0x20A040; }
+
+TEST_F(PoolPanelsDesktop, AWebArchiveLinkDraggedOntoATrackIsDownloadedAndPlaced) {
+    KV_SKIP_UNLESS_RUNNING(run);
+    kv::test::TempFolder site{"kv-panels-site"};
+    fs::create_directories(site.Path() / "software" / "int");
+    std::ofstream(site.Path() / "software" / "int" / "soundarchive.hbs") << kArchivePage;
+    kv::test::WriteWav((site.Path() / "beat.wav").string(), Loop(), 2);
+    kv::test::LoopbackServer server(kv::test::LoopbackServer::kServeFolder, site.Path());
+    // The server in the user's settings (set 2), beside the first run's own.
+    const std::string firstRun = kv::test::ReadFileText(ProgramDesktop::ProgramFolder() / "persist.ini");
+    const size_t second = firstRun.find("\r\n") + 2;
+    ASSERT_NE(second, std::string::npos + 2);
+    std::string settings = firstRun;
+    const std::string host = server.Url("").substr(std::string("http://").size());
+    settings.insert(second + 1, "ArchiveServer#\xB0_#" + host + "%\xB0_%");
+    fs::create_directories(run.Home() / "config" / "Vimba50");
+    std::ofstream(run.Home() / "config" / "Vimba50" / "persist.ini", std::ios::binary) << settings;
+
+    ASSERT_TRUE(run.Start()) << "MAIN did not show";
+    const Place view = InPool("SP_SAMPLE_WINDOW");
+    run.Click(run.PlaceOf("MA_SAMPLEPOOL"));
+    ASSERT_TRUE(ProgramDesktop::WaitFor("the pool open", [&] { return Shown("SP_BASS", false); }));
+    run.Click(InPool("SP_WWWARCHIVE"));
+    ASSERT_TRUE(ProgramDesktop::WaitFor(
+        "the archive's page over the archive view",
+        [&] { return Greenish(Desk().GetPixel(view.x + view.w / 2, view.y + view.h / 2)); },
+        [&] { return "the pixel " + std::to_string(Desk().GetPixel(view.x + view.w / 2, view.y + view.h / 2)); }));
+    EXPECT_TRUE(run.Settled(view, 4));
+    run.Grab("archive");
+
+    const int lightBefore = RowLight(1);
+    const Place bar2 = run.PlaceOf("MA_TAKT_02"), name1 = run.PlaceOf("MA_TEXT_TRACK01");
+    ASSERT_TRUE(run.Drag(view.x + 30, view.y + 15, bar2.x + 4, name1.Cy()));
+    EXPECT_TRUE(ProgramDesktop::WaitFor(
+        "a clip on track 1", [&] { return RowLight(1) > lightBefore + 20; },
+        [&] { return std::to_string(RowLight(1)) + " light pixels on its row"; }));
+    run.Grab("downloaded");
+    const std::vector<std::string> asked = server.Requests();
+    EXPECT_NE(std::find(asked.begin(), asked.end(), "/beat.wav"), asked.end());
 }
 
 }  // namespace

@@ -234,7 +234,8 @@ int32_t kv_SamplePool::TakeCommand(const std::string& befehl, const std::string&
             }
             if ((b.kind == Kind::Category || b.kind == Kind::MySounds) && group != Group::None) {
                 int32_t& choice = Choice(group);
-                if (elementIndex != choice || forceSelect_) {
+                // The lit category brings the archive view back over a panel.
+                if (elementIndex != choice || forceSelect_ || archivDa || explorerDa) {
                     // One category button is lit, the one picked: the
                     // group's last one goes out.
                     if (choice != elementIndex && e.GetButtonState(choice) == "active")

@@ -573,6 +573,18 @@ TEST(PoolPanels, EachPanelHidesTheOtherAndACategoryHidesBoth) {
     rig.log.Take();
     rig.Click("SP_BEATS");
     EXPECT_EQ(rig.log.Take(), (std::vector<std::string>{"ex hidden", "ex parent 0"}));
+    // The lit category (Beats now, lit again with the panel) brings the
+    // archive view back too.
+    rig.Click("SP_EXPLORER");
+    rig.log.Take();
+    rig.Clear();
+    rig.Click("SP_BEATS");
+    EXPECT_EQ(rig.log.Take(), (std::vector<std::string>{"ex hidden", "ex parent 0"}));
+    EXPECT_EQ(rig.Bridge("ClearArchive").size(), 1u);
+    // Without a panel the lit category changes nothing.
+    rig.Clear();
+    rig.Click("SP_BEATS");
+    EXPECT_TRUE(rig.Bridge("ClearArchive").empty());
 }
 
 TEST(PoolPanels, TheArchiveServerComesFromTheSettingThenTheSkin) {
