@@ -1,7 +1,9 @@
 #include "activex/explorer/FolderEntries.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <system_error>
+#include <utility>
 
 #include "common/CaseFolding.h"
 
@@ -32,8 +34,21 @@ std::optional<std::vector<FolderEntry>> ReadFolder(const fs::path& folder) {
         e.folder = it->is_directory(sec);  // follows a link
         out.push_back(std::move(e));
     }
-    std::sort(out.begin(), out.end(), ShownBefore);
-    return out;
+    // Each name is folded once, not at every comparison.
+    std::vector<std::pair<std::string, std::size_t>> keys;
+    keys.reserve(out.size());
+    for (std::size_t i = 0; i < out.size(); ++i) keys.emplace_back(kv::cp1252::LowerCase(out[i].name), i);
+    std::sort(keys.begin(), keys.end(), [&out](const auto& a, const auto& b) {
+        const FolderEntry& x = out[a.second];
+        const FolderEntry& y = out[b.second];
+        if (x.folder != y.folder) return x.folder;
+        if (a.first != b.first) return a.first < b.first;
+        return x.name < y.name;
+    });
+    std::vector<FolderEntry> sorted;
+    sorted.reserve(out.size());
+    for (const auto& k : keys) sorted.push_back(std::move(out[k.second]));
+    return sorted;
 }
 
 bool HasSubfolders(const fs::path& folder) {
