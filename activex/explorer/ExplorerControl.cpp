@@ -130,7 +130,7 @@ void ExplorerControl::Expanding(int32_t item) {
     if (enumerations_.count(item) != 0 || folders_.count(item) == 0) return;
     ++enumerations_[item];
     const BusyCursor busy(layer_);
-    const std::optional<std::vector<FolderEntry>> entries = ReadFolder(folders_.at(item));
+    const std::optional<std::vector<FolderEntry>> entries = ReadFolder(folders_.at(item), true);
     bool found = false;
     if (entries) {
         for (const FolderEntry& e : *entries) {

@@ -19,19 +19,21 @@ bool ShownBefore(const FolderEntry& a, const FolderEntry& b) {
     return a.name < b.name;
 }
 
-std::optional<std::vector<FolderEntry>> ReadFolder(const fs::path& folder) {
+std::optional<std::vector<FolderEntry>> ReadFolder(const fs::path& folder, bool foldersOnly) {
     std::error_code ec;
     fs::directory_iterator it(folder, ec);
     if (ec) return std::nullopt;
     std::vector<FolderEntry> out;
     for (const fs::directory_iterator end; it != end; it.increment(ec)) {
         if (ec) break;
+        std::error_code sec;
+        const bool isFolder = it->is_directory(sec);  // follows a link
+        if (foldersOnly && !isFolder) continue;
         FolderEntry e;
         e.path = it->path();
         e.name = e.path.filename().string();
-        std::error_code sec;
         e.link = it->is_symlink(sec);
-        e.folder = it->is_directory(sec);  // follows a link
+        e.folder = isFolder;
         out.push_back(std::move(e));
     }
     // Each name is folded once, not at every comparison.

@@ -18,7 +18,8 @@ struct FolderEntry {
 
 // nullopt when the folder cannot be read; entries that vanish or cannot be
 // asked about while it is read are left out.
-std::optional<std::vector<FolderEntry>> ReadFolder(const std::filesystem::path& folder);
+// With foldersOnly, files are left out before anything is ordered.
+std::optional<std::vector<FolderEntry>> ReadFolder(const std::filesystem::path& folder, bool foldersOnly = false);
 
 // Whether a folder holds at least one sub-folder (false when unreadable).
 bool HasSubfolders(const std::filesystem::path& folder);

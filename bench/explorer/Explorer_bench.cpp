@@ -14,6 +14,7 @@
 #include <string>
 
 #include "activex/explorer/ExplorerControl.h"
+#include "activex/explorer/FolderEntries.h"
 #include "platform/window/HeadlessBackend.h"
 #include "platform/window/WindowLayer.h"
 #include "testing/TempFolder.h"
@@ -63,6 +64,15 @@ void BM_ChangeRootToDrawnList(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ChangeRootToDrawnList)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The folder read and ordered alone, the explorer's share of it.
+void BM_ReadFolder(benchmark::State& state) {
+    for (auto _ : state) {
+        const auto entries = kv::explorer::ReadFolder(TheFolder().path);
+        if (!entries || entries->size() != kFiles) state.SkipWithError("the folder is not whole");
+    }
+}
+BENCHMARK(BM_ReadFolder)->Unit(benchmark::kMillisecond);
 
 void BM_LsF(benchmark::State& state) {
     const std::string folder = TheFolder().path.string();
