@@ -8,7 +8,6 @@ inline constexpr const char* kPageDefaults = R"CSS(
 html, address, blockquote, body, center, div, dl, dt, dd, fieldset, form, footer, header, h1, h2, h3, h4, h5, h6,
 hr, menu, nav, ol, p, pre, section, ul, article, aside, main, figure, figcaption { display: block; }
 head, script, style, title, meta, link, base, noscript, template { display: none; }
-html { background-color: white; }
 body { margin: 8px; color: black; font-family: sans-serif; font-size: 16px; line-height: normal; }
 p, dl, blockquote, pre, ul, ol { margin-top: 1em; margin-bottom: 1em; }
 h1 { font-size: 2em; margin: 0.67em 0; font-weight: bold; }
