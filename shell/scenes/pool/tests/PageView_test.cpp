@@ -38,8 +38,8 @@ TEST_F(PageViewTest, BoxesTextAndBordersAreDrawn) {
               kBase);
     const gfx2d::Surface s = Draw();
     EXPECT_EQ(page.Title(), "Archive");
-    EXPECT_TRUE(Near(s.View().GetPixel(10, 2), 0xFF00FF00));    // the border
-    EXPECT_TRUE(Near(s.View().GetPixel(10, 14), 0xFFFF8000));   // the box
+    EXPECT_TRUE(Near(s.View().GetPixel(10, 2), 0xFF00FF00));     // the border
+    EXPECT_TRUE(Near(s.View().GetPixel(10, 14), 0xFFFF8000));    // the box
     EXPECT_TRUE(Near(s.View().GetPixel(150, 10), 0xFF400000));   // the page
     EXPECT_TRUE(Near(s.View().GetPixel(150, 110), 0xFF400000));  // the body's colour fills the view
     // Some pixel of the text's line is light.
