@@ -18,9 +18,6 @@ namespace {
 constexpr int kExplorerButton = 10;
 constexpr int kArchiveButton = 11;
 
-// What the browser control adds to the archive rectangle.
-constexpr int32_t kBrowserExtra = 200;
-
 // Half-way cases to the even neighbour.
 int32_t RoundEven(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
 
