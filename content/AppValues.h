@@ -14,6 +14,10 @@ inline constexpr const char* kSampleDatabaseName = "Vimba50d.inf";
 // Above every sample number of the shipped archive (the generator checks it).
 inline constexpr int kInsertSampleNumber = 20000;
 
+// The web archive's server (ARCHIVESERVER): none ships, so the pool's web
+// archive shows the offline page until the user names one in the settings.
+inline constexpr const char* kArchiveServer = "";
+
 // The skin's base tempo (BPMBASE), which the start mix's song has too.
 inline constexpr int kBaseBeatsPerMinute = 140;
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "content/AppValues.h"
 #include "content/assets/Assets.h"
 #include "content/skin/MainDialogs.h"
 #include "content/skin/Paint.h"
@@ -51,8 +52,9 @@ int main(int argc, char** argv) {
     if (!WriteStereoWav(dir / "metro.wav", MetronomeClick()) || !WriteStereoWav(dir / "TonA.Wav", TuningTone()) ||
         !WriteIfChanged(dir / "Peakview.fnt", font) || !WriteIfChanged(dir / "effectbay.pat", ReverbPattern()) ||
         !WriteIfChanged(dir / "start.mix", mix) || !WriteIfChanged(dir / kFirstRunSettingsFile, FirstRunSettings()) ||
-        !WriteIfChanged(dir / kHelpFile, HelpPage()) || !WriteIfChanged(dir / kRainbowFile, RainbowTable())) {
-        std::fprintf(stderr, "content: cannot write the sounds, font, pattern, mix or colours into %s\n", out.c_str());
+        !WriteIfChanged(dir / kHelpFile, HelpPage()) || !WriteIfChanged(dir / kRainbowFile, RainbowTable()) ||
+        !WriteIfChanged(dir / kOfflinePageFile, OfflinePage(kArchiveServer))) {
+        std::fprintf(stderr, "content: cannot write the sounds, font, pattern, mix, colours or pages into %s\n", out.c_str());
         return 1;
     }
     if (!gallery.empty() && !WriteSkin(gallery, GalleryScenes(), EnglishTexts(), DefaultIdentity(), levels, error)) {

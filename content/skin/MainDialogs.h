@@ -17,4 +17,10 @@ std::vector<Pair> MainDialogTexts();
 // The help page (HTML, UTF-8).
 std::string HelpPage();
 
+// The web archive's offline page in the program folder, in the skin's
+// colours: what the archive is, where its setting lives and, for a server
+// given, a link to its online page.
+inline constexpr const char* kOfflinePageFile = "offline.htm";
+std::string OfflinePage(const std::string& server);
+
 }  // namespace kv::content

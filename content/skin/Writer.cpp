@@ -472,6 +472,8 @@ SkinIdentity DefaultIdentity() {
         // Where the sample archive lies, and where inserted samples are numbered from.
         {"BLOCK", kBlockName},
         {"INSERT_SAMPLE_NUMMER", std::to_string(kInsertSampleNumber)},
+        // The web archive's server; empty: the offline page only.
+        {"ARCHIVESERVER", kArchiveServer},
         // Bar-ruler colours: a passive bar, the playing bar, a bar in the loop.
         // The mixer writes the track names in them too (normal, muted,
         // soloed), so each reads on the name buttons.

@@ -1,6 +1,7 @@
 #include "gfx/treelist/ListControl.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 
 #include "gfx/treelist/TextLine.h"
@@ -264,7 +265,7 @@ void ListControl::PaintInto(const gfx2d::SurfaceView& dst) const {
         TileInto(dst, body, background_->View(),
                  gfx2d::Point{-scrollX_, static_cast<int32_t>(top - ((top - originY) % tileH))});
     } else {
-        gfx2d::Fill(dst, body, ToSurfaceColor(kWindowColor));
+        gfx2d::Fill(dst, body, ToSurfaceColor(backgroundColor_.value_or(kWindowColor)));
     }
     const gfx2d::SurfaceView rowsArea = dst.Sub(body);
     for (int32_t i = topRow_, y = 0; i < RowCount() && y < rowsArea.height; ++i, y += RowHeight())
@@ -283,7 +284,7 @@ void ListControl::PaintRow(const gfx2d::SurfaceView& dst, int32_t index, int32_t
     gfx2d::Rect label{iconRect.right, y, column0.right, y + h};
 
     const bool focused = HasFocus();
-    const bool highlighted = index == selected_ && (focused || (style_ & kKuvoListShowSelAlways) != 0);
+    const bool highlighted = IsRowSelected(index) && (focused || (style_ & kKuvoListShowSelAlways) != 0);
     // A highlighted row is drawn in the list's own font and the selection colours.
     const FontDescription& font = highlighted ? FontDescription{} : row.record.font;
     const int32_t offset = 2 * TextWidth(font, " ");
@@ -355,6 +356,11 @@ int32_t ListControl::ColumnClickCode(int32_t n) {
 
 void ListControl::Select(int32_t row) {
     if (row < 0 || row >= RowCount()) return;
+    // With multiple selection the keys and plain presses select one row alone.
+    if (multiple_) {
+        for (Row& r : rows_) r.marked = false;
+        rows_[static_cast<std::size_t>(row)].marked = true;
+    }
     selected_ = row;
     selectionMark_ = row;
     EnsureVisible(row);
@@ -372,6 +378,7 @@ void ListControl::OnMouseDown(const window::MouseEvent& e) {
     }
     if (y < HeaderBottom()) return;
     lastClicked_ = RowAt(x, y);
+    pendingOnly_ = -1;
     const bool twice = e.clicks >= 2;
     uint32_t message = 0;
     if (e.button == window::kButtonLeft) message = twice ? kKuvoLButtonDblClk : kKuvoLButtonDown;
@@ -381,15 +388,127 @@ void ListControl::OnMouseDown(const window::MouseEvent& e) {
     if (message != 0 && caller_ != nullptr) caller_->Send(message, MouseFlags(e.button, e.shift), PackPoint(x, y));
     if (!*alive || !layer_.Exists(window_)) return;
     layer_.SetFocus(window_);
-    if (lastClicked_ >= 0) Select(lastClicked_);
+    if (lastClicked_ >= 0 && e.button == window::kButtonLeft && multiple_)
+        PressSelect(lastClicked_, e.shift);
+    else if (lastClicked_ >= 0)
+        Select(lastClicked_);
+    if (e.button != window::kButtonLeft) return;
+    pressedRow_ = lastClicked_;
+    pressedAt_ = gfx2d::Point{x, y};
+    if (twice && notify_.doubleClicked) {
+        notify_.doubleClicked(lastClicked_);
+    } else if (!twice && notify_.clicked) {
+        notify_.clicked(lastClicked_);
+    }
+}
+
+void ListControl::PressSelect(int32_t row, int32_t shift) {
+    if ((shift & window::kModCtrl) != 0) {
+        SetRowSelected(row, !IsRowSelected(row));
+        selected_ = row;
+        selectionMark_ = row;
+    } else if ((shift & window::kModShift) != 0 && selectionMark_ >= 0) {
+        for (Row& r : rows_) r.marked = false;
+        const int32_t lo = std::min(row, selectionMark_);
+        const int32_t hi = std::max(row, selectionMark_);
+        for (int32_t i = lo; i <= hi && i < RowCount(); ++i) rows_[static_cast<std::size_t>(i)].marked = true;
+        selected_ = row;
+    } else if (IsRowSelected(row)) {
+        // A press on a selected row may start a drag of the whole selection;
+        // it selects the row alone only when released without one.
+        selected_ = row;
+        selectionMark_ = row;
+        pendingOnly_ = row;
+    } else {
+        SelectOnly(row);
+        return;
+    }
+    EnsureVisible(row);
+    Invalidate();
+}
+
+void ListControl::OnMouseMove(const window::MouseEvent& e) {
+    if (pressedRow_ < 0 || (e.button & window::kButtonLeft) == 0) {
+        pressedRow_ = -1;
+        return;
+    }
+    // A few pixels of slack so that a shaky click stays a click.
+    constexpr int32_t kDragSlack = 4;
+    const auto x = static_cast<int32_t>(e.x);
+    const auto y = static_cast<int32_t>(e.y);
+    if (std::abs(x - pressedAt_.x) <= kDragSlack && std::abs(y - pressedAt_.y) <= kDragSlack) return;
+    const int32_t row = pressedRow_;
+    pressedRow_ = -1;
+    pendingOnly_ = -1;
+    if (notify_.beginDrag) notify_.beginDrag(row);
+}
+
+bool ListControl::IsRowSelected(int32_t row) const {
+    if (row < 0 || row >= RowCount()) return false;
+    return multiple_ ? rows_[static_cast<std::size_t>(row)].marked : row == selected_;
+}
+
+void ListControl::SetRowSelected(int32_t row, bool on) {
+    if (row < 0 || row >= RowCount()) return;
+    if (multiple_) {
+        rows_[static_cast<std::size_t>(row)].marked = on;
+    } else if (on) {
+        selected_ = row;
+    } else if (selected_ == row) {
+        selected_ = -1;
+    }
+    Invalidate();
+}
+
+void ListControl::SelectAllRows() {
+    if (!multiple_) return;
+    for (Row& r : rows_) r.marked = true;
+    Invalidate();
+}
+
+std::vector<int32_t> ListControl::SelectedRows() const {
+    std::vector<int32_t> out;
+    for (int32_t i = 0; i < RowCount(); ++i)
+        if (IsRowSelected(i)) out.push_back(i);
+    return out;
+}
+
+void ListControl::SelectOnly(int32_t row) {
+    if (row < 0 || row >= RowCount()) return;
+    for (Row& r : rows_) r.marked = false;
+    if (!multiple_) selected_ = -1;
+    Select(row);
+}
+
+bool ListControl::DeleteAllRows() {
+    if (rows_.empty()) return false;
+    rows_.clear();
+    selected_ = -1;
+    selectionMark_ = -1;
+    pressedRow_ = -1;
+    pendingOnly_ = -1;
+    SetTopRow(0);
+    Invalidate();
+    return true;
+}
+
+void ListControl::SetBackgroundColor(ColorValue color) {
+    backgroundColor_ = color;
+    Invalidate();
 }
 
 void ListControl::OnMouseUp(const window::MouseEvent& e) {
     uint32_t message = 0;
     if (e.button == window::kButtonLeft) message = kKuvoLButtonUp;
     if (e.button == window::kButtonRight) message = kKuvoRButtonUp;
+    const std::shared_ptr<bool> alive = alive_;
     if (message != 0 && caller_ != nullptr)
         caller_->Send(message, MouseFlags(0, e.shift), PackPoint(static_cast<int32_t>(e.x), static_cast<int32_t>(e.y)));
+    if (!*alive || e.button != window::kButtonLeft) return;
+    pressedRow_ = -1;
+    if (pendingOnly_ >= 0) SelectOnly(pendingOnly_);
+    pendingOnly_ = -1;
+    if (notify_.released) notify_.released(static_cast<int32_t>(e.x), static_cast<int32_t>(e.y));
 }
 
 void ListControl::OnKeyDown(const window::KeyEvent& e) {
@@ -422,6 +541,10 @@ void ListControl::OnKeyDown(const window::KeyEvent& e) {
         default:
             break;
     }
+    if (!*alive || !layer_.Exists(window_)) return;
+    if (notify_.keyDown) notify_.keyDown(e.keyCode, e.shift);
+    if (!*alive || !layer_.Exists(window_)) return;
+    if (e.keyCode == vk::kReturn && selected_ >= 0 && notify_.doubleClicked) notify_.doubleClicked(selected_);
 }
 
 void ListControl::OnKeyUp(const window::KeyEvent& e) {

@@ -5,6 +5,7 @@
 // (the caller scrolls it), and its mouse and key input passed on to the
 // caller's window before the list handles it.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +25,17 @@ namespace kv::treelist {
 struct ListItemData {
     ColorValue color = 0;
     FontDescription font;
+};
+
+// What a host that owns the list hears of its input, after the list itself
+// has handled it (so the selection already shows the click).
+struct ListNotify {
+    std::function<void(int32_t row)> clicked;        // a left press, row -1 on empty space
+    std::function<void(int32_t row)> doubleClicked;  // a left double press, or Return on the focused row
+    std::function<void(int32_t keyCode, int32_t shift)> keyDown;
+    // The pointer left the pressed row with the left button held.
+    std::function<void(int32_t row)> beginDrag;
+    std::function<void(int32_t x, int32_t y)> released;  // the left button, in list pixels
 };
 
 class ListControl : public window::WindowHandler {
@@ -60,6 +72,21 @@ public:
     ListItemData* Record(int32_t row);
 
     // ---- selection, focus and clicks
+    // Multiple selection: a press selects its row alone, Ctrl+press toggles
+    // one, Shift+press selects the run from the mark. Selected() is then the
+    // focused row.
+    void SetMultipleSelection(bool on) { multiple_ = on; }
+    bool IsRowSelected(int32_t row) const;
+    void SetRowSelected(int32_t row, bool on);
+    void SelectAllRows();
+    // The selected rows in index order.
+    std::vector<int32_t> SelectedRows() const;
+    // Focuses and selects row alone.
+    void SelectOnly(int32_t row);
+    bool DeleteAllRows();
+    void SetNotify(ListNotify notify) { notify_ = std::move(notify); }
+    void SetBackgroundColor(ColorValue color);
+
     int32_t SelectionMark() const { return selectionMark_; }
     void SetSelectionMark(int32_t row) { selectionMark_ = row; }
     int32_t Selected() const { return selected_; }
@@ -100,6 +127,7 @@ public:
     // ---- input
     void OnMouseDown(const window::MouseEvent& e) override;
     void OnMouseUp(const window::MouseEvent& e) override;
+    void OnMouseMove(const window::MouseEvent& e) override;
     void OnKeyDown(const window::KeyEvent& e) override;
     void OnKeyUp(const window::KeyEvent& e) override;
     void OnFocusChange(bool gained) override;
@@ -117,6 +145,7 @@ private:
         std::vector<std::string> cells;  // cell 0 is the label
         int32_t icon = -1;
         ListItemData record;
+        bool marked = false;  // selected, with multiple selection
     };
 
     int32_t ClientHeight() const;
@@ -128,6 +157,7 @@ private:
     void PaintHeader(const gfx2d::SurfaceView& dst) const;
     std::vector<HeaderItem> HeaderItems() const;
     void Select(int32_t row);
+    void PressSelect(int32_t row, int32_t shift);
 
     window::WindowLayer& layer_;
     window::WindowId window_;
@@ -146,6 +176,12 @@ private:
     int32_t scrollX_ = 0;
     int32_t scrollBox_[2] = {0, 0};
     KeyFlags keys_;
+    bool multiple_ = false;
+    ListNotify notify_;
+    int32_t pressedRow_ = -1;   // the row under a held left press, for a drag
+    int32_t pendingOnly_ = -1;  // selected alone at the release unless dragged
+    gfx2d::Point pressedAt_{};
+    std::optional<ColorValue> backgroundColor_;
     std::shared_ptr<bool> alive_;
     PostedPaint paint_;
 };

@@ -119,6 +119,19 @@ int32_t TreeControl::FirstRoot() const { return roots_.empty() ? 0 : roots_.fron
 void TreeControl::Expanding(int32_t item) {
     Item& it = items_.at(item);
     if (it.children.empty() && folderMode_) FillChildren(item);
+    if (expandingHook_) expandingHook_(item);
+}
+
+bool TreeControl::HasButton(int32_t item) const {
+    const auto it = items_.find(item);
+    return it != items_.end() && it->second.hasChildren;
+}
+
+void TreeControl::SetButton(int32_t item, bool hasChildren) {
+    const auto it = items_.find(item);
+    if (it == items_.end()) return;
+    it->second.hasChildren = hasChildren;
+    Invalidate();
 }
 
 bool TreeControl::Expand(int32_t item) {
@@ -143,8 +156,12 @@ bool TreeControl::Collapse(int32_t item) {
     if (it == items_.end() || !it->second.expanded) return false;
     it->second.expanded = false;
     // The selection does not stay hidden in a closed branch.
+    bool hidden = false;
     for (int32_t p = ParentOf(selected_); p != 0; p = ParentOf(p))
-        if (p == item) selected_ = item;
+        if (p == item) hidden = true;
+    // The host hears of the move but cannot keep a hidden selection.
+    if (hidden && selectingHook_) selectingHook_(item);
+    if (hidden) selected_ = item;
     SetTop(top_);
     Invalidate();
     return true;
@@ -193,6 +210,8 @@ const TreeItemStyle* TreeControl::Style(int32_t item) const {
 // ---- selection
 
 bool TreeControl::Select(int32_t item) {
+    if (!Has(item)) return false;
+    if (item != selected_ && selectingHook_ && !selectingHook_(item)) return false;
     if (!Has(item)) return false;
     for (int32_t p = ParentOf(item); p != 0; p = ParentOf(p)) Expand(p);
     selected_ = item;
@@ -290,6 +309,11 @@ bool TreeControl::SetBackgroundPicture(const std::string& path) {
     background_ = LoadViewPicture(path);
     Invalidate();
     return background_.has_value();
+}
+
+void TreeControl::SetPlainBackground(ColorValue color) {
+    plainBackground_ = color;
+    Invalidate();
 }
 
 void TreeControl::SetBackgroundColor(ColorValue color) {
@@ -406,7 +430,7 @@ void TreeControl::PaintItems(const gfx2d::SurfaceView& dst, ColorValue backgroun
 void TreeControl::PaintInto(const gfx2d::SurfaceView& dst) const {
     if (!dst.Valid()) return;
     if (!background_) {
-        PaintItems(dst, kWindowColor);
+        PaintItems(dst, plainBackground_);
         return;
     }
     if (items_.empty()) {

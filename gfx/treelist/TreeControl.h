@@ -7,6 +7,7 @@
 // lets the user name, rename and delete the folders it made itself.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -64,6 +65,15 @@ public:
     void SetItemColor(int32_t item, ColorValue color);
     const TreeItemStyle* Style(int32_t item) const;
 
+    // ---- a host that fills the tree itself
+    // Asked when an item opens, before it is shown open (its children can
+    // be inserted then; an item left without children loses its button).
+    void SetExpandingHook(std::function<void(int32_t item)> hook) { expandingHook_ = std::move(hook); }
+    // Asked before the selection moves to item; false keeps the old one.
+    void SetSelectingHook(std::function<bool(int32_t item)> hook) { selectingHook_ = std::move(hook); }
+    bool HasButton(int32_t item) const;
+    void SetButton(int32_t item, bool hasChildren);
+
     // ---- selection, clicks, focus
     int32_t Selected() const { return selected_; }
     bool Select(int32_t item);
@@ -88,6 +98,9 @@ public:
     bool SetBackgroundPicture(const std::string& path);
     bool HasBackgroundPicture() const { return background_.has_value(); }
     void SetBackgroundColor(ColorValue color);
+    // The colour behind the items of a tree without a picture (the desktop's
+    // window colour until set).
+    void SetPlainBackground(ColorValue color);
     ColorValue BackgroundColor() const { return backgroundColor_; }
 
     // ---- label editing
@@ -182,9 +195,12 @@ private:
     std::unique_ptr<ImageList> images_;
     std::optional<gfx2d::Surface> background_;
     ColorValue backgroundColor_ = kStartBackground;
+    ColorValue plainBackground_ = kWindowColor;
     int32_t editItem_ = 0;
     std::string editText_;
     KeyFlags keys_;
+    std::function<void(int32_t)> expandingHook_;
+    std::function<bool(int32_t)> selectingHook_;
     std::shared_ptr<bool> alive_;
     PostedPaint paint_;
 

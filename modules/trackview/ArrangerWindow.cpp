@@ -486,10 +486,12 @@ void CArrangerWindow::OnKeyDown(const window::KeyEvent& e) {
 }
 
 void CArrangerWindow::OnDrop(const window::DropEvent& e) {
-    // The archive view takes no files; the arranger passes the first one whole.
-    if (module_.Settings().archive || e.files.empty()) return;
+    // The archive view takes no files; the arranger passes the first one
+    // whole, or else the first web link (the shell downloads it).
+    if (module_.Settings().archive || (e.files.empty() && e.urls.empty())) return;
+    const std::string& first = !e.files.empty() ? e.files.front() : e.urls.front();
     if (CDocCommandInterpreter* c = Controller())
-        c->ExplorerFileDropped(Sender(), e.files.front().c_str(), int32_t(e.x), int32_t(e.y));
+        c->ExplorerFileDropped(Sender(), first.c_str(), int32_t(e.x), int32_t(e.y));
 }
 
 }  // namespace kv::trackview

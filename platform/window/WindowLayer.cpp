@@ -581,6 +581,23 @@ WindowId WindowLayer::WindowAt(Point screen) const {
     return kNoWindow;
 }
 
+bool WindowLayer::DropAt(Point screen, std::vector<std::string> files, std::vector<std::string> urls) {
+    const WindowId hit = WindowAt(screen);
+    if (hit == kNoWindow) return false;
+    const Node* top = Find(TopLevelOf(hit));
+    if (top == nullptr) return false;
+    RawEvent e;
+    e.type = RawEvent::Type::Drop;
+    e.topLevel = top->id;
+    e.x = static_cast<float>(screen.x - top->rect.left);
+    e.y = static_cast<float>(screen.y - top->rect.top);
+    e.button = kButtonLeft;
+    e.files = std::move(files);
+    e.urls = std::move(urls);
+    Dispatch(e);
+    return true;
+}
+
 void WindowLayer::SetFocus(WindowId id) {
     if (id != kNoWindow && Find(id) == nullptr) return;
     ChangeFocus(id);

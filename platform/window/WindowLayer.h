@@ -130,6 +130,10 @@ public:
     // request of the window system.
     bool Pump();
     WindowId WindowAt(Point screen) const;
+    // The end of a drag inside the program: files or links dropped at a
+    // screen point reach the window there as a drop from outside would.
+    // False when no window of the program lies there.
+    bool DropAt(Point screen, std::vector<std::string> files, std::vector<std::string> urls);
     WindowId Focus() const { return focus_; }
     void SetFocus(WindowId id);
     WindowId Capture() const { return capture_; }

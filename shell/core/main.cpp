@@ -31,6 +31,8 @@
 #include "shell/core/UniMatrix.h"
 #include "shell/core/VideoLinks.h"
 #include "shell/scenes/pool/MP3Decode.h"
+#include "shell/scenes/pool/archive/kV_Archiv.h"
+#include "shell/scenes/pool/kV_Ex.h"
 #include "shell/scenes/pool/zrkPreview.h"
 #include "shell/state/kv_Soundgate.h"
 #include "skin/engine/Hintergrund.h"
@@ -241,6 +243,34 @@ int Run() {
         return scenes.Pool().samples.InsertSample(path, refresh, displayName);
     };
     arrangerTools.newPreview = [] { return std::make_unique<shell::zrkPreview>(); };
+    // The pool's web archive panel: the offline page of the program folder,
+    // then the archive server's pages, each loaded in the background.
+    scenes.Pool().newArchivPanel = [&layer, &fonts, &scenes, &adapter,
+                                    &state]() -> std::unique_ptr<shell::ArchivePanel> {
+        shell::kV_Archiv::Services services;
+        services.offlinePage = state.programFolder + "offline.htm";
+        services.archiveHost = shell::HostOf(scenes.Pool().OnlineArchiveAddress());
+        services.text = [&adapter](const std::string& key) { return adapter.Text(key); };
+        services.openInBrowser = [](const std::string& url) { shell::kV_Archiv::OpenWithDesktop(url); };
+        return std::make_unique<shell::kV_Archiv>(*layer, fonts, std::move(services));
+    };
+    // The pool's explorer panel: the explorer library's control with the
+    // skin's list icons; a double-clicked file plays through the arranger's
+    // preview player.
+    shell::LateLibrary explorerLibrary((program / "libkV_Explorer.so").string());
+    scenes.Pool().newExplorerPanel = [&layer, &scenes, &explorerLibrary, &adapter, &state,
+                                      cache]() -> std::unique_ptr<shell::ExplorerPanel> {
+        shell::kv_Arranger& arranger = scenes.GetArranger();
+        if (!arranger.mp3_Player) arranger.mp3_Player = arranger.tools.newPreview();
+        auto form =
+            std::make_unique<shell::kV_Ex>(*layer, explorerLibrary.Bind<shell::kV_Ex::Create>("KV_Explorer_Create"),
+                                           arranger.mp3_Player.get(), cache.string());
+        std::string pictures = state.programFolder + adapter.GetGrafikStr();
+        for (char& c : pictures)
+            if (c == '\\') c = '/';
+        form->SetIconFolder(pictures);
+        return form;
+    };
     shell::UniMatrix uni(state, scenes);
     shell::Host host(uni);
     engine.SetComObject(&host);

@@ -216,6 +216,10 @@ std::vector<Pair> SamplePoolTexts() {
         {"M_DELETE_SAMPLE_TEXT", "Remove the selected samples from My sounds? Their files stay on the disk."},
         {"M_DATABASE_DAMAGED", "%1 damaged entries of the sample database were skipped (the first on line %2)."},
         {"M_SAMPLE_DAMAGED", "This sample is damaged and cannot be played."},
+        {"M_ARCHIVE_REFUSED", "This address is not opened here: only the web archive's own pages load in this panel."},
+        {"M_ARCHIVE_UNREACHABLE",
+         "The web archive could not be reached (no connection, or it did not answer in time)."},
+        {"M_ARCHIVE_TOO_LARGE", "This page is too large to be shown here."},
         {"M_SAMPLE_LIST_UNWRITABLE",
          "The list of your samples could not be saved (is its folder writable?). Nothing was changed."},
     };

@@ -429,6 +429,10 @@ TEST_F(ArrangerWindowTest, WindowPointsAnswerDropRequestsAndFileDrops) {
     backend->Drop(p, {"/tmp/a.wav", "/tmp/b.wav"});
     layer->Pump();
     EXPECT_EQ(controller.dropped, "/tmp/a.wav");
+    // A web link alone is passed on as it is.
+    backend->Drop(p, {}, {"http://archive.example/beat.wav"});
+    layer->Pump();
+    EXPECT_EQ(controller.dropped, "http://archive.example/beat.wav");
     // The archive view takes no files.
     controller.dropped.clear();
     module->SetParam(KvId::ArrangerIsArchive, UniInt(1));

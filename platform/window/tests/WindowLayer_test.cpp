@@ -133,6 +133,23 @@ TEST_F(Fixture, InputGoesToTheWindowUnderThePointerInItsOwnPixels) {
     EXPECT_EQ(layer->CursorPos(), (Point{5, 5}));
 }
 
+// A drag ending inside the program drops on the window under the release
+// point, in that window's pixels, as a drop from outside would.
+TEST_F(Fixture, ADropInsideTheProgramReachesTheWindowUnderThePoint) {
+    std::vector<std::string> log;
+    const WindowId bg = layer->Create(kNoWindow, Rect::FromSize(40, 30, 800, 600), "bg");
+    const WindowId track = layer->Create(bg, Rect::FromSize(100, 50, 300, 200), "track");
+    for (WindowId w : {bg, track}) layer->Show(w, true);
+    Recorder rb("bg", &log), rt("track", &log);
+    layer->SetHandler(bg, &rb);
+    layer->SetHandler(track, &rt);
+    EXPECT_TRUE(layer->DropAt({160, 100}, {"/tmp/loop.wav"}, {}));
+    EXPECT_TRUE(layer->DropAt({45, 35}, {}, {"http://archive.example/beat.wav"}));
+    EXPECT_FALSE(layer->DropAt({5, 5}, {"/tmp/loop.wav"}, {}));
+    EXPECT_EQ(log, (std::vector<std::string>{"track drop /tmp/loop.wav 20,20",
+                                             "bg drop http://archive.example/beat.wav 5,5"}));
+}
+
 // A window hears that the pointer left it when the pointer goes on to
 // another window or off the program's windows, but not while a button held
 // in it keeps the pointer.

@@ -14,6 +14,10 @@
 namespace kv::shell {
 namespace {
 
+// The pool button numbers of the two panels' buttons.
+constexpr int kExplorerButton = 10;
+constexpr int kArchiveButton = 11;
+
 // Half-way cases to the even neighbour.
 int32_t RoundEven(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
 
@@ -227,7 +231,8 @@ int32_t kv_SamplePool::TakeCommand(const std::string& befehl, const std::string&
             }
             if ((b.kind == Kind::Category || b.kind == Kind::MySounds) && group != Group::None) {
                 int32_t& choice = Choice(group);
-                if (elementIndex != choice || forceSelect_) {
+                // The lit category brings the archive view back over a panel.
+                if (elementIndex != choice || forceSelect_ || archivDa || explorerDa) {
                     // One category button is lit, the one picked: the
                     // group's last one goes out.
                     if (choice != elementIndex && e.GetButtonState(choice) == "active")
@@ -237,6 +242,14 @@ int32_t kv_SamplePool::TakeCommand(const std::string& befehl, const std::string&
                     choice = elementIndex;
                     SelectGroup(b.category);
                 }
+            }
+            if (n == kExplorerButton) {
+                if (!explorerLoaded_) PrepareExplorer();
+                ShowExplorer();
+            }
+            if (n == kArchiveButton) {
+                if (!archivLoaded_) PrepareArchiv();
+                ShowArchiv();
             }
             // Labels are not the pool's; panels and covers are claimed.
             handled = b.kind == Kind::Label ? 0 : 1;
@@ -270,6 +283,9 @@ void kv_SamplePool::SelectGroup(int32_t category) {
         e.SetText(title_, e.Text("T_SP_TITLE"), "", "");
         e.RefreshElement(title_);
     }
+    // A category brings the archive view back over the panels.
+    if (archivDa) HideArchiv();
+    if (explorerDa) HideExplorer();
     samples.FillArchive(sortMode, category);
     const int32_t n = Tracks(category);
     shell_.bridge->SendProxyCommand("SoftScrollOff", 1);
@@ -310,6 +326,87 @@ void kv_SamplePool::ChangePool(const std::string& scene, bool machEsEinfach) {
         e.SetScrollerValueSilent(scroll_, ScrollPos(actualGroupNum), true);
         if (Tracks(actualGroupNum) >= 6) Seek(actualGroupNum);
     }
+}
+
+// ---- the web archive and explorer panels
+
+uint64_t kv_SamplePool::PoolWindow() const {
+    return organizer_ ? shell_.engine->SceneWindowHandle(organizer_->GetSceneIndex("SAMPLEPOOL")) : 0;
+}
+
+std::string kv_SamplePool::OnlineArchiveAddress() {
+    std::string server = shell_.engine->GetPersistantValue("ArchiveServer", 2);
+    if (server.empty()) server = shell_.engine->ApplicationSpecial("ARCHIVESERVER");
+    if (server.empty()) return {};
+    while (!server.empty() && server.back() == '/') server.pop_back();
+    if (server.find("://") == std::string::npos) server = "http://" + server;
+    return server + kArchivePage;
+}
+
+void kv_SamplePool::PrepareArchiv() {
+    if (!archivForm_ && newArchivPanel) archivForm_ = newArchivPanel();
+    if (explorerDa) HideExplorer();
+    archivDa = true;
+    if (archivForm_) {
+        ArchivePanel& a = *archivForm_;
+        a.SetHeigth(archivHeight);
+        a.SetWidth(archivWidth);
+        a.SetTop(archivTop);
+        a.SetLeft(archivLeft);
+        a.SetURL(shell_.programFolder + "offline.htm");
+        // The online page follows in the background; the panel shows the
+        // offline one until it arrives (nothing waits here).
+        const std::string online = OnlineArchiveAddress();
+        if (!online.empty()) a.SetURL(online);
+    }
+    archivLoaded_ = true;
+}
+
+void kv_SamplePool::ShowArchiv() {
+    // Only one panel lies over the archive view.
+    if (explorerDa) HideExplorer();
+    archivDa = true;
+    shell_.engine->SetButtonStateSilent(mainChoice_, "active", true);
+    if (!archivForm_) return;
+    archivForm_->SetParentWindow(PoolWindow());
+    archivForm_->SetVisible(true);
+}
+
+void kv_SamplePool::HideArchiv() {
+    archivDa = false;
+    if (!archivForm_) return;
+    archivForm_->SetVisible(false);
+    archivForm_->SetParentWindow(0);
+}
+
+void kv_SamplePool::PrepareExplorer() {
+    if (!exForm_ && newExplorerPanel) exForm_ = newExplorerPanel();
+    if (exForm_) {
+        ExplorerPanel& x = *exForm_;
+        for (const char* pattern : {"*.mp3", "*.wav", "*.zrk"}) x.FileFilter().emplace_back(pattern);
+        x.ListBkColor(kExplorerBack);
+        x.TreeBkColor(kExplorerBack);
+        x.ChangeRoot("");
+        x.SetRect(archivLeft, archivTop, archivWidth, archivHeight);
+    }
+    explorerLoaded_ = true;
+}
+
+void kv_SamplePool::ShowExplorer() {
+    if (archivDa) HideArchiv();
+    explorerDa = true;
+    shell_.engine->SetButtonStateSilent(mainChoice_, "active", true);
+    if (!exForm_) return;
+    exForm_->SetParentWindow(PoolWindow());
+    exForm_->SetVisible(true);
+}
+
+void kv_SamplePool::HideExplorer() {
+    if (exForm_) {
+        exForm_->SetVisible(false);
+        exForm_->SetParentWindow(0);
+    }
+    explorerDa = false;
 }
 
 void kv_SamplePool::SetPoolDefaults() {

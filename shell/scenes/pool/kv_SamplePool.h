@@ -5,9 +5,12 @@
 // user's own samples through the message box. It owns the sample database.
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "shell/scenes/SceneModules.h"
+#include "shell/scenes/pool/PoolPanels.h"
 #include "shell/state/ShellState.h"
 #include "shell/state/allSamples.h"
 
@@ -30,6 +33,25 @@ public:
             BACKGROUNDS_01_I = 0, NORMAL_KONTEXT_I = 0, IMPORT_KONTEXT_I = 0;
     int32_t archivLeft = 0, archivTop = 0, archivWidth = 0, archivHeight = 0;
     std::string habIchSchon;
+
+    // ---- the web archive and explorer panels over the archive view
+    // The forms, made at their first use (none: the button shows nothing).
+    std::function<std::unique_ptr<ArchivePanel>()> newArchivPanel;
+    std::function<std::unique_ptr<ExplorerPanel>()> newExplorerPanel;
+    bool archivDa = false, explorerDa = false;
+    // The explorer's list and tree colour (0x00BBGGRR) and its patterns.
+    static constexpr uint32_t kExplorerBack = 0xD0EFFF;
+    // The archive's page on its server.
+    static constexpr const char* kArchivePage = "/software/int/soundarchive.hbs";
+    // The archive page's address: the server of the persistence key
+    // "ArchiveServer" (set 2), else the skin's ARCHIVESERVER; empty when
+    // neither names one (the offline page only).
+    std::string OnlineArchiveAddress();
+    void ShowArchiv();
+    void HideArchiv();
+    void HideExplorer();
+    ArchivePanel* Archiv() const { return archivForm_.get(); }
+    ExplorerPanel* Ex() const { return exForm_.get(); }
 
     void FirstInit() override;
     void SecondInit() override;
@@ -78,6 +100,10 @@ private:
     int32_t& Choice(Group g);
     static Group GroupOfScene(const std::string& scene);
     void SelectGroup(int32_t category);
+    void PrepareArchiv();
+    void PrepareExplorer();
+    void ShowExplorer();
+    uint64_t PoolWindow() const;
     // The rename box; a text and an entry of their own when it asks again.
     void AskNewSampleName(const std::string& displayName);
     void AskDeleteSample();
@@ -99,6 +125,9 @@ private:
     std::array<double, 33> groupScrollPos_{};
     std::string oldSampleName_;
     bool damageReported_ = false;
+    bool archivLoaded_ = false, explorerLoaded_ = false;
+    std::unique_ptr<ArchivePanel> archivForm_;
+    std::unique_ptr<ExplorerPanel> exForm_;
 };
 
 }  // namespace kv::shell

@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
+#include <utility>
 
 #include "testing/TempFolder.h"
 #include "testing/WavBytes.h"
@@ -21,6 +23,11 @@ using test::RecordingEngine;
 class LoudEngine : public RecordingEngine {
 public:
     std::function<void(int32_t)> loud;
+    std::map<std::string, std::string> persistedSet2;
+    std::string GetPersistantValue(const std::string& key, int32_t set) override {
+        const auto it = persistedSet2.find(key);
+        return set == 2 && it != persistedSet2.end() ? it->second : std::string();
+    }
     void PushButton(int32_t e) override {
         RecordingEngine::PushButton(e);
         if (loud) loud(e);
@@ -441,6 +448,179 @@ TEST(SamplePoolScene, RightClickMenusAndDamageMessage) {
     for (const auto& c : rig.engine.calls)
         shown += c.find("2 records skipped, the first on line 4") != std::string::npos;
     EXPECT_EQ(shown, 1);
+}
+
+}  // namespace
+}  // namespace kv::shell
+
+namespace kv::shell {
+namespace {
+
+// The panels as the pool drives them, one log line per call.
+struct PanelLog {
+    std::vector<std::string> lines;
+    std::vector<std::string> Take() { return std::exchange(lines, {}); }
+};
+
+class FakeArchive final : public ArchivePanel {
+public:
+    explicit FakeArchive(PanelLog& log) : log_(log) {}
+    void SetHeigth(int32_t h) override { log_.lines.push_back("archiv height " + std::to_string(h)); }
+    void SetWidth(int32_t w) override { log_.lines.push_back("archiv width " + std::to_string(w)); }
+    void SetTop(int32_t y) override { log_.lines.push_back("archiv top " + std::to_string(y)); }
+    void SetLeft(int32_t x) override { log_.lines.push_back("archiv left " + std::to_string(x)); }
+    void SetURL(const std::string& a) override { log_.lines.push_back("archiv url " + a); }
+    void SetParentWindow(uint64_t p) override { log_.lines.push_back("archiv parent " + std::to_string(p)); }
+    void SetVisible(bool v) override { log_.lines.push_back(std::string("archiv ") + (v ? "shown" : "hidden")); }
+
+private:
+    PanelLog& log_;
+};
+
+class FakeExplorer final : public ExplorerPanel {
+public:
+    explicit FakeExplorer(PanelLog& log) : log_(log) {}
+    std::vector<std::string>& FileFilter() override { return filter; }
+    void ListBkColor(uint32_t c) override { log_.lines.push_back("ex list " + std::to_string(c)); }
+    void TreeBkColor(uint32_t c) override { log_.lines.push_back("ex tree " + std::to_string(c)); }
+    void ChangeRoot(const std::string& p) override { log_.lines.push_back("ex root '" + p + "'"); }
+    void SetRect(int32_t l, int32_t t, int32_t w, int32_t h) override {
+        log_.lines.push_back("ex rect " + std::to_string(l) + " " + std::to_string(t) + " " + std::to_string(w) + " " +
+                             std::to_string(h));
+    }
+    void SetParentWindow(uint64_t p) override { log_.lines.push_back("ex parent " + std::to_string(p)); }
+    void SetVisible(bool v) override { log_.lines.push_back(std::string("ex ") + (v ? "shown" : "hidden")); }
+    std::vector<std::string> filter;
+
+private:
+    PanelLog& log_;
+};
+
+struct PanelRig : PoolRig {
+    PanelLog log;
+    int archives = 0, explorers = 0;
+    std::string poolWindow;
+    PanelRig() {
+        Database(Lines(1));
+        engine.appSpecials["ARCHIVESERVER"] = "archive.example";
+        pool->newArchivPanel = [this] {
+            ++archives;
+            return std::make_unique<FakeArchive>(log);
+        };
+        pool->newExplorerPanel = [this] {
+            ++explorers;
+            return std::make_unique<FakeExplorer>(log);
+        };
+        poolWindow = std::to_string(engine.SceneWindowHandle(organizer->GetSceneIndex("SAMPLEPOOL")));
+        pool->archivLeft = 10;
+        pool->archivTop = 20;
+        pool->archivWidth = 300;
+        pool->archivHeight = 120;
+    }
+};
+
+TEST(PoolPanels, TheFirstClickSetsAPanelUpALaterOneOnlyShowsIt) {
+    PanelRig rig;
+    EXPECT_EQ(rig.Click("SP_WWWARCHIVE"), 1);
+    EXPECT_EQ(rig.log.Take(),
+              (std::vector<std::string>{"archiv height 120", "archiv width 300", "archiv top 20", "archiv left 10",
+                                        "archiv url " + rig.shell.programFolder + "offline.htm",
+                                        "archiv url http://archive.example/software/int/soundarchive.hbs",
+                                        "archiv parent " + rig.poolWindow, "archiv shown"}));
+    EXPECT_TRUE(rig.pool->archivDa);
+    EXPECT_EQ(rig.Click("SP_WWWARCHIVE"), 1);
+    EXPECT_EQ(rig.log.Take(), (std::vector<std::string>{"archiv parent " + rig.poolWindow, "archiv shown"}));
+    EXPECT_EQ(rig.archives, 1);
+
+    EXPECT_EQ(rig.Click("SP_EXPLORER"), 1);
+    const auto* explorer = dynamic_cast<FakeExplorer*>(rig.pool->Ex());
+    ASSERT_NE(explorer, nullptr);
+    EXPECT_EQ(explorer->filter, (std::vector<std::string>{"*.mp3", "*.wav", "*.zrk"}));
+    // 0xD0EFFF: red 255, green 239, blue 208.
+    EXPECT_EQ(rig.log.Take(), (std::vector<std::string>{"ex list 13692927", "ex tree 13692927", "ex root ''",
+                                                        "ex rect 10 20 300 120", "archiv hidden", "archiv parent 0",
+                                                        "ex parent " + rig.poolWindow, "ex shown"}));
+    EXPECT_FALSE(rig.pool->archivDa);
+    EXPECT_TRUE(rig.pool->explorerDa);
+    EXPECT_EQ(rig.Click("SP_EXPLORER"), 1);
+    EXPECT_EQ(rig.log.Take(), (std::vector<std::string>{"ex parent " + rig.poolWindow, "ex shown"}));
+    EXPECT_EQ(explorer->filter.size(), 3u);
+    EXPECT_EQ(rig.explorers, 1);
+}
+
+TEST(PoolPanels, EachPanelHidesTheOtherAndACategoryHidesBoth) {
+    PanelRig rig;
+    rig.Click("SP_EXPLORER");
+    rig.Click("SP_WWWARCHIVE");
+    EXPECT_TRUE(rig.pool->archivDa);
+    EXPECT_FALSE(rig.pool->explorerDa);
+    rig.log.Take();
+    // A set-up archive shown again still takes the explorer away.
+    rig.Click("SP_EXPLORER");
+    rig.log.Take();
+    rig.Click("SP_WWWARCHIVE");
+    EXPECT_EQ(rig.log.Take(), (std::vector<std::string>{"ex hidden", "ex parent 0", "archiv parent " + rig.poolWindow,
+                                                        "archiv shown"}));
+    // The lit category button comes back with a panel.
+    EXPECT_EQ(rig.engine.states["SP_BEATS"], "active");
+    rig.Clear();
+    rig.Click("SP_BASS");
+    EXPECT_EQ(rig.log.Take(), (std::vector<std::string>{"archiv hidden", "archiv parent 0"}));
+    EXPECT_FALSE(rig.pool->archivDa);
+    EXPECT_FALSE(rig.pool->explorerDa);
+    EXPECT_EQ(rig.Bridge("ClearArchive").size(), 1u);
+    rig.Click("SP_EXPLORER");
+    rig.log.Take();
+    rig.Click("SP_BEATS");
+    EXPECT_EQ(rig.log.Take(), (std::vector<std::string>{"ex hidden", "ex parent 0"}));
+    // The lit category (Beats now, lit again with the panel) brings the
+    // archive view back too.
+    rig.Click("SP_EXPLORER");
+    rig.log.Take();
+    rig.Clear();
+    rig.Click("SP_BEATS");
+    EXPECT_EQ(rig.log.Take(), (std::vector<std::string>{"ex hidden", "ex parent 0"}));
+    EXPECT_EQ(rig.Bridge("ClearArchive").size(), 1u);
+    // Without a panel the lit category changes nothing.
+    rig.Clear();
+    rig.Click("SP_BEATS");
+    EXPECT_TRUE(rig.Bridge("ClearArchive").empty());
+}
+
+TEST(PoolPanels, TheArchiveServerComesFromTheSettingThenTheSkin) {
+    struct Case {
+        const char* setting;
+        const char* skin;
+        const char* address;
+    };
+    for (const Case& c : {Case{"", "", ""}, Case{"", "archive.example", "http://archive.example"},
+                          Case{"https://mine.example/", "archive.example", "https://mine.example"},
+                          Case{"127.0.0.1:8080", "", "http://127.0.0.1:8080"}}) {
+        PanelRig rig;
+        rig.engine.appSpecials["ARCHIVESERVER"] = c.skin;
+        rig.engine.persistedSet2["ArchiveServer"] = c.setting;
+        const std::string want = *c.address ? std::string(c.address) + kv_SamplePool::kArchivePage : "";
+        EXPECT_EQ(rig.pool->OnlineArchiveAddress(), want) << c.setting << " " << c.skin;
+    }
+    // Without a server the offline page is the only one.
+    PanelRig rig;
+    rig.engine.appSpecials["ARCHIVESERVER"] = "";
+    rig.Click("SP_WWWARCHIVE");
+    int urls = 0;
+    for (const std::string& line : rig.log.lines) urls += line.rfind("archiv url", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(urls, 1);
+}
+
+TEST(PoolPanels, WithoutFormsTheButtonsAreStillClaimed) {
+    PoolRig rig;
+    rig.Database(Lines(1));
+    EXPECT_EQ(rig.Click("SP_WWWARCHIVE"), 1);
+    EXPECT_TRUE(rig.pool->archivDa);
+    EXPECT_EQ(rig.Click("SP_EXPLORER"), 1);
+    EXPECT_FALSE(rig.pool->archivDa);
+    EXPECT_TRUE(rig.pool->explorerDa);
+    rig.Click("SP_BASS");
+    EXPECT_FALSE(rig.pool->explorerDa);
 }
 
 }  // namespace

@@ -1,0 +1,99 @@
+// The explorer on a folder of 10,000 files. ChangeRootToDrawnList: from
+// ChangeRoot until the list has drawn its first picture (headless window
+// layer, real fonts); the goal is within twice LsF (`ls -f` on the same
+// folder) in the same run.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "activex/explorer/ExplorerControl.h"
+#include "activex/explorer/FolderEntries.h"
+#include "platform/window/HeadlessBackend.h"
+#include "platform/window/WindowLayer.h"
+#include "testing/TempFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int kFiles = 10000;
+
+struct Folder {
+    kv::test::TempFolder tmp{"kv-explorer-bench"};
+    const fs::path& path = tmp.Path();
+    Folder() {
+        for (int i = 0; i < kFiles; ++i) {
+            const std::string name = (path / ("Take " + std::to_string(i) + (i % 3 == 0 ? ".WAV" : ".mp3"))).string();
+            const int fd = ::open(name.c_str(), O_CREAT | O_WRONLY, 0644);
+            if (fd >= 0) ::close(fd);
+        }
+    }
+};
+
+Folder& TheFolder() {
+    static Folder folder;
+    return folder;
+}
+
+void BM_ChangeRootToDrawnList(benchmark::State& state) {
+    const std::string folder = TheFolder().path.string();
+    kv::window::WindowLayer layer(std::make_unique<kv::window::HeadlessBackend>(kv::window::Size{1024, 768}));
+    const kv::window::WindowId top =
+        layer.Create(kv::window::kNoWindow, kv::gfx2d::Rect::FromSize(0, 0, 1024, 768), "top");
+    layer.Show(top, true);
+    kv::explorer::ExplorerControl explorer(layer, top, kv::gfx2d::Rect{0, 0, 800, 400});
+    explorer.FileFilter() = {"*.mp3", "*.wav", "*.zrk"};
+    layer.Pump();
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        explorer.ChangeRoot(folder);
+        explorer.List().PaintNow();
+        const auto end = std::chrono::steady_clock::now();
+        if (explorer.Rows().size() != kFiles) {
+            state.SkipWithError("the folder is not whole");
+            return;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        layer.Pump();
+    }
+}
+BENCHMARK(BM_ChangeRootToDrawnList)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The folder read and ordered alone, the explorer's share of it.
+void BM_ReadFolder(benchmark::State& state) {
+    for (auto _ : state) {
+        const auto entries = kv::explorer::ReadFolder(TheFolder().path);
+        if (!entries || entries->size() != kFiles) state.SkipWithError("the folder is not whole");
+    }
+}
+BENCHMARK(BM_ReadFolder)->Unit(benchmark::kMillisecond);
+
+void BM_LsF(benchmark::State& state) {
+    const std::string folder = TheFolder().path.string();
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    std::string ls = "ls", f = "-f", dir = folder;
+    char* argv[] = {ls.data(), f.data(), dir.data(), nullptr};
+    for (auto _ : state) {
+        pid_t pid = 0;
+        if (posix_spawnp(&pid, "ls", &quiet, nullptr, argv, environ) != 0) {
+            state.SkipWithError("ls did not start");
+            break;
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+    }
+    posix_spawn_file_actions_destroy(&quiet);
+}
+BENCHMARK(BM_LsF)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
