@@ -11,6 +11,7 @@
 #include "content/skin/MainDialogs.h"
 #include "content/skin/TagFonts.h"
 #include "content/skin/UniDialogPictures.h"
+#include "content/skin/IntroPictures.h"
 #include "content/skin/WaveDisplayPictures.h"
 #include "kv/skin/database.h"
 #include "kv/skin/text_rules.h"
@@ -501,6 +502,8 @@ bool WriteSkin(const fs::path& folder, const std::vector<Scene>& scenes, const s
         for (const auto& [file, picture] : UniDialogPictures())
             if (!put(pics / file, EncodeBmp(picture))) return false;
         for (const auto& [file, picture] : WaveDisplayPictures())
+            if (!put(pics / file, EncodeBmp(picture))) return false;
+        for (const auto& [file, picture] : IntroPictures(level.factor))
             if (!put(pics / file, EncodeBmp(picture))) return false;
         for (const auto& [file, bytes] : ListViewFiles())
             if (!put(pics / file, bytes)) return false;

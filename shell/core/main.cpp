@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "kv/settings/UserFolders.h"
+#include "platform/player/FilePlayer.h"
 #include "platform/window/FontLibrary.h"
 #include "platform/window/SdlBackend.h"
 #include "platform/window/WindowLayer.h"
@@ -129,7 +130,12 @@ int Run() {
         return shell::UniMatrix::kStatusInstallationError;
     }
     window::FontLibrary fonts;
+    // The intro's logo sound plays through a player of its own, on past the
+    // intro unless a skip stops it.
+    player::FilePlayer introSound;
     skin::SkinPlatform platform;
+    platform.playSound = [&introSound](const std::string& path) { introSound.Play(path); };
+    platform.stopSound = [&introSound] { introSound.Stop(); };
     platform.layer = layer.get();
     platform.fonts = &fonts;
     platform.messageBox = [](const std::string& text) { PlainMessage("Vimba50", text); };
