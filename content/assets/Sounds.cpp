@@ -48,7 +48,7 @@ std::vector<std::int16_t> LogoSound() {
         const double pan = -0.3 + 0.2 * n;  // left to right as the chord rises
         for (int i = start; i < kLogoFrames; ++i) {
             const double t = double(i - start) / kSampleRate;
-            const double envelope = (1 - std::exp(-t / 0.012)) * std::exp(-t / 0.45);
+            const double envelope = (1 - std::exp(-t / 0.012)) * std::exp(-t / 0.9);
             const double w = 2 * M_PI * kNotes[n] * t;
             const double v = envelope * (std::sin(w) + 0.3 * std::sin(2 * w) + 0.12 * std::sin(3 * w));
             mix[2 * i] += v * (1 - pan);
