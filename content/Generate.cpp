@@ -49,9 +49,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!WriteStereoWav(dir / "metro.wav", MetronomeClick()) || !WriteStereoWav(dir / "TonA.Wav", TuningTone()) ||
-        !WriteStereoWav(dir / kLogoSoundFile, LogoSound()) ||
-        !WriteIfChanged(dir / "Peakview.fnt", font) || !WriteIfChanged(dir / "effectbay.pat", ReverbPattern()) ||
-        !WriteIfChanged(dir / "start.mix", mix) || !WriteIfChanged(dir / kFirstRunSettingsFile, FirstRunSettings()) ||
+        !WriteStereoWav(dir / kLogoSoundFile, LogoSound()) || !WriteIfChanged(dir / "Peakview.fnt", font) ||
+        !WriteIfChanged(dir / "effectbay.pat", ReverbPattern()) || !WriteIfChanged(dir / "start.mix", mix) ||
+        !WriteIfChanged(dir / kFirstRunSettingsFile, FirstRunSettings()) ||
         !WriteIfChanged(dir / kHelpFile, HelpPage())) {
         std::fprintf(stderr, "content: cannot write the sounds, font, pattern or mix into %s\n", out.c_str());
         return 1;

@@ -7,11 +7,11 @@
 
 #include "common/CaseFolding.h"
 #include "content/AppValues.h"
+#include "content/skin/IntroPictures.h"
 #include "content/skin/ListViewPictures.h"
 #include "content/skin/MainDialogs.h"
 #include "content/skin/TagFonts.h"
 #include "content/skin/UniDialogPictures.h"
-#include "content/skin/IntroPictures.h"
 #include "content/skin/WaveDisplayPictures.h"
 #include "kv/skin/database.h"
 #include "kv/skin/text_rules.h"

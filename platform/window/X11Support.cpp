@@ -146,7 +146,8 @@ bool Connection::ReadRoot(gfx2d::Surface& out) {
     for (int y = 0; y < image->height && !picture.empty(); ++y) {
         auto* row = reinterpret_cast<uint32_t*>(picture.View().GetRow(y));
         if (direct) {
-            const auto* from = reinterpret_cast<const uint32_t*>(image->data + static_cast<ptrdiff_t>(y) * image->bytes_per_line);
+            const auto* from =
+                reinterpret_cast<const uint32_t*>(image->data + static_cast<ptrdiff_t>(y) * image->bytes_per_line);
             for (int x = 0; x < image->width; ++x) row[x] = from[x] | 0xFF000000u;
             continue;
         }
@@ -169,9 +170,9 @@ std::optional<bool> Connection::KeyHeld(int32_t keyCode) {
         KeySym first, second;
     };
     static constexpr Symbols kSymbols[] = {
-        {vk::kShift, XK_Shift_L, XK_Shift_R},     {vk::kControl, XK_Control_L, XK_Control_R},
-        {vk::kMenu, XK_Alt_L, XK_Alt_R},          {vk::kReturn, XK_Return, XK_KP_Enter},
-        {vk::kSpace, XK_space, XK_KP_Space},      {vk::kEscape, XK_Escape, XK_Escape},
+        {vk::kShift, XK_Shift_L, XK_Shift_R}, {vk::kControl, XK_Control_L, XK_Control_R},
+        {vk::kMenu, XK_Alt_L, XK_Alt_R},      {vk::kReturn, XK_Return, XK_KP_Enter},
+        {vk::kSpace, XK_space, XK_KP_Space},  {vk::kEscape, XK_Escape, XK_Escape},
     };
     const Symbols* symbols = nullptr;
     for (const Symbols& s : kSymbols)

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -108,7 +108,8 @@ TEST(IntroPicture, CentringRoundsHalvesToTheEvenNeighbour) {
         {1024, 301, 362}, {1024, 299, 362}, {1024, 300, 362}, {1024, 303, 360},
         {100, 100, 0},    {100, 301, -100}, {100, 303, -102}, {0, 1, 0},
     };
-    for (const auto& c : cases) EXPECT_EQ(kv::skin::CentredOffset(c.outer, c.inner), c.left) << c.outer << " " << c.inner;
+    for (const auto& c : cases)
+        EXPECT_EQ(kv::skin::CentredOffset(c.outer, c.inner), c.left) << c.outer << " " << c.inner;
 }
 
 TEST(IntroPicture, CheckerboardBlackensEveryOtherPixelAndKeepsTheRest) {
