@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "gfx/picturekit/PictureSurface.h"
+#include "gfx/picturekit/Picture.h"
 
 namespace kv::gfx::deck {
 namespace {
@@ -111,9 +111,13 @@ std::optional<Textures> MakeTextures(const gfx2d::SurfaceView& picture, int32_t 
 
 std::optional<Textures> LoadTextures(const std::filesystem::path& file, int32_t canvasHeight,
                                      const PairColours& colours, int32_t count, int32_t brightness, int32_t contrast) {
-    PictureSurface picture;
-    if (!picture.LoadFile(file.c_str())) return std::nullopt;
-    return MakeTextures(picture.View(), canvasHeight, colours, count, brightness, contrast);
+    // The kit's own BMP reader: texture files are 24-bit bitmaps.
+    Picture picture;
+    if (!picture.Load(file.c_str(), kLoadBmp) || picture.GetDepth() != 3 || picture.GetPixels() == nullptr)
+        return std::nullopt;
+    const gfx2d::SurfaceView view{picture.Row(0), picture.GetSize().x, picture.GetSize().y,
+                                  static_cast<ptrdiff_t>(picture.RowStep()), gfx2d::PixelFormat::Bgr24};
+    return MakeTextures(view, canvasHeight, colours, count, brightness, contrast);
 }
 
 bool DrawTexturedBlock(const Canvas& canvas, const Textures& body, const Textures& edges, int32_t colour,
