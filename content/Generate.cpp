@@ -56,7 +56,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "content: cannot write the sounds, font, pattern or mix into %s\n", out.c_str());
         return 1;
     }
-    if (!gallery.empty() && !WriteSkin(gallery, GalleryScenes(), EnglishTexts(), DefaultIdentity(), levels, error)) {
+    SkinIdentity galleryIdentity = DefaultIdentity();
+    galleryIdentity.intro = false;
+    if (!gallery.empty() && !WriteSkin(gallery, GalleryScenes(), EnglishTexts(), galleryIdentity, levels, error)) {
         std::fprintf(stderr, "content: %s\n", error.c_str());
         return 1;
     }

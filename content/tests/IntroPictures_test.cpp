@@ -50,5 +50,15 @@ TEST(IntroPictures, TheProgramFolderHoldsThemForEveryLevel) {
     }
 }
 
+// The gallery is started by test hosts that never end an intro: it has none.
+TEST(IntroPictures, TheGalleryHoldsNone) {
+    const std::filesystem::path pics = std::filesystem::path(KV_GALLERY_DIR) / "pics";
+    for (const auto& level : kv::skin::ResolutionLevels()) {
+        std::string folder = level.graphicsFolder;
+        folder.pop_back();
+        EXPECT_FALSE(std::filesystem::exists(pics / folder / "kuvo34.bmp")) << folder;
+    }
+}
+
 }  // namespace
 }  // namespace kv::content
