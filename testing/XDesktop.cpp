@@ -355,6 +355,14 @@ uint32_t XDesktop::GetPixel(int x, int y) {
     return p;
 }
 
+void XDesktop::PaintRoot(uint32_t colour) {
+    if (!display_) return;
+    Display* d = Dpy(display_);
+    XSetWindowBackground(d, DefaultRootWindow(d), colour);
+    XClearWindow(d, DefaultRootWindow(d));
+    XSync(d, False);
+}
+
 std::vector<uint32_t> XDesktop::GetArea(int x, int y, int width, int height) {
     if (!display_ || width <= 0 || height <= 0) return {};
     Display* d = Dpy(display_);

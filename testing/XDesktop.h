@@ -59,6 +59,8 @@ public:
     // ---- the screen
     // 0xRRGGBB of a screen pixel (0 outside the screen).
     uint32_t GetPixel(int x, int y);
+    // Paints the root window (the desktop behind every window) in 0xRRGGBB.
+    void PaintRoot(uint32_t colour);
     // 0xRRGGBB of a screen rectangle, row by row, read at once (a look that
     // has to be quick, such as a moving mark); empty when it cannot be read.
     std::vector<uint32_t> GetArea(int x, int y, int width, int height);

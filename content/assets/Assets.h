@@ -20,6 +20,13 @@ std::vector<std::int16_t> TuningTone();
 constexpr double kToneHz = 440.0;
 constexpr int kToneFrames = 3 * 44100;
 
+// The intro's logo sound, stereo: a rising chord with a soft tail, its peak
+// at kLogoPeak of full scale (below -3 dBFS).
+std::vector<std::int16_t> LogoSound();
+constexpr int kLogoFrames = 3 * 44100 / 2;  // 1.5 s
+constexpr double kLogoPeak = 0.70;
+constexpr const char* kLogoSoundFile = "logo.wav";
+
 // Writes interleaved stereo samples as a 16-bit WAV file.
 bool WriteStereoWav(const std::filesystem::path& path, const std::vector<std::int16_t>& samples);
 

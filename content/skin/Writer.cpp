@@ -7,6 +7,7 @@
 
 #include "common/CaseFolding.h"
 #include "content/AppValues.h"
+#include "content/skin/IntroPictures.h"
 #include "content/skin/ListViewPictures.h"
 #include "content/skin/MainDialogs.h"
 #include "content/skin/TagFonts.h"
@@ -531,6 +532,9 @@ bool WriteSkin(const fs::path& folder, const std::vector<Scene>& scenes, const s
             if (!put(pics / file, EncodeBmp(picture))) return false;
         for (const auto& [file, picture] : WaveDisplayPictures())
             if (!put(pics / file, EncodeBmp(picture))) return false;
+        if (id.intro)
+            for (const auto& [file, picture] : IntroPictures(level.factor))
+                if (!put(pics / file, EncodeBmp(picture))) return false;
         for (const auto& [file, bytes] : ListViewFiles())
             if (!put(pics / file, bytes)) return false;
         std::set<std::string> drawn;

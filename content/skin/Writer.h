@@ -14,6 +14,9 @@ struct SkinIdentity {
     std::string prefix = "kv";       // database file prefix
     std::string title = "Vimba5";
     std::vector<Pair> applicationSpecials;
+    // The start-up intro's pictures in every level (the program's skin; a
+    // test skin started by a host that never ends an intro goes without).
+    bool intro = true;
 };
 
 // The identity of the default skin, with its application specials.

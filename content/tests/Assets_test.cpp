@@ -30,8 +30,8 @@ namespace fs = std::filesystem;
 
 fs::path ProgramDir() { return KV_PROGRAM_DIR; }
 
-TEST(DefaultSounds, BothWavsAre44100Hz16BitStereo) {
-    for (const char* name : {"metro.wav", "TonA.Wav"}) {
+TEST(DefaultSounds, EveryWavIs44100Hz16BitStereo) {
+    for (const char* name : {"metro.wav", "TonA.Wav", kLogoSoundFile}) {
         WaveFile w;
         w.Load((ProgramDir() / name).string());
         ASSERT_TRUE(w.IsLoaded()) << name << " " << w.LoadError();
@@ -87,6 +87,29 @@ TEST(DefaultSounds, ToneIs440HzWithSoftEnds) {
     int loudestEarly = 0;
     for (int i = 0; i < 44; ++i) loudestEarly = std::max(loudestEarly, std::abs(int(data[2 * i])));
     EXPECT_LT(loudestEarly, 200);
+}
+
+TEST(DefaultSounds, LogoIsARisingChordBelowMinus3dBFSThatEndsInSilence) {
+    WaveFile w;
+    w.Load((ProgramDir() / kLogoSoundFile).string());
+    ASSERT_TRUE(w.IsLoaded());
+    ASSERT_EQ(w.Frames(), kLogoFrames);
+    const auto data = w.Data();
+    int peak = 0;
+    for (int i = 0; i < 2 * w.Frames(); ++i) peak = std::max(peak, std::abs(int(data[i])));
+    EXPECT_LE(peak, int(32767 * 0.7079));  // -3 dBFS
+    EXPECT_GT(peak, int(32767 * 0.5));
+    // Louder once every note has entered than while the first sounds alone.
+    const auto energy = [&](double from, double to) {
+        double sum = 0;
+        for (int i = 2 * int(from * 44100); i < 2 * int(to * 44100); ++i) sum += double(data[i]) * data[i];
+        return sum / ((to - from) * 44100);
+    };
+    EXPECT_GT(energy(0.40, 0.50), 1.2 * energy(0.02, 0.10));
+    EXPECT_LT(energy(1.40, 1.45), 0.05 * energy(0.40, 0.50));
+    EXPECT_LT(std::abs(int(data[0])), 2);
+    EXPECT_LT(std::abs(int(data[2 * (w.Frames() - 1)])), 2);
+    EXPECT_LT(std::abs(int(data[2 * (w.Frames() - 1) + 1])), 2);
 }
 
 TEST(DefaultFont, LoadsThroughTheBitmapFontWithEveryPrintableGlyph) {

@@ -121,6 +121,14 @@ public:
     // Moves the pointer to a screen point, as if the user had moved it.
     virtual void WarpPointer(Point /*screen*/) {}
 
+    // ---- the screen and the keyboard before the program has a window
+    // The screen's present picture (32-bit, opaque, screen pixels); false
+    // where the window system does not let it be read.
+    virtual bool ReadScreen(gfx2d::Surface& /*out*/) { return false; }
+    // The key is held at this moment, whichever program has the keyboard;
+    // a backend that cannot ask answers from the key events it saw.
+    virtual bool KeyHeldNow(int32_t keyCode) const { return KeyDown(keyCode); }
+
     // ---- waiting for input (IdleWait.cpp)
     // Blocks until an event is pending or ms have passed; false when the
     // backend cannot wait on its events, and the caller sleeps instead.

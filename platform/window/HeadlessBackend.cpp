@@ -13,7 +13,32 @@ std::string RectText(const Rect& r) {
     return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.Width()) + "x" +
            std::to_string(r.Height());
 }
+const char* KindText(WindowKind kind) {
+    switch (kind) {
+        case WindowKind::Popup:
+            return " popup";
+        case WindowKind::Cover:
+            return " cover";
+        case WindowKind::Normal:
+            break;
+    }
+    return "";
+}
 }  // namespace
+
+bool HeadlessBackend::ReadScreen(gfx2d::Surface& out) {
+    if (screenPicture_.empty()) return false;
+    gfx2d::Surface copy(screenPicture_.Width(), screenPicture_.Height(), gfx2d::PixelFormat::Bgra32);
+    gfx2d::Blit(copy, {0, 0}, screenPicture_, screenPicture_.View().GetBounds());
+    out = std::move(copy);
+    return true;
+}
+
+void HeadlessBackend::SetScreenPicture(const gfx2d::SurfaceView& picture) {
+    gfx2d::Surface copy(picture.width, picture.height, gfx2d::PixelFormat::Bgra32);
+    gfx2d::Blit(copy, {0, 0}, picture, picture.GetBounds());
+    screenPicture_ = std::move(copy);
+}
 
 void HeadlessBackend::CreateTopLevel(WindowId id, const Rect& r, WindowKind kind) {
     NativeWindow w;
@@ -23,7 +48,7 @@ void HeadlessBackend::CreateTopLevel(WindowId id, const Rect& r, WindowKind kind
     order_.push_back(id);
     // A new window opens below the always-on-top ones, as on a real desktop.
     std::stable_partition(order_.begin(), order_.end(), [this](WindowId x) { return !natives_[x].onTop; });
-    log_.push_back("create " + std::to_string(id) + " " + RectText(r) + (kind == WindowKind::Popup ? " popup" : ""));
+    log_.push_back("create " + std::to_string(id) + " " + RectText(r) + KindText(kind));
 }
 
 void HeadlessBackend::DestroyTopLevel(WindowId id) {

@@ -136,6 +136,18 @@ private:
     Rect textInputCaret_{};
     std::string clipboard_;
 
+    // ---- the screen's picture
+public:
+    // The picture set last, copied; false before any (as where the window
+    // system does not let the screen be read).
+    bool ReadScreen(gfx2d::Surface& out) override;
+    // For tests: what the other programs show on the screen now (an empty
+    // view: the screen cannot be read).
+    void SetScreenPicture(const gfx2d::SurfaceView& picture);
+
+private:
+    gfx2d::Surface screenPicture_;
+
     // ---- waiting for input (IdleWait.cpp)
 public:
     // Returns at once with input queued; otherwise the layer sleeps on its clock.

@@ -174,6 +174,8 @@ SDL_Window* SdlBackend::MakeWindow(WindowId id, const Rect& r, WindowKind kind) 
     // A popup menu window is left alone by the window manager: it takes no
     // focus and has no task-bar entry.
     if (kind == WindowKind::Popup) flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR;
+    // A cover is left alone by the window manager too, and kept above the rest.
+    if (kind == WindowKind::Cover) flags |= SDL_WINDOW_TOOLTIP | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP;
     const int w = std::max(r.Width(), 1), h = std::max(r.Height(), 1);
     SDL_Window* win = SDL_CreateWindow("", r.left, r.top, w, h, flags);
     if (win == nullptr) return nullptr;
@@ -507,6 +509,18 @@ int32_t SdlBackend::ButtonState() const {
     if (b & SDL_BUTTON(SDL_BUTTON_RIGHT)) r |= kButtonRight;
     if (b & SDL_BUTTON(SDL_BUTTON_MIDDLE)) r |= kButtonMiddle;
     return r;
+}
+
+bool SdlBackend::OnX11() const {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr && std::strcmp(driver, "x11") == 0;
+}
+
+bool SdlBackend::ReadScreen(gfx2d::Surface& out) { return OnX11() && x11_.ReadRoot(out); }
+
+bool SdlBackend::KeyHeldNow(int32_t keyCode) const {
+    const std::optional<bool> held = OnX11() ? x11_.KeyHeld(keyCode) : std::nullopt;
+    return held ? *held : KeyDown(keyCode);
 }
 
 int32_t SdlBackend::Modifiers() const {

@@ -12,6 +12,7 @@
 #include "platform/window/FrameNotes.h"
 #include "platform/window/GlCompositor.h"
 #include "platform/window/NativeBackend.h"
+#include "platform/window/X11Support.h"
 
 struct SDL_Window;
 struct SDL_Cursor;
@@ -97,6 +98,15 @@ public:
 
     // ---- waiting for input (IdleWait.cpp)
     bool WaitForEvent(uint32_t ms) override;
+
+    // ---- the screen and the keyboard before the program has a window,
+    // through a connection of its own to the X server (off X: none)
+    bool ReadScreen(gfx2d::Surface& out) override;
+    bool KeyHeldNow(int32_t keyCode) const override;
+
+private:
+    bool OnX11() const;
+    mutable x11::Connection x11_;
 };
 
 }  // namespace kv::window

@@ -77,7 +77,10 @@ enum class WindowState : int32_t { Normal = 0, Minimised = 1, Maximised = 2 };
 // What a top-level window is to the window system. A popup (a context menu,
 // a drop-down list, a tip outside its scene) takes no focus, has no task-bar
 // entry and is closed when the program loses the focus.
-enum class WindowKind : int32_t { Normal = 0, Popup = 1 };
+// A cover (the picture that hides the start-up) lies above every other
+// window, takes no focus, has no task-bar entry and stays while the program
+// is without the focus.
+enum class WindowKind : int32_t { Normal = 0, Popup = 1, Cover = 2 };
 
 // Input of one window. Every handler is called on the thread that pumps the
 // layer, from WindowLayer::pump(); handlers may call back into the layer.

@@ -602,7 +602,7 @@ void WindowLayer::SetFocus(WindowId id) {
     if (id != kNoWindow && Find(id) == nullptr) return;
     ChangeFocus(id);
     const WindowId top = TopLevelOf(id);
-    if (const Node* t = Find(top); t != nullptr && t->kind != WindowKind::Popup) {
+    if (const Node* t = Find(top); t != nullptr && t->kind == WindowKind::Normal) {
         backend_->FocusTopLevel(top);
         focusAsked_ = t->active ? kNoWindow : top;
     }

@@ -144,6 +144,12 @@ public:
     int32_t ButtonState() const { return backend_->ButtonState(); }
     bool KeyDown(int32_t keyCode) const { return backend_->KeyDown(keyCode); }
     int32_t Modifiers() const { return backend_->Modifiers(); }
+    // The key held at this moment, also while another program has the
+    // keyboard (the start-up asks before it shows a window of its own).
+    bool KeyHeldNow(int32_t keyCode) const { return backend_->KeyHeldNow(keyCode); }
+    // The screen's present picture, 32-bit; false (out untouched) where it
+    // cannot be read.
+    bool ReadScreen(gfx2d::Surface& out) { return backend_->ReadScreen(out); }
     void SetCursor(CursorKind kind) { backend_->SetCursor(kind); }
     // A colour cursor for every window of the program (alpha 0 transparent).
     void SetCursorPicture(const gfx2d::SurfaceView& picture, Point hotSpot) {

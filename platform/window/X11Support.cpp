@@ -4,8 +4,11 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
+#include <X11/keysym.h>
 
 #include <vector>
+
+#include "platform/window/KeyCodes.h"
 
 namespace kv::window::x11 {
 
@@ -82,6 +85,107 @@ void SetTransientFor(void* display, unsigned long window, unsigned long owner) {
 
 void Sync(void* display) {
     if (display != nullptr) XSync(static_cast<Display*>(display), False);
+}
+
+}  // namespace kv::window::x11
+
+namespace kv::window::x11 {
+namespace {
+// The X server reports a failed request through the error handler, which by
+// default ends the program: a read of the screen that fails only answers no.
+bool requestFailed = false;
+int NoteError(Display*, XErrorEvent*) {
+    requestFailed = true;
+    return 0;
+}
+
+// The bits of a channel mask as 8 bits of colour.
+uint32_t Channel(unsigned long pixel, unsigned long mask) {
+    if (mask == 0) return 0;
+    int shift = 0;
+    while (((mask >> shift) & 1) == 0) ++shift;
+    const unsigned long bits = mask >> shift;
+    const unsigned long v = (pixel >> shift) & bits;
+    return static_cast<uint32_t>(v * 255 / bits);
+}
+}  // namespace
+
+Connection::~Connection() {
+    if (display_ != nullptr) XCloseDisplay(static_cast<::Display*>(display_));
+}
+
+void* Connection::Display() {
+    if (!tried_) {
+        tried_ = true;
+        display_ = XOpenDisplay(nullptr);
+    }
+    return display_;
+}
+
+bool Connection::ReadRoot(gfx2d::Surface& out) {
+    ::Display* d = static_cast<::Display*>(Display());
+    if (d == nullptr) return false;
+    const Window root = DefaultRootWindow(d);
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(d, root, &attributes) || !gfx2d::SizeAllowed(attributes.width, attributes.height))
+        return false;
+    XSync(d, False);
+    requestFailed = false;
+    XErrorHandler previous = XSetErrorHandler(NoteError);
+    XImage* image = XGetImage(d, root, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    XSync(d, False);
+    XSetErrorHandler(previous);
+    if (image == nullptr || requestFailed) {
+        if (image != nullptr) XDestroyImage(image);
+        return false;
+    }
+    gfx2d::Surface picture(image->width, image->height, gfx2d::PixelFormat::Bgra32, gfx2d::kUninitializedPixels);
+    const bool direct = image->bits_per_pixel == 32 && image->byte_order == LSBFirst && image->red_mask == 0xFF0000 &&
+                        image->green_mask == 0xFF00 && image->blue_mask == 0xFF;
+    for (int y = 0; y < image->height && !picture.empty(); ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(picture.View().GetRow(y));
+        if (direct) {
+            const auto* from =
+                reinterpret_cast<const uint32_t*>(image->data + static_cast<ptrdiff_t>(y) * image->bytes_per_line);
+            for (int x = 0; x < image->width; ++x) row[x] = from[x] | 0xFF000000u;
+            continue;
+        }
+        for (int x = 0; x < image->width; ++x) {
+            const unsigned long p = XGetPixel(image, x, y);
+            row[x] = 0xFF000000u | Channel(p, image->red_mask) << 16 | Channel(p, image->green_mask) << 8 |
+                     Channel(p, image->blue_mask);
+        }
+    }
+    XDestroyImage(image);
+    if (picture.empty()) return false;
+    out = std::move(picture);
+    return true;
+}
+
+std::optional<bool> Connection::KeyHeld(int32_t keyCode) {
+    // Either key of a pair counts, as the virtual key does.
+    struct Symbols {
+        int32_t keyCode;
+        KeySym first, second;
+    };
+    static constexpr Symbols kSymbols[] = {
+        {vk::kShift, XK_Shift_L, XK_Shift_R}, {vk::kControl, XK_Control_L, XK_Control_R},
+        {vk::kMenu, XK_Alt_L, XK_Alt_R},      {vk::kReturn, XK_Return, XK_KP_Enter},
+        {vk::kSpace, XK_space, XK_KP_Space},  {vk::kEscape, XK_Escape, XK_Escape},
+    };
+    const Symbols* symbols = nullptr;
+    for (const Symbols& s : kSymbols)
+        if (s.keyCode == keyCode) symbols = &s;
+    ::Display* d = static_cast<::Display*>(Display());
+    if (symbols == nullptr || d == nullptr) return std::nullopt;
+    char keys[32] = {};
+    XQueryKeymap(d, keys);
+    for (KeySym sym : {symbols->first, symbols->second}) {
+        const KeyCode code = XKeysymToKeycode(d, sym);
+        if (code != 0 && (keys[code / 8] & (1 << (code % 8))) != 0) return true;
+    }
+    return false;
 }
 
 }  // namespace kv::window::x11

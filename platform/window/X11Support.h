@@ -3,8 +3,10 @@
 // (also the OpenGL ones), restacking without activation and the owner hint.
 // Kept apart so that the X headers' macros stay out of the backend.
 #include <cstdint>
+#include <optional>
 
 #include "platform/gfx2d/Mask1.h"
+#include "platform/gfx2d/Surface.h"
 
 namespace kv::window::x11 {
 
@@ -22,5 +24,29 @@ void SetAbove(void* display, unsigned long window, bool above);
 void Sync(void* display);
 // owner 0: none.
 void SetTransientFor(void* display, unsigned long window, unsigned long owner);
+
+// A connection of the program's own to the X server named by DISPLAY, for
+// what is asked before the program has a window: the screen's picture and the
+// keys held now. Opened on first use; without a server every answer is no.
+class Connection {
+public:
+    Connection() = default;
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // The root window's picture as 32-bit opaque pixels; false when it
+    // cannot be read (no server, a visual it cannot convert, a server error).
+    bool ReadRoot(gfx2d::Surface& out);
+    // Whether the key (a virtual key code of KeyCodes.h) is held now, with
+    // any program holding the keyboard; nothing without a server or for a
+    // key it does not know.
+    std::optional<bool> KeyHeld(int32_t keyCode);
+
+private:
+    void* Display();
+    void* display_ = nullptr;
+    bool tried_ = false;
+};
 
 }  // namespace kv::window::x11

@@ -25,6 +25,7 @@ public:
 
     int32_t SetFlags(const std::string& flags) override { return e_.SetFlags(flags); }
     int32_t Init(const std::string& ini, const std::string& appName, const std::string& appPath, bool onBlack) override;
+    int32_t EndIntro() override { return e_.BeendeIntro(); }
     std::string ApplicationSpecial(const std::string& key) override;
     std::string Text(const std::string& key) override { return e_.GetKonstante(key); }
 

@@ -152,6 +152,8 @@ int UniMatrix::Main() {
         if (const int32_t index = scenes_.Organizer().GetSceneIndex(scene); index != 0)
             e.UniversalBefehl("UB_SendMausEventsToCom", {index});
     if (static_cast<int>(failed_.size()) > kBlocksTolerated) {
+        // The message must not lie under the intro's cover.
+        e.EndIntro();
         Fatal();
         return kStatusInstallationError;
     }
@@ -175,6 +177,8 @@ int UniMatrix::Main() {
     // commands, as a user's clicks do; they are no change to the song, which
     // a key read before the first pass's load would otherwise ask about.
     SongSaved(shell_);
+    // MAIN shows: the intro that hid the start-up goes.
+    e.EndIntro();
     return kStatusOk;
 }
 

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "kv/settings/UserFolders.h"
+#include "platform/player/FilePlayer.h"
 #include "platform/speech/SpeechEngine.h"
 #include "platform/window/FontLibrary.h"
 #include "platform/window/SdlBackend.h"
@@ -133,7 +134,20 @@ int Run() {
         return shell::UniMatrix::kStatusInstallationError;
     }
     window::FontLibrary fonts;
+    // The intro's logo sound plays through a player of its own, on past the
+    // intro unless a skip stops it.
+    player::FilePlayer introSound;
+    // A player keeps its output open on silence after the end: it is let go
+    // at the first pass after the logo has played out.
+    bool introSoundOpen = false;
     skin::SkinPlatform platform;
+    platform.playSound = [&introSound, &introSoundOpen](const std::string& path) {
+        introSoundOpen = introSound.Play(path) == player::PlayStatus::Ok;
+    };
+    platform.stopSound = [&introSound, &introSoundOpen] {
+        introSound.Stop();
+        introSoundOpen = false;
+    };
     platform.layer = layer.get();
     platform.fonts = &fonts;
     platform.messageBox = [](const std::string& text) { PlainMessage("Vimba50", text); };
@@ -275,8 +289,12 @@ int Run() {
     shell::Host host(uni);
     engine.SetComObject(&host);
     uni.fatalMessage = PlainMessage;
-    uni.pump = [&layer, &state, &raiseDoor, &engine] {
+    uni.pump = [&layer, &state, &raiseDoor, &engine, &introSound, &introSoundOpen] {
         const bool open = layer->Pump();
+        if (introSoundOpen && !introSound.IsPlaying()) {
+            introSound.Stop();
+            introSoundOpen = false;
+        }
         if (terminateRequested) state.quit = true;
         if (raiseDoor.Asked())
             if (skin::Hintergrund* background = engine.GetBGWindow()) layer->Restore(background->hWnd());

@@ -30,6 +30,8 @@ public:
                          bool /*onBlack*/) {
         return -1;
     }
+    // Ends the intro that Init left covering the screen. Always 0.
+    virtual int32_t EndIntro() { return 0; }
     virtual std::string ApplicationSpecial(const std::string& /*key*/) { return {}; }
     virtual std::string Text(const std::string& /*key*/) { return {}; }
 

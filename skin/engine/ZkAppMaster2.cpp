@@ -180,31 +180,42 @@ int32_t ZkAppMaster2::init(const std::string& applikationsini, const std::string
     Pause(-1);
     interface_->FillFontCollection();
     if (interface_->CheckFont("Arial")) interface_->NotSchrift = "Arial";
-    // The intro picture is not shown here; with Nointro the start-up is the same.
-    if (!Nointro) Log("startintro");
+    if (!Nointro) {
+        Log("startintro");
+        ShowIntro();
+    }
 
     Pause(-1);
     ReadApplicationSpecials();
+    SkipChecked();
     Pause(-1);
     LoadScenes();
+    SkipChecked();
     Pause(-1);
     LoadTexts();
+    SkipChecked();
     Pause(-1);
     LoadPersistence();
+    SkipChecked();
     Pause(-1);
     LoadButtons();
+    SkipChecked();
     Pause(-1);
     LoadBitmaps();
+    SkipChecked();
     Pause(-1);
     CreateSceneWindows();
     if (regionLibraryMissing_) {
         Message("The region library is missing: " + platform_.regionLibrary.string());
         return kInitNoRegionLibrary;
     }
+    SkipChecked();
     Pause(-1);
     CreateElements();
+    SkipChecked();
     Pause(-1);
     BuildActiveElementLists();
+    SkipChecked();
 
     Pause(-1);
     if (onblack) {
@@ -229,6 +240,7 @@ int32_t ZkAppMaster2::init(const std::string& applikationsini, const std::string
     background_->LoadQuicktip(ApplicationRecord.quicktipFont, ApplicationRecord.quicktipfontsize,
                               ApplicationRecord.QuicktipBackColor, ApplicationRecord.QuicktipForeColor);
     Pause(-1);
+    SkipChecked();
     background_->SetCaption(appName);
     // Borderless windows here have no system menu or frame style to strip:
     // the icon is all that is left to do.
@@ -238,6 +250,7 @@ int32_t ZkAppMaster2::init(const std::string& applikationsini, const std::string
     // The pictures the start-up loaded become the block of the next start.
     if (Grafikblockbearbeitung && !BlockFilePresent && !sourceMaster_.BlockPictures().empty()) SaveGraphicsBlock();
     Pause(-1);
+    SkipChecked();
     return GetSceneNumber() > 0 ? kInitDone : kInitNoScenes;
 }
 
@@ -872,6 +885,9 @@ void ZkAppMaster2::SendBefehl(const std::string& befehlName, const std::string& 
 // still hold pointers to (the interface object, the background window, the
 // source master) are emptied rather than destroyed.
 void ZkAppMaster2::UnloadAll() {
+    if (introWindow_ != window::kNoWindow) platform_.layer->Destroy(introWindow_);
+    introWindow_ = window::kNoWindow;
+    introScreen_ = gfx2d::Surface();
     // 1, 2. Fonts the start-up registered, then the running effects.
     if (platform_.fonts)
         for (const std::string& f : RegisteredFonts)

@@ -66,6 +66,10 @@ struct SkinPlatform {
     // without waiting for it; false when it could not be started. Unset: a
     // detached child process (Launcher.h).
     std::function<bool(const std::vector<std::string>& argv)> launch;
+    // Starts a sound file playing without waiting for it, in place of what
+    // played (the intro's logo sound), and stops it. Unset: no sound.
+    std::function<void(const std::string& path)> playSound;
+    std::function<void()> stopSound;
 };
 
 struct SceneState {
@@ -101,6 +105,18 @@ public:
     int32_t GetBitmapNumber() const { return Upper(BitmapRecords); }
     NameIndex<int32_t>& GetNameIndexCollection() { return ElementIndexByName; }
     void SetComObject(ZkCommunicationObject* host) { host_ = host; }
+
+    // ---- the intro (Intro.cpp)
+    // Whether the intro goes on: the intro's state (true: it was skipped)
+    // while none of the skip inputs (left button, Return, Space, Shift) is
+    // held now; with one held, the intro is skipped here and the answer is
+    // false.
+    bool CheckIntroSkip();
+    // Ends the intro: its window goes and the arrow cursor comes back. The
+    // logo sound plays on. Always 0; nothing with Nointro.
+    int32_t BeendeIntro();
+    // The intro's window while it covers the screen (kNoWindow otherwise).
+    window::WindowId IntroWindow() const { return introWindow_; }
 
     // ---- scenes
     void SetScene(int32_t parentindex, const std::vector<int32_t>& childIndices);
@@ -518,6 +534,11 @@ private:
     void Quicktip_Reset();
     void Quicktip_GetElementText(int32_t i, int32_t x, int32_t y);
     uint32_t Now() const { return platform_.layer->NowMs(); }
+    // The intro display of init; SkipChecked is the skip check between
+    // init's steps, which runs only while the intro is on.
+    void ShowIntro();
+    void SkipChecked();
+    void ShowCursor(bool wait);
 
     SkinPlatform platform_;
     std::unique_ptr<ZkInterface> interface_;
@@ -534,6 +555,10 @@ private:
     int32_t modalScene_ = 0;
     // Made on the first cursor command, released by UnloadAll.
     std::unique_ptr<ZkCursor> cursorObject_;
+    // The intro: the screen as the intro drew it (what stands for the whole
+    // display's device context) and the window that freezes it.
+    gfx2d::Surface introScreen_;
+    window::WindowId introWindow_ = window::kNoWindow;
     // Per element index, the class its factory named (CreateElements).
     std::vector<std::string> elementClasses_;
 

@@ -66,6 +66,13 @@ public:
         Log("SetFlags " + f);
         return 0;
     }
+    // For each EndIntro, how many calls were logged before it (kept apart
+    // from the log, which the tests compare whole).
+    std::vector<size_t> introEnds;
+    int32_t EndIntro() override {
+        introEnds.push_back(calls.size());
+        return 0;
+    }
     std::string grafikStr = "grafiki\\";
     std::string GetGrafikStr() override { return grafikStr; }
     int32_t Init(const std::string& ini, const std::string& app, const std::string&, bool onBlack) override {

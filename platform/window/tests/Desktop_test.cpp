@@ -4,12 +4,14 @@
 
 #include <algorithm>
 
+#include "platform/window/KeyCodes.h"
 #include "platform/window/SdlBackend.h"
 #include "platform/window/WindowLayer.h"
 #include "testing/XDesktop.h"
 
 using namespace kv::window;
 using kv::test::XDesktop;
+namespace gfx2d = kv::gfx2d;
 
 extern "C" void __lsan_disable() __attribute__((weak));
 
@@ -124,6 +126,43 @@ TEST_F(WindowDesktop, APopupTakesNoFocusAndHasNoTaskBarEntry) {
     const auto managed = x->Stacking();
     EXPECT_EQ(std::count(managed.begin(), managed.end(), XWindow(popup)), 0);
     EXPECT_EQ(std::count(managed.begin(), managed.end(), XWindow(main)), 1);
+}
+
+TEST_F(WindowDesktop, ACoverLiesOverEverythingTakesNoFocusAndHasNoTaskBarEntry) {
+    const WindowId main = GetWindow(Rect::FromSize(0, 0, 600, 400), 0xFF0000);
+    layer->Show(main, true);
+    x->Click(300, 300);
+    ASSERT_TRUE(UntilActive(main));
+    const WindowId cover = GetWindow(Rect::FromSize(0, 0, 800, 600), 0x0000FF, WindowKind::Cover);
+    layer->SetAlwaysOnTop(cover, true);
+    layer->Show(cover, true);
+    ASSERT_TRUE(UntilPixel(300, 300, 0x0000FF));
+    layer->Raise(main);
+    ASSERT_TRUE(WmDone());
+    EXPECT_EQ(x->GetPixel(300, 300), 0x0000FFu);
+    EXPECT_EQ(x->ActiveWindow(), XWindow(main));
+    const auto managed = x->Stacking();
+    EXPECT_EQ(std::count(managed.begin(), managed.end(), XWindow(cover)), 0);
+}
+
+TEST_F(WindowDesktop, TheScreenIsReadAndHeldKeysAreSeenWithoutAWindowOfTheProgram) {
+    // Before any window: the keys held are the server's, whoever has the keyboard.
+    EXPECT_FALSE(layer->KeyHeldNow(vk::kShift));
+    x->KeyDown("Shift_R");
+    EXPECT_TRUE(Until([this] { return layer->KeyHeldNow(vk::kShift); }));
+    EXPECT_FALSE(layer->KeyHeldNow(vk::kSpace));
+    x->KeyUp("Shift_R");
+    EXPECT_TRUE(Until([this] { return !layer->KeyHeldNow(vk::kShift); }));
+
+    const WindowId w = GetWindow(Rect::FromSize(40, 30, 200, 100), 0x20C040);
+    layer->Show(w, true);
+    ASSERT_TRUE(UntilPixel(100, 60, 0x20C040));
+    gfx2d::Surface screen;
+    ASSERT_TRUE(layer->ReadScreen(screen));
+    EXPECT_EQ(screen.Width(), layer->ScreenSize().width);
+    EXPECT_EQ(screen.Height(), layer->ScreenSize().height);
+    EXPECT_EQ(screen.View().GetPixel(100, 60), 0xFF20C040u);
+    EXPECT_EQ(screen.View().GetPixel(239, 129), 0xFF20C040u);
 }
 
 namespace {

@@ -13,6 +13,7 @@
 
 using namespace kv::window;
 using kv::gfx2d::Mask1;
+namespace gfx2d = kv::gfx2d;
 
 namespace {
 
@@ -455,4 +456,54 @@ TEST_F(LayerInput, KeysTypedBeforeTheKeyboardIsHandedOverGoToTheWindowTheProgram
     layer->SetFocus(view);
     layer->Show(view, false);
     EXPECT_EQ(keyTo(main), "main key 27 char 0");
+}
+
+TEST_F(LayerInput, ACoverTakesNoFocusAndStaysWhileTheProgramIsWithoutIt) {
+    const WindowId main = Make(kNoWindow, Rect::FromSize(0, 0, 400, 300), "main");
+    const WindowId cover = layer->Create(kNoWindow, Rect::FromSize(0, 0, 1024, 768), "cover");
+    layer->SetKind(cover, WindowKind::Cover);
+    layer->SetAlwaysOnTop(cover, true);
+    backend->ClearLog();
+    layer->Show(cover, true);
+    EXPECT_EQ(backend->Log().front(), "create " + std::to_string(cover) + " 0,0,1024x768 cover");
+    EXPECT_EQ(backend->Natives().at(cover).kind, WindowKind::Cover);
+    EXPECT_EQ(backend->Stacking().back(), cover);
+    // Setting the focus never activates its real window.
+    backend->ClearLog();
+    layer->SetFocus(cover);
+    EXPECT_TRUE(backend->Log().empty());
+    RawEvent e;
+    e.type = RawEvent::Type::Deactivate;
+    e.topLevel = main;
+    backend->Queue(e);
+    layer->Pump();
+    clock.Advance(WindowLayer::kPopupCloseDelayMs + 1000);
+    layer->Pump();
+    EXPECT_TRUE(layer->IsVisible(cover));
+    EXPECT_TRUE(backend->Natives().at(cover).shown);
+}
+
+TEST_F(LayerInput, TheScreenPictureIsReadAsACopyOrNotAtAll) {
+    gfx2d::Surface out;
+    EXPECT_FALSE(layer->ReadScreen(out));
+    EXPECT_TRUE(out.empty());
+    gfx2d::Surface desktop(3, 2, gfx2d::PixelFormat::Bgr24);
+    desktop.View().SetPixel(2, 1, 0xFF123456);
+    backend->SetScreenPicture(desktop);
+    desktop.View().SetPixel(2, 1, 0xFF000000);
+    ASSERT_TRUE(layer->ReadScreen(out));
+    EXPECT_EQ(out.Format(), gfx2d::PixelFormat::Bgra32);
+    EXPECT_EQ(out.View().GetPixel(2, 1), 0xFF123456u);
+    EXPECT_EQ(out.View().GetPixel(0, 0), 0xFF000000u);
+    backend->SetScreenPicture(gfx2d::SurfaceView{});
+    gfx2d::Surface again;
+    EXPECT_FALSE(layer->ReadScreen(again));
+}
+
+TEST_F(LayerInput, KeysHeldNowAreTheKeysHeldWhateverHasTheFocus) {
+    EXPECT_FALSE(layer->KeyHeldNow(vk::kShift));
+    backend->KeyPress(vk::kShift);
+    EXPECT_TRUE(layer->KeyHeldNow(vk::kShift));
+    backend->KeyRelease(vk::kShift);
+    EXPECT_FALSE(layer->KeyHeldNow(vk::kShift));
 }

@@ -323,8 +323,10 @@ TEST_F(PoolDesktop, ANewUserBrowsesSortsAndPreviewsLoops) {
     const auto clip = FirstClip(screen, view);
     ASSERT_TRUE(clip);
     const std::vector<unsigned long> beforePreview = Desk().Stacking();
+    // The start's logo sound has played out; nothing sounds until the preview.
+    ASSERT_TRUE(run.SoundFalls(kv::test::kWaitBound)) << "the logo sound did not fall silent";
     const size_t ticks = run.SoundLevels().size();
-    EXPECT_FALSE(run.SoundRises(0, 100ms)) << "the program sounded before the preview";
+    EXPECT_FALSE(run.SoundRises(ticks, 100ms)) << "the program sounded before the preview";
     Desk().Click(clip->first, clip->second);
     Desk().Click(clip->first, clip->second);
     EXPECT_TRUE(run.SoundRises(ticks)) << "the preview did not reach the sound output";

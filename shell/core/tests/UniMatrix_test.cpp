@@ -67,6 +67,11 @@ TEST(UniMatrix, StartUpInitialisesTheSkinLoadsScenesAndShowsMain) {
     EXPECT_EQ(rig.Organizer().actualScene, "MAIN");
     EXPECT_EQ(rig.engine.Only({"SetScene"}).back(), "SetScene MAIN:");
     EXPECT_TRUE(rig.fatal.empty());
+    // The intro ends once, after MAIN was shown.
+    ASSERT_EQ(rig.engine.introEnds.size(), 1u);
+    const auto main = std::find(rig.engine.calls.begin(), rig.engine.calls.end(), "SetScene MAIN:");
+    ASSERT_NE(main, rig.engine.calls.end());
+    EXPECT_GT(rig.engine.introEnds[0], size_t(main - rig.engine.calls.begin()));
 }
 
 // The arranger's look file follows the level the skin was read at, and so
@@ -191,6 +196,9 @@ TEST(UniMatrix, FailedStartUpBlocks) {
                                       : std::vector<std::string>{})
             << c.what;
         EXPECT_EQ(rig.uni->AudioStarted(), c.audio == 0 && c.skinInit == 0) << c.what;
+        // The intro goes before the program ends on its message, which it
+        // would hide, and never when the skin did not start.
+        EXPECT_EQ(rig.engine.introEnds.size(), c.skinInit == 0 ? 1u : 0u) << c.what;
         if (c.skinInit != 0) {
             EXPECT_TRUE(rig.bridge.calls.empty()) << c.what;
         }

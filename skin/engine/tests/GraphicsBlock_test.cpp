@@ -188,11 +188,15 @@ TEST_F(BlockStartUp, TheFirstStartWritesTheBlockAndTheNextReadsItsPictures) {
         if (kv::cp1252::EqualNoCase(f.path().filename().string(), "kuvo.bmp")) fs::remove(f.path());
     auto second = Start();
     EXPECT_TRUE(second->BlockFilePresent);
-    ASSERT_EQ(second->SourceMaster()->SourceCount(), 1);
-    EXPECT_TRUE(second->SourceMaster()->GetState(1));
-    EXPECT_EQ(second->SourceMaster()->GetWidth(1), width);
-    EXPECT_EQ(second->SourceMaster()->AddSource("GRAFIKI\\KUVO.BMP", true), 2);
-    EXPECT_TRUE(second->SourceMaster()->GetState(2));
+    // The intro asked first for its two pictures, which neither this skin
+    // nor its block holds: their entries wait, unloaded.
+    ASSERT_EQ(second->SourceMaster()->SourceCount(), 3);
+    EXPECT_FALSE(second->SourceMaster()->GetState(1));
+    EXPECT_FALSE(second->SourceMaster()->GetState(2));
+    EXPECT_TRUE(second->SourceMaster()->GetState(3));
+    EXPECT_EQ(second->SourceMaster()->GetWidth(3), width);
+    EXPECT_EQ(second->SourceMaster()->AddSource("GRAFIKI\\KUVO.BMP", true), 4);
+    EXPECT_TRUE(second->SourceMaster()->GetState(4));
 }
 
 TEST_F(BlockStartUp, AMalformedBlockCountsAsNoneAndIsWrittenAnew) {
