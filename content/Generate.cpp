@@ -50,11 +50,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!WriteStereoWav(dir / "metro.wav", MetronomeClick()) || !WriteStereoWav(dir / "TonA.Wav", TuningTone()) ||
-        !WriteStereoWav(dir / kLogoSoundFile, LogoSound()) || !WriteIfChanged(dir / "Peakview.fnt", font) || !WriteIfChanged(dir / "effectbay.pat", ReverbPattern()) ||
-        !WriteIfChanged(dir / "start.mix", mix) || !WriteIfChanged(dir / kFirstRunSettingsFile, FirstRunSettings()) ||
+        !WriteStereoWav(dir / kLogoSoundFile, LogoSound()) || !WriteIfChanged(dir / "Peakview.fnt", font) ||
+        !WriteIfChanged(dir / "effectbay.pat", ReverbPattern()) || !WriteIfChanged(dir / "start.mix", mix) ||
+        !WriteIfChanged(dir / kFirstRunSettingsFile, FirstRunSettings()) ||
         !WriteIfChanged(dir / kHelpFile, HelpPage()) || !WriteIfChanged(dir / kRainbowFile, RainbowTable()) ||
         !WriteIfChanged(dir / kOfflinePageFile, OfflinePage(kArchiveServer))) {
-        std::fprintf(stderr, "content: cannot write the sounds, font, pattern, mix, colours or pages into %s\n", out.c_str());
+        std::fprintf(stderr, "content: cannot write the sounds, font, pattern, mix, colours or pages into %s\n",
+                     out.c_str());
         return 1;
     }
     SkinIdentity galleryIdentity = DefaultIdentity();
