@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,32 @@ struct BoxAction {
     int32_t number = 0;  // key code, button number 1-3, or field index
 };
 
+// What a box window shows: its design size in pixels, labels, buttons
+// (button n at index n - 1), text fields (their texts are the session's
+// fields), the check box and the colour fields with their marker.
+struct BoxPaint {
+    int32_t width = 0;
+    int32_t height = 0;
+    uint32_t labelColor = 0;  // BGR
+    std::string fontName;
+    double fontSize = 8.8;
+    struct Label {
+        BoxRect place;
+        std::string text;
+    };
+    std::vector<Label> labels;
+    std::vector<BoxButton> buttons;
+    std::vector<BoxRect> fieldPlaces;
+    std::optional<BoxRect> checkBox;
+    std::function<bool()> checked;
+    struct Swatch {
+        BoxRect place;
+        uint32_t bgr = 0xFFFFFF;
+    };
+    std::vector<Swatch> swatches;
+    std::function<int32_t()> marked;  // 1-based; 0 none
+};
+
 // A box window while it shows. fields are the texts of its text fields; the
 // pump edits them as the user types and the box reads them on closing.
 struct ModalSession {
@@ -35,6 +62,7 @@ struct ModalSession {
     // True when the action closes the window.
     std::function<bool(const BoxAction&)> deliver;
     std::vector<std::string> fields;
+    BoxPaint paint;
 };
 
 // Runs a session until deliver closes it (or the window could not be made);

@@ -79,6 +79,12 @@ long ZkColorPicker2::ShowSkinColorpicker() {
     EnsureWindow();
     ModalSession session;
     session.title = caption_;
+    BoxPaint& paint = session.paint;
+    paint.width = layout_.windowWidth, paint.height = layout_.windowHeight;
+    paint.buttons = {BoxButton{layout_.but1, true, butt01_}, BoxButton{layout_.but2, true, butt02_}};
+    for (size_t i = 0; i < layout_.fields.size(); ++i)
+        paint.swatches.push_back({layout_.fields[i], colors_[i].value_or(0xFFFFFF)});
+    paint.marked = [this] { return markedField_; };
     session.deliver = [this](const BoxAction& a) { return Deliver(a); };
     if (!RunModal(session)) return 0;
     // The fields belong to the window, which the show destroyed.

@@ -48,6 +48,16 @@ long ZkInputBox2::ShowSkinInputbox(const std::string& Meldungstitel, const std::
                              {Label1Text, Label2Text, Label3Text, Label4Text}, Butt01, Butt02);
     ModalSession session;
     session.title = Meldungstitel;
+    BoxPaint& paint = session.paint;
+    paint.width = kInputBoxWidth, paint.height = kInputBoxHeight;
+    paint.labelColor = uint32_t(LabelFontColor());
+    paint.fontName = LabelFontName(), paint.fontSize = LabelControlSize();
+    const std::string texts[] = {Label1Text, Label2Text, Label3Text, Label4Text};
+    for (size_t i = 0; i < layout_.labels.size(); ++i) paint.labels.push_back({layout_.labels[i], texts[i]});
+    paint.buttons.assign(layout_.row.buttons.begin(), layout_.row.buttons.end());
+    for (const FieldPlace& f : layout_.fields)
+        paint.fieldPlaces.push_back(
+            BoxRect{RoundHalfEven(f.left), RoundHalfEven(f.top), RoundHalfEven(f.width), int32_t(kInputFieldHeight)});
     session.fields = {EditText1, EditText2};
     session.deliver = [this, &session](const BoxAction& a) { return Deliver(a, session); };
     if (!RunModal(session)) return 0;

@@ -51,6 +51,17 @@ long ZkMessagebox2::ShowSkinMessagebox(const std::string& Meldungstitel, const s
     if (layout_.checkShown && startCrossed) checkStatus_ = true;
     ModalSession session;
     session.title = Meldungstitel;
+    BoxPaint& paint = session.paint;
+    paint.width = kMessageBoxWidth, paint.height = kMessageBoxHeight;
+    paint.labelColor = uint32_t(LabelFontColor());
+    paint.fontName = LabelFontName(), paint.fontSize = scaledFontSize_;
+    paint.labels.push_back({layout_.messageLabel, MeldungsText});
+    if (layout_.checkShown) {
+        paint.labels.push_back({layout_.checkLabel, CheckText});
+        paint.checkBox = layout_.checkBox;
+        paint.checked = [this] { return checkStatus_; };
+    }
+    paint.buttons.assign(layout_.row.buttons.begin(), layout_.row.buttons.end());
     session.deliver = [this](const BoxAction& a) { return Deliver(a); };
     if (!RunModal(session)) return 0;
     if (CheckStatusVar) *CheckStatusVar = checkStatus_;

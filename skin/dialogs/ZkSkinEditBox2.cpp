@@ -45,6 +45,16 @@ long ZkSkinEditBox2::ShowSkinEditBox(const std::string& Meldungstitel, const std
                             {Butt01, Butt02, Butt03});
     ModalSession session;
     session.title = Meldungstitel;
+    BoxPaint& paint = session.paint;
+    paint.width = kEditBoxWidth, paint.height = kEditBoxHeight;
+    paint.labelColor = uint32_t(LabelFontColor());
+    paint.fontName = LabelFontName(), paint.fontSize = LabelControlSize();
+    const std::string texts[] = {Label1Text, Label2Text};
+    for (size_t i = 0; i < layout_.labels.size(); ++i) paint.labels.push_back({layout_.labels[i], texts[i]});
+    paint.buttons.assign(layout_.row.buttons.begin(), layout_.row.buttons.end());
+    for (const FieldPlace& f : {layout_.field})
+        paint.fieldPlaces.push_back(
+            BoxRect{RoundHalfEven(f.left), RoundHalfEven(f.top), RoundHalfEven(f.width), int32_t(kEditFieldHeight)});
     session.fields = {EditText1};
     session.deliver = [this, &session](const BoxAction& a) { return Deliver(a, session); };
     if (!RunModal(session)) return 0;
