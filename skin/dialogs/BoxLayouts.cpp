@@ -5,14 +5,6 @@
 
 namespace kv::skin {
 
-int32_t RoundHalfEven(double value) {
-    if (!std::isfinite(value)) return 0;
-    constexpr double kLimit = 2147483647.0;
-    if (value >= kLimit) return INT32_MAX;
-    if (value <= -kLimit) return INT32_MIN + 1;
-    return static_cast<int32_t>(std::nearbyint(value));  // the default mode rounds halves to even
-}
-
 namespace {
 
 constexpr int32_t kButtonHeight = 26;

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "skin/engine/EngineTypes.h"
+
 namespace kv::skin {
 
 inline constexpr int32_t kBoxTwipsPerPixel = 15;
@@ -20,9 +22,6 @@ struct TextExtent {
     double height = 0;
 };
 using TextMeasure = std::function<TextExtent(std::string_view text)>;
-
-// Nearest whole number, halves to the even neighbour.
-int32_t RoundHalfEven(double value);
 
 struct BoxRect {
     int32_t left = 0;

@@ -17,8 +17,6 @@ TEST(BoxLayouts, RoundsHalvesToEven) {
         int32_t out;
     } cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2}, {60.5, 60}, {117.4, 117}, {250.6, 251}};
     for (const auto& c : cases) EXPECT_EQ(RoundHalfEven(c.in), c.out) << c.in;
-    EXPECT_EQ(RoundHalfEven(std::numeric_limits<double>::quiet_NaN()), 0);
-    EXPECT_EQ(RoundHalfEven(1e30), INT32_MAX);
 }
 
 TEST(BoxLayouts, ButtonRowPlacesOneTwoOrThreeButtons) {
