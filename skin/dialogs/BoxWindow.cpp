@@ -122,6 +122,7 @@ void LayerModalPump::Run(ModalSession& session) {
     const gfx2d::Rect rect =
         gfx2d::Rect::FromSize((screen.width - p.width) / 2, (screen.height - p.height) / 2, p.width, p.height);
     window_ = layer_.Create(window::kNoWindow, rect, "ModalBox", kFace);
+    session_ = &session;
     layer_.SetTitle(window_, window::FontLibrary::Cp1252ToUtf8(session.title));
     if (owner_ != window::kNoWindow && layer_.Exists(owner_)) layer_.SetOwner(window_, owner_);
     bool closed = false;
@@ -163,6 +164,7 @@ void LayerModalPump::Run(ModalSession& session) {
     boxes.clear();
     if (layer_.Exists(window_)) layer_.Destroy(window_);
     window_ = window::kNoWindow;
+    session_ = nullptr;
 }
 
 }  // namespace kv::skin

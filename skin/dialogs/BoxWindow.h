@@ -21,6 +21,8 @@ public:
     void Run(ModalSession& session) override;
     // The box window while a session runs (kNoWindow otherwise).
     window::WindowId Window() const { return window_; }
+    // The session that shows (null otherwise): what the user typed so far.
+    const ModalSession* Session() const { return session_; }
     // Measures in the boxes' fonts, for the boxes' layouts.
     FontMeasure Measurer();
 
@@ -29,6 +31,7 @@ private:
     window::FontLibrary& fonts_;
     window::WindowId owner_;
     window::WindowId window_ = window::kNoWindow;
+    const ModalSession* session_ = nullptr;
 };
 
 }  // namespace kv::skin
