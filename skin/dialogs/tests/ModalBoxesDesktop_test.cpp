@@ -138,5 +138,19 @@ TEST_F(ModalBoxesDesktop, FieldFiveAndEnterGiveFive) {
     EXPECT_EQ(picker.ShowSkinColorpicker(), 5);
 }
 
+TEST_F(ModalBoxesDesktop, TheWindowManagersCloseAnswersZero) {
+    ZkMessagebox2 box(pump, pump->Measurer());
+    box.InitSkinMessagebox("skin");
+    box.Set_ModalTimer_CallBackObject(&host);
+    host.steps = {BoxDrawn("messagebox-close"), [&] { return x->ActiveWindow() != 0; }, Do([&] {
+                      // openbox closes the active window on Alt+F4, as its close button does.
+                      x->KeyDown("Alt_L");
+                      x->GetKey("F4");
+                      x->KeyUp("Alt_L");
+                  })};
+    EXPECT_EQ(box.ShowSkinMessagebox("Question", "Close me", "Yes", "No"), 0);
+    EXPECT_LT(host.ticks, kGiveUpTicks);
+}
+
 }  // namespace
 }  // namespace kv::skin
