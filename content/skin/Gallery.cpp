@@ -155,6 +155,17 @@ Scene Music() {
     return s;
 }
 
+// A resize grip in the corner and a surface where a test host starts
+// rubber-band frames; no default scene has either.
+Scene Frames() {
+    Scene s = GalleryScene("GALLERY_FRAMES", 0, 4, 640);
+    s.elements.push_back(Surface("GALLERY_FRAMES_AREA", {16, 16, 480, 320}, Look::Frame, "second"));
+    Element grip = Button("GALLERY_FRAMES_GRIP", {608, 352, 24, 24}, "BUTTON", "", "");
+    grip.specials.push_back({"RESIZER", "TRUE"});
+    s.elements.push_back(std::move(grip));
+    return s;
+}
+
 }  // namespace
 
 // Items as a list text file has them: a quoted one holding a comma, a blank
@@ -206,6 +217,7 @@ std::vector<Scene> GalleryScenes() {
     scenes.push_back(Music());
     scenes.push_back(ListViewGalleryScene());
     scenes.push_back(TwoAxisKnobs());
+    scenes.push_back(Frames());
     for (Scene& s : scenes) {
         const std::string file = ascii::LowerCase(s.name.substr(8));  // after "GALLERY_"
         s.file = "gallery_" + file + ".xml";

@@ -311,7 +311,8 @@ void ZkAppMaster2::RunWorkSteps() {
                     e->DoMatrixControl(cursorX - w->GetMyLeft(), cursorY - w->GetMyTop());
         }
     }
-    // 8. The resizer frame has no steps of its own yet.
+    // 8. The resize grip's frame follows the cursor.
+    MoveResizerFrame();
     // 9, 10. Switch-on and switch-off animations.
     auto runPhase = [&](NameIndex<int32_t>& coll, bool (ZkElement::*step)(), bool ZkElement::*active) {
         if (coll.Empty()) return;

@@ -114,7 +114,7 @@ void ZkAppMaster2::ApplyPressRows(int32_t i, int32_t x, int32_t y, int32_t scene
     } else if (Is(s, "STRIP")) {
         e->OrganiseAnimation();
     } else if (Has(s, "button") && e->Resizer) {
-        // The resizer frame has no steps of its own yet.
+        StartResizerFrame(i);
     }
 }
 
@@ -258,6 +258,7 @@ void ZkAppMaster2::MausUp(int32_t, int32_t, int32_t x, int32_t y, const std::str
         ReleaseButtonSilently(m);
         pushColl.Remove(m);
     }
+    ApplyResizerFrame();
     resizerColl.Clear();
     if (!openListColl.Empty())
         if (ZkElement* e = Element(openListColl.Back())) e->List_SetListFocus();

@@ -10,6 +10,7 @@
 #include "common/CaseFolding.h"
 #include "kv/skin/cursor.h"
 #include "kv/skin/skin_paths.h"
+#include "skin/engine/CommandListing.h"
 #include "skin/engine/Launcher.h"
 #include "skin/engine/NumberText.h"
 #include "skin/engine/ZkAppMaster2.h"
@@ -422,7 +423,12 @@ struct UniversalCommandTable {
             return kOne;
         } KV_UB_END,
         // The command documentation is not written by this build.
-        KV_UB("UB_GetUniversalbefehle") { (void)e; (void)a; return kOne; } KV_UB_END,
+        KV_UB("UB_GetUniversalbefehle") {
+            const std::string asked = a.Text(0);
+            if (a.Ok())
+                if (auto path = DebugListPath(e, asked)) WriteUniversalbefehle(*path);
+            return kOne;
+        } KV_UB_END,
         KV_UB("UB_WWWViaFile") { const std::string f = a.Text(0); if (a.Ok()) e.OpenDocumentFile(f); return kOne; } KV_UB_END,
         KV_UB("UB_WWWViaURL") { const std::string u = a.Text(0); if (a.Ok()) e.OpenWebAddress(u); return kOne; } KV_UB_END,
         KV_UB("UB_CancelDialog") { const int32_t i = a.Int(0); if (a.Ok()) if (ZkElement* el = e.Element(i)) el->KillDialogByCancel(); return kOne; } KV_UB_END,

@@ -742,6 +742,27 @@ int32_t ZkAppMaster2::Scene_ResetSceneModal() {
     return 0;
 }
 
+int32_t ZkAppMaster2::Scene_StartFrame(int32_t sceneIndex, int32_t framstartX, int32_t framestartY, int32_t LockLeft,
+                                       int32_t LockRight, int32_t LockTop, int32_t LockBottom) {
+    if (ZkSceneWindow* w = Window(sceneIndex))
+        w->StartFrame(framstartX, framestartY, LockLeft, LockRight, LockTop, LockBottom);
+    return 0;
+}
+
+int32_t ZkAppMaster2::Scene_StartFrame2(int32_t sceneIndex, int32_t framstartX, int32_t framestartY, int32_t LockLeft,
+                                        int32_t LockRight, int32_t LockTop, int32_t LockBottom, int32_t constWidth,
+                                        int32_t constHeight) {
+    if (ZkSceneWindow* w = Window(sceneIndex))
+        w->StartFrame(framstartX, framestartY, LockLeft, LockRight, LockTop, LockBottom, constWidth, constHeight);
+    return 0;
+}
+
+int32_t ZkAppMaster2::Scene_StopFrame(int32_t sceneIndex, int32_t& frameLeft, int32_t& frameTop, int32_t& frameRight,
+                                      int32_t& frameBottom) {
+    if (ZkSceneWindow* w = Window(sceneIndex)) w->HideFrame(frameLeft, frameTop, frameRight, frameBottom);
+    return 0;
+}
+
 int32_t ZkAppMaster2::Scene_ResetScenePos(int32_t sceneIndex) {
     ZkSceneWindow* w = Window(sceneIndex);
     if (w == nullptr) return 0;

@@ -8,6 +8,7 @@
 // Thread rule: every member is called on the user-interface thread, the one
 // that pumps the window layer; the layer checks it at each window it is asked
 // about, which every showing, nesting and placing member reaches.
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -24,6 +25,7 @@
 #include "skin/engine/ElementTreatment.h"
 #include "skin/engine/EngineTypes.h"
 #include "skin/engine/Hintergrund.h"
+#include "skin/engine/ResizerFrame.h"
 #include "skin/engine/SceneMasks.h"
 #include "skin/engine/SharedServices.h"
 #include "skin/engine/WorkCollection.h"
@@ -135,6 +137,16 @@ public:
     int32_t Scene_SetSceneModal(int32_t sceneIndex);
     int32_t Scene_ResetSceneModal();
     int32_t Scene_ResetScenePos(int32_t sceneIndex);
+    // The rubber-band frame of a scene window: started at a scene point
+    // within lock borders (-1: the scene's edge), ended with its rectangle.
+    // A scene index without a window does nothing; all answer 0.
+    int32_t Scene_StartFrame(int32_t sceneIndex, int32_t framstartX, int32_t framestartY, int32_t LockLeft = -1,
+                             int32_t LockRight = -1, int32_t LockTop = -1, int32_t LockBottom = -1);
+    int32_t Scene_StartFrame2(int32_t sceneIndex, int32_t framstartX, int32_t framestartY, int32_t LockLeft = -1,
+                              int32_t LockRight = -1, int32_t LockTop = -1, int32_t LockBottom = -1,
+                              int32_t constWidth = -1, int32_t constHeight = -1);
+    int32_t Scene_StopFrame(int32_t sceneIndex, int32_t& frameLeft, int32_t& frameTop, int32_t& frameRight,
+                            int32_t& frameBottom);
     int32_t Scene_ShowSceneOnTop(int32_t sceneIndex, bool visiblestate);
     int32_t ActivateDragDrop(int32_t elementindex, bool dragdrop);
     int32_t Befehl_AnimatedCursorOn() { return 0; }
@@ -201,6 +213,10 @@ public:
     // index text, which the elements are handed at creation.
     WorkCollection scrollControlColl, animColl, playingColl, playControlColl, openListColl, holdColl, pressColl,
         matrixColl, resizerColl, pushColl, dragSceneColl;
+    // The resize grip's bars (left, top, right, bottom) while it is dragged.
+    ResizerFrame resizerFrame;
+    std::array<window::WindowId, 4> resizerBars{window::kNoWindow, window::kNoWindow, window::kNoWindow,
+                                                window::kNoWindow};
     NameIndex<int32_t> AnimationOnElements, AnimationOffElements;
     // Main-loop passes that saw the cursor move (for tests and benchmarks).
     uint64_t cursorPasses = 0;
@@ -522,6 +538,12 @@ private:
     void TakePendingDialog();
     void EndWindowDrags();
     void MoveDraggedWindows();
+    // The resize grip's frame: started by the press on a Resizer button,
+    // moved once a main-loop pass, applied on the release.
+    void StartResizerFrame(int32_t buttonIndex);
+    void MoveResizerFrame();
+    void ApplyResizerFrame();
+    void ScaleSceneWindows(double fx, double fy);
     void RolloverControl(int32_t i);
     // The action rows of a press on element i (scene sceneIndex, point x, y).
     void ApplyPressRows(int32_t i, int32_t x, int32_t y, int32_t sceneIndex);

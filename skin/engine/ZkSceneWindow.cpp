@@ -140,7 +140,65 @@ void ZkSceneWindow::OnMouseDown(const window::MouseEvent& e) {
         engine_->SendMausDown(int16_t(e.button), int16_t(e.shift), e.x, e.y, mvarSceneName, mvarSceneIndex);
 }
 
+// The bars exist only while a frame shows, so the scene's child windows are
+// its child scenes and shape boxes at every other time.
+void ZkSceneWindow::LoadPictureBoxes() {
+    DestroyFrameBars();
+    pictureBoxesLoaded_ = true;
+}
+
+void ZkSceneWindow::UnloadPictureBoxes() {
+    DestroyFrameBars();
+    pictureBoxesLoaded_ = false;
+}
+
+void ZkSceneWindow::DestroyFrameBars() {
+    for (window::WindowId& bar : frameBars_) {
+        if (bar != window::kNoWindow && layer_.Exists(bar)) layer_.Destroy(bar);
+        bar = window::kNoWindow;
+    }
+}
+
+void ZkSceneWindow::ShowFrameBars() {
+    for (size_t i = 0; i < frameBars_.size(); ++i) {
+        window::WindowId& bar = frameBars_[i];
+        if (bar == window::kNoWindow || !layer_.Exists(bar)) {
+            bar = layer_.Create(id_, window::Rect{0, 0, 1, 1}, "FrameBar", 0xFFFFFFFF);
+            layer_.SetInputTransparent(bar, true);
+        }
+        const FrameRect& b = frame_.Bars()[i];
+        layer_.SetRect(bar, window::Rect{b.left, b.top, b.left + b.width, b.top + b.height});
+        layer_.Raise(bar);
+        layer_.Show(bar, true);
+    }
+    layer_.Invalidate(id_);
+}
+
+void ZkSceneWindow::StartFrame(int32_t x, int32_t y, int32_t LockLeft, int32_t LockRight, int32_t LockTop,
+                               int32_t LockBottom, int32_t constWidth, int32_t constHeight) {
+    const window::Rect r = layer_.GetRect(id_);
+    frame_.StartFrame({x, y, LockLeft, LockRight, LockTop, LockBottom, constWidth, constHeight}, r.Width(), r.Height(),
+                      ichDarfNichtSenden);
+}
+
+void ZkSceneWindow::HideFrame(int32_t& frameLeft, int32_t& frameTop, int32_t& frameRight, int32_t& frameBottom) {
+    const RubberBandFrame::Result r = frame_.HideFrame();
+    frameLeft = r.left, frameTop = r.top, frameRight = r.right, frameBottom = r.bottom;
+    DestroyFrameBars();
+}
+
 void ZkSceneWindow::OnMouseMove(const window::MouseEvent& e) {
+    if (frame_.Active()) {
+        const std::weak_ptr<bool> alive = alive_;
+        const std::vector<std::string> hits = frame_.MouseMove(e.x, e.y, ichDarfNichtSenden);
+        if (frame_.BarsVisible() && pictureBoxesLoaded_) ShowFrameBars();
+        for (const std::string& hit : hits) {
+            if (engine_ == nullptr || alive.expired()) return;
+            std::vector<ZkValue> none;
+            engine_->Universalereignis(hit, none);
+        }
+        if (alive.expired()) return;
+    }
     // Moves pass even under the modal block: the host may follow the pointer.
     if (SendMausEvents && engine_)
         engine_->SendMausMove(int16_t(e.button), int16_t(e.shift), e.x, e.y, mvarSceneName, mvarSceneIndex);

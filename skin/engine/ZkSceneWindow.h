@@ -4,6 +4,7 @@
 // turns its input into calls on the engine, subject to its switches and to
 // the modal block, matches shortcuts, and hosts the child windows of shaped
 // elements. Places are kept in twips, as the engine reads and writes them.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "platform/window/WindowLayer.h"
 #include "skin/engine/EngineTypes.h"
 #include "skin/engine/QuicktipHost.h"
+#include "skin/engine/RubberBandFrame.h"
 
 namespace kv::skin {
 
@@ -108,9 +110,19 @@ public:
     void AddShortcutTarget(int32_t elementindex, const std::string& message, int16_t key, int16_t Shift);
     void SendShortcutsToElements(bool send);
     int32_t CreateShapeBox(ZkElement* parentobject);
-    void LoadPictureBoxes() { pictureBoxesLoaded_ = true; }
-    void UnloadPictureBoxes() { pictureBoxesLoaded_ = false; }
+    // The rubber-band frame's four bars: made once, hidden at every call.
+    void LoadPictureBoxes();
+    void UnloadPictureBoxes();
     bool PictureBoxesLoaded() const { return pictureBoxesLoaded_; }
+    // Arms the rubber-band frame at a scene point; -1 for a lock is the
+    // scene's own edge, for a constant size none.
+    void StartFrame(int32_t x, int32_t y, int32_t LockLeft, int32_t LockRight, int32_t LockTop, int32_t LockBottom,
+                    int32_t constWidth = -1, int32_t constHeight = -1);
+    // Ends the frame; its rectangle, left <= right and top <= bottom.
+    void HideFrame(int32_t& frameLeft, int32_t& frameTop, int32_t& frameRight, int32_t& frameBottom);
+    const RubberBandFrame& Frame() const { return frame_; }
+    // Left, top, right and bottom bar; kNoWindow while no frame shows.
+    const std::array<window::WindowId, 4>& FrameBars() const { return frameBars_; }
     void UnloadAll();
 
     // ---- for the engine and tests
@@ -135,6 +147,8 @@ public:
 private:
     // True when an entry matched (and its element was told).
     bool MatchShortcut(int32_t key, int32_t shift, float x, float y);
+    void DestroyFrameBars();
+    void ShowFrameBars();
     int32_t ToTwipsX(int32_t px) const { return px * tppX_; }
     int32_t ToTwipsY(int32_t px) const { return px * tppY_; }
     int32_t ToPixelsX(int32_t twips) const { return RoundHalfEven(double(twips) / tppX_); }
@@ -148,6 +162,9 @@ private:
     bool universalEvents_ = false;
     bool dragEvents_ = false;
     bool pictureBoxesLoaded_ = false;
+    RubberBandFrame frame_;
+    std::array<window::WindowId, 4> frameBars_{window::kNoWindow, window::kNoWindow, window::kNoWindow,
+                                               window::kNoWindow};
     gfx2d::Rect rect_{};  // cached screen rectangle
     std::vector<ShortcutTarget> shortcuts_;
     bool shortcutHandled_ = false;

@@ -239,3 +239,51 @@ TEST_F(Routing, AWheelSliderHooksItsSceneWindowUntilTheNextPress) {
 
 }  // namespace
 }  // namespace kv::skin::test
+
+namespace kv::skin::test {
+namespace {
+
+TEST_F(Routing, TheResizeGripFrameFollowsTheCursorAndScalesScenesAndButtonsOnRelease) {
+    const window::WindowId bg = engine->Background().hWnd();
+    layer->SetRect(bg, gfx2d::Rect::FromSize(0, 0, 800, 600));
+    layer->Show(bg, true);
+    build->Element(main, "B1", "BUTTON", gfx2d::Rect::FromSize(10, 10, 20, 20));
+    build->Element(main, "B2", "button pushed", gfx2d::Rect::FromSize(30, 30, 20, 20));
+    build->Element(main, "S", "scroller", gfx2d::Rect::FromSize(30, 50, 20, 20));
+    RecordingElement& grip = build->Element(main, "GRIP", "BUTTON", gfx2d::Rect::FromSize(380, 280, 20, 20));
+    grip.Resizer = true;
+    grip.declaresItsme = true;
+    const int32_t sceneWidth = engine->SceneWindows[size_t(main)]->width();
+
+    backend->MouseMove({790, 590});
+    engine->ElementMausDown(1, 0, 385, 285, "main", main, grip.index);
+    ASSERT_TRUE(engine->resizerColl.Has(grip.index));
+    EXPECT_FALSE(layer->IsVisible(bg)) << "the background steps aside for the frame";
+    for (window::WindowId bar : engine->resizerBars) {
+        ASSERT_TRUE(layer->Exists(bar));
+        EXPECT_TRUE(layer->IsVisible(bar));
+        EXPECT_TRUE(layer->AlwaysOnTop(bar));
+    }
+    EXPECT_EQ(layer->GetRect(engine->resizerBars[2]), gfx2d::Rect::FromSize(799, 0, 1, 600));
+
+    backend->MouseMove({990, 740});
+    engine->MainLoop();
+    EXPECT_EQ(layer->GetRect(engine->resizerBars[1]), gfx2d::Rect::FromSize(0, 0, 1000, 1));
+    EXPECT_EQ(layer->GetRect(engine->resizerBars[3]), gfx2d::Rect::FromSize(0, 749, 1000, 1));
+
+    const std::array<window::WindowId, 4> bars = engine->resizerBars;
+    engine->MausUp(1, 0, 385, 285, "main", main);
+    EXPECT_TRUE(engine->resizerColl.Empty());
+    EXPECT_EQ(engine->Elements[1]->BLeft, 12) << "12.5 rounds to even";
+    EXPECT_EQ(engine->Elements[2]->BLeft, 38) << "37.5 rounds to even";
+    EXPECT_EQ(engine->Elements[2]->BTop, 38);
+    EXPECT_EQ(engine->Elements[2]->BWidth, 20) << "sizes stay";
+    EXPECT_EQ(engine->Elements[3]->BLeft, 30) << "elements that are no buttons keep their places";
+    EXPECT_EQ(engine->SceneWindows[size_t(main)]->width(), sceneWidth * 5 / 4);
+    EXPECT_EQ(layer->GetRect(bg), gfx2d::Rect::FromSize(0, 0, 1000, 750));
+    EXPECT_TRUE(layer->IsVisible(bg));
+    for (window::WindowId bar : bars) EXPECT_FALSE(layer->Exists(bar));
+}
+
+}  // namespace
+}  // namespace kv::skin::test

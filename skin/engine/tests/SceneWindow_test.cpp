@@ -297,3 +297,38 @@ TEST_F(EngineFixture, UnloadingTheSkinFromInsideAnEventLeavesNoDanglingScene) {
         host.calls.clear();
     }
 }
+
+TEST_F(SceneWindowFixture, TheRubberBandFrameFollowsTheMouseWithItsBarsAndReportsBorderHits) {
+    ASSERT_TRUE(main->PictureBoxesLoaded());
+    EXPECT_EQ(engine->Scene_StartFrame(1, 10, 10, -1, 60), 0);
+    ASSERT_TRUE(main->Frame().Active());
+    for (kv::window::WindowId bar : main->FrameBars()) EXPECT_EQ(bar, kv::window::kNoWindow) << "no bars before a move";
+    backend->MouseMove(At(4, 30));
+    layer->Pump();
+    const auto bars = main->FrameBars();
+    EXPECT_TRUE(layer->IsVisible(bars[0]));
+    EXPECT_EQ(layer->GetRect(bars[0]), (kv::gfx2d::Rect{4, 10, 5, 30}));
+    EXPECT_EQ(layer->GetRect(bars[3]), (kv::gfx2d::Rect{4, 29, 10, 30}));
+    EXPECT_EQ(layer->GetChildren(main->hwnd()).back(), bars[3]) << "the bars lie above everything in the scene";
+
+    host.calls.clear();
+    for (int x : {80, 90}) {
+        backend->MouseMove(At(x, 30));
+        layer->Pump();
+    }
+    int hits = 0;
+    for (const auto& c : host.calls) hits += c.find("FrameRightBorderHit") != std::string::npos;
+    EXPECT_EQ(hits, 2) << "a hit on every move beyond the border";
+
+    int32_t l = -1, t = -1, r = -1, b = -1;
+    EXPECT_EQ(engine->Scene_StopFrame(1, l, t, r, b), 0);
+    EXPECT_EQ(std::vector<int32_t>({l, t, r, b}), std::vector<int32_t>({10, 10, 60, 30}));
+    for (kv::window::WindowId bar : bars) EXPECT_FALSE(layer->Exists(bar) && layer->IsVisible(bar));
+
+    int32_t kept = 7;
+    EXPECT_EQ(engine->Scene_StopFrame(99, kept, kept, kept, kept), 0);
+    EXPECT_EQ(kept, 7) << "no such scene: the outputs keep their values";
+    main->ichDarfNichtSenden = true;
+    engine->Scene_StartFrame2(1, 10, 10, -1, -1, 5, -1, -1, 20);
+    EXPECT_FALSE(main->Frame().Active()) << "a blocked scene starts no frame";
+}

@@ -9,6 +9,7 @@
 
 #include "common/CaseFolding.h"
 #include "skin/engine/tests/EngineFixture.h"
+#include "testing/FileBytes.h"
 #include "testing/OwnElements.h"
 
 using namespace kv::skin;
@@ -606,3 +607,65 @@ TEST_F(UniversalCommands, HelpAndWebPagesOpenOnlyAddressesAndDocumentsInsideTheA
     engine->UniversalBefehl("UB_WWWViaFile", v);
     EXPECT_TRUE(launched.empty());
 }
+
+namespace kv::skin {
+namespace {
+
+TEST_F(UniversalCommands, TheCommandListingIsWrittenInSpyModeOnly) {
+    const std::string golden = kv::test::ReadFileText("data/golden/universalbefehle.txt");
+    ASSERT_FALSE(golden.empty());
+    const struct {
+        bool spy;
+        std::string asked;
+        std::string lands;  // empty: no file anywhere
+        const char* what;
+    } cases[] = {
+        {true, (scratch / "doc.txt").string(), "doc.txt", "spy on: into the debug folder"},
+        {true, "../x", "x", "a path climbing out keeps its file name only"},
+        {true, "C:\\Docs\\befehle.txt", "befehle.txt", "a Windows path"},
+        {true, "", "", "an empty path writes nothing"},
+        {false, (scratch / "doc.txt").string(), "", "spy off: nothing created"},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(debugFolder);
+        engine->InterfaceObject()->SPY = c.spy;
+        Values v{c.asked};
+        EXPECT_EQ(engine->UniversalBefehl("UB_GetUniversalbefehle", v), ZkValue{int32_t{1}}) << c.what;
+        EXPECT_FALSE(fs::exists(scratch / "doc.txt")) << c.what;
+        if (c.lands.empty()) {
+            EXPECT_TRUE(!fs::exists(debugFolder) || fs::is_empty(debugFolder)) << c.what;
+            continue;
+        }
+        EXPECT_EQ(kv::test::ReadFileText(debugFolder / c.lands), golden) << c.what;
+    }
+}
+
+TEST_F(UniversalCommands, TheCommandListingReplacesAnOlderOneAndKeepsSpyOffFilesAlone) {
+    engine->InterfaceObject()->SPY = true;
+    fs::create_directories(debugFolder);
+    std::ofstream(debugFolder / "doc.txt") << "older text";
+    Values v{std::string("doc.txt")};
+    engine->UniversalBefehl("UB_GetUniversalbefehle", v);
+    engine->UniversalBefehl("UB_GetUniversalbefehle", v);
+    const std::string text = kv::test::ReadFileText(debugFolder / "doc.txt");
+    EXPECT_EQ(text, kv::test::ReadFileText("data/golden/universalbefehle.txt")) << "one copy, not two";
+    EXPECT_EQ(text.rfind("Functionname: UB_SetEQValues\r\n", 0), 0u);
+    const std::string tail = "              Beschreibung: Schaltet die Applikation Invisible\r\n\r\n\r\n";
+    EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+    EXPECT_NE(text.find("Functionname: UB_SetAppVisibe\r\n              Beschreibung: Schaltet die Applikation "
+                        "visible\r\n\r\nFunctionname: UB_SetAppInvisible\r\n"),
+              std::string::npos)
+        << "an entry without value lines";
+    EXPECT_NE(text.find("Oberfl\xE4"
+                        "che \r\n"),
+              std::string::npos)
+        << "Windows-1252 and the trailing blank";
+
+    engine->InterfaceObject()->SPY = false;
+    std::ofstream(debugFolder / "doc.txt") << "kept";
+    engine->UniversalBefehl("UB_GetUniversalbefehle", v);
+    EXPECT_EQ(kv::test::ReadFileText(debugFolder / "doc.txt"), "kept") << "spy off neither creates nor empties";
+}
+
+}  // namespace
+}  // namespace kv::skin
