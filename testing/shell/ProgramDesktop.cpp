@@ -310,6 +310,9 @@ bool ProgramDesktop::Start(std::chrono::milliseconds timeout) {
 
 bool ProgramDesktop::Terminate() {
     if (!process_ || process_->pid <= 0) return false;
+    // The screen of a failure while the program still shows it: once it has
+    // ended the screen is empty.
+    if (desk_ && kv::test::CurrentTestFailed()) desk_->KeepScreenOfFailure();
     if (!process_->ended) ::kill(process_->pid, SIGTERM);
     return process_->WaitEnd(kv::test::kWaitBound) && process_->ExitCode() == 0;
 }
