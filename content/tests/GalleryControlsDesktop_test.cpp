@@ -297,8 +297,9 @@ TEST_F(GalleryDesktop, TheUserTypesIntoAFieldAndEnterEndsIt) {
     ASSERT_TRUE(Show("GALLERY_FIELDS"));
     const int32_t field = Index("GALLERY_FIELDS_LINE");
     ASSERT_GT(field, 0);
-    // The hidden field shows its Invisible picture.
-    const auto hidden = GalleryPicture("plain_i_300x24.bmp");
+    // The hidden field shows its Invisible picture: the rows of the scene's
+    // background under it (16 rows down a 96-row panel).
+    const auto hidden = GalleryPicture("panel_i_300x24_at16of96.bmp");
     ASSERT_TRUE(hidden);
     EXPECT_TRUE(Shows(664, 16, *hidden)) << Differing(664, 16, *hidden);
 
@@ -325,8 +326,9 @@ TEST_F(GalleryDesktop, TheUserTypesIntoAFieldAndEnterEndsIt) {
 
 TEST_F(GalleryDesktop, AComboBoxOpensItsListWithTheListSliderBesideItAndChoosesByKeys) {
     ASSERT_TRUE(Show("GALLERY_LISTS"));
-    // The hidden list shows its Invisible picture.
-    const auto hidden = GalleryPicture("plain_i_200x80.bmp"), track = GalleryPicture("rail_p_14x100.bmp");
+    // The hidden list shows its Invisible picture: the background's rows
+    // under it (8 rows down a 192-row panel).
+    const auto hidden = GalleryPicture("panel_i_200x80_at8of192.bmp"), track = GalleryPicture("rail_p_14x100.bmp");
     ASSERT_TRUE(hidden && track);
     EXPECT_TRUE(Shows(448, 8, *hidden)) << Differing(448, 8, *hidden);
 

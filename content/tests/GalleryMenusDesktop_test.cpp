@@ -101,7 +101,11 @@ TEST_F(GalleryMenusDesktop, EachElementShowsItsStatePictureAndAMenuEntryReachesT
                             State::Invisible};
     for (int i = 0; i < 5; ++i) {
         const std::string name = "GALLERY_MENUS_MOVER_" + std::to_string(i + 1);
-        EXPECT_EQ(mismatches(name, Paint(Look::Mover, states[i], 200, 28)), 0) << name;
+        // Hidden, the mover shows the rows of the scene's background under it
+        // (8 rows down a 96-row panel).
+        const Picture expected =
+            states[i] == State::Invisible ? PaintPanelSlice(200, 28, 8, 96) : Paint(Look::Mover, states[i], 200, 28);
+        EXPECT_EQ(mismatches(name, expected), 0) << name;
     }
     // Strips of eight frames: off shows the first, on the last.
     struct StripCase {
