@@ -162,6 +162,12 @@ TEST_F(AnimatorDesktop, TheMenusExportVideoWritesTheSongAsAnAviFile) {
     ASSERT_TRUE(run.WaitTakenIn("the last row marked"));
     Desk().GetKey("Return");
     ASSERT_TRUE(run.WaitSceneShows("VIDEOEXPORT", "VE_START", false)) << run.Log();
+    // The target field shows the default target and the box beside Start
+    // the settings before anything is pressed.
+    const Place target = run.PlaceOf("VE_PATH", "VIDEOEXPORT"), settings = run.PlaceOf("VE_TEXT", "VIDEOEXPORT");
+    EXPECT_TRUE(ProgramDesktop::WaitFor("the target and the settings shown", [&] {
+        return ShowsSomething(Desk(), target, 2) && ShowsSomething(Desk(), settings, 2);
+    }));
     run.Grab("videoexport");
 
     const fs::path videos = run.Data() / "VIDEO";
