@@ -1,8 +1,11 @@
 // Encoding as the video and audio exports do, beside the ffmpeg program on
 // the same input with the same encoder: 10 s of 640 x 480 frames at 25 fps
 // (a raw BGR24 file of 2 s read five times over) into an AVI file, and a
-// 3-minute song's PCM into MP3. Our time over ffmpeg's is the figure.
+// 3-minute song's PCM into MP3. Our time over ffmpeg's is the figure, and
+// the peak memory of each job run alone in a child process beside ffmpeg's.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -10,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -85,40 +89,65 @@ const fs::path& SongFile() {
     return path;
 }
 
-const char* Encoder(const benchmark::State& state) { return state.range(0) == 0 ? "mjpeg" : "mpeg4"; }
+const char* EncoderOf(int64_t kind) { return kind == 0 ? "mjpeg" : "mpeg4"; }
+const char* Encoder(const benchmark::State& state) { return EncoderOf(state.range(0)); }
+
+// The frames file read five times over into an AVI file; the error, if any.
+std::string EncodeFrames(const char* encoder) {
+    std::vector<std::uint8_t> frame(kFrameBytes);
+    kv::media::OutputSettings s;
+    s.path = (Folder() / "ours.avi").string();
+    s.container = "avi";
+    s.video = kv::media::VideoSettings{kWidth, kHeight, kFps, encoder, 0};
+    std::string error;
+    auto writer = kv::media::MediaWriter::Open(s, error);
+    if (!writer) return error.empty() ? "no writer" : error;
+    for (int round = 0; round < kRounds; ++round) {
+        std::ifstream in(RawFrames(), std::ios::binary);
+        for (int f = 0; f < kFileFrames; ++f) {
+            in.read(reinterpret_cast<char*>(frame.data()), static_cast<std::streamsize>(frame.size()));
+            writer->WriteVideoFrame(frame, kWidth * 3);
+        }
+    }
+    return writer->Finish() == kv::media::MediaStatus::Ok ? "" : "encoding failed";
+}
+
+std::string FramesCommand(const char* encoder) {
+    return "ffmpeg -nostdin -v error -y -f rawvideo -pix_fmt bgr24 -s 640x480 -r 25 -stream_loop " +
+           std::to_string(kRounds - 1) + " -i " + RawFrames().string() + " -c:v " + encoder + " " +
+           (Folder() / "ffmpeg.avi").string();
+}
+
+// The song's PCM into an MP3 file; the error, if any.
+std::string EncodeSong() {
+    kv::media::OutputSettings s;
+    s.path = (Folder() / "ours.mp3").string();
+    s.audio = kv::media::AudioSettings{44100, 2, "libmp3lame", 0};
+    std::string error;
+    auto writer = kv::media::MediaWriter::Open(s, error);
+    if (!writer || writer->WriteAudio(SongPcm()) != kv::media::MediaStatus::Ok ||
+        writer->Finish() != kv::media::MediaStatus::Ok)
+        return "encoding failed";
+    return "";
+}
+
+std::string SongCommand() {
+    return "ffmpeg -nostdin -v error -y -f s16le -ar 44100 -ac 2 -i " + SongFile().string() + " -c:a libmp3lame " +
+           (Folder() / "ffmpeg.mp3").string();
+}
 
 void BM_EncodeFramesOurs(benchmark::State& state) {
-    const fs::path raw = RawFrames();
-    std::vector<std::uint8_t> frame(kFrameBytes);
-    for (auto _ : state) {
-        kv::media::OutputSettings s;
-        s.path = (Folder() / "ours.avi").string();
-        s.container = "avi";
-        s.video = kv::media::VideoSettings{kWidth, kHeight, kFps, Encoder(state), 0};
-        std::string error;
-        auto writer = kv::media::MediaWriter::Open(s, error);
-        if (!writer) {
+    for (auto _ : state)
+        if (const std::string error = EncodeFrames(Encoder(state)); !error.empty()) {
             state.SkipWithError(error.c_str());
             return;
         }
-        for (int round = 0; round < kRounds; ++round) {
-            std::ifstream in(raw, std::ios::binary);
-            for (int f = 0; f < kFileFrames; ++f) {
-                in.read(reinterpret_cast<char*>(frame.data()), static_cast<std::streamsize>(frame.size()));
-                writer->WriteVideoFrame(frame, kWidth * 3);
-            }
-        }
-        if (writer->Finish() != kv::media::MediaStatus::Ok) state.SkipWithError("encoding failed");
-    }
     state.SetItemsProcessed(state.iterations() * kFileFrames * kRounds);
     state.SetLabel(Encoder(state));
 }
 
 void BM_EncodeFramesFfmpeg(benchmark::State& state) {
-    const std::string command =
-        "ffmpeg -nostdin -v error -y -f rawvideo -pix_fmt bgr24 -s 640x480 -r 25 -stream_loop " +
-        std::to_string(kRounds - 1) + " -i " + RawFrames().string() + " -c:v " + Encoder(state) + " " +
-        (Folder() / "ffmpeg.avi").string();
+    const std::string command = FramesCommand(Encoder(state));
     for (auto _ : state)
         if (std::system(command.c_str()) != 0) state.SkipWithError("ffmpeg failed");
     state.SetItemsProcessed(state.iterations() * kFileFrames * kRounds);
@@ -126,33 +155,72 @@ void BM_EncodeFramesFfmpeg(benchmark::State& state) {
 }
 
 void BM_SongToMp3Ours(benchmark::State& state) {
-    const std::vector<std::int16_t>& pcm = SongPcm();
-    for (auto _ : state) {
-        kv::media::OutputSettings s;
-        s.path = (Folder() / "ours.mp3").string();
-        s.audio = kv::media::AudioSettings{44100, 2, "libmp3lame", 0};
-        std::string error;
-        auto writer = kv::media::MediaWriter::Open(s, error);
-        if (!writer || writer->WriteAudio(pcm) != kv::media::MediaStatus::Ok ||
-            writer->Finish() != kv::media::MediaStatus::Ok) {
-            state.SkipWithError("encoding failed");
+    for (auto _ : state)
+        if (const std::string error = EncodeSong(); !error.empty()) {
+            state.SkipWithError(error.c_str());
             return;
         }
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(pcm.size() * 2));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(SongPcm().size() * 2));
 }
 
 void BM_SongToMp3Ffmpeg(benchmark::State& state) {
-    const std::string command = "ffmpeg -nostdin -v error -y -f s16le -ar 44100 -ac 2 -i " + SongFile().string() +
-                                " -c:a libmp3lame " + (Folder() / "ffmpeg.mp3").string();
+    const std::string command = SongCommand();
     for (auto _ : state)
         if (std::system(command.c_str()) != 0) state.SkipWithError("ffmpeg failed");
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(SongPcm().size() * 2));
+}
+
+// ---- peak memory
+// A job run alone in a child process: its peak resident size in KiB, or -1
+// when it failed. A forked child starts from the bench's own anonymous
+// memory at the fork (base_kib, an idle child's peak): our job adds to it,
+// while ffmpeg's figure is the larger of it and ffmpeg's own peak. Run this
+// benchmark alone (--benchmark_filter=PeakMemory) to keep the base small.
+long PeakKib(const std::function<bool()>& job) {
+    const pid_t child = ::fork();
+    if (child < 0) return -1;
+    if (child == 0) ::_exit(job() ? 0 : 1);
+    int status = 0;
+    rusage usage{};
+    if (::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    return usage.ru_maxrss;
+}
+
+long PeakKibOfCommand(const std::string& command) {
+    return PeakKib([&] {
+        ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        return false;
+    });
+}
+
+// Arg 0: mjpeg frames, 1: mpeg4 frames, 2: the song to MP3; ours beside
+// ffmpeg's as counters.
+void BM_PeakMemory(benchmark::State& state) {
+    const int64_t kind = state.range(0);
+    if (kind < 2)
+        RawFrames();
+    else
+        SongFile();
+    long ours = -1, ffmpeg = -1;
+    const long base = PeakKib([] { return true; });
+    for (auto _ : state) {
+        ours = PeakKib([&] { return (kind < 2 ? EncodeFrames(EncoderOf(kind)) : EncodeSong()).empty(); });
+        ffmpeg = PeakKibOfCommand(kind < 2 ? FramesCommand(EncoderOf(kind)) : SongCommand());
+        if (ours < 0 || ffmpeg < 0) {
+            state.SkipWithError("a job failed");
+            return;
+        }
+    }
+    state.counters["ours_kib"] = static_cast<double>(ours);
+    state.counters["ffmpeg_kib"] = static_cast<double>(ffmpeg);
+    state.counters["base_kib"] = static_cast<double>(base);
+    state.SetLabel(kind < 2 ? EncoderOf(kind) : "mp3");
 }
 
 BENCHMARK(BM_EncodeFramesOurs)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EncodeFramesFfmpeg)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SongToMp3Ours)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SongToMp3Ffmpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PeakMemory)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

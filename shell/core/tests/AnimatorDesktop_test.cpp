@@ -2,14 +2,24 @@
 // meets it: MAIN's Animator button opens the scene with the 3D view on its
 // place; while the song plays the full-screen button puts the view over the
 // whole screen, and Escape brings the scene back with the view in its place
-// and the button dark. The screens stay in the build's artefact folder.
+// and the button dark. The menu key's "Export video..." opens the video
+// export, whose Start writes the song's animation and sound into an AVI file
+// of the default settings, read back with ffprobe. The screens stay in the
+// build's artefact folder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include "testing/CommandOutput.h"
 #include "testing/shell/ProgramDesktop.h"
 
 namespace kv::shell::test {
@@ -85,6 +95,112 @@ TEST_F(AnimatorDesktop, TheViewFillsTheScreenWhileTheSongPlaysAndEscapeBringsThe
     EXPECT_TRUE(ProgramDesktop::WaitFor(
         "the 3D view back on its place", [&] { return Black(view); }, [&] { return Seen(view); }));
     run.Grab("back");
+    EXPECT_TRUE(run.Terminate());
+}
+
+// ffprobe's "key=value" lines for the file's first stream of a kind ("v",
+// "a") and the entries asked for.
+std::map<std::string, std::string> ProbeStream(const fs::path& file, const char* kind, const char* entries) {
+    const std::string text =
+        kv::test::CommandOutput(std::string("ffprobe -v error -select_streams ") + kind +
+                                ":0 -show_entries stream=" + entries + " -of default=nw=1 '" + file.string() + "'");
+    std::map<std::string, std::string> out;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        if (const auto eq = line.find('='); eq != std::string::npos) out[line.substr(0, eq)] = line.substr(eq + 1);
+    return out;
+}
+
+// The file's first sound decoded by ffmpeg as 16-bit stereo frames at its
+// own rate: what a player hears, however the file stores its length.
+std::vector<int16_t> DecodedSound(const fs::path& file) {
+    const std::string bytes =
+        kv::test::CommandOutput("ffmpeg -nostdin -v error -i '" + file.string() + "' -map 0:a:0 -f s16le -ac 2 -");
+    std::vector<int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    return samples;
+}
+
+// The loudest sample in dBFS (-inf for silence).
+double PeakDb(const std::vector<int16_t>& samples) {
+    int peak = 0;
+    for (const int16_t v : samples) peak = std::max(peak, std::abs(int(v)));
+    return peak == 0 ? -INFINITY : 20 * std::log10(peak / 32768.0);
+}
+
+// The AVI files in a folder (none while the export still writes into its
+// temporaries elsewhere: the target appears only complete).
+std::vector<fs::path> AviFiles(const fs::path& folder) {
+    std::vector<fs::path> found;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec))
+        if (entry.path().extension() == ".avi") found.push_back(entry.path());
+    return found;
+}
+
+TEST_F(AnimatorDesktop, TheMenusExportVideoWritesTheSongAsAnAviFile) {
+    KV_SKIP_UNLESS_RUNNING(run);
+    if (!fs::exists(ProgramDesktop::ProgramFolder() / "libKuvoWMExport.so"))
+        GTEST_SKIP() << "the media export is not built";
+    fs::create_directories(run.Data() / "Mix");
+    ASSERT_TRUE(WriteToneSong(ProgramDesktop::ProgramFolder(), run.Data() / "Mix" / "start.mix"));
+    ASSERT_TRUE(run.Start()) << "MAIN did not show";
+    run.Click(run.PlaceOf("MA_ANIMATOR"));
+    ASSERT_TRUE(run.WaitSceneShows("ANIMATOR", "AN_FULLSCREEN", false));
+
+    // The menu key opens the scene's menu as a window of its own, which
+    // takes the keys once the program has drawn it: Up from no row chooses
+    // the last, "Export video...".
+    const size_t windowsBefore = MappedWindows(Desk().DisplayName()).size();
+    run.Click(run.PlaceOf("MA_CONTEXT"));
+    ASSERT_TRUE(ProgramDesktop::WaitFor(
+        "the animator's menu open", [&] { return MappedWindows(Desk().DisplayName()).size() > windowsBefore; },
+        [&] { return std::to_string(MappedWindows(Desk().DisplayName()).size()) + " mapped windows"; }));
+    ASSERT_TRUE(run.WaitTakenIn("the menu drawn"));
+    run.Grab("menu");
+    Desk().GetKey("Up");
+    ASSERT_TRUE(run.WaitTakenIn("the last row marked"));
+    Desk().GetKey("Return");
+    ASSERT_TRUE(run.WaitSceneShows("VIDEOEXPORT", "VE_START", false)) << run.Log();
+    // The target field shows the default target and the box beside Start
+    // the settings before anything is pressed.
+    const Place target = run.PlaceOf("VE_PATH", "VIDEOEXPORT"), settings = run.PlaceOf("VE_TEXT", "VIDEOEXPORT");
+    EXPECT_TRUE(ProgramDesktop::WaitFor("the target and the settings shown", [&] {
+        return ShowsSomething(Desk(), target, 2) && ShowsSomething(Desk(), settings, 2);
+    }));
+    run.Grab("videoexport");
+
+    const fs::path videos = run.Data() / "VIDEO";
+    EXPECT_TRUE(AviFiles(videos).empty());
+    run.Press("VIDEOEXPORT", "VE_START");
+    ASSERT_TRUE(ProgramDesktop::WaitFor(
+        "the video written into " + videos.string(), [&] { return AviFiles(videos).size() == 1; },
+        [&] { return run.Log(); }));
+    // The export ends with the scene in its place again.
+    EXPECT_TRUE(run.WaitSceneShows("VIDEOEXPORT", "VE_START", false));
+    run.Grab("exported");
+    const fs::path avi = AviFiles(videos).front();
+    EXPECT_EQ(avi.filename().string().rfind("_Video.avi"), avi.filename().string().size() - 10) << avi;
+
+    // The default settings: 320 x 240 at 12 frames a second, the song's
+    // sound as 16-bit PCM at 44.1 kHz in stereo, both as long as the song
+    // within a frame.
+    const auto video = ProbeStream(avi, "v", "codec_name,width,height,r_frame_rate,duration");
+    const auto audio = ProbeStream(avi, "a", "codec_name,sample_rate,channels");
+    EXPECT_EQ(video.count("codec_name"), 1u) << "no picture in " << avi;
+    EXPECT_EQ(video.count("width") ? video.at("width") : "", "320");
+    EXPECT_EQ(video.count("height") ? video.at("height") : "", "240");
+    EXPECT_EQ(video.count("r_frame_rate") ? video.at("r_frame_rate") : "", "12/1");
+    EXPECT_EQ(audio.count("codec_name") ? audio.at("codec_name") : "", "pcm_s16le");
+    EXPECT_EQ(audio.count("sample_rate") ? audio.at("sample_rate") : "", "44100");
+    EXPECT_EQ(audio.count("channels") ? audio.at("channels") : "", "2");
+    const double videoSeconds = video.count("duration") ? std::strtod(video.at("duration").c_str(), nullptr) : 0;
+    const std::vector<int16_t> sound = DecodedSound(avi);
+    const double audioSeconds = double(sound.size() / 2) / 44100;
+    EXPECT_GT(videoSeconds, 1.0);
+    EXPECT_NEAR(videoSeconds, audioSeconds, 1.0 / 12) << "picture and sound of different lengths";
+    // The tone is heard in the file.
+    EXPECT_GT(PeakDb(sound), -30.0);
     EXPECT_TRUE(run.Terminate());
 }
 
