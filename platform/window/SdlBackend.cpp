@@ -330,6 +330,26 @@ WindowId SdlBackend::IdOf(uint32_t sdlWindowId) const {
     return static_cast<WindowId>(reinterpret_cast<uintptr_t>(SDL_GetWindowData(w, "kv.id")));
 }
 
+WindowId SdlBackend::KeyWindowOf(uint32_t sdlWindowId) const {
+    // A key belongs to the window the X server gave it to. SDL names the
+    // window it takes for focused, which it changes a while after the server
+    // does: a key typed just after the keyboard moved to another window of
+    // ours (a full-screen view, say) would go to the one before.
+    for (const auto& [id, n] : natives_) {
+        void* display = nullptr;
+        unsigned long xw = 0;
+        if (!X11Of(n.window, display, xw)) continue;
+        const unsigned long focus = x11::KeyboardHolder(display);
+        if (focus == 0) break;
+        for (const auto& [other, o] : natives_) {
+            unsigned long ow = 0;
+            if (o.shown && X11Of(o.window, display, ow) && ow == focus) return other;
+        }
+        break;
+    }
+    return IdOf(sdlWindowId);
+}
+
 void SdlBackend::Poll(std::vector<RawEvent>& out) {
     // A pass of the program's loop: what the pass before left to draw is
     // drawn in this one.
@@ -377,7 +397,7 @@ void SdlBackend::Poll(std::vector<RawEvent>& out) {
             case SDL_KEYDOWN:
             case SDL_KEYUP:
                 e.type = ev.type == SDL_KEYDOWN ? RawEvent::Type::KeyDown : RawEvent::Type::KeyUp;
-                e.topLevel = IdOf(ev.key.windowID);
+                e.topLevel = KeyWindowOf(ev.key.windowID);
                 e.keyCode = KeyCodeFromSdl(ev.key.keysym.sym);
                 e.shift = ModsFromSdl(static_cast<SDL_Keymod>(ev.key.keysym.mod));
                 e.character = CharacterOfKey(ev.key.keysym.sym, ev.key.keysym.mod);

@@ -70,6 +70,8 @@ private:
     };
     SDL_Window* MakeWindow(WindowId id, const Rect& r, WindowKind kind);
     WindowId IdOf(uint32_t sdlWindowId) const;
+    // The window a key event belongs to (SDL's window for it given).
+    WindowId KeyWindowOf(uint32_t sdlWindowId) const;
 
     std::map<WindowId, Native> natives_;
     void* context_ = nullptr;  // SDL_GLContext

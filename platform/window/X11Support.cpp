@@ -87,6 +87,14 @@ void Sync(void* display) {
     if (display != nullptr) XSync(static_cast<Display*>(display), False);
 }
 
+unsigned long KeyboardHolder(void* display) {
+    if (display == nullptr) return 0;
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(static_cast<Display*>(display), &focus, &revert);
+    return focus == PointerRoot ? 0 : focus;
+}
+
 }  // namespace kv::window::x11
 
 namespace kv::window::x11 {

@@ -24,6 +24,9 @@ void SetAbove(void* display, unsigned long window, bool above);
 void Sync(void* display);
 // owner 0: none.
 void SetTransientFor(void* display, unsigned long window, unsigned long owner);
+// The window that holds the keyboard now (0: none, or the root's pointer
+// rule).
+unsigned long KeyboardHolder(void* display);
 
 // A connection of the program's own to the X server named by DISPLAY, for
 // what is asked before the program has a window: the screen's picture and the

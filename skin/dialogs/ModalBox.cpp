@@ -42,4 +42,21 @@ bool ModalBox::RunModal(ModalSession& session) {
     return true;
 }
 
+TextBoxAnswer AnswerOfTextBox(const BoxAction& action, int32_t buttonsShown) {
+    constexpr int32_t kEnter = 13, kEscape = 27;
+    switch (action.kind) {
+        case BoxAction::Kind::Key:
+            if (action.number == kEnter) return {true, true, buttonsShown >= 2 ? 2 : 1};
+            if (action.number == kEscape) return {true, false, 1};
+            return {};
+        case BoxAction::Kind::Button:
+            if (action.number < 1 || action.number > buttonsShown) return {};
+            return {true, true, action.number};
+        case BoxAction::Kind::CloseBox:
+            return {true, false, 0};
+        default:
+            return {};
+    }
+}
+
 }  // namespace kv::skin

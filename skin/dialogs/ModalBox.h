@@ -27,6 +27,17 @@ struct BoxAction {
     int32_t number = 0;  // key code, button number 1-3, or field index
 };
 
+// How a box of text fields answers an action: closed or not, its fields
+// read or left as the caller passed them, and the button it answers (0:
+// the answer the show began with). Enter is the last of two buttons, or the
+// only one; Escape answers 1 without reading; the close box answers nothing.
+struct TextBoxAnswer {
+    bool close = false;
+    bool read = false;
+    int32_t button = 0;
+};
+TextBoxAnswer AnswerOfTextBox(const BoxAction& action, int32_t buttonsShown);
+
 // What a box window shows: its design size in pixels, labels, buttons
 // (button n at index n - 1), text fields (their texts are the session's
 // fields), the check box and the colour fields with their marker.

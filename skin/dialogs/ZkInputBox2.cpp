@@ -2,10 +2,6 @@
 
 namespace kv::skin {
 
-namespace {
-constexpr int32_t kEnter = 13, kEscape = 27;
-}
-
 long ZkInputBox2::InitSkinInputbox(const std::string& skinpath) {
     editResult1_.clear();
     editResult2_.clear();
@@ -14,26 +10,14 @@ long ZkInputBox2::InitSkinInputbox(const std::string& skinpath) {
 }
 
 bool ZkInputBox2::Deliver(const BoxAction& action, const ModalSession& session) {
-    auto readAndClose = [&](int32_t result) {
+    const TextBoxAnswer answer = AnswerOfTextBox(action, layout_.row.shown);
+    if (answer.read) {
         editResult1_ = session.fields.at(0);
         editResult2_ = session.fields.at(1);
         read_ = true;
-        buttonResult_ = result;
-        return true;
-    };
-    switch (action.kind) {
-        case BoxAction::Kind::Key:
-            if (action.number == kEnter) return readAndClose(layout_.row.shown >= 2 ? 2 : 1);
-            if (action.number == kEscape) return buttonResult_ = 1, true;
-            return false;
-        case BoxAction::Kind::Button:
-            if (action.number < 1 || action.number > layout_.row.shown) return false;
-            return readAndClose(action.number);
-        case BoxAction::Kind::CloseBox:
-            return true;
-        default:
-            return false;
     }
+    if (answer.button != 0) buttonResult_ = answer.button;
+    return answer.close;
 }
 
 long ZkInputBox2::ShowSkinInputbox(const std::string& Meldungstitel, const std::string& Label1Text,

@@ -2,10 +2,6 @@
 
 namespace kv::skin {
 
-namespace {
-constexpr int32_t kEnter = 13, kEscape = 27;
-}
-
 long ZkSkinEditBox2::InitSkinEditBox(const std::string& skinpath) {
     editResult1_.clear();
     LoadWindow(skinpath);
@@ -13,25 +9,13 @@ long ZkSkinEditBox2::InitSkinEditBox(const std::string& skinpath) {
 }
 
 bool ZkSkinEditBox2::Deliver(const BoxAction& action, const ModalSession& session) {
-    auto readAndClose = [&](int32_t result) {
+    const TextBoxAnswer answer = AnswerOfTextBox(action, layout_.row.shown);
+    if (answer.read) {
         editResult1_ = session.fields.at(0);
         read_ = true;
-        buttonResult_ = result;
-        return true;
-    };
-    switch (action.kind) {
-        case BoxAction::Kind::Key:
-            if (action.number == kEnter) return readAndClose(layout_.row.shown >= 2 ? 2 : 1);
-            if (action.number == kEscape) return buttonResult_ = 1, true;
-            return false;
-        case BoxAction::Kind::Button:
-            if (action.number < 1 || action.number > layout_.row.shown) return false;
-            return readAndClose(action.number);
-        case BoxAction::Kind::CloseBox:
-            return true;
-        default:
-            return false;
     }
+    if (answer.button != 0) buttonResult_ = answer.button;
+    return answer.close;
 }
 
 long ZkSkinEditBox2::ShowSkinEditBox(const std::string& Meldungstitel, const std::string& Label2Text,
