@@ -65,7 +65,7 @@ TEST_F(VoiceDesktop, ATypedTextIsSpokenAndKeptAsASample) {
     ASSERT_TRUE(run.WaitTakenIn("the click into the text"));
     Desk().GetKey("End");
     for (size_t i = 0; i < std::string("Play Your Music Loud!").size(); ++i) Desk().GetKey("BackSpace");
-    run.Type("Hello musicians");
+    Desk().TypeText(U"Hello musicians");
     ASSERT_TRUE(run.WaitTakenIn("the typed text"));
     run.Grab("2-typed");
 
