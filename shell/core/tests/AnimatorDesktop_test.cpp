@@ -72,6 +72,9 @@ TEST_F(AnimatorDesktop, TheViewFillsTheScreenWhileTheSongPlaysAndEscapeBringsThe
     const Place mainButton = run.PlaceOf("MA_MAIN"), fullScreenButton = run.PlaceOf("AN_FULLSCREEN", "ANIMATOR");
     ASSERT_FALSE(Black(mainButton));
     run.Click(fullScreenButton);
+    // The pointer leaves the button: resting on it when the scene comes back,
+    // it would bring up the button's tip over the button.
+    Desk().MoveTo(2, 2);
     EXPECT_TRUE(ProgramDesktop::WaitFor(
         "the 3D view over the whole screen",
         [&] { return Black(mainButton) && Black(fullScreenButton) && Black(run.PlaceOf("MA_PLAY")); },
