@@ -413,6 +413,25 @@ TEST(SkinScenes, WindowMoversHaveAPictureForEachState) {
     EXPECT_GE(movers, 2);  // the message box's and the progress box's
 }
 
+// Texts the program fills with CR LF line breaks must be drawn on several
+// lines, or the breaks show as boxes inside one line.
+TEST(SkinScenes, TextsWrittenOnSeveralLinesAreMultiline) {
+    const std::pair<const char*, const char*> fields[] = {{"VIDEOEXPORT", "VE_TEXT"}};
+    const std::vector<Scene> scenes = AllScenes();
+    for (const auto& [scene, name] : fields) {
+        const Element* found = nullptr;
+        for (const Scene& s : scenes)
+            if (s.name == scene)
+                for (const Element& e : s.elements)
+                    if (e.name == name) found = &e;
+        ASSERT_NE(found, nullptr) << scene << " " << name;
+        bool multiline = false;
+        for (const auto& special : found->specials)
+            if (special.name == "multiLineText" && special.value == "TRUE") multiline = true;
+        EXPECT_TRUE(multiline) << scene << " " << name;
+    }
+}
+
 TEST(SkinLevels, MainFitsTheScreensEachLevelIsChosenFor) {
     const Scene main = AllScenes().front();
     ASSERT_EQ(main.name, "MAIN");

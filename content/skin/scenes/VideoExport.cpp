@@ -4,6 +4,7 @@
 // chooses an AVI file (size, frame rate, sound, compressor from the list) or
 // a profile of the media export (from the same list).
 #include <string>
+#include <utility>
 
 #include "content/skin/ControlPictures.h"
 #include "content/skin/scenes/GeneratorScenes.h"
@@ -28,7 +29,10 @@ Scene VideoExportScene() {
     el.push_back(g::Caption("VE_PATH_TEXT", {24, 56, 90, 28}, "T_VE_PATH_TEXT"));
     el.push_back(TextEdit("VE_PATH", {120, 56, 860, 28}, false));
     el.push_back(Key("VE_BROWSE", {992, 56, 120, 28}, "T_QT_VE_BROWSE"));
-    el.push_back(TextField("VE_TEXT", {24, 96, 420, 84}, "T_BLANK"));
+    // The program writes the export's settings one per line.
+    Element info = TextField("VE_TEXT", {24, 96, 420, 84}, "T_BLANK");
+    info.specials.push_back({"multiLineText", "TRUE"});
+    el.push_back(std::move(info));
     const char* keys[] = {"VE_START", "VE_CANCEL", "VE_CLOSE", "VE_ADVANCED"};
     int32_t left = 24;
     for (const char* name : keys) {
