@@ -10,7 +10,6 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,8 +30,7 @@
 #include "platform/window/HeadlessBackend.h"
 #include "platform/window/SdlBackend.h"
 #include "platform/window/WindowLayer.h"
-
-extern char** environ;
+#include "testing/RunProgram.h"
 
 namespace {
 
@@ -50,18 +48,7 @@ public:
     void DrawContent(RenderContext&) override {}
 };
 
-pid_t Spawn(std::vector<std::string> argv, int outFd = -1) {
-    std::vector<char*> a;
-    for (auto& s : argv) a.push_back(s.data());
-    a.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (outFd >= 0) posix_spawn_file_actions_adddup2(&actions, outFd, STDOUT_FILENO);
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, a[0], &actions, nullptr, a.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return rc == 0 ? pid : 0;
-}
+pid_t Spawn(std::vector<std::string> argv, int outFd = -1) { return kv::test::StartProgram(std::move(argv), outFd); }
 
 // A display number of this process's own.
 std::string OwnDisplay() {

@@ -3,9 +3,6 @@
 // and drawing alone, its share; CurlFetch: `curl -s -o /dev/null` on the
 // same page, the fetch alone.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,6 +12,7 @@
 #include "platform/window/FontLibrary.h"
 #include "shell/scenes/pool/archive/PageView.h"
 #include "testing/LoopbackServer.h"
+#include "testing/RunProgram.h"
 #include "testing/TempFolder.h"
 
 namespace {
@@ -68,17 +66,12 @@ BENCHMARK(BM_PageLayoutDraw)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CurlFetch(benchmark::State& state) {
     kv::test::LoopbackServer server(kv::test::LoopbackServer::kServeFolder, TheSite().tmp.Path());
-    std::string curl = "curl", s = "-s", o = "-o", null = "/dev/null", url = server.Url("/page.htm");
-    char* argv[] = {curl.data(), s.data(), o.data(), null.data(), url.data(), nullptr};
-    for (auto _ : state) {
-        pid_t pid = 0;
-        if (posix_spawnp(&pid, "curl", nullptr, nullptr, argv, environ) != 0) {
-            state.SkipWithError("curl did not start");
+    const std::string url = server.Url("/page.htm");
+    for (auto _ : state)
+        if (kv::test::RunProgram({"curl", "-s", "-o", "/dev/null", url}) != 0) {
+            state.SkipWithError("curl did not fetch the page");
             break;
         }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-    }
 }
 BENCHMARK(BM_CurlFetch)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -3,10 +3,6 @@
 // layer, real fonts); the goal is within twice LsF (`ls -f` on the same
 // folder) in the same run.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -17,6 +13,8 @@
 #include "activex/explorer/FolderEntries.h"
 #include "platform/window/HeadlessBackend.h"
 #include "platform/window/WindowLayer.h"
+#include "testing/EmptyFiles.h"
+#include "testing/RunProgram.h"
 #include "testing/TempFolder.h"
 
 namespace {
@@ -27,13 +25,7 @@ constexpr int kFiles = 10000;
 struct Folder {
     kv::test::TempFolder tmp{"kv-explorer-bench"};
     const fs::path& path = tmp.Path();
-    Folder() {
-        for (int i = 0; i < kFiles; ++i) {
-            const std::string name = (path / ("Take " + std::to_string(i) + (i % 3 == 0 ? ".WAV" : ".mp3"))).string();
-            const int fd = ::open(name.c_str(), O_CREAT | O_WRONLY, 0644);
-            if (fd >= 0) ::close(fd);
-        }
-    }
+    Folder() { kv::test::MakeEmptyTakes(path, kFiles, ".WAV", ".mp3"); }
 };
 
 Folder& TheFolder() {
@@ -76,21 +68,11 @@ BENCHMARK(BM_ReadFolder)->Unit(benchmark::kMillisecond);
 
 void BM_LsF(benchmark::State& state) {
     const std::string folder = TheFolder().path.string();
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-    std::string ls = "ls", f = "-f", dir = folder;
-    char* argv[] = {ls.data(), f.data(), dir.data(), nullptr};
-    for (auto _ : state) {
-        pid_t pid = 0;
-        if (posix_spawnp(&pid, "ls", &quiet, nullptr, argv, environ) != 0) {
-            state.SkipWithError("ls did not start");
+    for (auto _ : state)
+        if (kv::test::RunProgram({"ls", "-f", folder}, true) != 0) {
+            state.SkipWithError("ls did not run");
             break;
         }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-    }
-    posix_spawn_file_actions_destroy(&quiet);
 }
 BENCHMARK(BM_LsF)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -6,17 +6,14 @@
 // work file for the bridge) should keep it within twice the copies.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
 #include "shell/state/kv_Mix.h"
+#include "testing/RunProgram.h"
 #include "testing/TempFolder.h"
-
-extern char** environ;
 
 namespace {
 namespace fs = std::filesystem;
@@ -61,14 +58,7 @@ Fixture& TheFixture() {
     return f;
 }
 
-void Copy(const fs::path& from, const fs::path& to) {
-    std::string source = from.string(), target = to.string();
-    char cp[] = "cp";
-    char* argv[] = {cp, source.data(), target.data(), nullptr};
-    pid_t pid = 0;
-    int status = 0;
-    if (posix_spawnp(&pid, "cp", nullptr, nullptr, argv, environ) == 0) ::waitpid(pid, &status, 0);
-}
+void Copy(const fs::path& from, const fs::path& to) { kv::test::RunProgram({"cp", from.string(), to.string()}); }
 
 void BM_SaveAndLoad(benchmark::State& state) {
     Fixture& f = TheFixture();
