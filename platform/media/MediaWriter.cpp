@@ -169,15 +169,45 @@ struct MediaWriter::State {
         }
     }
 
+    // The named encoder of the media type, with a fresh context in enc.
+    MediaStatus FindEncoder(const std::string& name, AVMediaType type, Encoder& enc, const AVCodec*& codec) {
+        codec = avcodec_find_encoder_by_name(name.c_str());
+        if (codec == nullptr || codec->type != type)
+            return Fail(MediaStatus::NoEncoder, std::string("no ") + (type == AVMEDIA_TYPE_VIDEO ? "video" : "audio") +
+                                                    " encoder \"" + name + "\"");
+        enc.ctx.reset(avcodec_alloc_context3(codec));
+        if (!enc.ctx) return Fail(MediaStatus::EncodeFailed, "out of memory");
+        return MediaStatus::Ok;
+    }
+
+    // Opens the set-up encoder and gives it a stream of the file with the
+    // encoder's timing and parameters.
+    MediaStatus OpenStream(Encoder& enc, const AVCodec* codec, const std::string& name) {
+        AVCodecContext* c = enc.ctx.get();
+        if ((format->oformat->flags & AVFMT_GLOBALHEADER) != 0) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        int r = avcodec_open2(c, codec, nullptr);
+        if (r < 0)
+            return Fail(MediaStatus::BadSettings, "encoder \"" + name + "\" refused the settings: " + AvError(r));
+        enc.stream = avformat_new_stream(format, nullptr);
+        if (enc.stream == nullptr) return Fail(MediaStatus::EncodeFailed, "out of memory");
+        enc.stream->time_base = c->time_base;
+        if (codec->type == AVMEDIA_TYPE_VIDEO) {
+            enc.stream->avg_frame_rate = c->framerate;
+            enc.stream->r_frame_rate = c->framerate;
+            enc.stream->sample_aspect_ratio = c->sample_aspect_ratio;
+        }
+        r = avcodec_parameters_from_context(enc.stream->codecpar, c);
+        if (r < 0) return Fail(MediaStatus::EncodeFailed, "stream parameters: " + AvError(r));
+        return MediaStatus::Ok;
+    }
+
     MediaStatus AddVideo(const VideoSettings& s) {
         if (s.width <= 0 || s.height <= 0 || s.width > kMaxSide || s.height > kMaxSide || s.fps <= 0 || s.fps > kMaxFps)
             return Fail(MediaStatus::BadSettings, "picture size or frame rate out of range");
-        const AVCodec* codec = avcodec_find_encoder_by_name(s.encoder.c_str());
-        if (codec == nullptr || codec->type != AVMEDIA_TYPE_VIDEO)
-            return Fail(MediaStatus::NoEncoder, "no video encoder \"" + s.encoder + "\"");
         Encoder enc;
-        enc.ctx.reset(avcodec_alloc_context3(codec));
-        if (!enc.ctx) return Fail(MediaStatus::EncodeFailed, "out of memory");
+        const AVCodec* codec = nullptr;
+        if (const MediaStatus found = FindEncoder(s.encoder, AVMEDIA_TYPE_VIDEO, enc, codec); found != MediaStatus::Ok)
+            return found;
         const AVPixelFormat pixels = PickPixelFormat(codec);
         width = s.width;
         height = s.height;
@@ -192,18 +222,7 @@ struct MediaWriter::State {
         // The JPEG family carries full-range colour in its own formats.
         if (pixels == AV_PIX_FMT_YUVJ420P || pixels == AV_PIX_FMT_YUVJ422P || pixels == AV_PIX_FMT_YUVJ444P)
             c->color_range = AVCOL_RANGE_JPEG;
-        if ((format->oformat->flags & AVFMT_GLOBALHEADER) != 0) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        int r = avcodec_open2(c, codec, nullptr);
-        if (r < 0)
-            return Fail(MediaStatus::BadSettings, "encoder \"" + s.encoder + "\" refused the settings: " + AvError(r));
-        enc.stream = avformat_new_stream(format, nullptr);
-        if (enc.stream == nullptr) return Fail(MediaStatus::EncodeFailed, "out of memory");
-        enc.stream->time_base = c->time_base;
-        enc.stream->avg_frame_rate = c->framerate;
-        enc.stream->r_frame_rate = c->framerate;
-        enc.stream->sample_aspect_ratio = c->sample_aspect_ratio;
-        r = avcodec_parameters_from_context(enc.stream->codecpar, c);
-        if (r < 0) return Fail(MediaStatus::EncodeFailed, "stream parameters: " + AvError(r));
+        if (const MediaStatus opened = OpenStream(enc, codec, s.encoder); opened != MediaStatus::Ok) return opened;
         enc.frame.reset(av_frame_alloc());
         if (!enc.frame) return Fail(MediaStatus::EncodeFailed, "out of memory");
         enc.frame->format = pixels;
@@ -221,27 +240,17 @@ struct MediaWriter::State {
     MediaStatus AddAudio(const AudioSettings& s) {
         if (s.channels < 1 || s.channels > kMaxChannels || s.sampleRate < 1000 || s.sampleRate > 384000)
             return Fail(MediaStatus::BadSettings, "sample rate or channel count out of range");
-        const AVCodec* codec = avcodec_find_encoder_by_name(s.encoder.c_str());
-        if (codec == nullptr || codec->type != AVMEDIA_TYPE_AUDIO)
-            return Fail(MediaStatus::NoEncoder, "no audio encoder \"" + s.encoder + "\"");
         Encoder enc;
-        enc.ctx.reset(avcodec_alloc_context3(codec));
-        if (!enc.ctx) return Fail(MediaStatus::EncodeFailed, "out of memory");
+        const AVCodec* codec = nullptr;
+        if (const MediaStatus found = FindEncoder(s.encoder, AVMEDIA_TYPE_AUDIO, enc, codec); found != MediaStatus::Ok)
+            return found;
         AVCodecContext* c = enc.ctx.get();
         c->sample_fmt = PickSampleFormat(codec);
         c->sample_rate = PickSampleRate(codec, s.sampleRate);
         av_channel_layout_default(&c->ch_layout, s.channels);
         c->time_base = AVRational{1, c->sample_rate};
         if (s.bitRate > 0) c->bit_rate = s.bitRate;
-        if ((format->oformat->flags & AVFMT_GLOBALHEADER) != 0) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        int r = avcodec_open2(c, codec, nullptr);
-        if (r < 0)
-            return Fail(MediaStatus::BadSettings, "encoder \"" + s.encoder + "\" refused the settings: " + AvError(r));
-        enc.stream = avformat_new_stream(format, nullptr);
-        if (enc.stream == nullptr) return Fail(MediaStatus::EncodeFailed, "out of memory");
-        enc.stream->time_base = c->time_base;
-        r = avcodec_parameters_from_context(enc.stream->codecpar, c);
-        if (r < 0) return Fail(MediaStatus::EncodeFailed, "stream parameters: " + AvError(r));
+        if (const MediaStatus opened = OpenStream(enc, codec, s.encoder); opened != MediaStatus::Ok) return opened;
 
         const bool anyCount = (codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) != 0 || c->frame_size <= 0;
         chunk = anyCount ? kDefaultAudioChunk : c->frame_size;
@@ -251,8 +260,8 @@ struct MediaWriter::State {
         AVChannelLayout inLayout;
         av_channel_layout_default(&inLayout, s.channels);
         SwrContext* swr = nullptr;
-        r = swr_alloc_set_opts2(&swr, &c->ch_layout, c->sample_fmt, c->sample_rate, &inLayout, AV_SAMPLE_FMT_S16,
-                                s.sampleRate, 0, nullptr);
+        const int r = swr_alloc_set_opts2(&swr, &c->ch_layout, c->sample_fmt, c->sample_rate, &inLayout,
+                                          AV_SAMPLE_FMT_S16, s.sampleRate, 0, nullptr);
         resampler.reset(swr);
         if (r < 0 || swr_init(swr) < 0) return Fail(MediaStatus::BadSettings, "no conversion to the encoder's samples");
         fifo.reset(av_audio_fifo_alloc(c->sample_fmt, s.channels, chunk * 2));

@@ -7,6 +7,7 @@
 
 #include "common/CaseFolding.h"
 #include "common/WavFile.h"
+#include "shell/state/SkinEngine.h"
 
 namespace kv::shell {
 
@@ -59,6 +60,13 @@ bool IsPlainFileName(std::string_view name) {
         if (u < 0x20 || u == 0x7f || c == '/' || c == '\\' || c == ':') return false;
     }
     return true;
+}
+
+void GiveSurfaceBack(SkinEngine& engine, bool quickTips, bool focus) {
+    if (quickTips) engine.UniversalBefehl("UB_QuickTipsOn");
+    engine.UniversalBefehl("UB_UnLockSurface");
+    if (focus) engine.UniversalBefehl("UB_SetFocus");
+    engine.UniversalBefehl("UB_MausZeiger");
 }
 
 }  // namespace kv::shell

@@ -6,6 +6,8 @@
 
 namespace kv::shell {
 
+class SkinEngine;
+
 // Whether a wave file is in the working format: PCM, 16 bits, one or two
 // channels, 44100 Hz, a format chunk of 16 bytes. The chunks are walked, so a
 // file with other chunks before its format or data is read correctly.
@@ -32,5 +34,10 @@ std::string TimeToString(int64_t milliseconds);
 // Whether a typed name can name a file of the save folder: not empty, no
 // "/", "\" or ":", no control character, no leading ".", at most 255 bytes.
 bool IsPlainFileName(std::string_view name);
+
+// What every scene does once a context-menu choice has been carried out:
+// the quick tips on again when the user keeps them, the surface unlocked,
+// the keyboard focus back to the skin when asked, and the arrow pointer.
+void GiveSurfaceBack(SkinEngine& engine, bool quickTips, bool focus);
 
 }  // namespace kv::shell

@@ -2,6 +2,7 @@
 // before a changed song is dropped, and the help box.
 #include "shell/scenes/MessageBox.h"
 #include "shell/scenes/SceneOrganizer.h"
+#include "shell/scenes/ToolBox.h"
 #include "shell/scenes/arranger/ArrangerPaths.h"
 #include "shell/scenes/arranger/kv_Arranger.h"
 #include "shell/state/SkinEngine.h"
@@ -12,9 +13,7 @@ namespace kv::shell {
 
 void kv_Arranger::RestoreSurface() {
     SkinEngine& e = *shell_.engine;
-    if (shell_.quickTips) e.UniversalBefehl("UB_QuickTipsOn");
-    e.UniversalBefehl("UB_UnLockSurface");
-    e.UniversalBefehl("UB_MausZeiger");
+    GiveSurfaceBack(e, shell_.quickTips, false);
 }
 
 void kv_Arranger::OrganizeContextMenu(const std::string& value) {

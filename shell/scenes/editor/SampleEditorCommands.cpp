@@ -413,9 +413,7 @@ void kv_SampleEditor::OrganizeContextMenu(const std::string& key) {
     } else if (key == "K_SAVE_SAMPLE") {
         AskSampleName();
     }
-    if (shell_.quickTips) e.UniversalBefehl("UB_QuickTipsOn");
-    e.UniversalBefehl("UB_UnLockSurface");
-    e.UniversalBefehl("UB_MausZeiger");
+    GiveSurfaceBack(e, shell_.quickTips, false);
 }
 
 bool kv_SampleEditor::EditorShortcut(int32_t keyCode, int32_t shift) {

@@ -3,6 +3,7 @@
 #include "common/CaseFolding.h"
 #include "shell/scenes/MessageBox.h"
 #include "shell/scenes/SceneOrganizer.h"
+#include "shell/scenes/ToolBox.h"
 #include "shell/state/SkinEngine.h"
 #include "shell/state/SoundBridge.h"
 
@@ -190,10 +191,7 @@ void KeyScene<Base>::OrganizeContextMenu(const std::string& key) {
         if (!save_) save_ = std::make_unique<SampleSave>(shell_, *modules_.message, kind_.save);
         save_->AskSampleName();
     }
-    if (shell_.quickTips) e.UniversalBefehl("UB_QuickTipsOn");
-    e.UniversalBefehl("UB_UnLockSurface");
-    e.UniversalBefehl("UB_SetFocus");
-    e.UniversalBefehl("UB_MausZeiger");
+    GiveSurfaceBack(e, shell_.quickTips, true);
 }
 
 template <class Base>

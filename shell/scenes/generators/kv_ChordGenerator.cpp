@@ -5,6 +5,7 @@
 #include "common/CaseFolding.h"
 #include "shell/scenes/MessageBox.h"
 #include "shell/scenes/SceneOrganizer.h"
+#include "shell/scenes/ToolBox.h"
 #include "shell/scenes/generators/ChordStrokes.h"
 #include "shell/scenes/generators/PatternFile.h"
 #include "shell/state/SkinEngine.h"
@@ -187,10 +188,7 @@ void kv_ChordGenerator::OrganizeContextMenu(const std::string& key) {
         }
         save_->AskSampleName();
     }
-    if (shell_.quickTips) e.UniversalBefehl("UB_QuickTipsOn");
-    e.UniversalBefehl("UB_UnLockSurface");
-    e.UniversalBefehl("UB_SetFocus");
-    e.UniversalBefehl("UB_MausZeiger");
+    GiveSurfaceBack(e, shell_.quickTips, true);
 }
 
 void kv_ChordGenerator::DLT001_SampleName_Answer(int32_t answer, const std::string& newFile) {

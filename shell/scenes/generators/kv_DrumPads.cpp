@@ -7,6 +7,7 @@
 #include "common/CaseFolding.h"
 #include "shell/scenes/MessageBox.h"
 #include "shell/scenes/SceneOrganizer.h"
+#include "shell/scenes/ToolBox.h"
 #include "shell/state/NumberText.h"
 #include "shell/state/SkinEngine.h"
 #include "shell/state/SoundBridge.h"
@@ -193,10 +194,7 @@ void kv_DrumPads::OrganizeContextMenu(const std::string& key) {
     if (const Arranger* a = modules_.arranger; a && a->isPlaying) e.PushButton(Element("MA_STOP"));
     e.UniversalBefehl("UB_MausUhr");
     if (ascii::EqualNoCase(key, "K_SAVE") && modules_.message) Saver().AskSampleName();
-    if (shell_.quickTips) e.UniversalBefehl("UB_QuickTipsOn");
-    e.UniversalBefehl("UB_UnLockSurface");
-    e.UniversalBefehl("UB_SetFocus");
-    e.UniversalBefehl("UB_MausZeiger");
+    GiveSurfaceBack(e, shell_.quickTips, true);
 }
 
 void kv_DrumPads::DLT001_SampleName_Answer(int32_t answer, const std::string& newFile) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "shell/scenes/SceneOrganizer.h"
+#include "shell/scenes/ToolBox.h"
 #include "shell/scenes/mixer/kv_Mixer.h"
 #include "shell/state/SkinEngine.h"
 #include "shell/state/SoundBridge.h"
@@ -279,10 +280,7 @@ void kv_Mixer::OrganizeContextMenu(const std::string& value) {
             e.SetButtonState(button, "passive", true);
         ScrollTracks(mixerOffset, false, false);
     }
-    if (shell_.quickTips) e.UniversalBefehl("UB_QuickTipsOn");
-    e.UniversalBefehl("UB_UnLockSurface");
-    e.UniversalBefehl("UB_SetFocus");
-    e.UniversalBefehl("UB_MausZeiger");
+    GiveSurfaceBack(e, shell_.quickTips, true);
 }
 
 }  // namespace kv::shell

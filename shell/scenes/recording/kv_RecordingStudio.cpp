@@ -360,10 +360,7 @@ void kv_RecordingStudio::OrganizeContextMenu(const std::string& key) {
         withFX = true;
         AskSampleName();
     }
-    if (shell_.quickTips) e.UniversalBefehl("UB_QuickTipsOn");
-    e.UniversalBefehl("UB_UnLockSurface");
-    e.UniversalBefehl("UB_SetFocus");
-    e.UniversalBefehl("UB_MausZeiger");
+    GiveSurfaceBack(e, shell_.quickTips, true);
 }
 
 void kv_RecordingStudio::AskSampleName() {

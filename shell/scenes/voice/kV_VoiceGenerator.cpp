@@ -185,9 +185,7 @@ void kV_VoiceGenerator::OrganizeContextMenu(const std::string& key) {
         withFX = true;
         AskSampleName();
     }
-    if (shell_.quickTips) e.UniversalBefehl("UB_QuickTipsOn");
-    e.UniversalBefehl("UB_UnLockSurface");
-    e.UniversalBefehl("UB_MausZeiger");
+    GiveSurfaceBack(e, shell_.quickTips, false);
 }
 
 bool kV_VoiceGenerator::VoiceShortcut(int32_t keyCode, int32_t shift) {
