@@ -9,6 +9,7 @@
 #include "legacy/engine/EffectTables.h"
 #include "legacy/engine/GrainShifter.h"
 #include "legacy/engine/VoiceBlockMix.h"
+#include "testing/ToneMeasure.h"
 
 using namespace kv::legacy;
 
@@ -31,12 +32,9 @@ std::vector<std::int16_t> Sine(double hz, int n, double amplitude) {
     return s;
 }
 
-// Upward zero crossings per second over a stretch of samples.
+// The pitch over a stretch of samples.
 double Frequency(const std::vector<std::int16_t>& s, std::size_t from, std::size_t to) {
-    int crossings = 0;
-    for (std::size_t i = from + 1; i < to; ++i)
-        if (s[i - 1] < 0 && s[i] >= 0) ++crossings;
-    return crossings * 44100.0 / static_cast<double>(to - from);
+    return kv::test::ToneHertz(std::span<const std::int16_t>(s).subspan(from, to - from));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "testing/FileBytes.h"
 #include "testing/GoldenFile.h"
 #include "testing/TempFolder.h"
+#include "testing/ToneMeasure.h"
 #include "testing/WavBytes.h"
 
 using namespace kv::legacy;
@@ -41,12 +42,7 @@ std::uint32_t U32At(const std::vector<std::uint8_t>& b, std::size_t at) {
     return v;
 }
 
-double ToneFrequency(const std::vector<std::int16_t>& s) {
-    int crossings = 0;
-    for (std::size_t i = 1; i < s.size(); ++i)
-        if (s[i - 1] < 0 && s[i] >= 0) ++crossings;
-    return crossings * 44100.0 / static_cast<double>(s.size());
-}
+double ToneFrequency(const std::vector<std::int16_t>& s) { return kv::test::ToneHertz(s); }
 
 }  // namespace
 

@@ -7,23 +7,14 @@
 
 #include "testing/CdImage.h"
 #include "testing/TempFolder.h"
+#include "testing/ToneMeasure.h"
 
 using kv::mci::CdDrive;
 
 namespace {
 
-// The tone's frequency from its rising zero crossings (left channel).
-double Hertz(const std::vector<std::int16_t>& stereo) {
-    int crossings = 0;
-    std::size_t first = 0, last = 0;
-    for (std::size_t i = 2; i < stereo.size(); i += 2) {
-        if (stereo[i - 2] < 0 && stereo[i] >= 0) {
-            if (crossings++ == 0) first = i / 2;
-            last = i / 2;
-        }
-    }
-    return crossings < 2 ? 0.0 : 44100.0 * (crossings - 1) / double(last - first);
-}
+// The tone's frequency (left channel).
+double Hertz(const std::vector<std::int16_t>& stereo) { return kv::test::ToneHertz(stereo, 2); }
 
 struct Disc {
     kv::test::TempFolder dir{"kvcd"};

@@ -11,6 +11,7 @@
 #include "platform/sound/NullSoundDevice.h"
 #include "testing/CdImage.h"
 #include "testing/TempFolder.h"
+#include "testing/ToneMeasure.h"
 
 using kv::mci::CdDrive;
 using kv::mci::CdEnd;
@@ -18,24 +19,8 @@ using kv::mci::CdPlayback;
 
 namespace {
 
-// Rising zero crossings per second of the first channel of frames.
-double ToneHertz(const std::vector<std::int16_t>& samples, int channels) {
-    int crossings = 0;
-    std::size_t first = 0, last = 0;
-    for (std::size_t i = std::size_t(channels); i < samples.size(); i += std::size_t(channels)) {
-        if (samples[i - std::size_t(channels)] < 0 && samples[i] >= 0) {
-            if (crossings++ == 0) first = i;
-            last = i;
-        }
-    }
-    return crossings < 2 ? 0.0 : 44100.0 * (crossings - 1) / double((last - first) / std::size_t(channels));
-}
-
-int Peak(const std::vector<std::int16_t>& samples) {
-    int peak = 0;
-    for (const std::int16_t s : samples) peak = std::max(peak, std::abs(int(s)));
-    return peak;
-}
+using kv::test::ToneHertz;
+int Peak(const std::vector<std::int16_t>& samples) { return kv::test::PeakOf(samples); }
 
 // Polls for a state the reader thread reaches; the bound only stops a hang.
 bool Eventually(const std::function<bool()>& done) {

@@ -15,6 +15,7 @@
 #include "common/WavFile.h"
 #include "testing/CdImage.h"
 #include "testing/FileBytes.h"
+#include "testing/ToneMeasure.h"
 #include "testing/shell/ProgramDesktop.h"
 
 namespace kv::shell::test {
@@ -45,11 +46,7 @@ std::vector<std::int16_t> Sounding(const std::vector<std::int16_t>& s) {
 }
 
 double Frequency(const std::vector<std::int16_t>& s) {
-    if (s.size() < size_t(kRate / 10)) return 0;
-    int crossings = 0;
-    for (size_t i = 1; i < s.size(); ++i)
-        if (s[i - 1] < 0 && s[i] >= 0) ++crossings;
-    return crossings * double(kRate) / double(s.size());
+    return s.size() < size_t(kRate / 10) ? 0 : kv::test::ToneHertz(s);
 }
 
 class CdGrabDesktop : public ::testing::Test {

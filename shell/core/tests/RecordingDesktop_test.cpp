@@ -15,6 +15,7 @@
 
 #include "common/WavFile.h"
 #include "testing/FileBytes.h"
+#include "testing/ToneMeasure.h"
 #include "testing/shell/ProgramDesktop.h"
 
 namespace kv::shell::test {
@@ -53,21 +54,14 @@ bool ReadTake(const fs::path& path, Take& take) {
     return true;
 }
 
-// Upward zero crossings a second, over the samples after the first 50 ms.
+// The pitch over the samples after the first 50 ms.
 double Frequency(const std::vector<std::int16_t>& s) {
     const size_t from = kRate / 20;
     if (s.size() <= from + kRate / 10) return 0;
-    int crossings = 0;
-    for (size_t i = from + 1; i < s.size(); ++i)
-        if (s[i - 1] < 0 && s[i] >= 0) ++crossings;
-    return crossings * double(kRate) / double(s.size() - from);
+    return kv::test::ToneHertz(std::span<const std::int16_t>(s).subspan(from));
 }
 
-int Peak(const std::vector<std::int16_t>& s) {
-    int peak = 0;
-    for (std::int16_t v : s) peak = std::max(peak, std::abs(int(v)));
-    return peak;
-}
+int Peak(const std::vector<std::int16_t>& s) { return kv::test::PeakOf(s); }
 
 class RecordingDesktop : public ::testing::Test {
 protected:
