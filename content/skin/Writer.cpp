@@ -10,6 +10,7 @@
 #include "content/skin/IntroPictures.h"
 #include "content/skin/ListViewPictures.h"
 #include "content/skin/MainDialogs.h"
+#include "content/skin/ModalBoxPictures.h"
 #include "content/skin/TagFonts.h"
 #include "content/skin/UniDialogPictures.h"
 #include "content/skin/WaveDisplayPictures.h"
@@ -513,6 +514,8 @@ bool WriteSkin(const fs::path& folder, const std::vector<Scene>& scenes, const s
     }
     for (const auto& [file, picture] : letters)
         if (!put(folder / "pics" / file, EncodeBmp(picture))) return false;
+    for (const auto& [file, picture] : ModalBoxPictures())
+        if (!put(folder / "pics" / kModalBoxFolder / file, EncodeBmp(picture))) return false;
 
     const auto& levels = kv::skin::ResolutionLevels();
     for (int k = 1; k <= static_cast<int>(levels.size()); ++k) {

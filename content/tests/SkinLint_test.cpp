@@ -343,6 +343,20 @@ TEST_P(SkinLevel, TheFileChoosersPicturesAreThere) {
     }
 }
 
+// The modal boxes' pictures lie once in each skin's picture folder: the boxes
+// keep their design size on every level. Each is large enough for its nine
+// slices.
+TEST(SkinPictures, TheModalBoxesPicturesAreThere) {
+    for (const fs::path& skin : {ProgramDir(), fs::path(KV_GALLERY_DIR)})
+        for (const char* name : {"face", "button", "button_pointed", "check", "check_ticked", "field"}) {
+            const BmpInfo b = ReadBmpHeader(skin / "pics" / "modalboxes" / (std::string(name) + ".bmp"));
+            EXPECT_TRUE(b.ok) << skin << " " << name;
+            EXPECT_EQ(b.bits, 24) << name;
+            EXPECT_GE(b.width, 16) << name;
+            EXPECT_GE(b.height, 16) << name;
+        }
+}
+
 INSTANTIATE_TEST_SUITE_P(AllLevels, SkinLevel, ::testing::Range(1, 7), [](const auto& info) {
     return std::to_string(kv::skin::ResolutionLevels()[static_cast<std::size_t>(info.param - 1)].width);
 });

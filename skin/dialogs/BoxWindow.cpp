@@ -7,6 +7,7 @@
 #include "kv/xml/cp1252.h"
 #include "platform/forms/TextBox.h"
 #include "platform/gfx2d/Blit.h"
+#include "skin/dialogs/BoxPictures.h"
 
 namespace kv::skin {
 
@@ -42,6 +43,15 @@ public:
         if (!closed_ && session_.deliver && session_.deliver(a)) closed_ = true;
     }
     void OnKeyDown(const window::KeyEvent& e) override { Deliver({BoxAction::Kind::Key, e.keyCode}); }
+    void OnMouseMove(const window::MouseEvent& e) override {
+        pointed_ = 0;
+        const BoxPaint& p = session_.paint;
+        for (size_t i = 0; i < p.buttons.size(); ++i)
+            if (p.buttons[i].visible && Inside(p.buttons[i].place, e.x, e.y)) pointed_ = int32_t(i + 1);
+    }
+    void OnPointerLeave() override { pointed_ = 0; }
+    // The button under the pointer (1-based; 0 none).
+    int32_t Pointed() const { return pointed_; }
     void OnMouseDown(const window::MouseEvent& e) override {
         const BoxPaint& p = session_.paint;
         for (size_t i = 0; i < p.buttons.size(); ++i)
@@ -56,10 +66,16 @@ public:
 private:
     ModalSession& session_;
     bool& closed_;
+    int32_t pointed_ = 0;
 };
 
-void PaintBox(window::FontLibrary& fonts, const gfx2d::SurfaceView& s, const BoxPaint& p) {
-    gfx2d::Fill(s, gfx2d::Rect::FromSize(0, 0, s.width, s.height), kFace);
+void PaintBox(window::FontLibrary& fonts, const gfx2d::SurfaceView& s, const BoxPaint& p, const BoxPictures& pictures,
+              int32_t pointed) {
+    if (!DrawNineSlice(s, gfx2d::Rect::FromSize(0, 0, s.width, s.height), pictures.face.get()))
+        gfx2d::Fill(s, gfx2d::Rect::FromSize(0, 0, s.width, s.height), kFace);
+    // The fields' frames lie just around the text boxes, which draw themselves.
+    for (const BoxRect& f : p.fieldPlaces)
+        DrawNineSlice(s, gfx2d::Rect::FromSize(f.left - 2, f.top - 2, f.width + 4, f.height + 4), pictures.field.get());
     const window::FontSpec font = Font(p.fontName, p.fontSize);
     const gfx2d::Color text = p.labelColor == 0 ? 0xFFE8E8E8 : FromBgr(p.labelColor);
     if (p.marked) {
@@ -73,19 +89,27 @@ void PaintBox(window::FontLibrary& fonts, const gfx2d::SurfaceView& s, const Box
     for (const auto& l : p.labels) fonts.Draw(s, l.place.left, l.place.top, font, l.text, text);
     if (p.checkBox) {
         const BoxRect& c = *p.checkBox;
-        gfx2d::Fill(s, ToRect(c), 0xFFFFFFFF);
-        if (p.checked && p.checked())
-            for (int32_t d = 2; d < c.width - 4; ++d) {
+        const bool ticked = p.checked && p.checked();
+        if (!DrawNineSlice(s, ToRect(c), ticked ? pictures.checkTicked.get() : pictures.check.get())) {
+            gfx2d::Fill(s, ToRect(c), 0xFFFFFFFF);
+            for (int32_t d = 2; ticked && d < c.width - 4; ++d) {
                 gfx2d::Fill(s, gfx2d::Rect::FromSize(c.left + d, c.top + d, 2, 2), 0xFF000000);
                 gfx2d::Fill(s, gfx2d::Rect::FromSize(c.left + c.width - 4 - d, c.top + d, 2, 2), 0xFF000000);
             }
+        }
     }
     const window::FontSpec buttonFont = Font(p.fontName, 8.8);
-    for (const BoxButton& b : p.buttons) {
+    for (size_t i = 0; i < p.buttons.size(); ++i) {
+        const BoxButton& b = p.buttons[i];
         if (!b.visible) continue;
-        gfx2d::Fill(s, ToRect(b.place), kEdge);
-        gfx2d::Fill(s, gfx2d::Rect::FromSize(b.place.left + 1, b.place.top + 1, b.place.width - 2, b.place.height - 2),
-                    kButton);
+        const gfx::PictureSurface* picture =
+            int32_t(i + 1) == pointed && pictures.buttonPointed ? pictures.buttonPointed.get() : pictures.button.get();
+        if (!DrawNineSlice(s, ToRect(b.place), picture)) {
+            gfx2d::Fill(s, ToRect(b.place), kEdge);
+            gfx2d::Fill(s,
+                        gfx2d::Rect::FromSize(b.place.left + 1, b.place.top + 1, b.place.width - 2, b.place.height - 2),
+                        kButton);
+        }
         const window::TextExtent e = fonts.Measure(buttonFont, b.text);
         fonts.Draw(s, b.place.left + (b.place.width - e.width) / 2, b.place.top + (b.place.height - e.height) / 2,
                    buttonFont, b.text, 0xFFFFFFFF);
@@ -127,6 +151,7 @@ void LayerModalPump::Run(ModalSession& session) {
     if (owner_ != window::kNoWindow && layer_.Exists(owner_)) layer_.SetOwner(window_, owner_);
     bool closed = false;
     BoxHandler handler(session, closed);
+    const BoxPictures pictures = BoxPictures::Load(session.pictureFolder);
     layer_.SetHandler(window_, &handler);
 
     std::vector<std::unique_ptr<forms::TextBox>> boxes;
@@ -143,7 +168,7 @@ void LayerModalPump::Run(ModalSession& session) {
         box->Show(true);
         boxes.push_back(std::move(box));
     }
-    PaintBox(fonts_, layer_.GetSurface(window_), p);
+    PaintBox(fonts_, layer_.GetSurface(window_), p, pictures, 0);
     layer_.Show(window_, true);
     layer_.SetFocus(boxes.empty() ? window_ : boxes.front()->Window());
 
@@ -153,7 +178,7 @@ void LayerModalPump::Run(ModalSession& session) {
         if (!layer_.Pump()) break;
         if (closed || !layer_.Exists(window_)) break;
         for (auto& b : boxes) b->Tick();
-        PaintBox(fonts_, layer_.GetSurface(window_), p);
+        PaintBox(fonts_, layer_.GetSurface(window_), p, pictures, handler.Pointed());
         layer_.Invalidate(window_);
         if (session.timerIntervalMs > 0 && int32_t(clock.NowMs() - nextTick) >= 0) {
             nextTick += uint32_t(session.timerIntervalMs);

@@ -1,7 +1,8 @@
 #pragma once
 // The modal boxes' windows over the window layer: a decorated top-level
 // window of the box's design size, centred and kept above its owner, drawn
-// in flat fills of the look's colours with the labels in the box's font; the
+// from the box's pictures (flat fills of the look's colours where one is
+// missing) with the labels in the box's font; the
 // text fields are the forms' text boxes. Its nested pump runs the layer on
 // the calling thread and ticks the host's callback by the layer's clock.
 #include <memory>

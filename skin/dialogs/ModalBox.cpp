@@ -35,6 +35,7 @@ bool ModalBox::RunModal(ModalSession& session) {
     showing_ = true;
     session.timerIntervalMs = callBackSet_ ? timerInterval_ : 0;
     session.tick = [this] { Tick(); };
+    session.pictureFolder = skinPath_;
     if (pump_) pump_->Run(session);
     session.tick = nullptr;
     windowLoaded_ = false;

@@ -74,6 +74,8 @@ struct ModalSession {
     std::function<bool(const BoxAction&)> deliver;
     std::vector<std::string> fields;
     BoxPaint paint;
+    // The folder of the box's pictures (empty: flat fills).
+    std::string pictureFolder;
 };
 
 // Runs a session until deliver closes it (or the window could not be made);

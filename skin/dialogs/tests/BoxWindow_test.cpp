@@ -12,6 +12,8 @@
 #include "skin/dialogs/ZkInputBox2.h"
 #include "skin/dialogs/ZkMessagebox2.h"
 #include "skin/engine/ZkCommunicationObject.h"
+#include "testing/BmpFile.h"
+#include "testing/TempFolder.h"
 
 namespace kv::skin {
 namespace {
@@ -71,6 +73,58 @@ TEST_F(BoxWindowTest, TheCallbackTicksAtItsIntervalWhileTheMessageBoxShows) {
     ASSERT_NE(shown, window::kNoWindow);
     EXPECT_FALSE(layer->Exists(shown)) << "the show destroys its window";
     EXPECT_EQ(pump->Window(), window::kNoWindow);
+}
+
+// A picture whose corners (6 x 6) are one colour and whose middle another:
+// drawn in nine slices, the corners keep their size however large the place.
+void WriteSliced(const std::filesystem::path& file, uint32_t corner, uint32_t middle) {
+    kv::test::WriteBmp(file, 18, 18, [=](int32_t x, int32_t y) {
+        const bool inCorner = (x < 6 || x >= 12) && (y < 6 || y >= 12);
+        return inCorner ? corner : middle;
+    });
+}
+
+TEST_F(BoxWindowTest, TheSkinPathsPicturesDrawTheFaceAndTheButtonsInNineSlices) {
+    kv::test::TempFolder tmp{"kv-box-pictures"};
+    WriteSliced(tmp.Path() / "face.bmp", 0x102030, 0x405060);
+    WriteSliced(tmp.Path() / "button.bmp", 0x708090, 0xA0B0C0);
+    WriteSliced(tmp.Path() / "button_pointed.bmp", 0xC01020, 0xD0E0F0);
+    struct Case {
+        std::string folder;
+        gfx2d::Color faceCorner, faceMiddle, buttonCorner, buttonMiddle, pointedMiddle;
+    };
+    const gfx2d::Color flatFace = 0xFF3A3D42, flatEdge = 0xFF1E2023, flatButton = 0xFF55595F;
+    const Case cases[] = {
+        {tmp.Path().string(), 0xFF102030, 0xFF405060, 0xFF708090, 0xFFA0B0C0, 0xFFD0E0F0},
+        {(tmp.Path() / "missing").string(), flatFace, flatFace, flatEdge, flatButton, flatButton},
+    };
+    for (const Case& c : cases) {
+        ZkMessagebox2 box(pump, pump->Measurer());
+        box.InitSkinMessagebox(c.folder);
+        box.Set_ModalTimer_CallBackObject(&host);
+        host.ticks = 0;
+        std::vector<gfx2d::Color> seen;
+        host.onTick = [&](int n) {
+            const BoxRect& b = box.Layout().row.buttons[0].place;
+            const gfx2d::SurfaceView s = layer->GetSurface(pump->Window());
+            if (n == 2) {
+                seen = {s.GetPixel(0, 0), s.GetPixel(s.width / 2, 2), s.GetPixel(b.left, b.top),
+                        s.GetPixel(b.left + b.width / 2, b.top + b.height - 3)};
+                backend->MouseMove(OnScreen(b));
+            }
+            if (n == 4) {
+                seen.push_back(s.GetPixel(b.left + b.width / 2, b.top + b.height - 3));
+                backend->KeyPress(27);
+            }
+        };
+        EXPECT_EQ(box.ShowSkinMessagebox("Q", "Text", "Yes", "No"), 0);
+        ASSERT_EQ(seen.size(), 5u) << c.folder;
+        EXPECT_EQ(seen[0], c.faceCorner) << c.folder;
+        EXPECT_EQ(seen[1], c.faceMiddle) << c.folder << ": the top edge is the middle's colour, stretched";
+        EXPECT_EQ(seen[2], c.buttonCorner) << c.folder;
+        EXPECT_EQ(seen[3], c.buttonMiddle) << c.folder;
+        EXPECT_EQ(seen[4], c.pointedMiddle) << c.folder << ": the button under the pointer";
+    }
 }
 
 TEST_F(BoxWindowTest, ClicksTheCheckBoxAndAButton) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/window/SdlBackend.h"
+#include "skin/dialogs/BoxPictures.h"
 #include "skin/dialogs/BoxWindow.h"
 #include "skin/dialogs/ZkColorPicker2.h"
 #include "skin/dialogs/ZkInputBox2.h"
@@ -66,11 +67,11 @@ struct ModalBoxesDesktop : ::testing::Test {
     }
     // The box's face shows on the screen (a step to wait for); the screen is
     // kept once as the test's picture.
-    std::function<bool()> BoxDrawn(const std::string& picture) {
-        return [this, picture] {
+    std::function<bool()> BoxDrawn(const std::string& picture, uint32_t face = kBoxFace) {
+        return [this, picture, face] {
             if (pump->Window() == window::kNoWindow) return false;
             const gfx2d::Rect w = layer->ScreenRect(pump->Window());
-            if (x->GetPixel(w.left + 3, w.top + 3) != kBoxFace) return false;
+            if (x->GetPixel(w.left + 3, w.top + 3) != face) return false;
 #ifdef KV_ARTEFACTS_DIR
             x->SaveScreen(std::string(KV_ARTEFACTS_DIR) + "/" + picture + ".ppm");
 #endif
@@ -82,11 +83,15 @@ struct ModalBoxesDesktop : ::testing::Test {
     }
 };
 
+// The message box in the gallery skin's box pictures.
 TEST_F(ModalBoxesDesktop, TheCheckBoxAndButtonTwoAnswerTwoAndTrue) {
+    const std::string pictures = std::string(KV_GALLERY_DIR) + "/pics/modalboxes";
+    const BoxPictures look = BoxPictures::Load(pictures);
+    ASSERT_TRUE(look.face && look.button && look.check && look.checkTicked) << pictures;
     ZkMessagebox2 box(pump, pump->Measurer());
-    box.InitSkinMessagebox("skin");
+    box.InitSkinMessagebox(pictures);
     box.Set_ModalTimer_CallBackObject(&host);
-    host.steps = {BoxDrawn("messagebox"), Do([&] {
+    host.steps = {BoxDrawn("messagebox", look.face->View().GetPixel(3, 3) & 0xFFFFFF), Do([&] {
                       const gfx2d::Point c = OnScreen(box.Layout().checkBox);
                       x->Click(c.x, c.y);
                   }),
