@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -23,6 +24,7 @@
 #include "skin/controls/ZkScroller.h"
 #include "skin/controls/ZkTurnButton.h"
 #include "skin/elements/ZkButton.h"
+#include "skin/engine/ZkSceneWindow.h"
 #include "skin/engine/tests/DesktopFixture.h"
 #include "testing/FileBytes.h"
 #include "testing/ScratchSkinPlatform.h"
@@ -356,6 +358,82 @@ TEST_F(GalleryDesktop, AComboBoxOpensItsListWithTheListSliderBesideItAndChoosesB
     EXPECT_EQ(engine_->ComboBox2_GetItemText(combo, 0), "green");
     EXPECT_TRUE(UntilFor("the list slider gone", [&] { return !slider->PopupShown(); }));
     EXPECT_TRUE(x_->SaveScreen((scratch_.Path() / "lists.ppm").string()));
+}
+
+// The resize grip in GALLERY_FRAMES's corner dragged by (+200, +150): while
+// held, a frame of four bars follows the pointer from the background's
+// rectangle; on release the scene windows and every button scale by the
+// frame's size over the background's, and the background takes the frame.
+TEST_F(GalleryDesktop, TheResizeGripDraggedScalesTheScenesAndTheirButtons) {
+    ASSERT_TRUE(Show("GALLERY_FRAMES"));
+    const int32_t scene = engine_->GetSceneIndex("GALLERY_FRAMES");
+    auto* grip = Element<ZkButton>("GALLERY_FRAMES_GRIP");
+    ASSERT_NE(grip, nullptr);
+    const kv::window::WindowId background = engine_->Background().hWnd();
+    const kv::window::Rect start = layer_->GetRect(background);
+    ASSERT_FALSE(start.empty());
+    const int32_t sceneWidth = engine_->SceneWindows[scene]->width();
+    const int32_t gripLeft = grip->BLeft, gripTop = grip->BTop;
+
+    // The frame follows the cursor, not events: the scene under the press
+    // steps aside with the background. Each step waits for the bars.
+    const int32_t x0 = originX_ + gripLeft + 12, y0 = originY_ + gripTop + 12;
+    ASSERT_TRUE(TakeIn("the move to the grip", [&] { x_->MoveTo(x0, y0); }));
+    ASSERT_TRUE(TakeIn("the press", [&] { x_->Press(1); }));
+    ASSERT_TRUE(UntilFor("the grip holding a frame", [&] { return !engine_->resizerColl.Empty(); }));
+    EXPECT_FALSE(layer_->IsVisible(background)) << "the background steps aside for the frame";
+    const std::array<kv::window::WindowId, 4> bars = engine_->resizerBars;
+    for (int i = 1; i <= 5; ++i) {
+        x_->MoveTo(x0 + 200 * i / 5, y0 + 150 * i / 5);
+        const int32_t right = start.right + 200 * i / 5 - 1, bottom = start.bottom + 150 * i / 5 - 1;
+        ASSERT_TRUE(UntilFor(
+            "the frame's right and bottom bars at the pointer, step " + std::to_string(i),
+            [&] { return layer_->GetRect(bars[2]).left == right && layer_->GetRect(bars[3]).top == bottom; },
+            [&] {
+                return "right bar at " + std::to_string(layer_->GetRect(bars[2]).left) + ", bottom bar at " +
+                       std::to_string(layer_->GetRect(bars[3]).top);
+            }));
+    }
+    EXPECT_TRUE(x_->SaveScreen((scratch_.Path() / "frames-grip.ppm").string()));
+    x_->Release(1);
+
+    ASSERT_TRUE(UntilFor("the frame applied", [&] { return engine_->resizerColl.Empty(); }));
+    const double fx = double(start.Width() + 200) / start.Width(), fy = double(start.Height() + 150) / start.Height();
+    EXPECT_EQ(layer_->GetRect(background),
+              kv::window::Rect::FromSize(start.left, start.top, start.Width() + 200, start.Height() + 150));
+    EXPECT_TRUE(layer_->IsVisible(background));
+    EXPECT_EQ(grip->BLeft, int32_t(std::nearbyint(gripLeft * fx)));
+    EXPECT_EQ(grip->BTop, int32_t(std::nearbyint(gripTop * fy)));
+    EXPECT_EQ(engine_->SceneWindows[scene]->width(), int32_t(std::nearbyint(sceneWidth * fx)));
+    for (const kv::window::WindowId bar : bars) EXPECT_FALSE(layer_->Exists(bar));
+    EXPECT_TRUE(x_->SaveScreen((scratch_.Path() / "frames-resized.ppm").string()));
+}
+
+// A rubber-band frame the host starts in GALLERY_FRAMES's area follows the
+// pointer inside its lock borders, reports the border it runs into and
+// hands back its rectangle, normalised.
+TEST_F(GalleryDesktop, ARubberBandFrameFollowsThePointerAndHandsBackItsRectangle) {
+    ASSERT_TRUE(Show("GALLERY_FRAMES"));
+    const int32_t scene = engine_->GetSceneIndex("GALLERY_FRAMES");
+    ZkSceneWindow& window = *engine_->SceneWindows[scene];
+    // The pointer where the frame starts, then the frame armed there, locked to the area.
+    ASSERT_TRUE(TakeIn("the move to the start", [&] { x_->MoveTo(originX_ + 200, originY_ + 100); }));
+    EXPECT_EQ(engine_->Scene_StartFrame(scene, 200, 100, 16, 496, 16, 336), 0);
+    ASSERT_TRUE(window.Frame().Active());
+    ASSERT_TRUE(TakeIn("a move up and left", [&] { x_->MoveTo(originX_ + 120, originY_ + 60); }));
+    const std::array<kv::window::WindowId, 4> bars = window.FrameBars();
+    EXPECT_TRUE(UntilFor("the frame's bars shown", [&] { return layer_->IsShown(bars[0]); }));
+    EXPECT_EQ(layer_->GetRect(bars[0]).left, 120) << "the left bar at the pointer";
+    // Beyond the area's right border: a hit on every move.
+    host_.log.clear();
+    for (const int32_t x : {560, 580})
+        ASSERT_TRUE(TakeIn("a move beyond the border", [&] { x_->MoveTo(originX_ + x, originY_ + 200); }));
+    EXPECT_GE(host_.CountStarting("FrameRightBorderHit"), 2u) << ::testing::PrintToString(host_.log);
+    EXPECT_TRUE(x_->SaveScreen((scratch_.Path() / "frames-band.ppm").string()));
+    int32_t l = -1, t = -1, r = -1, b = -1;
+    EXPECT_EQ(engine_->Scene_StopFrame(scene, l, t, r, b), 0);
+    EXPECT_EQ(std::vector<int32_t>({l, t, r, b}), std::vector<int32_t>({200, 100, 496, 200}));
+    EXPECT_FALSE(window.Frame().Active());
 }
 
 }  // namespace

@@ -36,6 +36,15 @@ void ZkAppMaster2::StartResizerFrame(int32_t buttonIndex) {
 
 void ZkAppMaster2::MoveResizerFrame() {
     if (resizerColl.Empty() || platform_.layer == nullptr) return;
+    // The scene pressed steps aside with the background, so the release may
+    // reach no window of ours: a button let go ends the frame as the release
+    // would have.
+    constexpr int32_t kAnyButton = window::kButtonLeft | window::kButtonRight | window::kButtonMiddle;
+    if ((platform_.layer->ButtonState() & kAnyButton) == 0) {
+        ApplyResizerFrame();
+        resizerColl.Clear();
+        return;
+    }
     const gfx2d::Point at = platform_.layer->CursorPos();
     resizerFrame.Move(at.x, at.y);
     for (size_t i = 0; i < resizerBars.size(); ++i)
@@ -50,6 +59,13 @@ void ZkAppMaster2::ScaleSceneWindows(double fx, double fy) {
         if (w == nullptr) continue;
         w->SetWidth(ResizerFrame::Scale(w->width(), fx));
         w->SetHeight(ResizerFrame::Scale(w->height(), fy));
+        // A show places a scene by its record: the record takes the new size
+        // too, or the next show would undo it.
+        if (s < SceneRecords.size() && SceneRecords[s]) {
+            ZkTransferScene& rec = *SceneRecords[s];
+            rec.windowWidth = ResizerFrame::Scale(rec.windowWidth, fx);
+            rec.windowHeight = ResizerFrame::Scale(rec.windowHeight, fy);
+        }
     }
     ShowSceneWindow(MainSceneIndex);
 }

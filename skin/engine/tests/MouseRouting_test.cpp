@@ -256,6 +256,7 @@ TEST_F(Routing, TheResizeGripFrameFollowsTheCursorAndScalesScenesAndButtonsOnRel
     const int32_t sceneWidth = engine->SceneWindows[size_t(main)]->width();
 
     backend->MouseMove({790, 590});
+    backend->MouseDown({790, 590}, window::kButtonLeft);
     engine->ElementMausDown(1, 0, 385, 285, "main", main, grip.index);
     ASSERT_TRUE(engine->resizerColl.Has(grip.index));
     EXPECT_FALSE(layer->IsVisible(bg)) << "the background steps aside for the frame";
@@ -283,6 +284,29 @@ TEST_F(Routing, TheResizeGripFrameFollowsTheCursorAndScalesScenesAndButtonsOnRel
     EXPECT_EQ(layer->GetRect(bg), gfx2d::Rect::FromSize(0, 0, 1000, 750));
     EXPECT_TRUE(layer->IsVisible(bg));
     for (window::WindowId bar : bars) EXPECT_FALSE(layer->Exists(bar));
+}
+
+// The scene pressed steps aside with the background, and on a desktop its
+// release may reach no window: the button let go ends the frame on the next
+// pass of the main loop all the same.
+TEST_F(Routing, TheResizeGripFrameEndsWhenTheButtonIsLetGoWithoutARelease) {
+    const window::WindowId bg = engine->Background().hWnd();
+    layer->SetRect(bg, gfx2d::Rect::FromSize(0, 0, 800, 600));
+    layer->Show(bg, true);
+    RecordingElement& grip = build->Element(main, "GRIP", "BUTTON", gfx2d::Rect::FromSize(380, 280, 20, 20));
+    grip.Resizer = true;
+    grip.declaresItsme = true;
+    backend->MouseMove({790, 590});
+    backend->MouseDown({790, 590}, window::kButtonLeft);
+    engine->ElementMausDown(1, 0, 385, 285, "main", main, grip.index);
+    backend->MouseMove({990, 740});
+    engine->MainLoop();
+    ASSERT_TRUE(engine->resizerColl.Has(grip.index)) << "held, the frame follows";
+    backend->MouseUp({990, 740}, window::kButtonLeft);
+    engine->MainLoop();
+    EXPECT_TRUE(engine->resizerColl.Empty());
+    EXPECT_EQ(layer->GetRect(bg), gfx2d::Rect::FromSize(0, 0, 1000, 750));
+    EXPECT_TRUE(layer->IsVisible(bg));
 }
 
 }  // namespace
