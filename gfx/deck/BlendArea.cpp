@@ -29,6 +29,10 @@ uint8_t BlendWeight(int32_t percent) {
     return static_cast<uint8_t>(static_cast<uint64_t>(whole) & 0xFF);
 }
 
+uint16_t CrossFadePixel(uint32_t c1, uint32_t c2, uint32_t weight) {
+    return To15(Toward(c1, c2, weight, 16) << 16 | Toward(c1, c2, weight, 8) << 8 | Toward(c1, c2, weight, 0));
+}
+
 bool BlendArea::SwapInit(int32_t width, int32_t height) {
     if (created_) return false;
     created_ = true;
@@ -62,8 +66,7 @@ void BlendArea::Phase(const IndexedPicture& picture, std::span<const uint32_t, 2
                 out[c] = To15(c2);
                 continue;
             }
-            const uint32_t c1 = palette[a[c]];
-            out[c] = To15(Toward(c1, c2, f, 16) << 16 | Toward(c1, c2, f, 8) << 8 | Toward(c1, c2, f, 0));
+            out[c] = CrossFadePixel(palette[a[c]], c2, f);
         }
     }
 }

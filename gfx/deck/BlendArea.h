@@ -25,6 +25,10 @@ constexpr int32_t RowLength(int32_t width) { return (width + 3) & ~3; }
 // (50 gives 127, 100 gives 254, 101 wraps to 1 and -1 to 254).
 uint8_t BlendWeight(int32_t percent);
 
+// One pixel of a cross-fade: each channel of c1 moved toward c2's by
+// weight / 256, as 15 bits (the same indexes give c2 itself).
+uint16_t CrossFadePixel(uint32_t c1, uint32_t c2, uint32_t weight);
+
 // An 8-bit indexed picture of the caller's, rows bottom-up.
 struct IndexedPicture {
     const uint8_t* pixels = nullptr;
