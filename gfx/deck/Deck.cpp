@@ -22,8 +22,8 @@ uint32_t Deck::AnimationSwapInit(int32_t width, int32_t height) {
 void Deck::AnimationPhase(const uint8_t* pixels, int32_t width, int32_t height, const uint32_t* palette, int32_t x1,
                           int32_t y1, int32_t x2, int32_t y2, int32_t w, int32_t h, int32_t percent) {
     if (palette == nullptr || pixels == nullptr) return;
-    blend_.Phase(IndexedPicture{pixels, width, height}, std::span<const uint32_t, 256>(palette, 256), x1, y1, x2, y2,
-                 w, h, percent);
+    blend_.Phase(IndexedPicture{pixels, width, height}, std::span<const uint32_t, 256>(palette, 256), x1, y1, x2, y2, w,
+                 h, percent);
 }
 
 uint32_t Deck::VolBarInit(int32_t x, int32_t y, int32_t width, int32_t height) {

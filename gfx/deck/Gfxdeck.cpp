@@ -57,8 +57,8 @@ int32_t GFX_SampleZeichne(int32_t pair, int32_t colour, int32_t length, const ch
     });
 }
 
-int32_t GFX_SampleZeichneSel(int32_t pair, int32_t colour, int32_t length, const char* caption1,
-                             const char* caption2, int32_t leftClip, int32_t rightClip) {
+int32_t GFX_SampleZeichneSel(int32_t pair, int32_t colour, int32_t length, const char* caption1, const char* caption2,
+                             int32_t leftClip, int32_t rightClip) {
     return Guarded(0, [&] {
         return TheDeck().Samples().Draw(pair, colour, length, Text(caption1), Text(caption2), leftClip, rightClip,
                                         true);
@@ -120,8 +120,8 @@ int32_t GFX_SetActiveWindow(uint32_t window) {
     });
 }
 
-int32_t GFX_IntroSetKey(const char* key, int32_t x, int32_t y, int32_t w, int32_t h, int32_t x2, int32_t y2,
-                        int32_t x3, int32_t y3, int32_t x4, int32_t y4) {
+int32_t GFX_IntroSetKey(const char* key, int32_t x, int32_t y, int32_t w, int32_t h, int32_t x2, int32_t y2, int32_t x3,
+                        int32_t y3, int32_t x4, int32_t y4) {
     return Guarded(0, [&] {
         TheDeck().Intro().SetKey(Text(key), x, y, w, h, x2, y2, x3, y3, x4, y4);
         return 0;
@@ -163,8 +163,8 @@ int32_t GFX_IntroClose() {
 int32_t GFX_SampleAddTexturePair(const char* normalFile, const char* selectedFile, const char* colourFile,
                                  int32_t colourCount, int32_t brightness, int32_t contrast) {
     return Guarded(0, [&] {
-        return TheDeck().Samples().AddTexturePair(Text(normalFile), Text(selectedFile), Text(colourFile),
-                                                  colourCount, brightness, contrast);
+        return TheDeck().Samples().AddTexturePair(Text(normalFile), Text(selectedFile), Text(colourFile), colourCount,
+                                                  brightness, contrast);
     });
 }
 }

@@ -41,8 +41,8 @@ inline constexpr int32_t kIntroLampRows = 3;
 class IntroContainer {
 public:
     struct Environment {
-        std::function<uint32_t()> now;           // milliseconds
-        std::function<DeckSurface()> window;     // the active window
+        std::function<uint32_t()> now;        // milliseconds
+        std::function<DeckSurface()> window;  // the active window
     };
     IntroContainer(Environment environment, uint32_t seed);
     ~IntroContainer();

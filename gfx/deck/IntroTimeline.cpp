@@ -22,6 +22,13 @@ int32_t EventCode(uint32_t t) {
 // The hundreds digit of a position, which makes the status line blink.
 int32_t Hundreds(uint32_t t) { return int32_t((t / 100) % 10); }
 
+// Units of a progress span as a percentage: the factor is the double just
+// below 1 / span, and the product is taken at full precision, so that 975
+// units of 19.5 still show 49 and the bar reaches 100 only at its end.
+int32_t Progress(uint32_t units, double factor) {
+    return static_cast<int32_t>(static_cast<long double>(units) * static_cast<long double>(factor));
+}
+
 }  // namespace
 
 int32_t IntroContainer::Refresh(int32_t position) {
@@ -107,7 +114,7 @@ int32_t IntroContainer::Refresh(int32_t position) {
         DrawRow(3, rows_[2], 15);
         if (t >= 8570) {
             if (t < 10520) {
-                SetProgress(1, static_cast<int32_t>((t - 8570) * 0.05128205128205128), false);
+                SetProgress(1, Progress(t - 8570, 0.05128205128205128), false);
             } else {
                 SetProgress(1, 100, false);
                 barsFull_ = true;
@@ -121,7 +128,7 @@ int32_t IntroContainer::Refresh(int32_t position) {
         CompleteBar(1, stage1Over_);
         if (t >= 11999) {
             if (t < 14090) {
-                SetProgress(2, static_cast<int32_t>((t - 11999) * 0.04782400765184122), false);
+                SetProgress(2, Progress(t - 11999, 0.04782400765184122), false);
             } else {
                 SetProgress(2, 100, false);
                 barsFull_ = true;
@@ -135,7 +142,7 @@ int32_t IntroContainer::Refresh(int32_t position) {
         CompleteBar(2, stage2Over_);
         if (t >= 15428) {
             if (t < 17340) {
-                SetProgress(3, static_cast<int32_t>((t - 15428) * 0.05230125523012552), false);
+                SetProgress(3, Progress(t - 15428, 0.05230125523012552), false);
             } else {
                 SetProgress(3, 100, false);
                 barsFull_ = true;

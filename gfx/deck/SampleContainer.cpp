@@ -60,8 +60,8 @@ int32_t SampleContainer::AddTexturePair(std::string_view normalFile, std::string
     if (colours) p.colours = *colours;
     if (p.depth > 8 && p.drawable) {
         if (!selectedFile.empty()) {
-            p.selected = LoadTextures(std::string(selectedFile), height_, p.colours, p.colourCount, brightness,
-                                      contrast);
+            p.selected =
+                LoadTextures(std::string(selectedFile), height_, p.colours, p.colourCount, brightness, contrast);
             if (!p.selected) p.depth = 8;
         }
         if (p.depth > 8) {
@@ -93,8 +93,8 @@ int32_t SampleContainer::Draw(int32_t pair, int32_t colour, int32_t length, std:
     if (p.depth > 8) {
         if (selected && !p.selected) return 0;
         if (!p.normal) return 0;
-        drawn = DrawTexturedBlock(GetCanvas(), selected ? *p.selected : *p.normal, *p.normal, colour, length,
-                                  leftClip, rightClip);
+        drawn = DrawTexturedBlock(GetCanvas(), selected ? *p.selected : *p.normal, *p.normal, colour, length, leftClip,
+                                  rightClip);
     } else {
         drawn = DrawFlat(p, colour, length, leftClip, rightClip);
         if (drawn && selected) DotSelected(length);
