@@ -39,9 +39,11 @@ uint32_t SampleContainer::Init(int32_t height, int32_t width, int32_t captionX, 
     spec.family = std::string(fontFace.substr(0, std::min<size_t>(fontFace.size(), 255)));
     spec.pointSize = PointsOf(fontHeight);
     font_ = spec;
-    captionX_ = captionX;
-    captionY_ = captionY;
-    lineSpacing_ = lineSpacing;
+    // Places far off the canvas are kept where sums of them stay in range.
+    constexpr int32_t kFar = 1 << 24;
+    captionX_ = std::clamp(captionX, -kFar, kFar);
+    captionY_ = std::clamp(captionY, -kFar, kFar);
+    lineSpacing_ = std::clamp(lineSpacing, -kFar, kFar);
     return canvasHandle_.Id();
 }
 
