@@ -27,7 +27,14 @@ struct PhaseRig {
     Deck deck{[] { return uint32_t(0); }, 1};
     int32_t percent = 0;
     PhaseRig() {
-        for (size_t i = 0; i < picture.size(); ++i) picture[i] = uint8_t(i * 7 + i / 1280);
+        // Two different smooth pictures side by side, as a skin's are: a few
+        // thousand pairs of indexes meet.
+        for (int32_t y = 0; y < kH; ++y)
+            for (int32_t x = 0; x < 2 * kW; ++x) {
+                const int32_t u = x % kW;
+                picture[size_t(y) * 2 * kW + size_t(x)] =
+                    uint8_t(x < kW ? u / 3 + y / 2 : u / 2 + y / 3 + u * y / 4000);
+            }
         deck.AnimationSwapInit(kW, kH);
     }
     void Phase() {
@@ -101,8 +108,7 @@ struct IntroBenchRig {
     static constexpr int32_t kScale = 10;
     uint32_t now = 1000;
     kv::gfx2d::Surface window{1024, 768, kv::gfx2d::PixelFormat::Bgra32};
-    RegisteredSurface windowHandle{
-        DeckSurface{window.View().data, 1024, 768, window.Pitch(), KvPixelsBgra32, 32}};
+    RegisteredSurface windowHandle{DeckSurface{window.View().data, 1024, 768, window.Pitch(), KvPixelsBgra32, 32}};
     Deck deck{[this] { return now; }, 1};
     Palette palette = test::SpreadPalette();
     test::IndexedRig screen{1024, 768, [](int32_t x, int32_t y) { return test::ScreenIndex(x / kScale, y / kScale); }};

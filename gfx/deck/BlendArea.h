@@ -59,6 +59,11 @@ private:
     bool created_ = false;
     int32_t width_ = 0, height_ = 0;
     std::vector<uint16_t> pixels_;
+    // From this many pixels a call looks its colours up in a table of pairs.
+    static constexpr int64_t kPairTableFrom = 32768;
+    void FillPairs(std::span<const uint32_t, 256> palette, uint32_t weight);
+    // The 15-bit colour of index i toward index j at entry i x 256 + j.
+    std::vector<uint16_t> pairs_;
 };
 
 }  // namespace kv::gfx::deck

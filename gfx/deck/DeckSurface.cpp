@@ -1,5 +1,8 @@
 #include "gfx/deck/DeckSurface.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "gfx/deck/BlendArea.h"
 
 namespace kv::gfx::deck {
@@ -7,6 +10,8 @@ namespace {
 
 // Five bits widened to eight, the top bits repeated below.
 uint32_t Widen5(uint32_t v) { return (v << 3) | (v >> 2); }
+
+int64_t BytesOf(int32_t format) { return format == KvPixelsIndexed8 ? 1 : format == KvPixelsRgb555 ? 2 : format; }
 
 uint32_t From555(uint16_t p) {
     return Widen5((p >> 10) & 0x1F) << 16 | Widen5((p >> 5) & 0x1F) << 8 | Widen5(p & 0x1F);
@@ -90,25 +95,68 @@ void CopyArea(const DeckSurface& dst, gfx2d::Point at, const DeckSurface& src, c
               const Palette& palette) {
     gfx2d::Rect r = from;
     if (!ClipCopy(dst, at, src, r)) return;
-    if (dst.format == KvPixelsIndexed8) {
-        if (src.format != KvPixelsIndexed8) return;
+    const int32_t w = r.Width();
+    const auto srcRow = [&](int32_t y) { return src.GetRow(r.top + y) + int64_t{r.left} * BytesOf(src.format); };
+    const auto dstRow = [&](int32_t y) { return dst.GetRow(at.y + y) + int64_t{at.x} * BytesOf(dst.format); };
+    // The copies the deck makes all the time go row by row; the table
+    // guarantees rows aligned to their pixels.
+    if (src.format == KvPixelsIndexed8 && dst.format == KvPixelsIndexed8) {
+        for (int32_t y = 0; y < r.Height(); ++y) std::memcpy(dstRow(y), srcRow(y), size_t(w));
+        return;
+    }
+    if (dst.format == KvPixelsIndexed8) return;
+    if (src.format == KvPixelsIndexed8 && dst.format == KvPixelsBgra32) {
         for (int32_t y = 0; y < r.Height(); ++y) {
-            const uint8_t* s = src.GetRow(r.top + y) + r.left;
-            uint8_t* d = dst.GetRow(at.y + y) + at.x;
-            for (int32_t x = 0; x < r.Width(); ++x) d[x] = s[x];
+            const uint8_t* s = srcRow(y);
+            auto* d = reinterpret_cast<uint32_t*>(dstRow(y));
+            for (int32_t x = 0; x < w; ++x) d[x] = 0xFF000000u | (palette[s[x]] & 0xFFFFFFu);
+        }
+        return;
+    }
+    if (src.format == KvPixelsIndexed8 && dst.format == KvPixelsRgb555) {
+        std::array<uint16_t, 256> narrow;
+        for (size_t i = 0; i < narrow.size(); ++i) narrow[i] = To15(palette[i]);
+        for (int32_t y = 0; y < r.Height(); ++y) {
+            const uint8_t* s = srcRow(y);
+            auto* d = reinterpret_cast<uint16_t*>(dstRow(y));
+            for (int32_t x = 0; x < w; ++x) d[x] = narrow[s[x]];
+        }
+        return;
+    }
+    if (src.format == KvPixelsRgb555 && dst.format == KvPixelsBgra32) {
+        for (int32_t y = 0; y < r.Height(); ++y) {
+            const auto* s = reinterpret_cast<const uint16_t*>(srcRow(y));
+            auto* d = reinterpret_cast<uint32_t*>(dstRow(y));
+            for (int32_t x = 0; x < w; ++x) d[x] = 0xFF000000u | From555(s[x]);
+        }
+        return;
+    }
+    if (src.format == KvPixelsBgra32 && dst.format == KvPixelsRgb555) {
+        for (int32_t y = 0; y < r.Height(); ++y) {
+            const auto* s = reinterpret_cast<const uint32_t*>(srcRow(y));
+            auto* d = reinterpret_cast<uint16_t*>(dstRow(y));
+            for (int32_t x = 0; x < w; ++x) d[x] = To15(s[x]);
         }
         return;
     }
     for (int32_t y = 0; y < r.Height(); ++y)
-        for (int32_t x = 0; x < r.Width(); ++x)
+        for (int32_t x = 0; x < w; ++x)
             WriteColour(dst, at.x + x, at.y + y, ReadColour(src, r.left + x, r.top + y, palette));
 }
 
 void FillArea(const DeckSurface& dst, const gfx2d::Rect& area, uint32_t colour) {
     if (!dst.Valid()) return;
     const gfx2d::Rect r = area.Intersect(dst.GetBounds());
-    for (int32_t y = r.top; y < r.bottom; ++y)
-        for (int32_t x = r.left; x < r.right; ++x) WriteColour(dst, x, y, colour);
+    for (int32_t y = r.top; y < r.bottom; ++y) {
+        uint8_t* row = dst.GetRow(y);
+        if (dst.format == KvPixelsBgra32) {
+            std::fill_n(reinterpret_cast<uint32_t*>(row) + r.left, r.Width(), 0xFF000000u | (colour & 0xFFFFFFu));
+        } else if (dst.format == KvPixelsRgb555) {
+            std::fill_n(reinterpret_cast<uint16_t*>(row) + r.left, r.Width(), To15(colour));
+        } else {
+            for (int32_t x = r.left; x < r.right; ++x) WriteColour(dst, x, y, colour);
+        }
+    }
 }
 
 void InvertArea(const DeckSurface& dst, const gfx2d::Rect& area) {
@@ -126,8 +174,10 @@ void InvertArea(const DeckSurface& dst, const gfx2d::Rect& area) {
                     p = static_cast<uint16_t>(p ^ 0x7FFF);
                     break;
                 }
-                case KvPixelsBgr24:
-                case KvPixelsBgra32: {
+                case KvPixelsBgra32:
+                    reinterpret_cast<uint32_t*>(row)[x] ^= 0x00FFFFFFu;
+                    break;
+                case KvPixelsBgr24: {
                     uint8_t* p = row + int64_t{x} * dst.format;
                     p[0] = static_cast<uint8_t>(~p[0]);
                     p[1] = static_cast<uint8_t>(~p[1]);

@@ -146,6 +146,25 @@ TEST(BlendArea, HostileCallsDrawNothingOrOnlyWhatFits) {
     EXPECT_EQ(At(area, 0, 0), 0);
 }
 
+TEST(BlendArea, ALargeAreaGivesEveryPairOfIndexesTheColourOfThePixelRule) {
+    // 256 x 256: the first area's index is the column, the second's the row,
+    // so every pair meets once (a large area is looked up in a pair table).
+    const auto palette = Palette();
+    const auto pixels = Picture(512, 256, [](int32_t x, int32_t y) { return x < 256 ? x : y; });
+    BlendArea area;
+    area.SwapInit(256, 256);
+    for (int32_t percent : {0, 30, 50, 100, 101, -1}) {
+        area.Phase({pixels.data(), 512, 256}, palette, 0, 0, 256, 0, 256, 256, percent);
+        const uint8_t f = BlendWeight(percent);
+        int32_t wrong = 0;
+        for (int32_t y = 0; y < 256; ++y)
+            for (int32_t x = 0; x < 256; ++x)
+                if (At(area, x, y) != CrossFadePixel(palette[size_t(x)], palette[size_t(y)], f)) ++wrong;
+        EXPECT_EQ(wrong, 0) << percent;
+        EXPECT_EQ(At(area, 7, 7), To15(palette[7])) << percent;  // the same index: its own colour
+    }
+}
+
 TEST(BlendArea, CrossFadeMatchesTheGolden) {
     const auto palette = Palette();
     const auto pixels = Picture(24, 8, [](int32_t x, int32_t y) { return x < 12 ? 3 + x + y : 200 - 3 * (x + y); });

@@ -30,7 +30,11 @@ bool Acceptable(const KvSurfaceEntry* e) {
     const int64_t bpp = BytesPerPixel(e->format);
     if (bpp == 0 || e->depth < 1 || e->depth > 32) return false;
     const int64_t rowBytes = bpp * e->width;
-    return e->pitch >= rowBytes || -e->pitch >= rowBytes;
+    if (e->pitch < rowBytes && -e->pitch < rowBytes) return false;
+    // 16- and 32-bit pixels start at addresses of their own size, so that
+    // whoever draws into the rows may address them as words.
+    const int64_t align = bpp == 2 || bpp == 4 ? bpp : 1;
+    return reinterpret_cast<uintptr_t>(e->data) % uintptr_t(align) == 0 && e->pitch % align == 0;
 }
 
 // Calls may come from any thread of the process; one lock keeps the map whole.

@@ -40,7 +40,8 @@ struct KvSurfaceEntry {
 extern "C" {
 // A new id for the surface; 0 when the description cannot be pixel rows
 // (no memory, a size beyond 32768 x 32768 or 8192 x 8192 pixels, rows that
-// overlap, an unknown format, a depth outside 1..32).
+// overlap, 16- or 32-bit pixels at addresses or a pitch not of their size,
+// an unknown format, a depth outside 1..32).
 uint32_t KvHandleRegister(const KvSurfaceEntry* entry);
 // The id's surface into *out: 1; 0 (out untouched) when the id names none.
 int32_t KvHandleLookup(uint32_t id, KvSurfaceEntry* out);

@@ -74,6 +74,9 @@ TEST(HandleTable, DescriptionsThatCannotBePixelRowsAreRefused) {
         {"too many pixels", {d, 16384, 16384, 16384, KvPixelsIndexed8, 8}},
         {"rows overlap", {d, 4, 4, 15, KvPixelsBgra32, 32}},
         {"rows overlap bottom-up", {d, 4, 4, -7, KvPixelsRgb555, 16}},
+        {"32-bit pixels at an odd address", {d + 1, 4, 4, 16, KvPixelsBgra32, 32}},
+        {"32-bit rows an odd pitch apart", {d, 4, 4, 18, KvPixelsBgra32, 32}},
+        {"15-bit pixels at an odd address", {d + 1, 4, 4, 8, KvPixelsRgb555, 16}},
         {"unknown format", {d, 4, 4, 16, 5, 32}},
         {"format 0", {d, 4, 4, 16, 0, 32}},
         {"depth 0", {d, 4, 4, 16, KvPixelsBgra32, 0}},
@@ -84,8 +87,12 @@ TEST(HandleTable, DescriptionsThatCannotBePixelRowsAreRefused) {
     EXPECT_EQ(KvHandleRegister(nullptr), 0u);
     EXPECT_EQ(KvHandleCount(), before);
 
-    // Bottom-up rows with a pitch of exactly one row are fine, and so is
-    // every format at its own row length.
+    // Bottom-up rows with a pitch of exactly one row are fine, and so are
+    // 24-bit rows at any address.
+    const KvSurfaceEntry bgr{d + 1, 3, 2, 9, KvPixelsBgr24, 24};
+    const uint32_t odd = KvHandleRegister(&bgr);
+    EXPECT_NE(odd, 0u);
+    KvHandleRelease(odd);
     const KvSurfaceEntry bottomUp{d + 3 * 8, 4, 4, -8, KvPixelsRgb555, 16};
     const uint32_t id = KvHandleRegister(&bottomUp);
     EXPECT_NE(id, 0u);
