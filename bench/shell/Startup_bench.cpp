@@ -1,8 +1,10 @@
 // Start to the first frame: the program is started on a private X server
 // (Xvfb) and timed until the main scene is drawn into its window (the window
 // is mapped black first; a row through its middle is grabbed until most of it
-// is drawn), with the skin's record cache warm (kept from the previous start)
-// and cold (emptied before each start). Goal: under 1.5 s warm, 4 s cold.
+// is drawn) and the intro's cover has gone from the screen, with the skin's
+// record cache warm (kept from the previous start) and cold (emptied before
+// each start), and warm with Shift held at the start, which skips the intro.
+// Goal: under 1.5 s warm, 4 s cold.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <spawn.h>
@@ -18,6 +20,8 @@
 // Last: its macros would clash with the names above.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include "testing/TempFolder.h"
 
@@ -57,6 +61,20 @@ bool SceneDrawn(Display* d, Window w) {
     return drawn > kW / 2;
 }
 
+// The root's colour while the program starts: the intro's cover shows it
+// darkened under every other pixel.
+constexpr unsigned long kRootColour = 0x336699;
+
+// The intro's cover is not on the screen: two neighbouring pixels near the
+// top left corner are not the root's colour beside black.
+bool IntroGone(Display* d) {
+    XImage* pair = XGetImage(d, DefaultRootWindow(d), 10, 10, 2, 1, AllPlanes, ZPixmap);
+    if (pair == nullptr) return false;
+    const unsigned long a = XGetPixel(pair, 0, 0) & 0xffffff, b = XGetPixel(pair, 1, 0) & 0xffffff;
+    XDestroyImage(pair);
+    return !((a == kRootColour && b == 0) || (a == 0 && b == kRootColour));
+}
+
 bool FullScreenWindowShown(Display* d, bool drawn = false) {
     const Window root = DefaultRootWindow(d);
     Window r = 0, parent = 0, *children = nullptr;
@@ -73,7 +91,7 @@ bool FullScreenWindowShown(Display* d, bool drawn = false) {
     return found;
 }
 
-void StartToFirstFrame(benchmark::State& state, bool warm) {
+void StartToFirstFrame(benchmark::State& state, bool warm, bool shiftHeld = false) {
     std::string display = ":";
     display += std::to_string(90 + getpid() % 100);
     const pid_t xvfb = Spawn(
@@ -84,12 +102,16 @@ void StartToFirstFrame(benchmark::State& state, bool warm) {
         std::this_thread::sleep_for(50ms);
         d = XOpenDisplay(display.c_str());
     }
-    XSetErrorHandler(IgnoreXErrors);
     if (!d) {
         state.SkipWithError("Xvfb did not start");
         if (xvfb > 0) ::kill(xvfb, SIGTERM);
         return;
     }
+    XSetErrorHandler(IgnoreXErrors);
+    XSetWindowBackground(d, DefaultRootWindow(d), kRootColour);
+    XClearWindow(d, DefaultRootWindow(d));
+    XSync(d, False);
+    const KeyCode shift = XKeysymToKeycode(d, XK_Shift_L);
     const kv::test::TempFolder tmp("kv-startup-bench");
     const fs::path& home = tmp.Path();
     fs::create_directories(home / "run");
@@ -103,11 +125,19 @@ void StartToFirstFrame(benchmark::State& state, bool warm) {
                                           "SDL_AUDIODRIVER=dummy"};
     // One start: the seconds until the main scene is drawn on the screen.
     auto startOnce = [&] {
+        if (shiftHeld) {
+            XTestFakeKeyEvent(d, shift, True, 0);
+            XSync(d, False);
+        }
         const auto start = std::chrono::steady_clock::now();
         const pid_t pid = Spawn({KV_VIMBA50}, env);
-        while (!FullScreenWindowShown(d, true) && std::chrono::steady_clock::now() - start < 20s)
+        while (!(FullScreenWindowShown(d, true) && IntroGone(d)) && std::chrono::steady_clock::now() - start < 20s)
             std::this_thread::sleep_for(2ms);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (shiftHeld) {
+            XTestFakeKeyEvent(d, shift, False, 0);
+            XSync(d, False);
+        }
         ::kill(pid, SIGTERM);
         ::waitpid(pid, nullptr, 0);
         while (FullScreenWindowShown(d)) std::this_thread::sleep_for(5ms);
@@ -125,7 +155,9 @@ void StartToFirstFrame(benchmark::State& state, bool warm) {
 
 void BM_StartWarm(benchmark::State& s) { StartToFirstFrame(s, true); }
 void BM_StartCold(benchmark::State& s) { StartToFirstFrame(s, false); }
+void BM_StartWarmShiftHeld(benchmark::State& s) { StartToFirstFrame(s, true, true); }
 BENCHMARK(BM_StartWarm)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartCold)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartWarmShiftHeld)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
