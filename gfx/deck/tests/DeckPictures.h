@@ -49,7 +49,9 @@ struct IndexedRig {
         handle = RegisteredSurface(Surface());
     }
     // y from the top.
-    uint8_t& At(int32_t x, int32_t y) { return bytes[size_t(height - 1 - y) * size_t(PictureRowLength(width)) + size_t(x)]; }
+    uint8_t& At(int32_t x, int32_t y) {
+        return bytes[size_t(height - 1 - y) * size_t(PictureRowLength(width)) + size_t(x)];
+    }
     DeckSurface Surface() {
         return DeckSurface{bytes.data() + size_t(height - 1) * size_t(PictureRowLength(width)),
                            width,
