@@ -11,11 +11,16 @@ Deck::Deck(std::function<uint32_t()> clock, uint32_t seed) : clock_(std::move(cl
 
 Deck::~Deck() = default;
 
+int32_t Deck::DisplayDepth() const {
+    const DeckSurface window = Window();
+    return window.Valid() ? window.depth : 32;
+}
+
 uint32_t Deck::AnimationSwapInit(int32_t width, int32_t height) {
     if (!blend_.SwapInit(width, height)) return 0;
     // The host only reads the area; the table's entry names its rows.
     auto* pixels = const_cast<uint16_t*>(blend_.Pixels().data());
-    blendHandle_ = RegisteredSurface(Rgb555Rows(pixels, blend_.Width(), blend_.Height(), Window().depth));
+    blendHandle_ = RegisteredSurface(Rgb555Rows(pixels, blend_.Width(), blend_.Height(), DisplayDepth()));
     return blendHandle_.Id();
 }
 
@@ -28,7 +33,7 @@ void Deck::AnimationPhase(const uint8_t* pixels, int32_t width, int32_t height, 
 
 uint32_t Deck::VolBarInit(int32_t x, int32_t y, int32_t width, int32_t height) {
     const DeckSurface window = Window();
-    return bars_.Init(window.AsView(), x, y, width, height, window.depth, Now());
+    return bars_.Init(window.AsView(), x, y, width, height, DisplayDepth(), Now());
 }
 
 void Deck::VolBarDraw(uint32_t bar, int32_t level, uint32_t target) {
@@ -40,7 +45,7 @@ void Deck::VolBarDraw(uint32_t bar, int32_t level, uint32_t target) {
 
 uint32_t Deck::SampleInit(int32_t height, int32_t width, int32_t captionX, int32_t captionY, int32_t lineSpacing,
                           std::string_view face, int32_t fontHeight) {
-    return samples_.Init(height, width, captionX, captionY, lineSpacing, face, fontHeight, Window().depth);
+    return samples_.Init(height, width, captionX, captionY, lineSpacing, face, fontHeight, DisplayDepth());
 }
 
 }  // namespace kv::gfx::deck

@@ -29,6 +29,9 @@ public:
     // The active window's surface; an empty one when it names none.
     DeckSurface Window() const { return LookupSurface(window_); }
     uint32_t Now() const { return clock_(); }
+    // The active window's colour depth; without one, a display deeper than 8
+    // bits (the canvases and bars made then are not palette ones).
+    int32_t DisplayDepth() const;
 
     // The blend area's handle, 0 when it exists already or could not be had.
     uint32_t AnimationSwapInit(int32_t width, int32_t height);

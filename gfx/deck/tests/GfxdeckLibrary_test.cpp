@@ -89,7 +89,9 @@ TEST(GfxdeckLibrary, EveryExportTakesHostileArgumentsAndAnswersAsItShould) {
     const char* none = nullptr;
     const uint8_t* noPixels = nullptr;
     const uint32_t* noPalette = nullptr;
-    // Before any window is named.
+    // Before any window is named: the blend area is made all the same.
+    const uint32_t area = d.GFX_AnimationSwapInit(8, 8);
+    EXPECT_NE(area, 0u);
     EXPECT_EQ(d.GFX_IntroDoScrCapture(), 0);
     EXPECT_EQ(d.GFX_IntroRefresh(100), 1);
     EXPECT_EQ(d.GFX_SetActiveWindow(stale), 1);
@@ -123,8 +125,6 @@ TEST(GfxdeckLibrary, EveryExportTakesHostileArgumentsAndAnswersAsItShould) {
     EXPECT_EQ(d.GFX_VolBarClose(), 1);
     EXPECT_EQ(d.GFX_VolBarGetCount(), 0);
     // The blend area.
-    const uint32_t area = d.GFX_AnimationSwapInit(8, 8);
-    EXPECT_NE(area, 0u);
     EXPECT_EQ(d.GFX_AnimationSwapInit(16, 16), 0u);
     std::vector<uint8_t> picture(16 * 8, 3);
     const Palette palette = test::SpreadPalette();
