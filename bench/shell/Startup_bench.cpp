@@ -1,9 +1,9 @@
 // Start to the first frame: the program is started on a private X server
 // (Xvfb) and timed until the main scene is drawn into its window (the window
 // is mapped black first; a row through its middle is grabbed until most of it
-// is drawn) and the intro's cover has gone from the screen, with the skin's
-// record cache warm (kept from the previous start) and cold (emptied before
-// each start), and warm with Shift held at the start, which skips the intro.
+// is drawn) and the intro's cover window has gone, with the skin's record
+// cache warm (kept from the previous start) and cold (emptied before each
+// start), and warm with Shift held at the start, which skips the intro.
 // Goal: under 1.5 s warm, 4 s cold.
 #include <benchmark/benchmark.h>
 #include <signal.h>
@@ -61,21 +61,11 @@ bool SceneDrawn(Display* d, Window w) {
     return drawn > kW / 2;
 }
 
-// The root's colour while the program starts: the intro's cover shows it
-// darkened under every other pixel.
-constexpr unsigned long kRootColour = 0x336699;
-
-// The intro's cover is not on the screen: two neighbouring pixels near the
-// top left corner are not the root's colour beside black.
-bool IntroGone(Display* d) {
-    XImage* pair = XGetImage(d, DefaultRootWindow(d), 10, 10, 2, 1, AllPlanes, ZPixmap);
-    if (pair == nullptr) return false;
-    const unsigned long a = XGetPixel(pair, 0, 0) & 0xffffff, b = XGetPixel(pair, 1, 0) & 0xffffff;
-    XDestroyImage(pair);
-    return !((a == kRootColour && b == 0) || (a == 0 && b == kRootColour));
-}
-
-bool FullScreenWindowShown(Display* d, bool drawn = false) {
+// A full-screen window is mapped: the program's scene window, or with cover
+// the intro's cover (a window the window system places on top without a
+// window manager, override-redirect). While the cover is up, the scene's
+// pixels read back are the cover's.
+bool FullScreenWindowShown(Display* d, bool drawn = false, bool cover = false) {
     const Window root = DefaultRootWindow(d);
     Window r = 0, parent = 0, *children = nullptr;
     unsigned n = 0;
@@ -84,12 +74,14 @@ bool FullScreenWindowShown(Display* d, bool drawn = false) {
         for (unsigned i = 0; i < n && !found; ++i) {
             XWindowAttributes a;
             found = XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable && a.width == kW &&
-                    a.height == kH && (!drawn || SceneDrawn(d, children[i]));
+                    a.height == kH && bool(a.override_redirect) == cover && (!drawn || SceneDrawn(d, children[i]));
         }
         if (children) XFree(children);
     }
     return found;
 }
+
+bool MainShown(Display* d) { return !FullScreenWindowShown(d, false, true) && FullScreenWindowShown(d, true); }
 
 void StartToFirstFrame(benchmark::State& state, bool warm, bool shiftHeld = false) {
     std::string display = ":";
@@ -102,16 +94,12 @@ void StartToFirstFrame(benchmark::State& state, bool warm, bool shiftHeld = fals
         std::this_thread::sleep_for(50ms);
         d = XOpenDisplay(display.c_str());
     }
+    XSetErrorHandler(IgnoreXErrors);
     if (!d) {
         state.SkipWithError("Xvfb did not start");
         if (xvfb > 0) ::kill(xvfb, SIGTERM);
         return;
     }
-    XSetErrorHandler(IgnoreXErrors);
-    XSetWindowBackground(d, DefaultRootWindow(d), kRootColour);
-    XClearWindow(d, DefaultRootWindow(d));
-    XSync(d, False);
-    const KeyCode shift = XKeysymToKeycode(d, XK_Shift_L);
     const kv::test::TempFolder tmp("kv-startup-bench");
     const fs::path& home = tmp.Path();
     fs::create_directories(home / "run");
@@ -125,14 +113,14 @@ void StartToFirstFrame(benchmark::State& state, bool warm, bool shiftHeld = fals
                                           "SDL_AUDIODRIVER=dummy"};
     // One start: the seconds until the main scene is drawn on the screen.
     auto startOnce = [&] {
+        const KeyCode shift = XKeysymToKeycode(d, XK_Shift_L);
         if (shiftHeld) {
             XTestFakeKeyEvent(d, shift, True, 0);
             XSync(d, False);
         }
         const auto start = std::chrono::steady_clock::now();
         const pid_t pid = Spawn({KV_VIMBA50}, env);
-        while (!(FullScreenWindowShown(d, true) && IntroGone(d)) && std::chrono::steady_clock::now() - start < 20s)
-            std::this_thread::sleep_for(2ms);
+        while (!MainShown(d) && std::chrono::steady_clock::now() - start < 20s) std::this_thread::sleep_for(2ms);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (shiftHeld) {
             XTestFakeKeyEvent(d, shift, False, 0);
