@@ -67,19 +67,22 @@ TEST(SampleContainer, HostilePairsAndColoursDrawNothing) {
     EXPECT_EQ(rig.samples.AddTexturePair(rig.normal, "", rig.folder.Path().string() + "/none.txt", 2, 0, 100), 2);
     EXPECT_EQ(rig.samples.AddTexturePair(rig.folder.Path().string() + "/none.bmp", "", rig.colours, 2, 0, 100), 3);
     EXPECT_EQ(rig.samples.AddTexturePair(rig.normal, "", rig.colours, 2, 0, 0), 4);  // contrast 0
+    const std::string low = (rig.folder.Path() / "low.bmp").string();
+    kv::test::WriteBmp(low, 64, kCanvasHeight - 1, [](int32_t, int32_t) { return 0x808080u; });
+    EXPECT_EQ(rig.samples.AddTexturePair(low, "", rig.colours, 2, 0, 100), 5);  // lower than the canvas
     const struct {
         int32_t pair, colour, length;
-    } cases[] = {{0, 0, 100},  {-1, 0, 100}, {5, 0, 100}, {1, 2, 100}, {1, -1, 100},
-                 {1, 20, 100}, {2, 0, 100},  {3, 0, 100}, {4, 0, 100}, {INT32_MIN, INT32_MAX, INT32_MAX}};
+    } cases[] = {{0, 0, 100}, {-1, 0, 100}, {5, 0, 100}, {1, 2, 100}, {1, -1, 100}, {1, 20, 100},
+                 {2, 0, 100}, {3, 0, 100},  {4, 0, 100}, {5, 0, 100}, {6, 0, 100},  {INT32_MIN, INT32_MAX, INT32_MAX}};
     for (const auto& c : cases) {
         EXPECT_EQ(rig.samples.Draw(c.pair, c.colour, c.length, "x", "y", 0, 0, false), 0) << c.pair << " " << c.colour;
         EXPECT_EQ(rig.samples.Draw(c.pair, c.colour, c.length, "x", "y", 0, 0, true), 0) << c.pair << " " << c.colour;
     }
     for (uint16_t p : rig.samples.Pixels()) ASSERT_EQ(p, 0);
     // More than 20 colours are 20.
-    EXPECT_EQ(rig.samples.AddTexturePair(rig.normal, "", rig.colours, 500, 0, 100), 5);
-    rig.samples.Draw(5, 19, 10, "", "", 1, 1, false);
-    EXPECT_EQ(rig.samples.Draw(5, 20, 10, "", "", 1, 1, false), 0);
+    EXPECT_EQ(rig.samples.AddTexturePair(rig.normal, "", rig.colours, 500, 0, 100), 6);
+    rig.samples.Draw(6, 19, 10, "", "", 1, 1, false);
+    EXPECT_EQ(rig.samples.Draw(6, 20, 10, "", "", 1, 1, false), 0);
 }
 
 TEST(SampleContainer, ABlockIsAsLongAsTheCanvasAtMostAndTilesItsTexture) {
