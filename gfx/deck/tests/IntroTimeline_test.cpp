@@ -95,6 +95,28 @@ TEST(IntroTimeline, ProgressOneCountsFrom8590To10520) {
     EXPECT_EQ(in.ProgressBar(1).Length(), 39);
 }
 
+TEST(IntroTimeline, TheStatusLineBlinksByTheHundredsDigitOnceTheThirdBarIsFull) {
+    IntroRig rig;
+    rig.SetUpAll();
+    IntroContainer& in = rig.Intro();
+    // The status pair's second item lies 8 pixels after the first (10 wide)
+    // at the status point (60, 40).
+    const struct {
+        int32_t position, shown;
+    } steps[] = {
+        {17300, 205},                            // still the third stage: in progress
+        {17350, 206},                            // hundreds digit 3: success shown
+        {17500, IntroRig::ScreenIndex(79, 41)},  // 5: success at 0 %, hidden
+        {17650, IntroRig::ScreenIndex(79, 41)},  // 6: still hidden
+        {18100, 206},                            // 1: shown again
+    };
+    for (const auto& s : steps) {
+        rig.now += 20;
+        EXPECT_EQ(in.Refresh(s.position), 1) << s.position;
+        EXPECT_EQ(rig.WindowIndex(79, 41), s.shown) << s.position;
+    }
+}
+
 TEST(IntroTimeline, WhileTheBarsFallAStepIsDrawnOncePerHundredUnits) {
     IntroRig rig;
     rig.SetUpAll();
