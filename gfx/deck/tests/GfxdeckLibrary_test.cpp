@@ -17,6 +17,7 @@
 #include "platform/window/Clock.h"
 #include "platform/window/HeadlessBackend.h"
 #include "platform/window/WindowLayer.h"
+#include "testing/BmpFile.h"
 
 namespace kv::gfx::deck {
 namespace {
@@ -215,6 +216,11 @@ TEST(GfxdeckLibrary, AHostRunsTheWholeTimelineIntoALayerWindow) {
         if (t % 300 == 0) {
             layer.Invalidate(top);
             layer.Render();
+        }
+        // What the window shows at a few places of the script, kept.
+        if (t == 1500 || t == 3399 || t == 9000 || t == 18000 || t == 21300 || t == 23961) {
+            kv::test::WriteBmp(std::string(KV_ARTEFACTS_DIR) + "/gfxdeck-host-" + std::to_string(t) + ".bmp", 96, 72,
+                               [&](int32_t x, int32_t y) { return surface.GetPixel(x, y) & 0xFFFFFF; });
         }
         if (t == 3399) {
             // The whole picture is shown; the bottom right corner lies clear of
