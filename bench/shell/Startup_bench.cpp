@@ -1,8 +1,10 @@
 // Start to the first frame: the program is started on a private X server
 // (Xvfb) and timed until the main scene is drawn into its window (the window
 // is mapped black first; a row through its middle is grabbed until most of it
-// is drawn), with the skin's record cache warm (kept from the previous start)
-// and cold (emptied before each start). Goal: under 1.5 s warm, 4 s cold.
+// is drawn) and the intro's cover window has gone, with the skin's record
+// cache warm (kept from the previous start) and cold (emptied before each
+// start), and warm with Shift held at the start, which skips the intro.
+// Goal: under 1.5 s warm, 4 s cold.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <spawn.h>
@@ -18,6 +20,8 @@
 // Last: its macros would clash with the names above.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include "testing/TempFolder.h"
 
@@ -57,7 +61,11 @@ bool SceneDrawn(Display* d, Window w) {
     return drawn > kW / 2;
 }
 
-bool FullScreenWindowShown(Display* d, bool drawn = false) {
+// A full-screen window is mapped: the program's scene window, or with cover
+// the intro's cover (a window the window system places on top without a
+// window manager, override-redirect). While the cover is up, the scene's
+// pixels read back are the cover's.
+bool FullScreenWindowShown(Display* d, bool drawn = false, bool cover = false) {
     const Window root = DefaultRootWindow(d);
     Window r = 0, parent = 0, *children = nullptr;
     unsigned n = 0;
@@ -66,14 +74,16 @@ bool FullScreenWindowShown(Display* d, bool drawn = false) {
         for (unsigned i = 0; i < n && !found; ++i) {
             XWindowAttributes a;
             found = XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable && a.width == kW &&
-                    a.height == kH && (!drawn || SceneDrawn(d, children[i]));
+                    a.height == kH && bool(a.override_redirect) == cover && (!drawn || SceneDrawn(d, children[i]));
         }
         if (children) XFree(children);
     }
     return found;
 }
 
-void StartToFirstFrame(benchmark::State& state, bool warm) {
+bool MainShown(Display* d) { return !FullScreenWindowShown(d, false, true) && FullScreenWindowShown(d, true); }
+
+void StartToFirstFrame(benchmark::State& state, bool warm, bool shiftHeld = false) {
     std::string display = ":";
     display += std::to_string(90 + getpid() % 100);
     const pid_t xvfb = Spawn(
@@ -103,11 +113,19 @@ void StartToFirstFrame(benchmark::State& state, bool warm) {
                                           "SDL_AUDIODRIVER=dummy"};
     // One start: the seconds until the main scene is drawn on the screen.
     auto startOnce = [&] {
+        const KeyCode shift = XKeysymToKeycode(d, XK_Shift_L);
+        if (shiftHeld) {
+            XTestFakeKeyEvent(d, shift, True, 0);
+            XSync(d, False);
+        }
         const auto start = std::chrono::steady_clock::now();
         const pid_t pid = Spawn({KV_VIMBA50}, env);
-        while (!FullScreenWindowShown(d, true) && std::chrono::steady_clock::now() - start < 20s)
-            std::this_thread::sleep_for(2ms);
+        while (!MainShown(d) && std::chrono::steady_clock::now() - start < 20s) std::this_thread::sleep_for(2ms);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (shiftHeld) {
+            XTestFakeKeyEvent(d, shift, False, 0);
+            XSync(d, False);
+        }
         ::kill(pid, SIGTERM);
         ::waitpid(pid, nullptr, 0);
         while (FullScreenWindowShown(d)) std::this_thread::sleep_for(5ms);
@@ -125,7 +143,9 @@ void StartToFirstFrame(benchmark::State& state, bool warm) {
 
 void BM_StartWarm(benchmark::State& s) { StartToFirstFrame(s, true); }
 void BM_StartCold(benchmark::State& s) { StartToFirstFrame(s, false); }
+void BM_StartWarmShiftHeld(benchmark::State& s) { StartToFirstFrame(s, true, true); }
 BENCHMARK(BM_StartWarm)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartCold)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartWarmShiftHeld)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -25,6 +25,10 @@ constexpr int32_t RowLength(int32_t width) { return (width + 3) & ~3; }
 // (50 gives 127, 100 gives 254, 101 wraps to 1 and -1 to 254).
 uint8_t BlendWeight(int32_t percent);
 
+// One pixel of a cross-fade: each channel of c1 moved toward c2's by
+// weight / 256, as 15 bits (the same indexes give c2 itself).
+uint16_t CrossFadePixel(uint32_t c1, uint32_t c2, uint32_t weight);
+
 // An 8-bit indexed picture of the caller's, rows bottom-up.
 struct IndexedPicture {
     const uint8_t* pixels = nullptr;
@@ -55,6 +59,11 @@ private:
     bool created_ = false;
     int32_t width_ = 0, height_ = 0;
     std::vector<uint16_t> pixels_;
+    // From this many pixels a call looks its colours up in a table of pairs.
+    static constexpr int64_t kPairTableFrom = 32768;
+    void FillPairs(std::span<const uint32_t, 256> palette, uint32_t weight);
+    // The 15-bit colour of index i toward index j at entry i x 256 + j.
+    std::vector<uint16_t> pairs_;
 };
 
 }  // namespace kv::gfx::deck

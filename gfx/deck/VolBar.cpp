@@ -56,6 +56,8 @@ uint32_t Halved(uint32_t shown) { return 0xFF000000u | (((shown & 0xFFFFFFu) >> 
 bool VolBar::CreateBar(const gfx2d::SurfaceView& window, int32_t x, int32_t y, int32_t width, int32_t height,
                        int32_t displayBits) {
     if (!gfx2d::SizeAllowed(width, height)) return false;
+    // The bar's rectangle must be one: its right and bottom edges in range.
+    if (int64_t{x} + width > INT32_MAX || int64_t{y} + height > INT32_MAX) return false;
     gfx2d::Surface lit(width, height, gfx2d::PixelFormat::Bgra32);
     gfx2d::Surface dark(width, height, gfx2d::PixelFormat::Bgra32);
     if (lit.empty() || dark.empty()) return false;

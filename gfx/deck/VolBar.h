@@ -31,6 +31,15 @@ public:
     // place; draws within 10 ms of the last one that counted change nothing.
     void SetLevel(int32_t level, const gfx2d::SurfaceView& target, uint32_t nowMs);
 
+    // Takes the peak marker away (the next draw shows none unless it rises).
+    void ClearPeak() { peak_ = 0; }
+    bool Made() const { return !lit_.empty(); }
+    // Gives up the bar's pictures; CreateBar makes them again.
+    void ReleaseBar() {
+        lit_ = {};
+        dark_ = {};
+    }
+
     bool Vertical() const { return vertical_; }
     int32_t Length() const { return displayed_; }
     int32_t Peak() const { return peak_; }

@@ -2,7 +2,13 @@
 
 #include <IL/il.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <fstream>
 #include <mutex>
+
+#include "platform/gfx2d/Surface.h"
 
 namespace kv::gfx {
 namespace {
@@ -24,10 +30,39 @@ void InitImageLibrary() {
 
 }  // namespace
 
+bool ImageHeadAllowed(std::span<const uint8_t> head, int32_t maxSide) {
+    if (head.size() < 26 || head[0] != 'B' || head[1] != 'M') return true;
+    const auto u16 = [&](size_t at) { return int64_t{head[at]} | int64_t{head[at + 1]} << 8; };
+    const auto s32 = [&](size_t at) {
+        return int64_t(int32_t(uint32_t(head[at]) | uint32_t(head[at + 1]) << 8 | uint32_t(head[at + 2]) << 16 |
+                               uint32_t(head[at + 3]) << 24));
+    };
+    const int64_t headerSize = s32(14);
+    int64_t width = 0, height = 0;
+    if (headerSize == 12) {  // the old core header: 16-bit sizes
+        width = u16(18);
+        height = u16(20);
+    } else {
+        width = s32(18);
+        height = std::abs(s32(22));
+    }
+    const int64_t limit = std::min<int64_t>(maxSide, gfx2d::kMaxDimension);
+    return width > 0 && height > 0 && width <= limit && height <= limit && width * height <= gfx2d::kMaxPixels;
+}
+
 namespace {
+
+bool HeadAllowed(const char* path, int32_t maxSide) {
+    std::ifstream in(path, std::ios::binary);
+    std::array<uint8_t, 26> head{};
+    in.read(reinterpret_cast<char*>(head.data()), std::streamsize(head.size()));
+    return ImageHeadAllowed(std::span<const uint8_t>(head.data(), size_t(std::max<std::streamsize>(in.gcount(), 0))),
+                            maxSide);
+}
+
 bool Decode(const char* path, int32_t maxSide, ILenum layout,
             const std::function<bool(int32_t width, int32_t height, const uint8_t* rows)>& take) {
-    if (path == nullptr) return false;
+    if (path == nullptr || !HeadAllowed(path, maxSide)) return false;
     std::lock_guard<std::mutex> guard(ImageLibraryLock());
     InitImageLibrary();
     ILuint image = 0;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 
 namespace kv::gfx {
 
@@ -20,5 +21,12 @@ bool DecodeImageFile(const char* path, int32_t maxSide,
 // channel comes out opaque.
 bool DecodeImageFileWithAlpha(const char* path, int32_t maxSide,
                               const std::function<bool(int32_t width, int32_t height, const uint8_t* rows)>& take);
+
+// Whether a file whose first bytes are head may go to the library: a bitmap
+// whose header claims a width or height beyond maxSide, or more pixels than a
+// surface may have, is refused (the library would take the memory and read
+// for seconds before failing on a file far too short). Other formats, and a
+// head too short to tell, pass.
+bool ImageHeadAllowed(std::span<const uint8_t> head, int32_t maxSide);
 
 }  // namespace kv::gfx

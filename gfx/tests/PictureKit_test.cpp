@@ -7,6 +7,7 @@
 
 #include "gfx/picturekit/BitmapFont.h"
 #include "gfx/picturekit/FileReader.h"
+#include "gfx/picturekit/ImageLibrary.h"
 #include "gfx/picturekit/PictureSurface.h"
 #include "testing/TempFolder.h"
 
@@ -94,11 +95,52 @@ TEST_F(PictureKit, PicturesLoadThroughTheImageLibrary) {
     EXPECT_FALSE(p.LoadFile((dir / "missing.png").c_str()));
     EXPECT_EQ(p.Width(), 2) << "a failed load keeps the picture";
 
+    // A bitmap claiming a height of 268,435,462 rows in a file of 70 bytes
+    // is refused before the image library sees it.
+    std::vector<uint8_t> huge = bmp;
+    huge[22] = 6, huge[23] = 0, huge[24] = 0, huge[25] = 0x10;
+    EXPECT_FALSE(p.LoadFile(File("huge.bmp", huge).c_str()));
+    EXPECT_EQ(p.Width(), 2);
+
     CallerPictureSurface c;
     uint8_t mem[16] = {};
     EXPECT_TRUE(c.Set(mem, 2, 2, 8));
     EXPECT_FALSE(c.Set(mem, 3, 2, 8));
     EXPECT_FALSE(c.IsValid());
+}
+
+TEST(ImageHead, BitmapsClaimingMoreThanASurfaceMayHoldAreRefused) {
+    // File header, then the information header's size, width and height.
+    const auto head = [](int32_t headerSize, int32_t w, int32_t h) {
+        std::vector<uint8_t> b = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0};
+        for (int32_t v : {headerSize, w, h})
+            for (int i = 0; i < 4; ++i) b.push_back(uint8_t(uint32_t(v) >> (8 * i)));
+        return b;
+    };
+    std::vector<uint8_t> core = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 26, 0, 0, 0, 12, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF};
+    core.resize(26);
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        int32_t maxSide;
+        bool allowed;
+    } cases[] = {
+        {"2 x 2", head(40, 2, 2), 32768, true},
+        {"top-down 2 x 2", head(40, 2, -2), 32768, true},
+        {"huge height", head(40, 6, 0x10000006), 32768, false},
+        {"huge top-down height", head(40, 6, -0x10000006), 32768, false},
+        {"huge width", head(40, 0x7FFFFFFF, 1), 32768, false},
+        {"no width", head(40, 0, 5), 32768, false},
+        {"above the caller's side", head(40, 5000, 10), 4096, false},
+        {"too many pixels", head(40, 20000, 20000), 32768, false},
+        {"core header 65535 x 65535", core, 32768, false},
+        {"not a bitmap",
+         {0x89, 'P', 'N', 'G', 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22},
+         32768,
+         true},
+        {"too short to tell", {'B', 'M', 1, 2}, 32768, true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ImageHeadAllowed(c.bytes, c.maxSide), c.allowed) << c.what;
 }
 
 }  // namespace

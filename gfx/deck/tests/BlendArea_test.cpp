@@ -30,7 +30,7 @@ uint16_t At(const BlendArea& a, int32_t x, int32_t y) {
 }
 
 // Index 0 black, 1 white, 2 a grey-blue, the others a ramp.
-std::array<uint32_t, 256> Palette() {
+std::array<uint32_t, 256> RampPalette() {
     std::array<uint32_t, 256> p{};
     for (uint32_t i = 0; i < 256; ++i) p[i] = i << 16 | (255 - i) << 8 | (i * 7 & 0xFF);
     p[0] = 0x000000;
@@ -54,7 +54,7 @@ TEST(BlendArea, FifteenBitColourAndRowLength) {
 
 TEST(BlendArea, BlackToWhiteByPercent) {
     // Left half black, right half white; the area fades the left toward the right.
-    const auto palette = Palette();
+    const auto palette = RampPalette();
     const auto pixels = Picture(13, 3, [](int32_t x, int32_t) { return x < 6 ? 0 : 1; });
     const struct {
         int32_t percent;
@@ -71,7 +71,7 @@ TEST(BlendArea, BlackToWhiteByPercent) {
 }
 
 TEST(BlendArea, SameIndicesAndSameRectanglesGiveTheFirstPictureAtAnyPercent) {
-    const auto palette = Palette();
+    const auto palette = RampPalette();
     const auto pixels = Picture(8, 4, [](int32_t x, int32_t y) { return 3 + x + 8 * y; });
     for (int32_t percent : {0, 37, 100}) {
         BlendArea area;
@@ -85,7 +85,7 @@ TEST(BlendArea, SameIndicesAndSameRectanglesGiveTheFirstPictureAtAnyPercent) {
 
 TEST(BlendArea, RowsAreTakenBottomUpFromEachRectangle) {
     // Rows of distinct indices: the area's top row shows the rectangle's top row.
-    const auto palette = Palette();
+    const auto palette = RampPalette();
     const auto pixels = Picture(5, 6, [](int32_t x, int32_t y) { return 10 + 10 * y + x; });
     BlendArea area;
     area.SwapInit(4, 4);
@@ -112,7 +112,7 @@ TEST(BlendArea, ASecondSwapInitKeepsTheFirstArea) {
 
 // Calls that would read outside the picture or write outside the area.
 TEST(BlendArea, HostileCallsDrawNothingOrOnlyWhatFits) {
-    const auto palette = Palette();
+    const auto palette = RampPalette();
     const auto pixels = Picture(8, 8, [](int32_t, int32_t) { return 1; });
     const struct {
         const char* what;
@@ -146,8 +146,27 @@ TEST(BlendArea, HostileCallsDrawNothingOrOnlyWhatFits) {
     EXPECT_EQ(At(area, 0, 0), 0);
 }
 
+TEST(BlendArea, ALargeAreaGivesEveryPairOfIndexesTheColourOfThePixelRule) {
+    // 256 x 256: the first area's index is the column, the second's the row,
+    // so every pair meets once (a large area is looked up in a pair table).
+    const auto palette = RampPalette();
+    const auto pixels = Picture(512, 256, [](int32_t x, int32_t y) { return x < 256 ? x : y; });
+    BlendArea area;
+    area.SwapInit(256, 256);
+    for (int32_t percent : {0, 30, 50, 100, 101, -1}) {
+        area.Phase({pixels.data(), 512, 256}, palette, 0, 0, 256, 0, 256, 256, percent);
+        const uint8_t f = BlendWeight(percent);
+        int32_t wrong = 0;
+        for (int32_t y = 0; y < 256; ++y)
+            for (int32_t x = 0; x < 256; ++x)
+                if (At(area, x, y) != CrossFadePixel(palette[size_t(x)], palette[size_t(y)], f)) ++wrong;
+        EXPECT_EQ(wrong, 0) << percent;
+        EXPECT_EQ(At(area, 7, 7), To15(palette[7])) << percent;  // the same index: its own colour
+    }
+}
+
 TEST(BlendArea, CrossFadeMatchesTheGolden) {
-    const auto palette = Palette();
+    const auto palette = RampPalette();
     const auto pixels = Picture(24, 8, [](int32_t x, int32_t y) { return x < 12 ? 3 + x + y : 200 - 3 * (x + y); });
     BlendArea area;
     area.SwapInit(12, 8);
