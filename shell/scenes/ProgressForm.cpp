@@ -1,5 +1,6 @@
 #include "shell/scenes/ProgressForm.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -73,6 +74,11 @@ void ProgressForm::Open() {
     shown_ = true;
     scene_ = organizer_.GetSceneIndex("PROGRESSBOX");
     if (scene_ == 0) return;
+    // An overlay scene (the video export) also counts as a message shown, so
+    // the box itself is looked for among the scenes that show.
+    const int32_t box = organizer_.GetSceneIndex("DIALOGBOX");
+    const auto& set = organizer_.SceneSet();
+    boxWasUp_ = box != 0 && std::find(set.begin(), set.end(), box) != set.end();
     organizer_.SzeneLaden(scene_, true);
     e.SetScene(organizer_.SceneSet()[10], ShownChildren(organizer_, scene_));
     e.SceneSetModal(scene_);
@@ -86,7 +92,7 @@ void ProgressForm::Close() {
     e.SetScene(organizer_.SceneSet()[10], ShownChildren(organizer_, 0));
     e.SceneResetModal();
     // A message box that was up before stays the modal scene.
-    if (shell_.messageShown) e.SceneSetModal(organizer_.GetSceneIndex("DIALOGBOX"));
+    if (boxWasUp_) e.SceneSetModal(organizer_.GetSceneIndex("DIALOGBOX"));
     e.UniversalBefehl("UB_UpdateWindow");
 }
 

@@ -71,6 +71,9 @@ private:
     int32_t bar_ = 0;
     bool shown_ = false;
     bool ended_ = false;
+    // Whether the message box showed when the box opened: it is the modal
+    // scene again once the box closes.
+    bool boxWasUp_ = false;
 };
 
 }  // namespace kv::shell

@@ -238,6 +238,11 @@ public:
     void CtrlKey(const std::string& key);
     // Letters and digits typed one by one.
     void Type(const std::string& text);
+    // The name dialog a Ctrl key opens over the middle of MAIN (save,
+    // export): it shows once that spot changes, takes the name as typed (any
+    // printable text) and Return; true once file exists and the dialog has
+    // gone. A dialog that stays is closed with Esc.
+    bool ThroughNameDialog(const std::string& key, const std::string& name, const fs::path& file);
     // The whole screen as artefacts/screens/<name>-<step>.ppm; false when it
     // could not be written.
     // The file a grab of this step is written to, below the artefacts folder.

@@ -27,6 +27,37 @@ Picture ProgramDesktop::Screen(const std::string& step) {
     return pic;
 }
 
+bool ProgramDesktop::ThroughNameDialog(const std::string& key, const std::string& name, const fs::path& file) {
+    const kv::skin::ZkSceneRecord* main = Skin().Scene("MAIN");
+    if (main == nullptr) {
+        ADD_FAILURE() << "no MAIN in the skin";
+        return false;
+    }
+    const int32_t mx = MainX() + main->windowWidth / 2, my = MainY() + main->windowHeight / 2;
+    // The pointer rests beside MAIN, away from where the dialog opens.
+    desk_->MoveTo(2, 2);
+    EXPECT_TRUE(WaitTakenIn("the pointer beside MAIN"));
+    const uint32_t closed = SettledPixel(mx, my);
+    auto shown = [&] { return desk_->GetPixel(mx, my) != closed; };
+    CtrlKey(key);
+    if (!Wait(shown)) {
+        ADD_FAILURE() << "Ctrl+" << key << ": no dialog";
+        return false;
+    }
+    // Keys typed before the dialog has drawn its name field would go to the arranger.
+    EXPECT_TRUE(WaitTakenIn("the dialog of Ctrl+" + key));
+    desk_->TypeText(std::u32string(name.begin(), name.end()));
+    Grab("dialog-" + key + "-" + name);
+    desk_->GetKey("Return");
+    const bool written = Wait([&] { return fs::exists(file); });
+    const bool gone = Wait([&] { return !shown(); });
+    if (!gone) {
+        desk_->GetKey("Escape");
+        Wait([&] { return !shown(); });
+    }
+    return written && gone;
+}
+
 uint32_t ProgramDesktop::SettledPixel(int32_t x, int32_t y) {
     uint32_t seen = 0;
     EXPECT_TRUE(WaitForStill(

@@ -4,8 +4,8 @@
 // whole screen, and Escape brings the scene back with the view in its place
 // and the button dark. The menu key's "Export video..." opens the video
 // export, whose Start writes the song's animation and sound into an AVI file
-// of the default settings, read back with ffprobe. The screens stay in the
-// build's artefact folder.
+// of the default settings, read back with ffprobe; Ctrl+E then exports the
+// song as "song.mp3". The screens stay in the build's artefact folder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -175,6 +175,7 @@ TEST_F(AnimatorDesktop, TheMenusExportVideoWritesTheSongAsAnAviFile) {
 
     const fs::path videos = run.Data() / "VIDEO";
     EXPECT_TRUE(AviFiles(videos).empty());
+    const size_t windowsOfTheScene = MappedWindows(Desk().DisplayName()).size();
     run.Press("VIDEOEXPORT", "VE_START");
     ASSERT_TRUE(ProgramDesktop::WaitFor(
         "the video written into " + videos.string(), [&] { return AviFiles(videos).size() == 1; },
@@ -204,6 +205,26 @@ TEST_F(AnimatorDesktop, TheMenusExportVideoWritesTheSongAsAnAviFile) {
     EXPECT_NEAR(videoSeconds, audioSeconds, 1.0 / 12) << "picture and sound of different lengths";
     // The tone is heard in the file.
     EXPECT_GT(PeakDb(sound), -30.0);
+
+    // Back in the animator, Ctrl+E with a name ending in ".mp3" exports the
+    // song compressed, as long as the video's sound.
+    // The progress box has gone before the scene takes clicks again.
+    ASSERT_TRUE(ProgramDesktop::WaitFor(
+        "the progress box gone", [&] { return MappedWindows(Desk().DisplayName()).size() == windowsOfTheScene; },
+        [&] { return std::to_string(MappedWindows(Desk().DisplayName()).size()) + " mapped windows"; }));
+    ASSERT_TRUE(run.WaitTakenIn("the scene back after the export"));
+    run.Press("VIDEOEXPORT", "VE_CLOSE");
+    ASSERT_TRUE(run.WaitSceneShows("ANIMATOR", "AN_FULLSCREEN", false)) << run.Log();
+    const fs::path mp3 = run.Data() / "MIXWAVES" / "song.mp3";
+    ASSERT_TRUE(run.ThroughNameDialog("e", "song.mp3", mp3)) << run.Log();
+    EXPECT_FALSE(fs::exists(run.Data() / "MIXWAVES" / "song.mp3.wav"));
+    const auto compressed = ProbeStream(mp3, "a", "codec_name,sample_rate,duration");
+    EXPECT_EQ(compressed.count("codec_name") ? compressed.at("codec_name") : "", "mp3");
+    const double mp3Seconds =
+        compressed.count("duration") ? std::strtod(compressed.at("duration").c_str(), nullptr) : 0;
+    EXPECT_NEAR(mp3Seconds, audioSeconds, 0.05) << "the MP3 is not as long as the song";
+    EXPECT_GT(PeakDb(DecodedSound(mp3)), -30.0);
+    run.Grab("mp3");
     EXPECT_TRUE(run.Terminate());
 }
 

@@ -98,40 +98,6 @@ protected:
     ProgramDesktop run{{.name = "firstsong"}};
 
     kv::test::XDesktop& Desk() { return run.Desk(); }
-    // Opens the dialog of a Ctrl key, types the name and Enter: true once
-    // the file is there and the dialog closed. The dialog opens inside the
-    // background window over the middle of the arranger: that spot changes
-    // while it is open. A dialog that stays is closed with Esc.
-    bool ThroughDialog(const std::string& key, const std::string& name, const fs::path& file) {
-        const Place middle = Middle();
-        // The pointer rests beside MAIN, away from where the dialog opens.
-        Desk().MoveTo(2, 2);
-        EXPECT_TRUE(run.WaitTakenIn("the pointer beside MAIN"));
-        const uint32_t closed = run.SettledPixel(middle.x, middle.y);
-        auto shown = [&] { return Desk().GetPixel(middle.x, middle.y) != closed; };
-        run.CtrlKey(key);
-        if (!ProgramDesktop::Wait(shown)) {
-            ADD_FAILURE() << "Ctrl+" << key << ": no dialog";
-            return false;
-        }
-        // Keys typed before the dialog has drawn its name field would go to
-        // the arranger.
-        EXPECT_TRUE(run.WaitTakenIn("the dialog of Ctrl+" + key));
-        run.Type(name);
-        run.Grab("dialog-" + key + "-" + name);
-        Desk().GetKey("Return");
-        const bool written = ProgramDesktop::Wait([&] { return fs::exists(file); });
-        const bool gone = ProgramDesktop::Wait([&] { return !shown(); });
-        if (!gone) {
-            Desk().GetKey("Escape");
-            ProgramDesktop::Wait([&] { return !shown(); });
-        }
-        return written && gone;
-    }
-    Place Middle() {
-        const kv::skin::ZkSceneRecord* main = run.Skin().Scene("MAIN");
-        return {run.MainX() + main->windowWidth / 2, run.MainY() + main->windowHeight / 2, 1, 1};
-    }
     // The box of the end question (and of the question after it) is up.
     ::testing::AssertionResult BoxMessage() {
         const kv::skin::ZkSceneRecord* box = run.Skin().Scene("DIALOGBOX");
@@ -278,7 +244,7 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
     const Place arranger = run.PlaceOf("MA_TRACKWINDOW");
     if (placed) {
         // The song at defaults, to measure the mixer's settings against.
-        EXPECT_TRUE(ThroughDialog("e", "defaults", waves / "defaults.wav")) << "Ctrl+E at defaults";
+        EXPECT_TRUE(run.ThroughNameDialog("e", "defaults", waves / "defaults.wav")) << "Ctrl+E at defaults";
         // Two loops at the default faders leave headroom: no sample reaches
         // -0.3 dBFS.
         const Export first = ReadExport(waves / "defaults.wav");
@@ -388,7 +354,7 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
 
     // 6. Ctrl+S saves as "first"; the close button asks the end question
     // (and, for a song with edits, whether to drop them); Yes quits.
-    EXPECT_TRUE(ThroughDialog("s", "first", mixes / "first.mix")) << "Ctrl+S";
+    EXPECT_TRUE(run.ThroughNameDialog("s", "first", mixes / "first.mix")) << "Ctrl+S";
     if (placed) {
         // One loop on each of tracks 1 and 2, where its picture's left edge
         // was let go: by bars 2 and 7 (beats 4 and 24; the picture's edge lies
@@ -428,7 +394,7 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
     EXPECT_TRUE(run.Grab("7-restart"));
     // The restart opened the last song already; the user opens it again.
     const fs::file_time_type savedAt = fs::last_write_time(mixes / "first.mix");
-    EXPECT_TRUE(ThroughDialog("o", "first", mixes / "first.mix")) << "Ctrl+O after a restart";
+    EXPECT_TRUE(run.ThroughNameDialog("o", "first", mixes / "first.mix")) << "Ctrl+O after a restart";
     EXPECT_EQ(fs::last_write_time(mixes / "first.mix"), savedAt) << "opening the song changed its file";
     run.Click(run.PlaceOf("MA_MIXER"));
     ASSERT_TRUE(ProgramDesktop::WaitFor(
@@ -445,7 +411,7 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
 
     // 8. Ctrl+E "first": the working format, as long as the song, and with
     // track 2 lowered and on the left where the song has sound.
-    EXPECT_TRUE(ThroughDialog("e", "first", waves / "first.wav")) << "Ctrl+E";
+    EXPECT_TRUE(run.ThroughNameDialog("e", "first", waves / "first.wav")) << "Ctrl+E";
     const Export song = ReadExport(waves / "first.wav");
     ASSERT_TRUE(song.ok) << "first.wav is no stereo wave file";
     EXPECT_EQ(song.format.sampleRate, 44100u);
@@ -568,7 +534,7 @@ TEST_F(FirstSong, TheClipSliderShowsAndSetsTheClickedClipsLevel) {
 
     // The export: the first clip's span is quieter by the level set.
     const fs::path wave = run.Data() / "MIXWAVES" / "levels.wav";
-    ASSERT_TRUE(ThroughDialog("e", "levels", wave)) << "Ctrl+E";
+    ASSERT_TRUE(run.ThroughNameDialog("e", "levels", wave)) << "Ctrl+E";
     const double bar = 4 * 60.0 / 140.0;
     const double quiet = SpanRms(wave, 0.25 * bar, 1.75 * bar), full = SpanRms(wave, 2.25 * bar, 3.75 * bar);
     ASSERT_GT(full, 100.0) << "the second clip is not heard in the export";

@@ -117,6 +117,19 @@ TEST(ProgressForm, ASkinWithoutTheCancelButtonNeverCancels) {
     EXPECT_FALSE(rig.form->CancelClick);
 }
 
+// The video export shows as an overlay, which marks a message as shown
+// though no box is up: after the progress box no scene is made modal, or
+// every click of the program would be refused.
+TEST(ProgressForm, AnOverlayWithoutAMessageBoxLeavesNoSceneModal) {
+    ProgressRig rig;
+    rig.shell.messageShown = true;
+    rig.Clear();
+    rig.form->Starten("x");
+    rig.form->ShowModal([&] { rig.form->Beenden(); });
+    EXPECT_EQ(rig.engine.Only({"SetModal", "ResetModal"}),
+              (std::vector<std::string>{"SetModal PROGRESSBOX", "ResetModal"}));
+}
+
 TEST(ProgressForm, AMessageBoxUpBeforeStaysModalAfterwards) {
     ProgressRig rig;
     rig.message->ShowMessage("T", "text", "OK");
