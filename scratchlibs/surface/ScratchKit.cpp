@@ -150,6 +150,7 @@ void ScratchKit::StartCursor(int left, int top, int right, int bottom) {
     (void)bottom;
     left_ = left;
     right_ = right;
+    originX_ = env_.pointer().x;
     cursorOn_ = true;
 }
 
@@ -157,7 +158,7 @@ std::int32_t ScratchKit::CursorReading() {
     if (!cursorOn_) return 0;
     const std::int64_t width = static_cast<std::int64_t>(right_) - left_;
     if (width <= 0) return 0;
-    const std::int64_t dx = static_cast<std::int64_t>(env_.pointer().x) - left_;
+    const std::int64_t dx = static_cast<std::int64_t>(env_.pointer().x) - originX_;
     const auto reading = static_cast<std::int32_t>(std::clamp<std::int64_t>(
         static_cast<std::int64_t>(std::llround(static_cast<double>(dx) * static_cast<double>(waveLengthMs_) /
                                                static_cast<double>(width))),

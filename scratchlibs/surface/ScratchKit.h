@@ -80,6 +80,7 @@ private:
     bool cursorOn_ = false;
     int left_ = 0;
     int right_ = 0;
+    int originX_ = 0;
     std::string recordPath_;
     bool recordStarted_ = false;
     std::uint32_t recordStartMs_ = 0;

@@ -113,7 +113,7 @@ TEST(ScratchKit, TheFlowIsDrawnFromThePlayLineAcrossAndTimeDown) {
     EXPECT_EQ(v.GetPixel(4, 0), kBackground) << "no open flow draws nothing";
 }
 
-TEST(ScratchKit, TheCursorReadsThePointerAcrossTheRectangleInMillisecondsOfTheWave) {
+TEST(ScratchKit, TheCursorReadsThePointersMovementAcrossTheRectangleInMillisecondsOfTheWave) {
     kv::test::TempFolder folder("scratchkit");
     const std::string wave = (folder.Path() / "w.wav").string();
     kv::test::WriteWav(wave, std::vector<std::int16_t>(44100, 0), 1);
@@ -121,12 +121,14 @@ TEST(ScratchKit, TheCursorReadsThePointerAcrossTheRectangleInMillisecondsOfTheWa
     ASSERT_TRUE(rig.kit.LoadWave(wave));
     EXPECT_EQ(rig.kit.WaveLengthMs(), 1000);
     EXPECT_EQ(rig.kit.CursorReading(), 0) << "no capture running";
+    // The pointer where the capture starts is the reading's origin.
+    rig.pointer = {150, 60};
     rig.kit.StartCursor(100, 50, 300, 80);
     struct Case {
         int x;
         std::int32_t reading;
     };
-    for (const Case c : {Case{100, 0}, Case{200, 500}, Case{300, 1000}, Case{350, 1250}, Case{90, -50}, Case{101, 5}}) {
+    for (const Case c : {Case{150, 0}, Case{250, 500}, Case{350, 1000}, Case{400, 1250}, Case{140, -50}, Case{151, 5}}) {
         rig.pointer = {c.x, 60};
         EXPECT_EQ(rig.kit.CursorReading(), c.reading) << c.x;
     }

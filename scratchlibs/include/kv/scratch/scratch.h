@@ -39,9 +39,9 @@ SCRATCH_API std::int32_t scratchSaveAudioStreamWithVolume(const char* wavePath, 
                                                           std::int32_t flowFactor, std::int32_t attenuation);
 SCRATCH_API std::int32_t scratchStartAbsoluteCursor(std::int32_t left, std::int32_t top, std::int32_t right,
                                                     std::int32_t bottom, std::int32_t flowFactor);
-// The pointer's place across the rectangle as milliseconds of the loaded
-// wave (the rectangle's width spans the whole wave); outside the rectangle
-// the reading runs on beyond 0 and the wave's length.
+// The pointer's movement since the capture started, as milliseconds of the
+// loaded wave: the rectangle's width spans the whole wave, and the reading
+// runs on when the pointer leaves the rectangle.
 SCRATCH_API std::int32_t scratchGetAbsoluteCursorX();
 SCRATCH_API std::int32_t scratchStopAbsoluteCursor();
 // 1 when recording started, 0 when not (no path, or a capture not running).
