@@ -28,6 +28,7 @@
 #include "skin/widgets/ZkDrumMatrix.h"
 #include "skin/widgets/ZkEQ.h"
 #include "skin/widgets/ZkSamplePool.h"
+#include "skin/widgets/ZkScratchModul.h"
 #include "skin/widgets/ZkTaggenerator.h"
 #include "skin/widgets/ZkTaktleiste.h"
 #include "skin/widgets/ZkTrackSurface.h"
@@ -74,7 +75,7 @@ constexpr std::array<ElementKind, 29> kKeywordTable{{
     {"TRACKWINDOW", nullptr, Equals, "ZkTrackwindow", Construct<ZkTrackwindow>, A, Nothing, false, None},
     {"DRUMTRACK", nullptr, Equals, "ZkDrumTrack", Construct<ZkDrumTrack>, A, Nothing, false, None},
     {"WAVEEDITOR", nullptr, Equals, "ZkWaveEditor2", Construct<ZkWaveEditor2>, L, Nothing, true, None},
-    {"SCRATCHWINDOW", nullptr, Equals, "ZkScratchModul", nullptr, C, Nothing, true, None},
+    {"SCRATCHWINDOW", nullptr, Equals, "ZkScratchModul", Construct<ZkScratchModul>, C, Nothing, true, None},
 }};
 
 bool Matches(const ElementKind& kind, const std::string& keyword) {
