@@ -43,7 +43,6 @@ using enum ElementArgs;
 using enum AfterCreate;
 using enum TypeList;
 
-// The classes of the rows whose constructor is null are still to come.
 constexpr std::array<ElementKind, 29> kKeywordTable{{
     {"BUTTON", nullptr, Contains, "ZkButton", Construct<ZkButton>, E, FadeCollection, true, None},
     {"scroller", nullptr, Contains, "ZkScroller", Construct<ZkScroller>, B, Nothing, true, None},
