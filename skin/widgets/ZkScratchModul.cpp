@@ -18,7 +18,9 @@ void ZkScratchModul::CreateElement(ZkElementContext& context) {
     if (context.interfaceobject != nullptr && !context.interfaceobject->appPath.empty())
         appPath_ = context.interfaceobject->appPath;
     if (appPath_.empty() && context.sourcemaster != nullptr) appPath_ = context.sourcemaster->AppPath();
-    if (!appPath_.empty() && appPath_.back() != '/') appPath_ += '/';
+    // The application path ends in the skin's separator "\".
+    while (!appPath_.empty() && (appPath_.back() == '\\' || appPath_.back() == '/')) appPath_.pop_back();
+    if (!appPath_.empty()) appPath_ += '/';
     MusicWidget::CreateElement(context);
     // A stored value replaces the skin's sample, also when it is empty.
     if (!BPersistenz.empty() && Persistence() != nullptr)
