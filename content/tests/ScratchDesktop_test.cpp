@@ -173,6 +173,8 @@ TEST_F(ScratchDesktop, TheLoopIsScratchedLiveWithThePointerAndSavedAsLongAsTheMo
     const int32_t points = engine_->Scratch_StopRecord(index);
     EXPECT_FALSE(engine_->ScratchStopLiveScratch(index));
     ASSERT_GT(points, 10);
+    std::error_code ec;
+    fs::create_directories(KV_ARTEFACTS_DIR, ec);
     EXPECT_TRUE(x_->SaveScreen(std::string(KV_ARTEFACTS_DIR) + "/gallery_scratch.ppm"));
 
     // The movement saved: a mono 44.1 kHz WAV file as long as the recording.
