@@ -80,7 +80,8 @@ int main(int argc, char** argv) {
         const auto kits = kv::content::samples::LoadDrumHits(KV_GALLERY_DRUMKITS, 1);
         auto first = [&kits](int kind) {
             const auto it = kits.byCategory.find(kind);
-            return it != kits.byCategory.end() && !it->second.empty() ? it->second.front().samples : std::vector<float>{};
+            return it != kits.byCategory.end() && !it->second.empty() ? it->second.front().samples
+                                                                      : std::vector<float>{};
         };
         hits.kick = first(kv::content::samples::kKick);
         hits.snare = first(kv::content::samples::kSnare);

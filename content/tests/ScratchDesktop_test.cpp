@@ -97,13 +97,15 @@ TEST_F(ScratchDesktop, TheLoopIsScratchedLiveWithThePointerAndSavedAsLongAsTheMo
     ASSERT_NE(element->Scratchform(), nullptr);
     const int32_t index = Index();
     ASSERT_GT(index, 0);
-    ASSERT_EQ(element->Scratchform()->SampleLength(), 3429) << "two bars at 140 BPM: " << element->Samplepath() << " surface " << element->Scratchform()->SurfaceHandle();
+    ASSERT_EQ(element->Scratchform()->SampleLength(), 3429)
+        << "two bars at 140 BPM: " << element->Samplepath() << " surface " << element->Scratchform()->SurfaceHandle();
     const kv::window::WindowId surface = element->Scratchform()->Window();
     ASSERT_NE(surface, kv::window::kNoWindow);
     const kv::window::Rect r = layer_->ScreenRect(surface);
     ASSERT_EQ(r.Width(), 600);
-    ASSERT_TRUE(UntilFor("the waveform in the element's colour", [&] { return ColumnsIn(r, kAccent) > 250; },
-                         [&] { return std::to_string(ColumnsIn(r, kAccent)) + " of 300 columns"; }));
+    ASSERT_TRUE(UntilFor(
+        "the waveform in the element's colour", [&] { return ColumnsIn(r, kAccent) > 250; },
+        [&] { return std::to_string(ColumnsIn(r, kAccent)) + " of 300 columns"; }));
 
     // A click puts the play line under the pointer: its column shows the
     // picture inverted.
@@ -113,9 +115,8 @@ TEST_F(ScratchDesktop, TheLoopIsScratchedLiveWithThePointerAndSavedAsLongAsTheMo
     EXPECT_TRUE(UntilFor(
         "the play line at the click", [&] { return engine_->GetScratchFadenPosition(index) == 150; },
         [&] { return "at " + std::to_string(engine_->GetScratchFadenPosition(index)); }));
-    EXPECT_TRUE(UntilFor("the play line drawn", [&] {
-        return (x_->GetPixel(clickX, r.top + 2) & 0xFFFFFF) == (before ^ 0xFFFFFF);
-    }));
+    EXPECT_TRUE(UntilFor("the play line drawn",
+                         [&] { return (x_->GetPixel(clickX, r.top + 2) & 0xFFFFFF) == (before ^ 0xFFFFFF); }));
 
     // Live scratching over the element's rectangle, the movement recorded.
     const fs::path wave = element->Scratchform()->WavePath();

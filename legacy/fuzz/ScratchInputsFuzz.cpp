@@ -67,7 +67,8 @@ void PlayWave(std::span<const std::uint8_t> body) {
     FuzzPlayer& p = ThePlayer();
     using P = kv::legacy::ScratchPlayer;
     std::int32_t start = 0;
-    if (body.size() >= 48) start = static_cast<std::int32_t>(body[44] | body[45] << 8 | body[46] << 16 | body[47] << 24);
+    if (body.size() >= 48)
+        start = static_cast<std::int32_t>(body[44] | body[45] << 8 | body[46] << 16 | body[47] << 24);
     if (p.player->Load(file.string(), start, 100) == 0) return;
     p.player->Record((ScratchFuzzFolder() / "take.wav").string());
     p.player->SetParam(P::kRecording, 1);

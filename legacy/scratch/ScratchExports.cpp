@@ -76,18 +76,18 @@ std::int32_t AWellePos(std::int32_t scale) { return ThePlayer().Position(scale);
 std::int32_t AGetString(char* buffer, std::int32_t type) {
     ScratchPlayer& player = ThePlayer();
     switch (type) {
-    case 0:
-    case 1:
-        CopyOut(buffer, player.TempPath(type));
-        break;
-    case 3:
-        if (buffer != nullptr) player.ReadFlow(std::string(buffer, strnlen(buffer, kHostPathBytes)));
-        break;
-    case 4:
-        player.WriteFlow();
-        break;
-    default:
-        break;
+        case 0:
+        case 1:
+            CopyOut(buffer, player.TempPath(type));
+            break;
+        case 3:
+            if (buffer != nullptr) player.ReadFlow(std::string(buffer, strnlen(buffer, kHostPathBytes)));
+            break;
+        case 4:
+            player.WriteFlow();
+            break;
+        default:
+            break;
     }
     return 0;
 }

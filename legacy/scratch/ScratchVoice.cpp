@@ -33,32 +33,33 @@ std::int32_t Fade(ScratchState& s, bool muteRequest, std::int32_t sample) {
         s.gain = kFadeInFrom;
     }
     switch (s.mode) {
-    case FadeMode::Plain:
-        return sample;
-    case FadeMode::FadingIn: {
-        const std::int32_t out = static_cast<std::int32_t>((static_cast<std::int64_t>(sample) * s.gain) >> 16);
-        s.gain += kFadeStep;
-        if (s.gain > kFadeInDone) s.mode = FadeMode::Plain;
-        return out;
-    }
-    case FadeMode::FadingOut: {
-        if (s.gain < kFadeOutDone) {
-            s.mode = FadeMode::Silent;
-            return 0;
+        case FadeMode::Plain:
+            return sample;
+        case FadeMode::FadingIn: {
+            const std::int32_t out = static_cast<std::int32_t>((static_cast<std::int64_t>(sample) * s.gain) >> 16);
+            s.gain += kFadeStep;
+            if (s.gain > kFadeInDone) s.mode = FadeMode::Plain;
+            return out;
         }
-        const std::int32_t out = static_cast<std::int32_t>((static_cast<std::int64_t>(sample) * s.gain) >> 16);
-        s.gain -= kFadeStep;
-        return out;
-    }
-    case FadeMode::Silent:
-        return 0;
+        case FadeMode::FadingOut: {
+            if (s.gain < kFadeOutDone) {
+                s.mode = FadeMode::Silent;
+                return 0;
+            }
+            const std::int32_t out = static_cast<std::int32_t>((static_cast<std::int64_t>(sample) * s.gain) >> 16);
+            s.gain -= kFadeStep;
+            return out;
+        }
+        case FadeMode::Silent:
+            return 0;
     }
     return 0;
 }
 
 void Advance(ScratchState& s, std::uint32_t count) {
-    const std::uint32_t moved = s.speed >= 0 ? s.phase + static_cast<std::uint32_t>(s.speed)
-                                             : s.phase + static_cast<std::uint32_t>(-static_cast<std::int64_t>(s.speed));
+    const std::uint32_t moved = s.speed >= 0
+                                    ? s.phase + static_cast<std::uint32_t>(s.speed)
+                                    : s.phase + static_cast<std::uint32_t>(-static_cast<std::int64_t>(s.speed));
     const std::uint32_t whole = (moved >> 16) % count;
     s.phase = moved & 0xFFFF;
     if (s.speed >= 0) {

@@ -18,9 +18,9 @@ enum class FadeMode : std::uint8_t { Plain, FadingIn, FadingOut, Silent };
 
 struct ScratchState {
     std::int32_t speed = 0;
-    std::uint32_t phase = 0;   // 0..65535 between the current and the next sample
+    std::uint32_t phase = 0;     // 0..65535 between the current and the next sample
     std::uint32_t position = 0;  // index of the current source sample
-    std::int32_t gain = 0;     // 16.16 gain of the fades
+    std::int32_t gain = 0;       // 16.16 gain of the fades
     FadeMode mode = FadeMode::Plain;
     bool muted = false;
 };

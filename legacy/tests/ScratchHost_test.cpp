@@ -47,9 +47,9 @@ constexpr int kQuiet = 1036;
 TEST(ScratchHost, PlaysAtTheHostsSpeedAndFallsSilentWhenMuted) {
     void* lib = dlopen(ZRK_HA_LIBRARY, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(lib, nullptr) << dlerror();
-    for (const char* name : {"AInit", "AEnd", "AStart", "AStop", "RWaveLaden", "RWaveTransfer", "RWaveStop",
-                             "RWaveParam", "RWaveRec", "AWellePos", "AGetString", "ADSoff", "ASetFader", "ASetPitch",
-                             "ASetScratch", "CNummer", "AWelle"}) {
+    for (const char* name :
+         {"AInit", "AEnd", "AStart", "AStop", "RWaveLaden", "RWaveTransfer", "RWaveStop", "RWaveParam", "RWaveRec",
+          "AWellePos", "AGetString", "ADSoff", "ASetFader", "ASetPitch", "ASetScratch", "CNummer", "AWelle"}) {
         EXPECT_NE(dlsym(lib, name), nullptr) << name;
     }
     auto* aInit = reinterpret_cast<std::int32_t (*)(std::intptr_t)>(dlsym(lib, "AInit"));

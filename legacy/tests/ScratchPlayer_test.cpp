@@ -1,5 +1,7 @@
 // The scratch player over a null sound device whose clock the test drives,
 // without a worker thread: every hand-off wait runs one worker cycle.
+#include "legacy/scratch/ScratchPlayer.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "legacy/scratch/ScratchPlayer.h"
 #include "platform/sound/NullSoundDevice.h"
 #include "testing/FileBytes.h"
 #include "testing/TempFolder.h"
@@ -104,8 +105,8 @@ TEST(ScratchPlayer, StartByteRoundsToWholeBlocksAndOutsideTheFilePlaysFromTheFir
         std::int32_t start;
         std::int32_t at1000;
     };
-    for (const Case c : {Case{0, 0}, Case{2048, 500}, Case{2063, 500}, Case{1000, 1000 * 496 / 2048},
-                         Case{1 << 30, 0}, Case{4098, 1000}, Case{4128, 0}, Case{-64, 0}}) {
+    for (const Case c : {Case{0, 0}, Case{2048, 500}, Case{2063, 500}, Case{1000, 1000 * 496 / 2048}, Case{1 << 30, 0},
+                         Case{4098, 1000}, Case{4128, 0}, Case{-64, 0}}) {
         ASSERT_EQ(rig.player->Load(file.string(), c.start, 0), 4100);
         EXPECT_EQ(rig.player->Position(1000), c.at1000) << c.start;
     }
@@ -237,8 +238,8 @@ TEST(ScratchPlayer, ReadsATimingLogOfPairsUpToItsLimit) {
     ScratchRig rig(folder.Path(), nullptr);
     rig.player->Init();
     // Little-endian pairs of 32-bit milliseconds and sample index.
-    const std::vector<std::uint8_t> golden = {0, 0, 0, 0, 0x10, 0, 0, 0, 20, 0, 0, 0, 0x70, 0x03, 0, 0,
-                                              40, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 7};
+    const std::vector<std::uint8_t> golden = {0,    0, 0, 0,  0x10, 0, 0, 0,    20,   0,    0,    0, 0x70,
+                                              0x03, 0, 0, 40, 0,    0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 7};
     kv::test::WriteFileBytes(folder.Path() / "flow.bin", golden);
     ASSERT_TRUE(rig.player->ReadFlow((folder.Path() / "flow.bin").string()));
     const auto flow = rig.player->Flow();

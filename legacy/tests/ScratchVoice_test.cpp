@@ -1,11 +1,11 @@
 // The scratch voice's rendering: interpolation both ways with wrapping, the
 // speed's approach to its target, and the mute fades.
+#include "legacy/scratch/ScratchVoice.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
-
-#include "legacy/scratch/ScratchVoice.h"
 
 namespace {
 
@@ -69,7 +69,8 @@ TEST(ScratchVoice, SpeedApproachesItsTargetInThreeBands) {
         std::int64_t speed = 0;
         for (std::size_t n = 0; n < out.size(); ++n) {
             if (n % kv::legacy::kTraceEvery == 0) {
-                ASSERT_EQ(trace[n / kv::legacy::kTraceEvery].speed, speed) << c.target << " step " << c.step << " at " << n;
+                ASSERT_EQ(trace[n / kv::legacy::kTraceEvery].speed, speed)
+                    << c.target << " step " << c.step << " at " << n;
             }
             const std::int64_t distance = (c.target - speed) * sign;
             const std::int64_t times = distance > 24000 ? 3 : distance > 12000 ? 2 : 1;
@@ -121,7 +122,8 @@ TEST(ScratchVoice, RenderingAgainFromATraceEntryGivesTheSameSamples) {
         ScratchTrace unused;
         std::vector<std::int16_t> tail(whole.size() - entry * kv::legacy::kTraceEvery);
         RenderScratch(source, again, controls, tail, unused);
-        EXPECT_TRUE(std::equal(tail.begin(), tail.end(), whole.begin() + std::ptrdiff_t(entry * kv::legacy::kTraceEvery)))
+        EXPECT_TRUE(
+            std::equal(tail.begin(), tail.end(), whole.begin() + std::ptrdiff_t(entry * kv::legacy::kTraceEvery)))
             << entry;
         EXPECT_EQ(again.position, s.position);
         EXPECT_EQ(again.speed, s.speed);

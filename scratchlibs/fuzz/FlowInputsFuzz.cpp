@@ -18,7 +18,8 @@ namespace {
 
 std::filesystem::path FlowFuzzFile() {
     static const std::filesystem::path file = [] {
-        const auto folder = std::filesystem::temp_directory_path() / ("scratch-flow-fuzz-" + std::to_string(::getpid()));
+        const auto folder =
+            std::filesystem::temp_directory_path() / ("scratch-flow-fuzz-" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder);
         return folder / "input.flow";
     }();

@@ -51,7 +51,8 @@ std::vector<std::int16_t> RenderFlow(std::span<const std::int16_t> wave, std::sp
             const auto i0 = static_cast<std::int64_t>(at) % count;
             const std::int64_t i1 = (i0 + 1) % count;
             const double f = at - std::floor(at);
-            const double v = (wave[static_cast<std::size_t>(i0)] * (1 - f) + wave[static_cast<std::size_t>(i1)] * f) * gain;
+            const double v =
+                (wave[static_cast<std::size_t>(i0)] * (1 - f) + wave[static_cast<std::size_t>(i1)] * f) * gain;
             out.push_back(static_cast<std::int16_t>(std::clamp(std::lround(v), -32768L, 32767L)));
         }
     }

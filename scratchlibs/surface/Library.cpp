@@ -32,12 +32,12 @@ kv::gfx2d::Point PointerOnScreen() {
 }
 
 ScratchKit& Kit() {
-    static ScratchKit kit(kv::scratch::KitEnvironment{
-        PointerOnScreen, [] {
-            return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                  std::chrono::steady_clock::now().time_since_epoch())
-                                                  .count());
-        }});
+    static ScratchKit kit(kv::scratch::KitEnvironment{PointerOnScreen, [] {
+                                                          return static_cast<std::uint32_t>(
+                                                              std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                                  std::chrono::steady_clock::now().time_since_epoch())
+                                                                  .count());
+                                                      }});
     return kit;
 }
 
@@ -99,8 +99,7 @@ std::int32_t scratchStopFlow() {
 }
 
 std::int32_t scratchSaveAudioStreamWithVolume(const char* wavePath, const char* outputPath, const char* flowPath,
-                                              std::int32_t startMs, std::int32_t flowFactor,
-                                              std::int32_t attenuation) {
+                                              std::int32_t startMs, std::int32_t flowFactor, std::int32_t attenuation) {
     const std::string wave = Text(wavePath);
     const std::string output = Text(outputPath);
     const std::string flowFile = Text(flowPath);

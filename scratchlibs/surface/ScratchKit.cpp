@@ -160,8 +160,8 @@ std::int32_t ScratchKit::CursorReading() {
     if (width <= 0) return 0;
     const std::int64_t dx = static_cast<std::int64_t>(env_.pointer().x) - originX_;
     const auto reading = static_cast<std::int32_t>(std::clamp<std::int64_t>(
-        static_cast<std::int64_t>(std::llround(static_cast<double>(dx) * static_cast<double>(waveLengthMs_) /
-                                               static_cast<double>(width))),
+        static_cast<std::int64_t>(
+            std::llround(static_cast<double>(dx) * static_cast<double>(waveLengthMs_) / static_cast<double>(width))),
         INT32_MIN, INT32_MAX));
     if (Recording() && recorded_.size() < kMaxFlowPoints) {
         const std::uint32_t now = env_.nowMs();

@@ -1,11 +1,12 @@
 // Flow files and the render of a flow into the scratched sound.
+#include "scratchlibs/surface/FlowFile.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "scratchlibs/surface/FlowFile.h"
 #include "scratchlibs/surface/FlowRender.h"
 #include "testing/FileBytes.h"
 #include "testing/TempFolder.h"
@@ -21,8 +22,8 @@ TEST(FlowFile, IsPairsOfLittleEndian32BitMillisecondsAndSampleOffsets) {
     const auto path = folder.Path() / "a.flow";
     const std::vector<FlowPoint> points = {{0, 0}, {20, 882}, {40, -441}};
     ASSERT_TRUE(kv::scratch::WriteFlowFile(path.string(), points));
-    const std::vector<std::uint8_t> golden = {0,    0,    0,    0,    0,    0,    0,    0,    20,   0,    0,   0,
-                                              0x72, 0x03, 0,    0,    40,   0,    0,    0,    0x47, 0xFE, 0xFF, 0xFF};
+    const std::vector<std::uint8_t> golden = {0,    0,    0, 0, 0,  0, 0, 0, 20,   0,    0,    0,
+                                              0x72, 0x03, 0, 0, 40, 0, 0, 0, 0x47, 0xFE, 0xFF, 0xFF};
     EXPECT_EQ(kv::test::ReadFileBytes(path), golden);
     std::vector<FlowPoint> back;
     ASSERT_TRUE(kv::scratch::ReadFlowFile(path.string(), back));

@@ -1,5 +1,7 @@
 // The scratch library's surface, waveform, play line, flow drawing and
 // pointer capture, with the pointer and the clock in the test's hands.
+#include "scratchlibs/surface/ScratchKit.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "scratchlibs/surface/FlowFile.h"
-#include "scratchlibs/surface/ScratchKit.h"
 #include "testing/TempFolder.h"
 #include "testing/WavBytes.h"
 
@@ -128,7 +129,8 @@ TEST(ScratchKit, TheCursorReadsThePointersMovementAcrossTheRectangleInMillisecon
         int x;
         std::int32_t reading;
     };
-    for (const Case c : {Case{150, 0}, Case{250, 500}, Case{350, 1000}, Case{400, 1250}, Case{140, -50}, Case{151, 5}}) {
+    for (const Case c :
+         {Case{150, 0}, Case{250, 500}, Case{350, 1000}, Case{400, 1250}, Case{140, -50}, Case{151, 5}}) {
         rig.pointer = {c.x, 60};
         EXPECT_EQ(rig.kit.CursorReading(), c.reading) << c.x;
     }

@@ -32,12 +32,11 @@ using SaveFn = std::int32_t(const char*, const char*, const char*, std::int32_t,
 TEST(ScratchLibrary, SavingRendersTheFlowAtTheGainAndNeverOverwritesItsInputs) {
     Lib lib(SCRATCH_LIBRARY);
     ASSERT_NE(lib.handle, nullptr) << dlerror();
-    for (const char* name : {"scratchRGB", "scratchCreateBitmap", "scratchDeleteBitmap", "scratchLoadWave",
-                             "scratchDrawWave", "scratchDeleteWave", "scratchDrawLine", "scratchGetLineUpdate",
-                             "scratchStartFlow", "scratchDrawFlow", "scratchGetFlowUpdate", "scratchStopFlow",
-                             "scratchSaveAudioStreamWithVolume", "scratchStartAbsoluteCursor",
-                             "scratchGetAbsoluteCursorX", "scratchStopAbsoluteCursor", "scratchStartRecord",
-                             "scratchStopRecord"}) {
+    for (const char* name :
+         {"scratchRGB", "scratchCreateBitmap", "scratchDeleteBitmap", "scratchLoadWave", "scratchDrawWave",
+          "scratchDeleteWave", "scratchDrawLine", "scratchGetLineUpdate", "scratchStartFlow", "scratchDrawFlow",
+          "scratchGetFlowUpdate", "scratchStopFlow", "scratchSaveAudioStreamWithVolume", "scratchStartAbsoluteCursor",
+          "scratchGetAbsoluteCursorX", "scratchStopAbsoluteCursor", "scratchStartRecord", "scratchStopRecord"}) {
         EXPECT_NE(dlsym(lib.handle, name), nullptr) << name;
     }
     auto* save = lib.Get<SaveFn>("scratchSaveAudioStreamWithVolume");

@@ -1,12 +1,12 @@
 // Live playback over a stand-in for the scratch player's entries.
+#include "scratchlibs/spindll/SpinDriver.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
-
-#include "scratchlibs/spindll/SpinDriver.h"
 
 namespace {
 

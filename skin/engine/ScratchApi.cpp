@@ -14,7 +14,8 @@ int32_t ZkAppMaster2::ScratchLoadSample(int32_t elementindex, const std::string&
 int32_t ZkAppMaster2::InitScratchWindow(int32_t elementindex, const std::string& WaveFile, const std::string& SaveFile,
                                         const std::string& Flowfile, const std::string& TempFile, int32_t fadenpos,
                                         int32_t flowfaktor) {
-    if (ZkElement* e = Element(elementindex)) e->InitScratch(WaveFile, SaveFile, Flowfile, TempFile, fadenpos, flowfaktor);
+    if (ZkElement* e = Element(elementindex))
+        e->InitScratch(WaveFile, SaveFile, Flowfile, TempFile, fadenpos, flowfaktor);
     return 0;
 }
 

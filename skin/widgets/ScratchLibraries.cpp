@@ -70,12 +70,11 @@ ScratchLibraries Bind(const std::string& folder) {
     l.getFlowUpdate = [f = Bound<I(I*, I*, I*, I*)>(folder, s, "scratchGetFlowUpdate", plain)](
                           I& a, I& b, I& c, I& e) mutable { f(&a, &b, &c, &e); };
     l.stopFlow = Bound<I()>(folder, s, "scratchStopFlow", plain);
-    l.saveAudioStreamWithVolume =
-        [f = Bound<I(const char*, const char*, const char*, I, I, I)>(folder, s, "scratchSaveAudioStreamWithVolume",
-                                                                      plain)](
-            const std::string& w, const std::string& o, const std::string& fl, I start, I factor, I att) mutable {
-            f(w.c_str(), o.c_str(), fl.c_str(), start, factor, att);
-        };
+    l.saveAudioStreamWithVolume = [f = Bound<I(const char*, const char*, const char*, I, I, I)>(
+                                       folder, s, "scratchSaveAudioStreamWithVolume", plain)](
+                                      const std::string& w, const std::string& o, const std::string& fl, I start,
+                                      I factor,
+                                      I att) mutable { f(w.c_str(), o.c_str(), fl.c_str(), start, factor, att); };
     l.startCursor = Bound<I(I, I, I, I, I)>(folder, s, "scratchStartAbsoluteCursor", plain);
     l.cursorX = Bound<I()>(folder, s, "scratchGetAbsoluteCursorX", value);
     l.stopCursor = Bound<I()>(folder, s, "scratchStopAbsoluteCursor", plain);
@@ -83,10 +82,8 @@ ScratchLibraries Bind(const std::string& folder) {
         return f(p.c_str());
     };
     l.stopRecord = Bound<I()>(folder, s, "scratchStopRecord", value);
-    l.sinit = [f = Bound<I(const char*, I, I, I)>(folder, d, "Sinit", plain)](const std::string& p, I start, I factor,
-                                                                              I volume) mutable {
-        f(p.c_str(), start, factor, volume);
-    };
+    l.sinit = [f = Bound<I(const char*, I, I, I)>(folder, d, "Sinit", plain)](
+                  const std::string& p, I start, I factor, I volume) mutable { f(p.c_str(), start, factor, volume); };
     l.supdate = Bound<I(I)>(folder, d, "Supdate", plain);
     l.sclose = Bound<I()>(folder, d, "Sclose", plain);
     l.waveDauer = [f = Bound<I(const char*)>(folder, "libzrk32d5.so", "AWaveDauer", value)](

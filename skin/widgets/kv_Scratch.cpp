@@ -145,7 +145,8 @@ void kv_Scratch::PaintFadenFlow() {
         if (FileThere(wavePath_) && l.drawFlow) {
             std::error_code ec;
             const auto bytes = std::filesystem::file_size(wavePath_, ec);
-            l.drawFlow(fadenPos_, 0, flowFactor_, ec ? 0 : static_cast<int32_t>(std::min<std::uintmax_t>(bytes, INT32_MAX)));
+            l.drawFlow(fadenPos_, 0, flowFactor_,
+                       ec ? 0 : static_cast<int32_t>(std::min<std::uintmax_t>(bytes, INT32_MAX)));
         }
         int32_t fl = 0;
         int32_t ft = 0;

@@ -33,7 +33,9 @@ struct ScratchRecorder {
 
     ScratchRecorder() {
         auto n = [](int32_t v) { return std::to_string(v); };
-        libs.rgb = [this, n](int32_t r, int32_t g, int32_t b) { calls.push_back("rgb " + n(r) + " " + n(g) + " " + n(b)); };
+        libs.rgb = [this, n](int32_t r, int32_t g, int32_t b) {
+            calls.push_back("rgb " + n(r) + " " + n(g) + " " + n(b));
+        };
         libs.createBitmap = [this, n](int32_t w, int32_t h) {
             calls.push_back("create " + n(w) + " " + n(h));
             picture = gfx2d::Surface(w, h, gfx2d::PixelFormat::Bgra32);
