@@ -195,7 +195,6 @@ TEST_F(ScratchDesktop, TheLoopIsScratchedLiveWithThePointerAndSavedAsLongAsTheMo
     std::memcpy(&channels, out.data() + 22, 2);
     EXPECT_EQ(channels, 1);
     EXPECT_TRUE(fs::exists(wave)) << "the loop itself is untouched";
-    engine_->ScratchStopLiveScratch(index);
     std::error_code gone;
     fs::remove_all(kScratchRun, gone);
 }
