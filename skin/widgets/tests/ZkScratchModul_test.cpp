@@ -67,7 +67,7 @@ struct ScratchRecorder {
             calls.push_back("startRecord " + p);
             return 7;
         };
-        libs.stopRecord = [this] { return 9; };
+        libs.stopRecord = [] { return 9; };
         libs.sinit = [this, n](const std::string& p, int32_t start, int32_t f, int32_t v) {
             calls.push_back("sinit " + p + " " + n(start) + " " + n(f) + " " + n(v));
         };
