@@ -1,5 +1,6 @@
 #include "skin/widgets/kv_Scratch.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -51,11 +52,14 @@ bool SameFile(const std::string& a, const std::string& b) {
     return std::filesystem::weakly_canonical(a, ec) == std::filesystem::weakly_canonical(b, ec);
 }
 
-// The product of play line and sample length as the 32-bit integer it is
-// formed as; nothing when it does not fit.
-bool LineTimesLength(int32_t line, int32_t length, int64_t& out) {
-    out = int64_t{line} * length;
-    return out >= INT32_MIN && out <= INT32_MAX;
+// A start offset: the play line's share of the sample (the line held to the
+// surface's width, in 64 bits) times units per millisecond, never beyond the
+// sample's end; 0 for no sample or no width.
+int32_t StartOffset(int32_t line, int32_t width, int32_t lengthMs, double unitsPerMs) {
+    if (width <= 0 || lengthMs <= 0) return 0;
+    const int64_t held = std::clamp<int64_t>(line, 0, width);
+    const double units = std::min(static_cast<double>(held * lengthMs) * unitsPerMs / width, lengthMs * unitsPerMs);
+    return static_cast<int32_t>(std::min<double>(std::nearbyint(units), INT32_MAX)) & kOffsetMask;
 }
 
 }  // namespace
@@ -165,17 +169,9 @@ void kv_Scratch::CopyToWindow() {
     layer_->Invalidate(window_, window::Rect{update_[0], update_[1], update_[2], update_[3]});
 }
 
-int32_t kv_Scratch::LiveStartOffset() const {
-    int64_t product = 0;
-    if (Width() == 0 || !LineTimesLength(fadenPos_, sampleLength_, product)) return 0;
-    return RoundHalfEven(static_cast<double>(product) * 88.2 / Width()) & kOffsetMask;
-}
+int32_t kv_Scratch::LiveStartOffset() const { return StartOffset(fadenPos_, Width(), sampleLength_, 88.2); }
 
-int32_t kv_Scratch::SaveStartOffset() const {
-    int64_t product = 0;
-    if (Width() == 0 || !LineTimesLength(fadenPos_, sampleLength_, product)) return 0;
-    return RoundHalfEven(static_cast<double>(product) / Width()) & kOffsetMask;
-}
+int32_t kv_Scratch::SaveStartOffset() const { return StartOffset(fadenPos_, Width(), sampleLength_, 1.0); }
 
 int32_t kv_Scratch::Attenuation() const { return RoundHalfEven(1000.0 - volume_ * 1000.0 / 32767.0); }
 
@@ -185,7 +181,9 @@ int32_t kv_Scratch::StartLiveScratch(int32_t left, int32_t right, int32_t top, i
     const int32_t offset = LiveStartOffset();
     if (Width() != 0) startFraction_ = static_cast<double>(fadenPos_) / Width();
     if (l.loadWave) l.loadWave(wavePath_);
-    if (l.sinit) l.sinit(wavePath_, offset, flowFactor_, volume_);
+    // A sample without length (none, or not PCM) or a surface without width
+    // plays nothing; the cursor is followed all the same.
+    if (l.sinit && sampleLength_ > 0 && Width() > 0) l.sinit(wavePath_, offset, flowFactor_, volume_);
     if (l.startCursor) l.startCursor(left, top, right, bottom, flowFactor_);
     return l.cursorX ? l.cursorX() : 0;
 }
@@ -264,7 +262,7 @@ void kv_Scratch::Place(window::WindowId parent, int32_t left, int32_t top, int32
 }
 
 void kv_Scratch::OnMouseDown(const window::MouseEvent& e) {
-    fadenPos_ = RoundHalfEven(e.x);
+    fadenPos_ = std::clamp(RoundHalfEven(e.x), 0, std::max(Width(), 0));
     PaintFadenFlow();
     dragging_ = true;
 }
@@ -275,12 +273,12 @@ void kv_Scratch::OnMouseMove(const window::MouseEvent& e) {
         dragging_ = false;
         return;
     }
-    fadenPos_ = RoundHalfEven(e.x);
+    fadenPos_ = std::clamp(RoundHalfEven(e.x), 0, std::max(Width(), 0));
     PaintFadenFlow();
 }
 
 void kv_Scratch::OnMouseUp(const window::MouseEvent& e) {
-    fadenPos_ = RoundHalfEven(e.x);
+    fadenPos_ = std::clamp(RoundHalfEven(e.x), 0, std::max(Width(), 0));
     PaintFadenFlow();
     dragging_ = false;
 }

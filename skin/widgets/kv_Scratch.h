@@ -59,7 +59,8 @@ public:
     void Place(window::WindowId parent, int32_t left, int32_t top, int32_t width, int32_t height);
 
     // The live start offset (16-bit sample values) and the saving start
-    // offset (milliseconds) for the play line where it is.
+    // offset (milliseconds) for the play line where it is, held to the
+    // sample.
     int32_t LiveStartOffset() const;
     int32_t SaveStartOffset() const;
     int32_t Attenuation() const;

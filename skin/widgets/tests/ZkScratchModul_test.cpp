@@ -161,7 +161,8 @@ TEST_F(ScratchFixture, TheMouseMovesThePlayLineRoundingHalvesToEven) {
         float x;
         int32_t line;
     };
-    for (const Case c : {Case{10.5f, 10}, Case{11.5f, 12}, Case{250.0f, 250}, Case{-3.0f, -3}}) {
+    // Beyond the surface the line stays at its edge.
+    for (const Case c : {Case{10.5f, 10}, Case{11.5f, 12}, Case{250.0f, 200}, Case{-3.0f, 0}}) {
         s.OnMouseDown(window::MouseEvent{window::kButtonLeft, 0, c.x, 5});
         EXPECT_EQ(s.GetScratchFadenPos(), c.line) << c.x;
         EXPECT_TRUE(rec.Saw("drawLine " + std::to_string(c.line) + " 0"));
@@ -260,13 +261,28 @@ TEST_F(ScratchFixture, StartOffsetsAndAttenuationFromThePlayLineTheLengthAndTheV
     Scratch(i).SaveScratchFile(App("a.flow"));
     EXPECT_TRUE(fs::exists(App("a.wav")));
     EXPECT_TRUE(rec.Take().empty());
-    // A product beyond 32 bits gives offset 0.
-    s.SetScratchFadenPos(3000000);
-    rec.waveBytes = 176400000;
+    // Offsets in 64 bits, held to the sample: a line beyond the width starts
+    // at the sample's end, one before it at the start.
+    rec.waveBytes = 176400000;  // 1000 s
     s.CloseScratchRestart();
     s.SetScratchFadenPos(3000000);
+    EXPECT_EQ(s.LiveStartOffset(), 88200000 & 0x0FFFFFF8);
+    EXPECT_EQ(s.SaveStartOffset(), 1000000 & 0x0FFFFFF8);
+    s.SetScratchFadenPos(-40);
+    EXPECT_EQ(s.LiveStartOffset(), 0);
+    // No sample length: no live playback, and both offsets 0.
+    rec.waveBytes = -7056;
+    s.CloseScratchRestart();
+    s.SetScratchFadenPos(50);
     EXPECT_EQ(s.LiveStartOffset(), 0);
     EXPECT_EQ(s.SaveStartOffset(), 0);
+    rec.Take();
+    s.StartLiveScratch(0, 100, 0, 10);
+    const auto calls = rec.Take();
+    EXPECT_TRUE(
+        std::none_of(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("sinit", 0) == 0; }));
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "startCursor 0 0 100 10 1200"), calls.end())
+        << "the cursor is followed";
 }
 
 TEST_F(ScratchFixture, TheTempFileIsACopyAndOnlyCopiesItMadeAreDeleted) {
