@@ -141,8 +141,10 @@ private:
     ScratchEnvironment env_;
     mutable std::recursive_mutex lock_;
     std::array<std::atomic<std::int32_t>, kParams> p_{};
-    std::uint32_t state_ = 0;
-    std::uint16_t status_ = 0x01;
+    // Read by the host's calls without the lock (a status answer, the
+    // initialised test); written under it.
+    std::atomic<std::uint32_t> state_{0};
+    std::atomic<std::uint16_t> status_{0x01};
     std::filesystem::path tempFolder_;
     std::array<std::string, 2> tempFiles_;
 
