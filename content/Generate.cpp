@@ -10,10 +10,15 @@
 
 #include "content/AppValues.h"
 #include "content/assets/Assets.h"
+#include "content/assets/ScratchLoop.h"
 #include "content/skin/MainDialogs.h"
 #include "content/skin/Paint.h"
 #include "content/skin/Scene.h"
 #include "content/skin/Writer.h"
+#ifdef KV_GALLERY_DRUMKITS
+#include "content/samples/Archive.h"
+#include "content/samples/Render.h"
+#endif
 
 int main(int argc, char** argv) {
     if (argc < 2) {
@@ -68,6 +73,24 @@ int main(int argc, char** argv) {
     if (!gallery.empty() && !WriteIfChanged(std::filesystem::path(gallery) / kGalleryListFile, GalleryListText())) {
         std::fprintf(stderr, "content: cannot write the gallery's list file into %s\n", gallery.c_str());
         return 1;
+    }
+    if (!gallery.empty()) {
+        kv::content::LoopHits hits;
+#ifdef KV_GALLERY_DRUMKITS
+        const auto kits = kv::content::samples::LoadDrumHits(KV_GALLERY_DRUMKITS, 1);
+        auto first = [&kits](int kind) {
+            const auto it = kits.byCategory.find(kind);
+            return it != kits.byCategory.end() && !it->second.empty() ? it->second.front().samples
+                                                                      : std::vector<float>{};
+        };
+        hits.kick = first(kv::content::samples::kKick);
+        hits.snare = first(kv::content::samples::kSnare);
+        hits.hihat = first(kv::content::samples::kHiHat);
+#endif
+        if (!WriteMonoWav(std::filesystem::path(gallery) / kScratchLoopFile, ScratchStartLoop(hits))) {
+            std::fprintf(stderr, "content: cannot write the gallery's scratch loop into %s\n", gallery.c_str());
+            return 1;
+        }
     }
     return 0;
 }

@@ -155,6 +155,18 @@ Scene Music() {
     return s;
 }
 
+// A scratch element over a two-bar drum loop in the accent colour, its
+// play line moved by the mouse; a host scratches it live. No default scene
+// has one.
+Scene Scratch() {
+    Scene s = GalleryScene("GALLERY_SCRATCH", 0, 2, 640);
+    Element scratch =
+        Control("SPECIAL", "SCRATCHWINDOW", "GALLERY_SCRATCH_WAVE", {16, 16, 600, 120}, Look::Plain, Pictures::None);
+    scratch.specials = {{"FORECOLOR", colours::kTextAccent}, {"SamplePath", "scratch\\startloop.wav"}};
+    s.elements.push_back(std::move(scratch));
+    return s;
+}
+
 // A resize grip in the corner and a surface where a test host starts
 // rubber-band frames; no default scene has either.
 Scene Frames() {
@@ -218,6 +230,7 @@ std::vector<Scene> GalleryScenes() {
     scenes.push_back(ListViewGalleryScene());
     scenes.push_back(TwoAxisKnobs());
     scenes.push_back(Frames());
+    scenes.push_back(Scratch());
     for (Scene& s : scenes) {
         const std::string file = ascii::LowerCase(s.name.substr(8));  // after "GALLERY_"
         s.file = "gallery_" + file + ".xml";

@@ -489,6 +489,29 @@ public:
     // The lettering draws itself; only the scene window is refreshed.
     void Tag_Paint(int32_t elementindex, int32_t sceneindex, const std::string& tagFile, int32_t left, int32_t top,
                    int32_t width, int32_t height);
+    // ---- scratch elements (ScratchApi.cpp): each finds the element by its
+    // index and passes the call on; an index that names none answers 0
+    int32_t ScratchLoadSample(int32_t elementindex, const std::string& waveFilePath);
+    int32_t InitScratchWindow(int32_t elementindex, const std::string& WaveFile, const std::string& SaveFile,
+                              const std::string& Flowfile, const std::string& TempFile, int32_t fadenpos,
+                              int32_t flowfaktor);
+    int32_t ScratchRefresh(int32_t elementindex);
+    // The area is in the scene's pixels; the element gets it on the screen.
+    bool ScratchStartLiveScratch(int32_t elementindex, int32_t scratchAreaLeft, int32_t scratchAreaRight,
+                                 int32_t scratchAreaTop, int32_t scratchAreaBottom);
+    bool ScratchStopLiveScratch(int32_t elementindex);
+    int32_t Scratch_DoLiveScratchControl(int32_t elementindex);
+    int32_t SetScratchTempFile(int32_t elementindex, const std::string& tempPath);
+    int32_t SetScratchFadenPosition(int32_t elementindex, int32_t fadenpos);
+    int32_t SetScratchSaveFile(int32_t elementindex, const std::string& saveFilePath);
+    int32_t SetScratchWaveFile(int32_t elementindex, const std::string& wavFilePath);
+    int32_t SetScratchFlowFaktor(int32_t elementindex, int32_t flowfaktor);
+    int32_t SetScratchFlowFile(int32_t elementindex, const std::string& flowFilePath);
+    int32_t ScratchSaveFile(int32_t elementindex, const std::string& path);
+    int32_t ScratchSetVolume(int32_t elementindex, int32_t volume);
+    int32_t GetScratchFadenPosition(int32_t elementindex);
+    int32_t Scratch_StartRecord(int32_t elementindex, const std::string& strFlowFile);
+    int32_t Scratch_StopRecord(int32_t elementindex);
     int32_t SetDrumMatrixElement(int32_t elementindex, int32_t x, int32_t y, int32_t status);
     int32_t GetDrumMatrixElement(int32_t elementindex, int32_t x, int32_t y);
     // The coordinate scaled to a screen width (0: the width of the loaded level).

@@ -211,6 +211,30 @@ public:
     virtual void SetSpeed(int32_t /*speed*/) {}
     virtual void StopPlaying() {}
     virtual void LoadSample(const std::string& /*wavePath*/, ZkSourceMaster* /*sourcemaster*/) {}
+    // ---- scratch elements (the app master's scratch calls)
+    virtual int32_t InitScratch(const std::string& /*WaveFile*/, const std::string& /*SaveFile*/,
+                                const std::string& /*Flowfile*/, const std::string& /*TempFile*/, int32_t /*fadenpos*/,
+                                int32_t /*flowfaktor*/) {
+        return 0;
+    }
+    virtual int32_t SetWaveFile(const std::string& /*path*/) { return 0; }
+    virtual int32_t SetFlowFile(const std::string& /*path*/) { return 0; }
+    virtual int32_t SetSaveFile(const std::string& /*path*/) { return 0; }
+    virtual int32_t SetTempFile(const std::string& /*path*/) { return 0; }
+    virtual int32_t SetFadenPosition(int32_t /*position*/) { return 0; }
+    virtual int32_t GetFadenPosition() { return 0; }
+    virtual int32_t SetFlowFaktor(int32_t /*flowfaktor*/) { return 0; }
+    virtual int32_t SetScratchVolume(int32_t /*volume*/) { return 0; }
+    virtual void CloseScratchRestart() {}
+    virtual void PaintFadenFlow() {}
+    virtual bool LiveScratchStart(int32_t /*left*/, int32_t /*right*/, int32_t /*top*/, int32_t /*bottom*/) {
+        return false;
+    }
+    virtual int32_t DoLiveScratchControl() { return 0; }
+    virtual bool LiveScratchStop() { return false; }
+    virtual int32_t Scratch_StartRecord(const std::string& /*strFlowFile*/) { return 0; }
+    virtual int32_t Scratch_StopRecord() { return 0; }
+    virtual int32_t SaveScratchFile(const std::string& /*path*/) { return 0; }
     virtual void ShowUniDialogSave() {}
     virtual void SetEQValues(const std::string& /*bands*/) {}
     virtual std::string GetEQBandValue(int32_t /*band*/) { return {}; }

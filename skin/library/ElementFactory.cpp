@@ -28,6 +28,7 @@
 #include "skin/widgets/ZkDrumMatrix.h"
 #include "skin/widgets/ZkEQ.h"
 #include "skin/widgets/ZkSamplePool.h"
+#include "skin/widgets/ZkScratchModul.h"
 #include "skin/widgets/ZkTaggenerator.h"
 #include "skin/widgets/ZkTaktleiste.h"
 #include "skin/widgets/ZkTrackSurface.h"
@@ -42,7 +43,6 @@ using enum ElementArgs;
 using enum AfterCreate;
 using enum TypeList;
 
-// The classes of the rows whose constructor is null are still to come.
 constexpr std::array<ElementKind, 29> kKeywordTable{{
     {"BUTTON", nullptr, Contains, "ZkButton", Construct<ZkButton>, E, FadeCollection, true, None},
     {"scroller", nullptr, Contains, "ZkScroller", Construct<ZkScroller>, B, Nothing, true, None},
@@ -74,7 +74,7 @@ constexpr std::array<ElementKind, 29> kKeywordTable{{
     {"TRACKWINDOW", nullptr, Equals, "ZkTrackwindow", Construct<ZkTrackwindow>, A, Nothing, false, None},
     {"DRUMTRACK", nullptr, Equals, "ZkDrumTrack", Construct<ZkDrumTrack>, A, Nothing, false, None},
     {"WAVEEDITOR", nullptr, Equals, "ZkWaveEditor2", Construct<ZkWaveEditor2>, L, Nothing, true, None},
-    {"SCRATCHWINDOW", nullptr, Equals, "ZkScratchModul", nullptr, C, Nothing, true, None},
+    {"SCRATCHWINDOW", nullptr, Equals, "ZkScratchModul", Construct<ZkScratchModul>, C, Nothing, true, None},
 }};
 
 bool Matches(const ElementKind& kind, const std::string& keyword) {

@@ -8,6 +8,7 @@
 #include "skin/elements/ZkButton.h"
 #include "skin/engine/tests/SkinTablesFixture.h"
 #include "skin/lists/ZkBrix.h"
+#include "skin/widgets/ZkScratchModul.h"
 
 using namespace kv::skin;
 using namespace kv::skin::test;
@@ -74,6 +75,10 @@ struct ElementFactoryTest : SkinTablesFixture {
     }
     ZkElement* At(int32_t i) { return engine->Elements[size_t(i)].get(); }
     ZkPlaceholderElement* Placeholder(int32_t i) { return dynamic_cast<ZkPlaceholderElement*>(At(i)); }
+    // The scratch element stands for an element of the keyword table here:
+    // created when it took its record's name.
+    ZkScratchModul* Scratch(int32_t i) { return dynamic_cast<ZkScratchModul*>(At(i)); }
+    bool ScratchCreated(int32_t i) { return Scratch(i) != nullptr && !Scratch(i)->BName.empty(); }
     bool InAnyLayer(int32_t i, int32_t s = 1) {
         for (auto* lists : {&engine->FirstLists, &engine->SecondLists, &engine->LastLists})
             if (std::ranges::count((*lists)[size_t(s)], i) != 0) return true;
@@ -146,7 +151,7 @@ TEST_F(ElementFactoryTest, OrderFilesTheElementInItsLayer) {
     EXPECT_EQ(engine->SecondLists[1], expected[1]);
     EXPECT_EQ(engine->LastLists[1], expected[2]);
     // An element in no layer is still made and created.
-    EXPECT_TRUE(Placeholder(index[7])->Created());
+    EXPECT_TRUE(ScratchCreated(index[7]));
 }
 
 TEST_F(ElementFactoryTest, AnElementOfAMissingSceneIsCreatedWithoutCanvasOrLayer) {
@@ -155,12 +160,12 @@ TEST_F(ElementFactoryTest, AnElementOfAMissingSceneIsCreatedWithoutCanvasOrLayer
     const int32_t other = AddElement("E_OTHER", "SCRATCHWINDOW", "other", "first");
     Build();
     for (int32_t i : {lost, blank}) {
-        EXPECT_TRUE(Placeholder(i)->Created());
-        EXPECT_EQ(Placeholder(i)->Canvas(), nullptr);
+        EXPECT_TRUE(ScratchCreated(i));
+        EXPECT_EQ(Scratch(i)->Canvas(), nullptr);
         EXPECT_FALSE(InAnyLayer(i));
         EXPECT_FALSE(InAnyLayer(i, 2));
     }
-    EXPECT_EQ(Placeholder(other)->Canvas(), engine->SceneWindows[2].get());
+    EXPECT_EQ(Scratch(other)->Canvas(), engine->SceneWindows[2].get());
     EXPECT_EQ(engine->FirstLists[2], std::vector<int32_t>{other});
 }
 
