@@ -42,7 +42,10 @@ bool IsLeftoverScript(const Installation& at, const std::string& path) {
 }  // namespace
 
 bool RealFolderInside(const std::string& path, const std::string& root) {
-    const std::string realRoot = RealPathOf(root);
+    return InsideRealRoot(path, RealPathOf(root));
+}
+
+bool InsideRealRoot(const std::string& path, const std::string& realRoot) {
     const std::size_t slash = path.rfind('/');
     const std::string folder = RealPathOf(slash == 0 ? "/" : path.substr(0, slash));
     return !realRoot.empty() && !folder.empty() && IsInside(folder, realRoot);
@@ -50,12 +53,13 @@ bool RealFolderInside(const std::string& path, const std::string& root) {
 
 Leftovers RemoveInstalled(const Installation& at, const WorkLists& lists, std::vector<std::string>& refused) {
     Leftovers left;
+    const std::string realRoot = RealPathOf(at.root);
     for (const std::string& path : lists.hardDeletes) {
         if (Exists(path)) left.hardDeletes.push_back(path);
     }
     for (const std::string& path : lists.files) {
         if (IsLeftoverScript(at, path) || !Exists(path)) continue;
-        if (!RealFolderInside(path, at.root)) {
+        if (!InsideRealRoot(path, realRoot)) {
             refused.push_back(path);
             continue;
         }
@@ -64,7 +68,7 @@ Leftovers RemoveInstalled(const Installation& at, const WorkLists& lists, std::v
     }
     for (auto it = lists.folders.rbegin(); it != lists.folders.rend(); ++it) {
         if (!Exists(*it)) continue;
-        if (!RealFolderInside(*it, at.root)) {
+        if (!InsideRealRoot(*it, realRoot)) {
             refused.push_back(*it);
             continue;
         }

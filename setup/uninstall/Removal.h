@@ -18,6 +18,8 @@ inline constexpr std::chrono::milliseconds kDeleteBound{800};
 // Whether path lies inside the root once the folders leading to it are
 // followed (a link inside the installation may point out of it).
 bool RealFolderInside(const std::string& path, const std::string& root);
+// The same with the root's real path already found.
+bool InsideRealRoot(const std::string& path, const std::string& realRoot);
 
 // Deletes the work lists' files in order and removes their folders from the
 // last to the first; never the leftover script or its companion. Answers
