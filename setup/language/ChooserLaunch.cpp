@@ -15,7 +15,7 @@ namespace kv::setup {
 const std::vector<ProductRow>& ProductTable() {
     // The chooser shares the program folder, so the help, which lies in the
     // program folder too, is named from the parent folder.
-    static const std::vector<ProductRow> table{{"Vimba50", "bin/Help/Vimba50", ".html", "skin/texts.txt", "", ""}};
+    static const std::vector<ProductRow> table{{"Vimba50", "bin/Vimba50Help", ".html", "skin/texts.txt", "", ""}};
     return table;
 }
 

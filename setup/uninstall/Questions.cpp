@@ -34,7 +34,8 @@ Labels LabelsOf(int language) {
 
 // Shows the box and answers the button's index; -1 when no box can be shown
 // (no display).
-int ShowBox(Uint32 kind, const std::string& text, std::initializer_list<const char*> buttons) {
+int ShowBox(Uint32 kind, const std::string& title, const std::string& text,
+            std::initializer_list<const char*> buttons) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return -1;
     std::vector<SDL_MessageBoxButtonData> data;
     int id = 0;
@@ -49,7 +50,7 @@ int ShowBox(Uint32 kind, const std::string& text, std::initializer_list<const ch
     }
     SDL_MessageBoxData box{};
     box.flags = kind;
-    box.title = kUninstallTitle;
+    box.title = title.c_str();
     box.message = text.c_str();
     box.numbuttons = int(data.size());
     box.buttons = data.data();
@@ -70,21 +71,28 @@ bool AskOnTerminal(const std::string& text, const char* yes, const char* no) {
 
 }  // namespace
 
+int ShowMessageBox(const std::string& title, const std::string& text, bool warning, const char* first,
+                   const char* second) {
+    const Uint32 kind = warning ? SDL_MESSAGEBOX_WARNING : SDL_MESSAGEBOX_INFORMATION;
+    return second ? ShowBox(kind, title, text, {first, second}) : ShowBox(kind, title, text, {first});
+}
+
 bool DesktopQuestions::AskYesNo(const std::string& text) {
     const Labels l = LabelsOf(language_);
-    const int answer = ShowBox(SDL_MESSAGEBOX_INFORMATION, text, {l.yes, l.no});
+    const int answer = ShowBox(SDL_MESSAGEBOX_INFORMATION, kUninstallTitle, text, {l.yes, l.no});
     return answer < 0 ? AskOnTerminal(text, l.yes, l.no) : answer == 0;
 }
 
 bool DesktopQuestions::AskRetryCancel(const std::string& text) {
     const Labels l = LabelsOf(language_);
-    const int answer = ShowBox(SDL_MESSAGEBOX_WARNING, text, {l.retry, l.cancel});
+    const int answer = ShowBox(SDL_MESSAGEBOX_WARNING, kUninstallTitle, text, {l.retry, l.cancel});
     return answer < 0 ? AskOnTerminal(text, l.retry, l.cancel) : answer == 0;
 }
 
 void DesktopQuestions::Tell(const std::string& text) {
     const Labels l = LabelsOf(language_);
-    if (ShowBox(SDL_MESSAGEBOX_INFORMATION, text, {l.ok}) < 0) std::cerr << kUninstallTitle << ": " << text << "\n";
+    if (ShowBox(SDL_MESSAGEBOX_INFORMATION, kUninstallTitle, text, {l.ok}) < 0)
+        std::cerr << kUninstallTitle << ": " << text << "\n";
 }
 
 }  // namespace kv::setup

@@ -17,6 +17,12 @@ public:
     virtual void Tell(const std::string& text) = 0;
 };
 
+// A message box of the given title with one or two buttons, on the display;
+// answers the index of the button taken (Return takes the first, Escape
+// the last), or -1 when no box can be shown (no display).
+int ShowMessageBox(const std::string& title, const std::string& text, bool warning, const char* first,
+                   const char* second = nullptr);
+
 // Button labels in the message language (1 German, 2 English, 3 French).
 class DesktopQuestions final : public Questions {
 public:

@@ -47,8 +47,8 @@ protected:
     void SetUp() override {
         WriteText(bin / "skin/texts.txt", "english");
         WriteText(bin / "skin/texts.txt_de", "deutsch");
-        WriteText(bin / "Help/Vimba50.html", "help en");
-        WriteText(bin / "Help/Vimba50_de.html", "Hilfe");
+        WriteText(bin / "Vimba50Help.html", "help en");
+        WriteText(bin / "Vimba50Help_de.html", "Hilfe");
         WriteText(bin / "Vimba50", "#!/bin/sh\n");
         fs::permissions(bin / "Vimba50", fs::perms::owner_all);
         set = *ParseLocaleSet(
@@ -79,7 +79,7 @@ TEST_F(ChooserLaunchTest, AClickOnAFlagPutsTheLanguageInPlaceAndStartsTheProgram
         StartRecorder recorder;
         EXPECT_EQ(ClickAt(Place(c.commandLine), set, ProductTable(), c.x, c.y, recorder), c.hit) << c.x;
         EXPECT_EQ(kv::test::ReadFileText(bin / "skin/texts.txt"), c.texts) << c.x << " " << c.commandLine;
-        EXPECT_EQ(kv::test::ReadFileText(bin / "Help/Vimba50.html"), c.help);
+        EXPECT_EQ(kv::test::ReadFileText(bin / "Vimba50Help.html"), c.help);
         EXPECT_EQ(recorder.started, c.hit ? std::vector<std::string>{program} : std::vector<std::string>{});
     }
 }
@@ -96,7 +96,7 @@ TEST_F(ChooserLaunchTest, AMissingCopyKeepsTheFileAndTheProgramStillStarts) {
     EXPECT_TRUE(ClickAt(Place("Vimba50"), set, ProductTable(), 20, 20, starts));
     // No "_en" copies: the files stay as they were.
     EXPECT_EQ(kv::test::ReadFileText(bin / "skin/texts.txt"), "english");
-    EXPECT_EQ(kv::test::ReadFileText(bin / "Help/Vimba50.html"), "help en");
+    EXPECT_EQ(kv::test::ReadFileText(bin / "Vimba50Help.html"), "help en");
     EXPECT_EQ(starts.started.size(), 1u);
 }
 
