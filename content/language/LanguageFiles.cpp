@@ -2,7 +2,9 @@
 
 #include <cairo.h>
 
+#include <cmath>
 #include <map>
+#include <tuple>
 
 #include "content/skin/CairoPicture.h"
 #include "content/skin/MainDialogs.h"
@@ -88,14 +90,6 @@ constexpr int32_t kFlagWidth = 120, kFlagHeight = 72;
 constexpr int32_t kWindowWidth = 420, kWindowHeight = 260;
 constexpr int32_t kGridX = 80, kGridY = 140, kGridGap = 20;
 
-void Text(cairo_t* cr, double x, double y, double size, Rgb colour, const char* text) {
-    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-    cairo_set_font_size(cr, size);
-    SetSource(cr, colour);
-    cairo_move_to(cr, x, y);
-    cairo_show_text(cr, text);
-}
-
 }  // namespace
 
 std::vector<Pair> GermanTexts() {
@@ -166,8 +160,8 @@ std::string LocaleSetText() {
     put("#FORMWIDTH#", n(kWindowWidth));
     put("#FORMHEIGHT#", n(kWindowHeight));
     put("#WINDOWTITLE#", "Vimba50");
-    put("#BACKGROUND#", "language/background.bmp");
-    put("#PICTURE#", "language/picture.bmp");
+    put("#BACKGROUND#", "flags/background.bmp");
+    put("#PICTURE#", "flags/picture.bmp");
     put("#PICTURE_START_X#", "20");
     put("#PICTURE_START_Y#", "20");
     // The program lies in the chooser's own folder.
@@ -181,7 +175,7 @@ std::string LocaleSetText() {
     put("#FLAGSIZE_Y#", n(kFlagHeight));
     put("#COLOUMS#", "2");
     put("#ROWS#", "1");
-    s += "#FLAGS&LANGUAGES#\r\nen\r\nlanguage/flag_uk.bmp\r\nde\r\nlanguage/flag_de.bmp\r\n";
+    s += "#FLAGS&LANGUAGES#\r\nen\r\nflags/flag_uk.bmp\r\nde\r\nflags/flag_de.bmp\r\n";
     return s;
 }
 
@@ -203,18 +197,22 @@ Picture ChooserBackground() {
             RoundedRect(cr, kGridX + c * (kFlagWidth + kGridGap) - 4, kGridY - 4, kFlagWidth + 8, kFlagHeight + 8, 4);
             cairo_fill(cr);
         }
-        Text(cr, 80, 240, 11, kEdgeLight, "English");
-        Text(cr, 220, 240, 11, kEdgeLight, "Deutsch");
     });
 }
 
 Picture ChooserPicture() {
+    // The look's display with a row of level bars in the accent colour (the
+    // look's pictures carry no words).
     return DrawPicture(380, 90, [](cairo_t* cr) {
         SetSource(cr, kDisplay);
         RoundedRect(cr, 0, 0, 380, 90, 8);
         cairo_fill(cr);
-        Text(cr, 20, 50, 30, kAccent, "Vimba50");
-        Text(cr, 22, 76, 12, kEdgeLight, "Choose your language  \xc2\xb7  Sprache w\xc3\xa4hlen");
+        for (int i = 0; i < 30; ++i) {
+            const double level = 0.25 + 0.7 * std::abs(std::sin(i * 0.45)) * (1.0 - i / 60.0);
+            SetSource(cr, Blend(kAccent, kAccentRollover, i / 30.0));
+            cairo_rectangle(cr, 16 + i * 12, 78 - 64 * level, 8, 64 * level);
+            cairo_fill(cr);
+        }
     });
 }
 
@@ -281,17 +279,17 @@ Picture HandCursor() {
 }
 
 bool WriteLanguageFiles(const std::filesystem::path& programFolder) {
-    const std::filesystem::path language = programFolder / "language";
+    const std::filesystem::path flags = programFolder / "flags";
     return WriteIfChanged(programFolder / "skin" / "texts.txt_en", TextsFile(EnglishTexts())) &&
            WriteIfChanged(programFolder / "skin" / "texts.txt_de", TextsFile(GermanTexts())) &&
            WriteIfChanged(programFolder / "Vimba50Help_en.html", HelpPage()) &&
            WriteIfChanged(programFolder / "Vimba50Help_de.html", GermanHelpPage()) &&
            WriteIfChanged(programFolder / "localeset", LocaleSetText()) &&
-           WriteIfChanged(language / "background.bmp", EncodeBmp(ChooserBackground())) &&
-           WriteIfChanged(language / "picture.bmp", EncodeBmp(ChooserPicture())) &&
-           WriteIfChanged(language / "flag_uk.bmp", EncodeBmp(UnitedKingdomFlag())) &&
-           WriteIfChanged(language / "flag_de.bmp", EncodeBmp(GermanFlag())) &&
-           WriteIfChanged(language / "hand.bmp", EncodeBmp(HandCursor()));
+           WriteIfChanged(flags / "background.bmp", EncodeBmp(ChooserBackground())) &&
+           WriteIfChanged(flags / "picture.bmp", EncodeBmp(ChooserPicture())) &&
+           WriteIfChanged(flags / "flag_uk.bmp", EncodeBmp(UnitedKingdomFlag())) &&
+           WriteIfChanged(flags / "flag_de.bmp", EncodeBmp(GermanFlag())) &&
+           WriteIfChanged(flags / "hand.bmp", EncodeBmp(HandCursor()));
 }
 
 }  // namespace kv::content

@@ -61,11 +61,11 @@ ChooserWindow::ChooserWindow(window::WindowLayer& layer, const LocaleSet& set, C
     set_.PlaceCells();
     const window::Size screen = layer_.ScreenSize();
     const int32_t w = std::max(set_.formWidth, 1), h = std::max(set_.formHeight, 1);
-    id_ = layer_.Create(window::kNoWindow, window::Rect{(screen.width - w) / 2, (screen.height - h) / 2, w, h},
-                        "Sprachauswahl");
+    id_ = layer_.Create(window::kNoWindow,
+                        window::Rect::FromSize((screen.width - w) / 2, (screen.height - h) / 2, w, h), "Sprachauswahl");
     layer_.SetTitle(id_, set_.windowTitle);
     layer_.SetHandler(id_, this);
-    hand_ = LoadBmpFile(std::filesystem::path(place_.chooserFolder) / "language" / "hand.bmp", 0xFF00FFu);
+    hand_ = LoadBmpFile(std::filesystem::path(place_.chooserFolder) / "flags" / "hand.bmp", 0xFF00FFu);
     Draw();
 }
 
