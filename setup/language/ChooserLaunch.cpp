@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <iostream>
 
 #include "common/AtomicFile.h"
 #include "common/CaseFolding.h"
@@ -72,8 +73,14 @@ bool ClickAt(const ChooserPlace& at, const LocaleSet& set, const std::vector<Pro
              Launcher& launcher) {
     const FlagCell* cell = set.HitCell(x, y);
     if (!cell || cell->language.empty()) return false;
-    ApplyProductLanguage(at, table, cell->language);
-    StartTargetProgram(at, launcher);
+    // A copy that cannot be put in place (a missing copy, a folder the user
+    // cannot write) is reported; the program starts on the files it finds.
+    for (const std::string& copy : ApplyProductLanguage(at, table, cell->language)) {
+        std::cerr << "language: cannot put " << copy << " in place\n";
+    }
+    if (!StartTargetProgram(at, launcher)) {
+        std::cerr << "language: cannot start " << at.targetFolder << "/" << kStartProgram << "\n";
+    }
     return true;
 }
 
