@@ -5,7 +5,8 @@
 // answered Yes) and leaves only the leftover script; the user's folders keep
 // what they held. The chooser, asked to quit with Esc and F4 and answered
 // No, takes a click on the German flag: the German texts and help are in
-// place and the program runs.
+// place and the program runs. Without a command line it starts the program
+// at once.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -190,8 +191,18 @@ TEST(SetupDesktop, TheChooserStartsTheProgramInGerman) {
     ASSERT_TRUE(ProgramDesktop::WaitFor("the program started by the chooser", [&] { return MainShows(run); }));
     run.Grab("program-in-german");
     // Not this test's child: ended by its signal, then waited for.
-    for (pid_t pid : kv::setup::ProcessesRunning(exe)) ::kill(pid, SIGTERM);
-    EXPECT_TRUE(ProgramDesktop::WaitFor("the program ended", [&] { return kv::setup::ProcessesRunning(exe).empty(); }));
+    const auto endProgram = [&] {
+        for (pid_t pid : kv::setup::ProcessesRunning(exe)) ::kill(pid, SIGTERM);
+        return ProgramDesktop::WaitFor("the program ended", [&] { return kv::setup::ProcessesRunning(exe).empty(); });
+    };
+    ASSERT_TRUE(endProgram());
+
+    // Without a command line the chooser shows nothing and starts the program.
+    ProgramProcess direct(run.Home(), run.Desk().DisplayName(), (bin / "language").string());
+    ASSERT_TRUE(direct.WaitEnd(kv::test::kWaitBound)) << "the chooser did not end";
+    EXPECT_EQ(direct.ExitCode(), 0);
+    ASSERT_TRUE(ProgramDesktop::WaitFor("the program started at once", [&] { return MainShows(run); }));
+    EXPECT_TRUE(endProgram());
 }
 
 }  // namespace
