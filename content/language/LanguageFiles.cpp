@@ -81,6 +81,36 @@ const std::map<std::string, std::string>& GermanWords() {
         {"T_QT_SCROLL_VERT", "Durch die Spuren bl\xE4ttern"},
         {"T_QT_TEXT_TRACK", "Die Spur stumm schalten oder wieder einschalten"},
         {"T_DISPLAY_NAME", "Neuer Song"},
+        {"M_SAVE_BADNAME",
+         "Ein Songname ist ein Dateiname von h\xF6"
+         "chstens 255 Bytes, ohne \"/\". Nicht gespeichert:"},
+        {"M_HELP_NOBROWSER", "Es wurde kein Programm gefunden, das die Hilfe zeigt. Die Hilfe ist die Datei"},
+        {"M_CHANGE_SAMPLE_NAME_1", "Geben Sie einen neuen Namen f\xFCr das Sample ein."},
+        {"M_CHANGE_SAMPLE_NAME_2", "Der Name darf Buchstaben, Ziffern, Leerzeichen und Bindestriche enthalten."},
+        {"M_SAVE_SAMPLE_FAILED",
+         "Das Pattern konnte nicht als Sample gespeichert werden. Es wurde nichts ge\xE4ndert."},
+        {"M_SAMPLE_NAME_INVALID",
+         "Ein Samplename ist ein Dateiname ohne \"/\", \"\\\", \":\" oder Steuerzeichen, der nicht mit \".\" "
+         "beginnt. Nicht gespeichert:"},
+        {"M_RECSAV_FULL",
+         "Alle 999 Nummern dieser Art von Sample sind vergeben. L\xF6schen oder benennen Sie zuerst "
+         "einige um."},
+        {"T_VERSION", "Vimba5 Version 5.0"},
+        // The mixer.
+        {"T_MX_ON", "An"},
+        {"T_MX_TAB_EFFECTS", "Effekte"},
+        {"T_MX_LED_EFFECTS", "Effekte"},
+        {"T_MX_REVERB", "Hall"},
+        {"T_MX_COMPRESSOR", "Kompressor"},
+        {"T_MX_STEREOWIDE", "Stereobreite"},
+        {"T_MX_TIME", "Zeit"},
+        {"T_MX_VOLUME", "Lautst\xE4rke"},
+        {"T_MX_HEAD_MUTE", "Stumm"},
+        {"T_MX_SPEED", "Tempo"},
+        {"T_MX_GAIN", "Pegel"},
+        {"T_MX_WIDTH", "Breite"},
+        {"T_MX_SINGLE", "Einzeln"},
+        {"T_MX_LINKED", "Gekoppelt"},
     };
     return words;
 }
