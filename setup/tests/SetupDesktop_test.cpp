@@ -172,6 +172,8 @@ TEST(SetupDesktop, TheChooserStartsTheProgramInGerman) {
 
     // Esc and F4 ask before quitting; Escape answers No.
     for (const char* key : {"Escape", "F4"}) {
+        // The key goes to the chooser once it has the keyboard again.
+        ASSERT_TRUE(ProgramDesktop::WaitFor("the chooser active", [&] { return ActiveTitled(run.Desk(), "Vimba50"); }));
         run.Desk().GetKey(key);
         ASSERT_TRUE(ProgramDesktop::WaitFor(std::string("the quit question of ") + key,
                                             [&] { return ActiveTitled(run.Desk(), "Exit program"); }));
