@@ -1,7 +1,7 @@
 # Runs at install time, after the program folder was copied to P/bin: lists
 # what the installation holds and writes the uninstaller's script beside it.
-#   P/bin/files.lst  every installed file of P/bin, relative to P/bin
-#   P/bin/dirs.lst   every installed folder (full paths), parents before
+#   P/bin/files.lst  every file this step copied into P/bin, relative to it
+#   P/bin/dirs.lst   every folder this step made (full paths), parents before
 #                    their sub-folders: the uninstaller removes them from the
 #                    last to the first
 #   P/bin/rmscript   the script: the two lists, the desktop entry as the
@@ -23,25 +23,34 @@ file(WRITE "${apps}/Vimba50.desktop"
   "Terminal=false\n"
   "Categories=AudioVideo;Audio;Music;\n")
 
-# The uninstaller's own files are listed too, so it removes them with the
-# rest; it has read them before it deletes anything.
+# The files this step copied (those of the build's program folder) and the
+# uninstaller's own files, which it has read before it deletes anything.
 set(own files.lst dirs.lst rmscript)
-file(GLOB_RECURSE installed LIST_DIRECTORIES false RELATIVE "${bin}" "${bin}/*")
-list(REMOVE_ITEM installed ${own} deinst.sh)
+file(GLOB_RECURSE installed LIST_DIRECTORIES false RELATIVE "${KV_INSTALL_SOURCE}" "${KV_INSTALL_SOURCE}/*")
+list(REMOVE_ITEM installed ${own} deinst.sh deinst.pif)
 list(SORT installed)
 list(APPEND installed ${own})
 list(JOIN installed "\n" text)
 file(WRITE "${bin}/files.lst" "${text}\n")
 
-# Folders: share and its applications folder, then the sub-folders of P/bin
-# (sorted, so a folder comes before the folders inside it). P/bin itself is
-# left to the leftover script, which climbs out of it.
-file(GLOB_RECURSE folders LIST_DIRECTORIES true RELATIVE "${bin}" "${bin}/*")
-set(dirs "${prefix}/share" "${prefix}/share/applications")
+# Folders this step made: share and its applications folder, then the
+# program folder's sub-folders (sorted, so a folder comes before the folders
+# inside it), each unless it was there before. P/bin itself is left to the
+# leftover script, which climbs out of it.
+file(GLOB_RECURSE folders LIST_DIRECTORIES true RELATIVE "${KV_INSTALL_SOURCE}" "${KV_INSTALL_SOURCE}/*")
 list(SORT folders)
+set(candidates share share/applications)
 foreach(f IN LISTS folders)
-  if(IS_DIRECTORY "${bin}/${f}")
-    list(APPEND dirs "${prefix}/bin/${f}")
+  if(IS_DIRECTORY "${KV_INSTALL_SOURCE}/${f}")
+    list(APPEND candidates "bin/${f}")
+  endif()
+endforeach()
+set(dirs "")
+foreach(f IN LISTS candidates)
+  # list(FIND), not IN_LIST: the install script runs under the old policies.
+  list(FIND KV_FOLDERS_BEFORE "${root}/${f}" before)
+  if(before EQUAL -1)
+    list(APPEND dirs "${prefix}/${f}")
   endif()
 endforeach()
 list(JOIN dirs "\n" text)
