@@ -36,6 +36,18 @@ const char* StillRunningText(int language) {
     }
 }
 
+const char* NoScriptText(int language) {
+    switch (language) {
+        case 1:
+            return "Die Deinstallationsdatei rmscript fehlt oder ist unvollst\xC3\xA4ndig. Es wurde nichts entfernt.";
+        case 3:
+            return "Le fichier de d\xC3\xA9sinstallation rmscript manque ou est incomplet. Rien n'a \xC3\xA9t\xC3\xA9 "
+                   "supprim\xC3\xA9.";
+        default:
+            return "The uninstall file rmscript is missing or incomplete. Nothing was removed.";
+    }
+}
+
 void Note(std::ostream& log, const char* what, const std::vector<std::string>& entries) {
     for (const std::string& e : entries) log << "Deinstal: " << what << ": " << e << "\n";
 }
@@ -53,12 +65,14 @@ UninstallResult RunUninstall(const Installation& at, int language, UninstallServ
     const std::optional<std::string> scriptText = ReadListFile(at.programFolder + "/" + std::string(kScriptName));
     if (!scriptText) {
         services.log << "Deinstal: no script " << at.programFolder << "/" << kScriptName << "\n";
+        services.questions.Tell(NoScriptText(language));
         return UninstallResult::NoScript;
     }
     const UninstallScript script = ParseUninstallScript(*scriptText);
     const std::optional<std::string> question = script.Message(kQuestionMessage, language);
     if (!question || question->empty()) {
         services.log << "Deinstal: the script asks no question in language " << language << "\n";
+        services.questions.Tell(NoScriptText(language));
         return UninstallResult::NoScript;
     }
     if (!services.questions.AskYesNo(*question)) return UninstallResult::Declined;

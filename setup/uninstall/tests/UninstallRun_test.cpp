@@ -157,6 +157,13 @@ TEST_F(UninstallRunTest, WithoutAScriptNothingHappens) {
     fs::remove(inst.Bin() / "rmscript");
     EXPECT_EQ(Run(), UninstallResult::NoScript);
     EXPECT_TRUE(questions.asked.empty());
+    EXPECT_EQ(questions.told,
+              std::vector<std::string>{"The uninstall file rmscript is missing or incomplete. Nothing was removed."});
+    EXPECT_TRUE(fs::exists(inst.Bin() / "Vimba50"));
+    // A script without a question in the language: the same.
+    TempInstallation::Write(inst.Bin() / "rmscript", "#USE_FILELIST\nfiles.lst\n#LANGUAGES\n#de\nFrage?\n");
+    EXPECT_EQ(Run(2), UninstallResult::NoScript);
+    EXPECT_TRUE(questions.asked.empty());
     EXPECT_TRUE(fs::exists(inst.Bin() / "Vimba50"));
 }
 
