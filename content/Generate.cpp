@@ -11,6 +11,7 @@
 #include "content/AppValues.h"
 #include "content/assets/Assets.h"
 #include "content/assets/ScratchLoop.h"
+#include "content/language/LanguageFiles.h"
 #include "content/skin/MainDialogs.h"
 #include "content/skin/Paint.h"
 #include "content/skin/Scene.h"
@@ -62,6 +63,10 @@ int main(int argc, char** argv) {
         !WriteIfChanged(dir / kOfflinePageFile, OfflinePage(kArchiveServer))) {
         std::fprintf(stderr, "content: cannot write the sounds, font, pattern, mix, colours or pages into %s\n",
                      out.c_str());
+        return 1;
+    }
+    if (!WriteLanguageFiles(dir)) {
+        std::fprintf(stderr, "content: cannot write the language chooser's files into %s\n", out.c_str());
         return 1;
     }
     SkinIdentity galleryIdentity = DefaultIdentity();

@@ -444,6 +444,10 @@ std::string ApplicationFile(const std::vector<Scene>& scenes, const SkinIdentity
     return o.str();
 }
 
+int32_t Scaled(int32_t value, int32_t factor) { return kv::skin::ScaleCoordinate(value, factor).value_or(value); }
+
+}  // namespace
+
 std::string TextsFile(const std::vector<Pair>& texts) {
     std::string out;
     for (const Pair& t : texts) {
@@ -452,10 +456,6 @@ std::string TextsFile(const std::vector<Pair>& texts) {
     }
     return out;
 }
-
-int32_t Scaled(int32_t value, int32_t factor) { return kv::skin::ScaleCoordinate(value, factor).value_or(value); }
-
-}  // namespace
 
 std::string MaskFileName(const Scene& s) { return ascii::LowerCase(s.name) + "mask.bmp"; }
 

@@ -25,6 +25,9 @@ SkinIdentity DefaultIdentity();
 // The caption size (at the 1280 level) an element's pictures get.
 int32_t CaptionSize(const Element& e);
 
+// The skin's text table (skin/texts.txt): key line, text line, CR LF each.
+std::string TextsFile(const std::vector<Pair>& texts);
+
 // Writes the skin below folder. Files already holding the right bytes are
 // left alone. levels selects resolution levels (1..6); empty means all.
 // Returns false and names the problem in error on a failure.

@@ -630,6 +630,10 @@ bool WindowLayer::Pump() {
     RunPosted();
     ClosePopupsIfInactive();
     Render();
+    if (quitRequested_) {
+        quitRequested_ = false;
+        quit = true;
+    }
     return !quit;
 }
 

@@ -129,6 +129,10 @@ public:
     // Handles every pending event, then renders. Returns false after a quit
     // request of the window system.
     bool Pump();
+    // Makes the next Pump answer false, as a quit request of the window
+    // system does: a window whose close request means "end the program"
+    // (the window system's close of a scene window) asks through it.
+    void RequestQuit() { quitRequested_ = true; }
     WindowId WindowAt(Point screen) const;
     // The end of a drag inside the program: files or links dropped at a
     // screen point reach the window there as a drop from outside would.
@@ -303,6 +307,7 @@ public:
 
 private:
     uint64_t eventsDispatched_ = 0;
+    bool quitRequested_ = false;
 
     // ---- windows that move by themselves (WindowAnimating.cpp)
 public:

@@ -136,6 +136,9 @@ public:
     void OnMouseDown(const window::MouseEvent& e) override;
     void OnMouseUp(const window::MouseEvent& e) override;
     void OnMouseMove(const window::MouseEvent& e) override;
+    // The window system's close (another program's close request, a window
+    // manager's Alt+F4) asks as the program's close button does.
+    void OnCloseRequest() override { layer_.RequestQuit(); }
     // Wheel turns reach the interface object while this window holds the
     // wheel slot.
     void OnWheel(const window::WheelEvent& e) override;

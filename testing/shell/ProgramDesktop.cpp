@@ -134,7 +134,8 @@ int PlayColouredPixels(kv::test::XDesktop& desk, const Place& p) {
     return n;
 }
 
-ProgramProcess::ProgramProcess(const fs::path& home, const std::string& display, const std::string& path) {
+ProgramProcess::ProgramProcess(const fs::path& home, const std::string& display, const std::string& path,
+                               const std::vector<std::string>& args) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         const std::string v = *e;
@@ -157,7 +158,10 @@ ProgramProcess::ProgramProcess(const fs::path& home, const std::string& display,
     for (auto& v : env) envp.push_back(v.data());
     envp.push_back(nullptr);
     std::string program = path;
-    char* argv[] = {program.data(), nullptr};
+    std::vector<std::string> words = args;
+    std::vector<char*> argv{program.data()};
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
     // What the program writes to its output goes to a file in the home, kept
     // when the test fails (every start appends).
     const std::string output = ProgramOutput(home).string();
@@ -165,7 +169,7 @@ ProgramProcess::ProgramProcess(const fs::path& home, const std::string& display,
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_addopen(&files, 1, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     posix_spawn_file_actions_adddup2(&files, 1, 2);
-    if (posix_spawn(&pid, program.c_str(), &files, nullptr, argv, envp.data()) != 0) pid = 0;
+    if (posix_spawn(&pid, program.c_str(), &files, nullptr, argv.data(), envp.data()) != 0) pid = 0;
     posix_spawn_file_actions_destroy(&files);
 }
 

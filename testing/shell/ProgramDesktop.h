@@ -87,7 +87,9 @@ struct ProgramProcess {
     int status = -1;
     bool ended = false;
 
-    ProgramProcess(const fs::path& home, const std::string& display, const std::string& path);
+    // args follow the program's name on its command line.
+    ProgramProcess(const fs::path& home, const std::string& display, const std::string& path,
+                   const std::vector<std::string>& args = {});
     ~ProgramProcess();
     ProgramProcess(const ProgramProcess&) = delete;
     ProgramProcess& operator=(const ProgramProcess&) = delete;

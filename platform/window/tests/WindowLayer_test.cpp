@@ -310,3 +310,24 @@ TEST_F(Fixture, EveryCursorKindReachesTheBackend) {
         EXPECT_EQ(backend->Cursor(), k);
     }
 }
+
+// A window whose close request means "end the program" asks through the
+// layer: the next pass answers false, as after the window system's quit,
+// and only that one.
+TEST_F(Fixture, AQuitRequestedOnACloseRequestEndsOnePass) {
+    struct QuitOnClose : WindowHandler {
+        WindowLayer* layer = nullptr;
+        void OnCloseRequest() override { layer->RequestQuit(); }
+    } handler;
+    handler.layer = layer.get();
+    const WindowId w = layer->Create(kNoWindow, Rect::FromSize(0, 0, 50, 50), "w");
+    layer->SetHandler(w, &handler);
+    layer->Show(w, true);
+    EXPECT_TRUE(layer->Pump());
+    RawEvent close;
+    close.type = RawEvent::Type::CloseRequest;
+    close.topLevel = w;
+    backend->Queue(close);
+    EXPECT_FALSE(layer->Pump());
+    EXPECT_TRUE(layer->Pump());
+}
