@@ -1,0 +1,69 @@
+// Console calls from several threads at once, as the code a console watches
+// makes them: the console is guarded, so counts come out whole and a reader
+// on the windows' thread sees consistent lists (run under ThreadSanitizer).
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "console/Console.h"
+#include "kv/console/console.h"
+#include "testing/LoadedLibrary.h"
+
+namespace kv::console {
+namespace {
+
+constexpr int kThreads = 4;
+constexpr int kRounds = 2000;
+
+TEST(ConsoleThreads, CountersAndLinesFromFourThreadsAreAllKept) {
+    Console console;
+    ConsoleModule* m = console.RegisterModule("M", 0);
+    ConsoleReference* r = console.RegisterReference(m, "r");
+    std::atomic<bool> done{false};
+    // The windows' thread reads while the others write.
+    std::thread reader([&] {
+        while (!done.load()) {
+            (void)console.WatchRowsNow();
+            (void)console.LogLinesFrom(console.LogLineCount() / 2);
+        }
+    });
+    std::vector<std::thread> writers;
+    for (int t = 0; t < kThreads; ++t) {
+        writers.emplace_back([&, t] {
+            for (int i = 0; i < kRounds; ++i) {
+                console.ChangeCounter(r, 1);
+                console.Message(m, std::to_string(t));
+            }
+        });
+    }
+    for (std::thread& w : writers) w.join();
+    done = true;
+    reader.join();
+    EXPECT_EQ(console.WatchRowsNow()[0].value, std::to_string(kThreads * kRounds));
+    EXPECT_EQ(console.LogLineCount(), static_cast<std::size_t>(kThreads * kRounds));
+}
+
+TEST(ConsoleThreads, ExportsFromFourThreads) {
+    test::LoadedLibrary library(KV_CONSOLE_LIB);
+    const auto reg = library.Call<ecModule, const char*, ecColor>("ecRegisterModuleA", "Threads", 0x0000FF);
+    ASSERT_NE(reg, nullptr);
+    const auto ref = library.Call<ecReference, ecModule, const char*>("ecRegisterReferenceA", reg, "r");
+    ASSERT_NE(ref, nullptr);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < kRounds; ++i) {
+                EXPECT_EQ(library.Call<int32_t>("ecIncrement", ref), 0) << "no watch window without a window layer";
+                library.Call<void>("ecMessageInteger", reg, i);
+            }
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    library.Call<void>("ecUnregisterModule", reg);
+}
+
+}  // namespace
+}  // namespace kv::console
