@@ -50,6 +50,7 @@ ModulesDialog::ModulesDialog(Console& console, window::WindowLayer& layer, windo
     dialogLook.back = kDialogBack;
     list_.SetLook(look);
     list_.SetScrollBar(14);
+    list_.SetTabStop(Dx(60));
     list_.Create(window_, Du(5, 5, 160, 95), "Modules.List");
     enabled_.SetLook(dialogLook);
     enabled_.SetText("Enabled");
