@@ -262,5 +262,21 @@ TEST_F(WindowsTest, ClosingKeepsThePlaceAndTheNextModuleOpensItAgain) {
     EXPECT_TRUE(Window().Log().Lines().empty());
 }
 
+TEST_F(WindowsTest, FindAnswersOnlyWhileTheLogIsInactive) {
+    Make();
+    console_->RegisterModule("M", 0);
+    RunPosted();
+    Key(kF1 + 2);
+    EXPECT_EQ(Window().Notice(), nullptr) << "greyed while the log is active";
+    Window().Command(kCmdActive);
+    EXPECT_EQ(console_->Settings().active, 0);
+    Key(kF1 + 2);
+    ASSERT_NE(Window().Notice(), nullptr);
+    EXPECT_EQ(layer_->GetTitle(Window().Notice()->Window()), "No");
+    EXPECT_EQ(Window().Notice()->Text().Text(), "C'mon. This is too much luxury.");
+    Key(window::vk::kReturn);
+    EXPECT_EQ(Window().Notice(), nullptr);
+}
+
 }  // namespace
 }  // namespace kv::console

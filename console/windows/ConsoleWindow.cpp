@@ -67,6 +67,7 @@ ConsoleWindow::ConsoleWindow(Console& console, window::WindowLayer& layer, windo
 ConsoleWindow::~ConsoleWindow() {
     modules_.reset();
     export_.reset();
+    notice_.reset();
     if (Exists()) {
         layer_.SetHandler(window_, nullptr);
         layer_.Destroy(window_);
@@ -109,6 +110,7 @@ void ConsoleWindow::Destroy() {
     if (!Exists()) return;
     modules_.reset();
     export_.reset();
+    notice_.reset();
     menu_.CloseMenu();
     const Rect r = layer_.GetRect(window_);
     console_.ChangeSettings([&r](ConsoleSettings& s) {
@@ -201,7 +203,13 @@ void ConsoleWindow::Command(int32_t id) {
             console_.ClearLog();
             break;
         case kCmdFind:
-            break;  // searching the log was never offered
+            // Searching the log was never offered; the item answers so.
+            notice_ =
+                std::make_unique<NoticeBox>(layer_, fonts_, window_, "No", "C'mon. This is too much luxury.", [this] {
+                    notice_.reset();
+                    if (Exists()) layer_.SetFocus(window_);
+                });
+            break;
         case kCmdActive:
             toggle(&ConsoleSettings::active);
             break;

@@ -11,6 +11,7 @@
 #include "console/windows/ExportBox.h"
 #include "console/windows/LogView.h"
 #include "console/windows/ModulesDialog.h"
+#include "console/windows/NoticeBox.h"
 #include "console/windows/WatchView.h"
 #include "platform/forms/MenuBar.h"
 
@@ -65,6 +66,7 @@ public:
     forms::MenuBar& Menus() { return menu_; }
     ModulesDialog* Modules() { return modules_.get(); }
     ExportBox* Export() { return export_.get(); }
+    NoticeBox* Notice() { return notice_.get(); }
     // The file time the export box proposes its name from (tests fix it).
     std::function<uint64_t()> ExportTime = FileTimeNow;
 
@@ -73,7 +75,7 @@ public:
 
 private:
     void Layout();
-    bool DialogOpen() const { return modules_ != nullptr || export_ != nullptr; }
+    bool DialogOpen() const { return modules_ != nullptr || export_ != nullptr || notice_ != nullptr; }
 
     Console& console_;
     window::WindowLayer& layer_;
@@ -84,6 +86,7 @@ private:
     WatchView watch_;
     std::unique_ptr<ModulesDialog> modules_;
     std::unique_ptr<ExportBox> export_;
+    std::unique_ptr<NoticeBox> notice_;
 };
 
 }  // namespace kv::console
