@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <deque>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "console/Console.h"
+#include "console/windows/LayerWindows.h"
 #include "kv/console/console.h"
+#include "platform/window/HeadlessBackend.h"
 #include "testing/LoadedLibrary.h"
 
 namespace kv::console {
@@ -44,6 +48,66 @@ TEST(ConsoleThreads, CountersAndLinesFromFourThreadsAreAllKept) {
     reader.join();
     EXPECT_EQ(console.WatchRowsNow()[0].value, std::to_string(kThreads * kRounds));
     EXPECT_EQ(console.LogLineCount(), static_cast<std::size_t>(kThreads * kRounds));
+}
+
+// The posts of the console's windows, taken from any thread and run by the
+// test's thread, which owns the layer.
+struct PostQueue {
+    static inline std::mutex lock;
+    static inline std::deque<std::pair<void (*)(void*), void*>> calls;
+    static void Post(uint32_t delayMs, void (*call)(void*), void* arg) {
+        std::lock_guard guard(lock);
+        if (delayMs == 0) calls.emplace_back(call, arg);  // the timer's ticks are left out
+    }
+    static void RunAll() {
+        std::deque<std::pair<void (*)(void*), void*>> now;
+        {
+            std::lock_guard guard(lock);
+            now.swap(calls);
+        }
+        for (const auto& [call, arg] : now) call(arg);
+    }
+};
+
+TEST(ConsoleThreads, FourThreadsLogAndCountWhileTheWindowsRepaint) {
+    window::ManualClock clock{0};
+    window::WindowLayer layer(std::make_unique<window::HeadlessBackend>(window::Size{800, 600}), &clock);
+    window::FontLibrary fonts;
+    const KvConsoleHost host{&layer, &fonts, &PostQueue::Post};
+    LayerWindows* windows = nullptr;
+    {
+        Console console;
+        console.SetWindowsFactory([&](Console& c) {
+            auto w = std::make_unique<LayerWindows>(c, host);
+            windows = w.get();
+            return w;
+        });
+        ConsoleModule* m = console.RegisterModule("M", 0);
+        ConsoleReference* r = console.RegisterReference(m, "r");
+        console.ShowView(1);
+        std::atomic<int> running{kThreads};
+        std::vector<std::thread> writers;
+        for (int t = 0; t < kThreads; ++t) {
+            writers.emplace_back([&] {
+                for (int i = 0; i < kRounds / 4; ++i) {
+                    console.ChangeCounter(r, 1);
+                    console.Message(m, "x");
+                }
+                --running;
+            });
+        }
+        while (running.load() > 0) {
+            PostQueue::RunAll();
+            layer.Pump();
+        }
+        for (std::thread& w : writers) w.join();
+        PostQueue::RunAll();
+        ASSERT_NE(windows, nullptr);
+        ASSERT_TRUE(windows->Window().Exists());
+        EXPECT_EQ(windows->Window().Log().Lines().size(), static_cast<std::size_t>(kThreads * (kRounds / 4)));
+        ASSERT_FALSE(windows->Window().Watch().Drawn().empty());
+        EXPECT_EQ(windows->Window().Watch().Drawn()[0].row.value, std::to_string(kThreads * (kRounds / 4)));
+    }
 }
 
 TEST(ConsoleThreads, ExportsFromFourThreads) {
