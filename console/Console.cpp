@@ -48,6 +48,7 @@ ConsoleModule* Console::RegisterModule(std::string name, ecColor colour) {
             open_ = true;
             startMs_ = clock_();
             log_.clear();
+            ++logGeneration_;
             if (!windowsAsked_) {
                 windowsAsked_ = true;
                 // The factory only makes the object; the window itself is
@@ -193,6 +194,7 @@ void Console::ClearLog() {
     {
         std::lock_guard guard(lock_);
         log_.clear();
+        ++logGeneration_;
         windows = windows_.get();
     }
     if (windows != nullptr) windows->LogChanged();
@@ -249,10 +251,14 @@ std::size_t Console::LogLineCount() const {
     return log_.size();
 }
 
-std::vector<LogLine> Console::LogLinesFrom(std::size_t first) const {
+Console::LogSlice Console::LogSince(uint64_t generation, std::size_t first) const {
     std::lock_guard guard(lock_);
-    if (first >= log_.size()) return {};
-    return std::vector<LogLine>(log_.begin() + static_cast<std::ptrdiff_t>(first), log_.end());
+    LogSlice slice;
+    slice.generation = logGeneration_;
+    slice.replace = generation != logGeneration_;
+    if (slice.replace) first = 0;
+    if (first < log_.size()) slice.lines.assign(log_.begin() + static_cast<std::ptrdiff_t>(first), log_.end());
+    return slice;
 }
 
 std::vector<WatchRow> Console::WatchRowsNow() const {

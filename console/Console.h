@@ -88,8 +88,15 @@ public:
     uint32_t ElapsedMs() const;
     std::vector<LogLine> LogLines() const;
     std::size_t LogLineCount() const;
-    // The lines from first on (for a view that shows what came since).
-    std::vector<LogLine> LogLinesFrom(std::size_t first) const;
+    // What a view that holds the first lines of a log must add: the lines
+    // from first on, or, when the log was emptied since (its generation
+    // changed), all of them with replace set.
+    struct LogSlice {
+        uint64_t generation = 0;
+        bool replace = false;
+        std::vector<LogLine> lines;
+    };
+    LogSlice LogSince(uint64_t generation, std::size_t first) const;
     // References, then variables, in registration order, of enabled modules;
     // reads the variables' memory now.
     std::vector<WatchRow> WatchRowsNow() const;
@@ -123,6 +130,7 @@ private:
     bool open_ = false;
     uint32_t startMs_ = 0;
     std::vector<LogLine> log_;
+    uint64_t logGeneration_ = 0;  // counts the times the log was emptied
     std::list<std::unique_ptr<ConsoleModule>> modules_;
     std::list<std::unique_ptr<ConsoleReference>> references_;
     std::list<std::unique_ptr<ConsoleVariable>> variables_;

@@ -31,7 +31,7 @@ TEST(ConsoleThreads, CountersAndLinesFromFourThreadsAreAllKept) {
     std::thread reader([&] {
         while (!done.load()) {
             (void)console.WatchRowsNow();
-            (void)console.LogLinesFrom(console.LogLineCount() / 2);
+            (void)console.LogSince(0, console.LogLineCount() / 2);
         }
     });
     std::vector<std::thread> writers;

@@ -133,6 +133,12 @@ TEST_F(WindowsTest, KeysOneAndTwoSwitchTheViews) {
     RunPosted();
     ASSERT_EQ(Window().Log().Lines().size(), 1u);
     EXPECT_EQ(Window().Log().Lines()[0].text, "1234 Mixer: x");
+    // Emptied and written again past its old length: the view holds only the new lines.
+    console_->ClearLog();
+    for (const char* text : {"a", "b"}) console_->Message(m, text);
+    RunPosted();
+    ASSERT_EQ(Window().Log().Lines().size(), 2u);
+    EXPECT_EQ(Window().Log().Lines()[0].text, "1234 Mixer: a");
     EXPECT_TRUE(layer_->IsShown(Window().Log().Window()));
 
     Key(kDigit0 + 2, '2');

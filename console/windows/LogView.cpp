@@ -23,11 +23,12 @@ LogView::LogView(Console& console, window::WindowLayer& layer, window::FontLibra
 }
 
 void LogView::Update() {
-    const std::size_t count = console_.LogLineCount();
-    if (count < lines_.size()) lines_.clear();
-    std::vector<LogLine> added = console_.LogLinesFrom(lines_.size());
-    if (added.empty() && count == lines_.size() && count != 0) return;
-    lines_.insert(lines_.end(), std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
+    Console::LogSlice slice = console_.LogSince(generation_, lines_.size());
+    if (!slice.replace && slice.lines.empty() && !lines_.empty()) return;
+    if (slice.replace) lines_.clear();
+    generation_ = slice.generation;
+    lines_.insert(lines_.end(), std::make_move_iterator(slice.lines.begin()),
+                  std::make_move_iterator(slice.lines.end()));
     back_ = 0;
     Repaint();
 }

@@ -29,6 +29,7 @@ protected:
 private:
     Console& console_;
     std::vector<LogLine> lines_;
+    uint64_t generation_ = 0;
     int32_t back_ = 0;
 };
 

@@ -4,6 +4,11 @@
 // KvConsoleHostOfProcess and exports it from its executable; the console
 // looks for it in the process when it first opens. Without it the console
 // keeps its model and shows nothing.
+//
+// The host's part: the layer, the fonts and post stay usable until the
+// library is unloaded, and the library is unloaded on the layer's thread
+// (its windows go then) before the layer goes; calls posted but not yet run
+// by then are dropped, never run later.
 #include <stdint.h>
 
 namespace kv::window {
