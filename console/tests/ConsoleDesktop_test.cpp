@@ -22,6 +22,9 @@
 #include "testing/WaitFor.h"
 #include "testing/XDesktop.h"
 
+// Last: its macros (None, Bool, Status) would rename what the headers above declare.
+#include <X11/Xlib.h>
+
 extern char** environ;
 
 namespace kv::console {
@@ -34,7 +37,7 @@ constexpr uint32_t kLogBack = 0xE0E0E0;   // the log view's ground
 constexpr uint32_t kWatchBar = 0xD4D0C8;  // the watch view's scroll bar track
 constexpr int kWatchBarWidth = 14;
 constexpr uint32_t kDialogBack = 0xECE9D8;
-constexpr uint32_t kSelection = 0x316AC5;  // the list's selected row
+constexpr uint32_t kSelection = 0x316AC5;  // the list's selected row, an open menu's title
 
 // The host program with its output in a file; ended by SIGTERM.
 class TestHost {
@@ -84,6 +87,33 @@ std::optional<Place> FindWindow(test::XDesktop& x, const std::string& title) {
         [&] { return test::PixelText(x.GetPixel(px, py)); });
 }
 
+// The keys go to the window the window manager made active.
+::testing::AssertionResult Active(test::XDesktop& x, const Place& p) {
+    return WaitFor(
+        "the window active", [&] { return x.ActiveWindow() == p.window; },
+        [&] { return std::to_string(x.ActiveWindow()) + " active, not " + std::to_string(p.window); });
+}
+
+// The host makes and ends windows while the test looks at them: a window
+// that went between the list and the look is a failed look, not the end of
+// the test (Xlib's own handler would end the process). Any other error is
+// counted. Xlib has one handler for the process.
+class IgnoreVanishedWindows {
+public:
+    IgnoreVanishedWindows() : old_(XSetErrorHandler(&Count)) { others = 0; }
+    ~IgnoreVanishedWindows() { XSetErrorHandler(old_); }
+    static inline int others = 0;
+    IgnoreVanishedWindows(const IgnoreVanishedWindows&) = delete;
+    IgnoreVanishedWindows& operator=(const IgnoreVanishedWindows&) = delete;
+
+private:
+    static int Count(Display*, XErrorEvent* e) {
+        if (e->error_code != BadWindow) ++others;
+        return 0;
+    }
+    XErrorHandler old_;
+};
+
 std::vector<std::string> LogFilesIn(const fs::path& folder) {
     std::vector<std::string> out;
     std::error_code ec;
@@ -105,6 +135,7 @@ extern "C" void __lsan_disable() __attribute__((weak));
 
 TEST(ConsoleDesktop, KeysSwitchTheViewsTheModulesDialogTurnsOneOffAndF2Exports) {
     if (__lsan_disable) __lsan_disable();
+    IgnoreVanishedWindows vanished;
     test::XDesktop x;
     if (!x.Running()) GTEST_SKIP() << x.Why();
     test::TempFolder config("kv-console-config");
@@ -150,13 +181,16 @@ TEST(ConsoleDesktop, KeysSwitchTheViewsTheModulesDialogTurnsOneOffAndF2Exports) 
 
     // "Select modules..." is the first item of the first menu.
     x.Click(console->x + 12, console->y + bar / 2);
-    x.WmRoundTrip();
+    ASSERT_TRUE(WaitFor(
+        "the Console menu open", [&] { return x.GetPixel(console->x + 2, console->y + 2) == kSelection; },
+        [&] { return test::PixelText(x.GetPixel(console->x + 2, console->y + 2)); }));
     x.Click(console->x + 30, console->y + bar + 2 + row / 2);
     std::optional<Place> modules;
     ASSERT_TRUE(WaitFor(
         "the Modules dialog", [&] { return (modules = FindWindow(x, "Modules")).has_value(); },
         [&] { return x.WindowTree(); }));
     ASSERT_TRUE(DialogDrawn(x, *modules));
+    ASSERT_TRUE(Active(x, *modules));
     // Engine is listed first, Mixer second; the list has the keys.
     x.GetKey("Down");
     const int listRow = fonts.Measure(font, "Ay").height;
@@ -189,8 +223,8 @@ TEST(ConsoleDesktop, KeysSwitchTheViewsTheModulesDialogTurnsOneOffAndF2Exports) 
         "the export box", [&] { return (exportBox = FindWindow(x, "Export message log")).has_value(); },
         [&] { return x.WindowTree(); }));
     ASSERT_TRUE(DialogDrawn(x, *exportBox));
+    ASSERT_TRUE(Active(x, *exportBox));
     Keep(x, "export");
-    x.WmRoundTrip();
     x.GetKey("Return");
     ASSERT_TRUE(WaitFor(
         "the exported log", [&] { return LogFilesIn(logs.Path()).size() == 1; },
@@ -203,6 +237,7 @@ TEST(ConsoleDesktop, KeysSwitchTheViewsTheModulesDialogTurnsOneOffAndF2Exports) 
     EXPECT_NE(rtf.find("Mixer: mixer started"), std::string::npos) << rtf;
     EXPECT_NE(rtf.find("Engine: after"), std::string::npos) << rtf;
     EXPECT_EQ(rtf.find("Mixer: after"), std::string::npos) << "Mixer was turned off\n" << rtf;
+    EXPECT_EQ(IgnoreVanishedWindows::others, 0) << "X errors other than a vanished window";
 }
 
 }  // namespace

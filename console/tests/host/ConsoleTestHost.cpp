@@ -2,11 +2,13 @@
 // process would, on a window layer of its own: it offers the layer to the
 // console, registers two modules ("Mixer" and "Engine") with a reference and
 // a variable each, and logs from both. On SIGUSR1 a thread of its own logs
-// "after" from both modules; SIGTERM ends it.
+// "after" from both modules; SIGTERM (or the end of the process that
+// started it) ends it.
 //
 //   kvConsoleTestHost <path of libkvConsole.so>
 #include <dlfcn.h>
 #include <signal.h>
+#include <sys/prctl.h>
 
 #include <algorithm>
 #include <atomic>
@@ -21,6 +23,9 @@
 #include "platform/window/FontLibrary.h"
 #include "platform/window/SdlBackend.h"
 #include "platform/window/WindowLayer.h"
+
+// Last: its macros (None, Bool, Status) would rename what the headers above declare.
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -56,6 +61,14 @@ void RunDue() {
     for (const Due& d : due) d.call(d.arg);
 }
 
+// A window of another client that went while a request named it (the
+// window manager's, on a busy desktop) is no reason to end; Xlib's own
+// handler would end the process. SDL's handler passes such errors on to this.
+int NoteXError(Display*, XErrorEvent* e) {
+    if (e->error_code != BadWindow) std::fprintf(stderr, "kvConsoleTestHost: X error %d\n", e->error_code);
+    return 0;
+}
+
 template <class F>
 F Export(void* lib, const char* name) {
     void* f = ::dlsym(lib, name);
@@ -77,6 +90,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     ::signal(SIGTERM, [](int) { gStop = true; });
+    // A test that ended without ending the host takes it along.
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    XSetErrorHandler(&NoteXError);
     ::signal(SIGUSR1, [](int) { gLogAfter = true; });
     {
         kv::window::WindowLayer layer(std::make_unique<kv::window::SdlBackend>());
