@@ -242,6 +242,18 @@ TEST_F(WindowsTest, F2ExportsTheLogAndAsksBeforeReplacing) {
     Key(window::vk::kReturn);  // "Yes"
     EXPECT_EQ(Window().Export(), nullptr);
     EXPECT_NE(test::ReadFileText(proposed).find("more"), std::string::npos);
+
+    // Saved into another folder, the next box proposes that folder.
+    test::TempFolder other("kv-console-other");
+    Key(kF1 + 1);
+    Window().Export()->NameBox().SetText(other.File("mine.rtf"));
+    Key(window::vk::kReturn);
+    EXPECT_EQ(console_->Settings().path, other.Path().string());
+    Key(kF1 + 1);
+    ASSERT_NE(Window().Export(), nullptr);
+    EXPECT_EQ(Window().Export()->NameBox().Text(), other.File("logfile 1db52a3beef.rtf"));
+    Key(window::vk::kEscape);
+    EXPECT_EQ(Window().Export(), nullptr);
 }
 
 TEST_F(WindowsTest, ClosingKeepsThePlaceAndTheNextModuleOpensItAgain) {
