@@ -122,6 +122,11 @@ int32_t ListBox::RowHeight() {
     return rowHeight_;
 }
 
+void ListBox::SetTabStop(int32_t pixels) {
+    tabStop_ = pixels;
+    Repaint();
+}
+
 void ListBox::SetRowHeightAtLeast(int32_t pixels) {
     minRowHeight_ = pixels;
     rowHeight_ = 0;
@@ -194,8 +199,22 @@ void ListBox::Paint(const gfx2d::SurfaceView& s) {
         const Rect rowRect = Rect::FromSize(0, y, rowWidth, rh);
         if (sel) gfx2d::Fill(s, rowRect, look_.selectionBack);
         const int32_t indent = PaintRowIcon ? PaintRowIcon(s, row, rowRect) : 0;
-        fonts_.Draw(s.Sub(rowRect), 2 + indent, y - rowRect.top, look_.font, rows_[static_cast<size_t>(row)],
-                    sel ? look_.selectionFore : look_.fore);
+        const std::string& text = rows_[static_cast<size_t>(row)];
+        const gfx2d::Color ink = sel ? look_.selectionFore : look_.fore;
+        if (tabStop_ <= 0) {
+            fonts_.Draw(s.Sub(rowRect), 2 + indent, y - rowRect.top, look_.font, text, ink);
+            continue;
+        }
+        int32_t x = 0;
+        for (std::size_t from = 0;;) {
+            const std::size_t tab = text.find('\t', from);
+            const std::string_view piece =
+                std::string_view(text).substr(from, tab == std::string::npos ? tab : tab - from);
+            fonts_.Draw(s.Sub(rowRect), 2 + indent + x, y - rowRect.top, look_.font, piece, ink);
+            if (tab == std::string::npos) break;
+            x = (x + fonts_.Measure(look_.font, piece).width) / tabStop_ * tabStop_ + tabStop_;
+            from = tab + 1;
+        }
     }
     if (!bar) return;
     const Rect track{rowWidth, 0, s.width, s.height};

@@ -65,6 +65,10 @@ public:
     int32_t RowHeight();
     // Rows at least this high (room for the owner's icons).
     void SetRowHeightAtLeast(int32_t pixels);
+    // A tab in a row's text moves what follows to the next multiple of this
+    // many pixels from the text's start (0, the default: tabs are drawn as
+    // they come).
+    void SetTabStop(int32_t pixels);
     // Rows the window shows whole.
     int32_t VisibleRows();
     // The row under a point of the window (-1 below the last).
@@ -105,6 +109,7 @@ private:
     int32_t top_ = 0;
     int32_t rowHeight_ = 0;
     int32_t minRowHeight_ = 0;
+    int32_t tabStop_ = 0;
     int32_t barWidth_ = 0;
     bool dragging_ = false;
     int32_t dragOffset_ = 0;  // the pointer below the head's top when the drag began

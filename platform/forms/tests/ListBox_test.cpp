@@ -236,3 +236,22 @@ TEST_F(ListBoxTest, TheScrollBarPagesAndDrags) {
     Click({10 + 144, 10 + 2});
     EXPECT_EQ(list->ListIndex(), 0);
 }
+
+TEST_F(ListBoxTest, ATabMovesTheRestOfTheRowToTheNextStop) {
+    Make(false, false, 2, 0);
+    list->AddItem("ab\tcd");
+    list->SetTabStop(80);
+    const auto s = layer->GetSurface(list->Window());
+    const int32_t rh = list->RowHeight();
+    // Ink in a column of the row: the text's letters.
+    const auto inkIn = [&](int32_t from, int32_t to) {
+        for (int32_t x = from; x < to; ++x)
+            for (int32_t y = 0; y < rh; ++y)
+                if ((s.GetPixel(x, y) & 0xFFFFFF) != (look.back & 0xFFFFFF)) return true;
+        return false;
+    };
+    const int32_t ab = fonts.Measure(look.font, "ab").width;
+    EXPECT_TRUE(inkIn(2, 2 + ab));
+    EXPECT_FALSE(inkIn(2 + ab + 2, 2 + 80)) << "nothing between the text and the stop";
+    EXPECT_TRUE(inkIn(2 + 80, 2 + 80 + ab));
+}
