@@ -20,7 +20,10 @@ class PointerBackend : public window::HeadlessBackend {
 public:
     using HeadlessBackend::HeadlessBackend;
     window::Point CursorPos() const override { return at; }
+    // The grip's frame follows only while a button is held.
+    int32_t ButtonState() const override { return held; }
     window::Point at{0, 0};
+    int32_t held = 0;
 };
 
 struct Grip : ZkElement {
@@ -85,7 +88,9 @@ void BM_ResizerApply(benchmark::State& state) {
         skin.backend->at = {790, 590};
         skin.engine->ElementMausDown(1, 0, 780, 580, "scene1", skin.first, skin.grip);
         skin.backend->at = sizes[n++ & 1];
+        skin.backend->held = window::kButtonLeft;
         skin.engine->MainLoop();
+        skin.backend->held = 0;
         state.ResumeTiming();
         skin.engine->MausUp(1, 0, 780, 580, "scene1", skin.first);
         skin.layer->Render();
