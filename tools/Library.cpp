@@ -6,11 +6,13 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "kv/settings/UserFolders.h"
 #include "platform/sound/CaptureDevice.h"
 #include "tools/DisplayMode.h"
 #include "tools/Downloader.h"
+#include "tools/FileVersion.h"
 #include "tools/MixerInput.h"
 #include "tools/MixerVolume.h"
 #include "tools/Mp3Files.h"
@@ -183,6 +185,31 @@ int32_t AReadMenge(const char* wav, int32_t bytes) {
 
 int32_t ACloseMP3Block() {
     TheBlocks().Close();
+    return 0;
+}
+
+int32_t AGetVersion(const char* path) { return path == nullptr ? 0 : kv::tools::FileVersion(path); }
+
+int32_t AGetSize(int32_t drive) {
+    const std::string root = kv::tools::DriveRoot(drive);
+    return root.empty() ? 0 : AGetDiskFreeSpace(root.c_str());
+}
+
+intptr_t AMemEx(void* a, void* b, int32_t length) {
+    return kv::tools::SwapBlocks(static_cast<uint8_t*>(a), static_cast<uint8_t*>(b), length);
+}
+
+int32_t ATest2(int32_t /*ignored*/) { return 1; }
+
+int32_t ABSTR(int32_t /*first*/, int32_t /*second*/, int32_t /*third*/) { return 1; }
+
+int32_t ALameConvert() { return 1; }
+
+int32_t ATest() { return ALameConvert(); }
+
+int32_t TestProgramm() {
+    std::vector<uint8_t> block(64 * 1024);
+    for (std::size_t i = 0; i < block.size(); ++i) block[i] = uint8_t(i);
     return 0;
 }
 

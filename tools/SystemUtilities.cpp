@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include "common/AtomicFile.h"
 
@@ -26,6 +27,14 @@ bool PlainName(std::string_view name) {
     return true;
 }
 }  // namespace
+
+std::string DriveRoot(int32_t drive) { return drive == 2 ? "/" : ""; }
+
+intptr_t SwapBlocks(std::uint8_t* a, std::uint8_t* b, int32_t length) {
+    if (a == nullptr || b == nullptr || length <= 0) return -1;
+    for (int32_t i = 0; i < length; ++i) std::swap(a[i], b[i]);
+    return reinterpret_cast<intptr_t>(b + length);
+}
 
 int32_t NamedLockHeld(const std::string& folder, std::string_view name) {
     if (folder.empty() || !PlainName(name)) return 0;

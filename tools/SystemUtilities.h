@@ -10,6 +10,16 @@
 
 namespace kv::tools {
 
+// The root folder of a drive by its number (0 = A, 1 = B, ...). The system
+// drive C is the root file system; there are no other drives here, so every
+// other number answers an empty path.
+std::string DriveRoot(int32_t drive);
+
+// Swaps the two blocks byte by byte (they may overlap; each byte pair is
+// swapped in order from the start). -1 when a block is null or length is 0
+// or less, nothing changed; otherwise the address just past block b.
+intptr_t SwapBlocks(std::uint8_t* a, std::uint8_t* b, int32_t length);
+
 // What the graphics runtime query answers on this system.
 inline constexpr int32_t kGraphicsRuntimeVersion = 9;
 

@@ -84,6 +84,23 @@ int32_t AOpenMP3Block(const char* mp3, int32_t skip);
 int32_t AReadMenge(const char* wav, int32_t bytes);
 // Closes the stream; 0.
 int32_t ACloseMP3Block();
+// The version note of a file (of a deliverable of this project): major *
+// 1000000 + minor * 1000 + build, so 5.2.0.17 gives 5002017; 0 when the
+// file has none or cannot be read.
+int32_t AGetVersion(const char* path);
+// AGetDiskFreeSpace of a drive's root by its number (0 = A, 1 = B, ...):
+// drive 2 (C) is the root file system; 0 for any other drive (there is none).
+int32_t AGetSize(int32_t drive);
+// Swaps the two blocks byte by byte: -1 when a block is null or length is 0
+// or less (nothing changed), else the address just past block b.
+intptr_t AMemEx(void* a, void* b, int32_t length);
+// Calls kept for the program's bindings; they do nothing. 1.
+int32_t ATest2(int32_t ignored);
+int32_t ABSTR(int32_t first, int32_t second, int32_t third);
+int32_t ALameConvert();
+int32_t ATest();
+// Writes test values into a 64 KB block and frees it. 0.
+int32_t TestProgramm();
 // The graphics runtime's version: 9 on this system.
 int32_t AGetDX();
 // 1 when another program holds the named lock (a lock file of that name in
