@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,6 +60,9 @@ kv::tools::PictureSlots& ThePictures() {
     static kv::tools::PictureSlots pictures;
     return pictures;
 }
+
+// The stand-in for the system's list of installed programs.
+std::filesystem::path UninstallFolder() { return kv::settings::UserConfigFolder() / "Uninstall"; }
 
 kv::tools::Mp3Blocks& TheBlocks() {
     static kv::tools::Mp3Blocks blocks;
@@ -223,6 +227,18 @@ int32_t AGetMutex(const char* name) {
 int32_t AExpandFileCopy(const char* source, const char* target) {
     if (source == nullptr || target == nullptr) return 1;
     return kv::tools::ExpandFileCopy(source, target);
+}
+
+int32_t ARegUnIn(const char* command, const char* displayName, const char* keyName) {
+    if (command == nullptr || displayName == nullptr || keyName == nullptr) return 1;
+    std::string why;
+    if (!kv::settings::MakeUserFolder(UninstallFolder(), why)) return 1;
+    return kv::tools::WriteUninstallEntry(UninstallFolder().string(), keyName, command, displayName);
+}
+
+int32_t ARegDelete(const char* keyName) {
+    if (keyName == nullptr) return 1;
+    return kv::tools::DeleteUninstallEntry(UninstallFolder().string(), keyName);
 }
 
 int32_t ADownload(const char* url, const char* target) {

@@ -109,6 +109,13 @@ int32_t AGetMutex(const char* name);
 // Copies source to target, expanding an SZDD-packed source. 0 when the copy
 // is complete, 1 otherwise.
 int32_t AExpandFileCopy(const char* source, const char* target);
+// Writes the program's uninstall entry (display name and uninstall command)
+// under key name: a key file in the user's config folder, Uninstall/. 0
+// written; 1 when the key name is no plain file name, a text holds a line
+// break, or it was not written.
+int32_t ARegUnIn(const char* command, const char* displayName, const char* keyName);
+// Deletes that entry: 0 deleted, 1 there was none.
+int32_t ARegDelete(const char* keyName);
 // Starts downloading url into target on a worker thread: 1 started, 0 while
 // a download not yet finished with ADownloadEnde runs (nothing started).
 int32_t ADownload(const char* url, const char* target);

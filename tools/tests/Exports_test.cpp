@@ -297,6 +297,26 @@ TEST_F(ToolLibrary, VersionDriveSizeAndBlockSwapsByName) {
     EXPECT_EQ(lib.Call<int32_t>("TestProgramm"), 0);
 }
 
+TEST_F(ToolLibrary, UninstallEntryInTheConfigFolder) {
+    const char* before = std::getenv("XDG_CONFIG_HOME");
+    const std::string saved = before != nullptr ? before : "";
+    ::setenv("XDG_CONFIG_HOME", temp.File("config").c_str(), 1);
+    EXPECT_EQ(lib.Call<int32_t>("ARegUnIn", "/opt/v/uninstall", "Vimba 5", "Vimba50"), 0);
+    const std::string entry = temp.File("config/Vimba50/Uninstall/Vimba50.ini");
+    EXPECT_EQ(kv::test::ReadFileText(entry), "DisplayName=Vimba 5\nUninstallString=/opt/v/uninstall\n");
+    EXPECT_EQ(lib.Call<int32_t>("ARegUnIn", "u", "n", "../x"), 1);
+    EXPECT_EQ(lib.Call<int32_t>("ARegUnIn", "u", static_cast<const char*>(nullptr), "k"), 1);
+    EXPECT_EQ(lib.Call<int32_t>("ARegDelete", "Vimba50"), 0);
+    EXPECT_FALSE(std::filesystem::exists(entry));
+    EXPECT_EQ(lib.Call<int32_t>("ARegDelete", "Vimba50"), 1);
+    EXPECT_EQ(lib.Call<int32_t>("ARegDelete", static_cast<const char*>(nullptr)), 1);
+    if (before != nullptr) {
+        ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    } else {
+        ::unsetenv("XDG_CONFIG_HOME");
+    }
+}
+
 TEST_F(ToolLibrary, ADownloadThatCannotRunFinishesAsFailed) {
     EXPECT_EQ(lib.Call<int32_t>("ADownloadEnde"), 0);
     EXPECT_EQ(lib.Call<int32_t>("ADownload", static_cast<const char*>(nullptr), temp.File("x").c_str()), 0);
