@@ -48,7 +48,6 @@ int32_t VersionInNotes(const std::vector<std::uint8_t>& notes) {
             const std::uint32_t high = U32(notes, descAt + 8), low = U32(notes, descAt + 12);
             return int32_t((high >> 16) * 1000000 + (high & 0xFFFF) * 1000 + (low & 0xFFFF));
         }
-        if (next == at) return 0;
         at = std::size_t(next);
     }
     return 0;
