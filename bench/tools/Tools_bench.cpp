@@ -105,7 +105,10 @@ void Compare(benchmark::State& state, const std::function<bool()>& ours, const s
     state.counters["theirs_ms"] = Seconds(theirsTime) / rounds * 1000;
     state.counters["ratio"] = Seconds(theirsTime) > 0 ? Seconds(oursTime) / Seconds(theirsTime) : 0;
     std::string line;
-    for (const std::string& a : theirs) line += (line.empty() ? "" : " ") + fs::path(a).filename().string();
+    for (const std::string& a : theirs) {
+        if (!line.empty()) line += ' ';
+        line += fs::path(a).filename().string();
+    }
     state.SetLabel("against " + line);
 }
 
