@@ -217,6 +217,8 @@ void BM_RecordTenSecondsFromDiskDriver(benchmark::State& state) {
     ::unsetenv("SDL_DISKAUDIOFILE");
     state.counters["cpu_pct"] = (busy - idle) / kRecord * 100;
     state.counters["idle_cpu_pct"] = idle / kRecord * 100;
+    // The whole process while recording, the idle loop's share included.
+    state.counters["record_cpu_pct"] = busy / kRecord * 100;
     state.counters["recorded_s"] = double(written) / (2.0 * kRate);
 }
 BENCHMARK(BM_RecordTenSecondsFromDiskDriver)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
