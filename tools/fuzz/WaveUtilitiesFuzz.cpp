@@ -2,7 +2,8 @@
 // MP3 block reader: the first byte picks the utility (and a factor), the rest
 // is the input file (the right file of a stereo join is its second half).
 // A first byte of 0xF0 or more picks the block reader: two bytes of skip and
-// piece size, then the MP3 file. None may crash, hang, or write anything but
+// piece size, then the MP3 file; 0xE0 to 0xEF the version note reader of an
+// ELF image. None may crash, hang, or write anything but
 // its output file.
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "testing/TempFolder.h"
+#include "tools/FileVersion.h"
 #include "tools/Mp3Files.h"
 #include "tools/SystemUtilities.h"
 #include "tools/WaveUtilities.h"
@@ -61,6 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fs::remove(out, ec);
     if (pick >= 0xF0) {
         CutBlocks(dir, data, size);
+        return 0;
+    }
+    if (pick >= 0xE0) {
+        kv::tools::VersionOfImage({data, size});
         return 0;
     }
     switch (pick % 6) {
