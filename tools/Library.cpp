@@ -4,13 +4,16 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "kv/settings/UserFolders.h"
 #include "platform/sound/CaptureDevice.h"
 #include "tools/DisplayMode.h"
 #include "tools/Downloader.h"
+#include "tools/FileVersion.h"
 #include "tools/MixerInput.h"
 #include "tools/MixerVolume.h"
 #include "tools/Mp3Files.h"
@@ -57,6 +60,9 @@ kv::tools::PictureSlots& ThePictures() {
     static kv::tools::PictureSlots pictures;
     return pictures;
 }
+
+// The stand-in for the system's list of installed programs.
+std::filesystem::path UninstallFolder() { return kv::settings::UserConfigFolder() / "Uninstall"; }
 
 kv::tools::Mp3Blocks& TheBlocks() {
     static kv::tools::Mp3Blocks blocks;
@@ -186,6 +192,31 @@ int32_t ACloseMP3Block() {
     return 0;
 }
 
+int32_t AGetVersion(const char* path) { return path == nullptr ? 0 : kv::tools::FileVersion(path); }
+
+int32_t AGetSize(int32_t drive) {
+    const std::string root = kv::tools::DriveRoot(drive);
+    return root.empty() ? 0 : AGetDiskFreeSpace(root.c_str());
+}
+
+intptr_t AMemEx(void* a, void* b, int32_t length) {
+    return kv::tools::SwapBlocks(static_cast<uint8_t*>(a), static_cast<uint8_t*>(b), length);
+}
+
+int32_t ATest2(int32_t /*ignored*/) { return 1; }
+
+int32_t ABSTR(int32_t /*first*/, int32_t /*second*/, int32_t /*third*/) { return 1; }
+
+int32_t ALameConvert() { return 1; }
+
+int32_t ATest() { return ALameConvert(); }
+
+int32_t TestProgramm() {
+    std::vector<uint8_t> block(64 * 1024);
+    for (std::size_t i = 0; i < block.size(); ++i) block[i] = uint8_t(i);
+    return 0;
+}
+
 int32_t AGetDX() { return kv::tools::kGraphicsRuntimeVersion; }
 
 int32_t AGetMutex(const char* name) {
@@ -196,6 +227,18 @@ int32_t AGetMutex(const char* name) {
 int32_t AExpandFileCopy(const char* source, const char* target) {
     if (source == nullptr || target == nullptr) return 1;
     return kv::tools::ExpandFileCopy(source, target);
+}
+
+int32_t ARegUnIn(const char* command, const char* displayName, const char* keyName) {
+    if (command == nullptr || displayName == nullptr || keyName == nullptr) return 1;
+    std::string why;
+    if (!kv::settings::MakeUserFolder(UninstallFolder(), why)) return 1;
+    return kv::tools::WriteUninstallEntry(UninstallFolder().string(), keyName, command, displayName);
+}
+
+int32_t ARegDelete(const char* keyName) {
+    if (keyName == nullptr) return 1;
+    return kv::tools::DeleteUninstallEntry(UninstallFolder().string(), keyName);
 }
 
 int32_t ADownload(const char* url, const char* target) {

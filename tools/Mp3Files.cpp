@@ -53,7 +53,8 @@ int32_t WavToMp3(const std::string& wav, const std::string& mp3, int32_t kbps) {
     lame_set_brate(gf, kbps > 0 ? kbps : 192);
     // The information frame tells a gapless decoder the delay and padding.
     lame_set_bWriteVbrTag(gf, 1);
-    lame_set_quality(gf, 2);
+    // The encoder's own default, the one its command line uses too.
+    lame_set_quality(gf, 3);
     if (lame_init_params(gf) < 0) return 0;
     kv::AtomicFile out(mp3, kv::SavePolicy::UserWork);
     if (!out.Open()) return 0;

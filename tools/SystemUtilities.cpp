@@ -4,10 +4,12 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include "common/AtomicFile.h"
 
@@ -26,6 +28,36 @@ bool PlainName(std::string_view name) {
     return true;
 }
 }  // namespace
+
+std::string DriveRoot(int32_t drive) { return drive == 2 ? "/" : ""; }
+
+intptr_t SwapBlocks(std::uint8_t* a, std::uint8_t* b, int32_t length) {
+    if (a == nullptr || b == nullptr || length <= 0) return -1;
+    for (int32_t i = 0; i < length; ++i) std::swap(a[i], b[i]);
+    return reinterpret_cast<intptr_t>(b + length);
+}
+
+namespace {
+bool OneLine(std::string_view text) {
+    return std::none_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+}
+std::string KeyFile(const std::string& folder, std::string_view key) {
+    return folder + (folder.back() == '/' ? "" : "/") + std::string(key) + ".ini";
+}
+}  // namespace
+
+int32_t WriteUninstallEntry(const std::string& folder, std::string_view key, std::string_view command,
+                            std::string_view displayName) {
+    if (folder.empty() || !PlainName(key) || !OneLine(command) || !OneLine(displayName)) return 1;
+    const std::string text =
+        "DisplayName=" + std::string(displayName) + "\nUninstallString=" + std::string(command) + "\n";
+    return kv::WriteFileAtomically(KeyFile(folder, key), text, kv::SavePolicy::UserWork) ? 0 : 1;
+}
+
+int32_t DeleteUninstallEntry(const std::string& folder, std::string_view key) {
+    if (folder.empty() || !PlainName(key)) return 1;
+    return ::unlink(KeyFile(folder, key).c_str()) == 0 ? 0 : 1;
+}
 
 int32_t NamedLockHeld(const std::string& folder, std::string_view name) {
     if (folder.empty() || !PlainName(name)) return 0;

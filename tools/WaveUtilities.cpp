@@ -58,10 +58,26 @@ int32_t Mono2Stereo(const std::string& left, const std::string& right, const std
     if (l.Format().channels != 1 || r.Format().channels != 1) return kWaveNotPcm16;
     const std::size_t frames = std::size_t(l.Frames());
     const std::size_t rightFrames = std::min(frames, std::size_t(r.Frames()));
-    std::vector<std::int16_t> stereo(frames * 2, 0);
-    for (std::size_t i = 0; i < frames; ++i) stereo[2 * i] = l.Samples()[std::ptrdiff_t(i)];
-    for (std::size_t i = 0; i < rightFrames; ++i) stereo[2 * i + 1] = r.Samples()[std::ptrdiff_t(i)];
-    return Write(out, 2, l.Format().sampleRate, stereo);
+    // Joined a piece at a time: the file is written as it is made, not
+    // after a whole second copy of it in memory.
+    constexpr std::size_t kPiece = 16384;
+    std::vector<std::int16_t> leftPiece(kPiece), rightPiece(kPiece), stereo(2 * kPiece);
+    WavWriter writer(out, 2, l.Format().sampleRate);
+    if (!writer.Open()) return kWaveCannotCreate;
+    for (std::size_t at = 0; at < frames; at += kPiece) {
+        const std::size_t n = std::min(kPiece, frames - at);
+        const std::size_t fromRight = at < rightFrames ? std::min(n, rightFrames - at) : 0;
+        (l.Samples() + std::ptrdiff_t(at)).CopyTo(leftPiece.data(), n);
+        (r.Samples() + std::ptrdiff_t(at)).CopyTo(rightPiece.data(), fromRight);
+        std::fill(rightPiece.begin() + std::ptrdiff_t(fromRight), rightPiece.begin() + std::ptrdiff_t(n),
+                  std::int16_t{0});
+        for (std::size_t i = 0; i < n; ++i) {
+            stereo[2 * i] = leftPiece[i];
+            stereo[2 * i + 1] = rightPiece[i];
+        }
+        if (!writer.Write(std::span<const std::int16_t>(stereo.data(), 2 * n))) return kWaveCannotCreate;
+    }
+    return writer.Close() ? 0 : kWaveCannotCreate;
 }
 
 int32_t Raw2Wav(const std::string& raw, const std::string& templateWav) {

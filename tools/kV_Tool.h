@@ -84,6 +84,23 @@ int32_t AOpenMP3Block(const char* mp3, int32_t skip);
 int32_t AReadMenge(const char* wav, int32_t bytes);
 // Closes the stream; 0.
 int32_t ACloseMP3Block();
+// The version note of a file (of a deliverable of this project): major *
+// 1000000 + minor * 1000 + build, so 5.2.0.17 gives 5002017; 0 when the
+// file has none or cannot be read.
+int32_t AGetVersion(const char* path);
+// AGetDiskFreeSpace of a drive's root by its number (0 = A, 1 = B, ...):
+// drive 2 (C) is the root file system; 0 for any other drive (there is none).
+int32_t AGetSize(int32_t drive);
+// Swaps the two blocks byte by byte: -1 when a block is null or length is 0
+// or less (nothing changed), else the address just past block b.
+intptr_t AMemEx(void* a, void* b, int32_t length);
+// Calls kept for the program's bindings; they do nothing. 1.
+int32_t ATest2(int32_t ignored);
+int32_t ABSTR(int32_t first, int32_t second, int32_t third);
+int32_t ALameConvert();
+int32_t ATest();
+// Writes test values into a 64 KB block and frees it. 0.
+int32_t TestProgramm();
 // The graphics runtime's version: 9 on this system.
 int32_t AGetDX();
 // 1 when another program holds the named lock (a lock file of that name in
@@ -92,6 +109,13 @@ int32_t AGetMutex(const char* name);
 // Copies source to target, expanding an SZDD-packed source. 0 when the copy
 // is complete, 1 otherwise.
 int32_t AExpandFileCopy(const char* source, const char* target);
+// Writes the program's uninstall entry (display name and uninstall command)
+// under key name: a key file in the user's config folder, Uninstall/. 0
+// written; 1 when the key name is no plain file name, a text holds a line
+// break, or it was not written.
+int32_t ARegUnIn(const char* command, const char* displayName, const char* keyName);
+// Deletes that entry: 0 deleted, 1 there was none.
+int32_t ARegDelete(const char* keyName);
 // Starts downloading url into target on a worker thread: 1 started, 0 while
 // a download not yet finished with ADownloadEnde runs (nothing started).
 int32_t ADownload(const char* url, const char* target);

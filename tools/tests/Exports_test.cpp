@@ -5,6 +5,7 @@
 #include <sys/statvfs.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -247,6 +248,73 @@ TEST_F(ToolLibrary, SystemServicesByName) {
     EXPECT_EQ(lib.Call<int32_t>("AExpandFileCopy", plain.c_str(), temp.File("copy.txt").c_str()), 0);
     EXPECT_EQ(kv::test::ReadFileText(temp.File("copy.txt")), "text");
     EXPECT_EQ(lib.Call<int32_t>("AExpandFileCopy", temp.File("missing").c_str(), temp.File("x").c_str()), 1);
+}
+
+// "1.2.3.4" as major * 1000000 + minor * 1000 + build.
+int32_t VersionNumber(const std::string& text) {
+    int major = 0, minor = 0, patch = 0, build = 0;
+    EXPECT_EQ(std::sscanf(text.c_str(), "%d.%d.%d.%d", &major, &minor, &patch, &build), 4) << text;
+    return major * 1000000 + minor * 1000 + build;
+}
+
+TEST_F(ToolLibrary, VersionDriveSizeAndBlockSwapsByName) {
+    // The library carries the version note; the test program is no deliverable and has none.
+    EXPECT_EQ(lib.Call<int32_t>("AGetVersion", KV_TOOL_LIBRARY), VersionNumber(KV_DELIVERABLE_VERSION));
+    EXPECT_GT(lib.Call<int32_t>("AGetVersion", KV_TOOL_LIBRARY), 0);
+    EXPECT_EQ(lib.Call<int32_t>("AGetVersion", "/proc/self/exe"), 0);
+    EXPECT_EQ(lib.Call<int32_t>("AGetVersion", static_cast<const char*>(nullptr)), 0);
+
+    EXPECT_NEAR(double(lib.Call<int32_t>("AGetSize", int32_t{2})), double(lib.Call<int32_t>("AGetDiskFreeSpace", "/")),
+                64.0);
+    for (int32_t drive : {-1, 0, 3, 25}) EXPECT_EQ(lib.Call<int32_t>("AGetSize", drive), 0) << drive;
+
+    Bytes a = {1, 2, 3}, b = {7, 8, 9};
+    const struct {
+        void* first;
+        void* second;
+        int32_t length;
+        intptr_t result;
+        Bytes wantA, wantB;
+    } swaps[] = {
+        {a.data(), b.data(), 0, -1, {1, 2, 3}, {7, 8, 9}},
+        {a.data(), b.data(), -5, -1, {1, 2, 3}, {7, 8, 9}},
+        {nullptr, b.data(), 3, -1, {1, 2, 3}, {7, 8, 9}},
+        {a.data(), nullptr, 3, -1, {1, 2, 3}, {7, 8, 9}},
+        {a.data(), b.data(), 2, reinterpret_cast<intptr_t>(b.data() + 2), {7, 8, 3}, {1, 2, 9}},
+        {a.data(), b.data(), 3, reinterpret_cast<intptr_t>(b.data() + 3), {1, 2, 9}, {7, 8, 3}},
+    };
+    for (const auto& s : swaps) {
+        EXPECT_EQ((lib.Call<intptr_t, void*, void*, int32_t>("AMemEx", s.first, s.second, s.length)), s.result)
+            << s.length;
+        EXPECT_EQ(a, s.wantA) << s.length;
+        EXPECT_EQ(b, s.wantB) << s.length;
+    }
+
+    EXPECT_EQ(lib.Call<int32_t>("ATest2", int32_t{5}), 1);
+    EXPECT_EQ((lib.Call<int32_t, int32_t, int32_t, int32_t>("ABSTR", 1, 2, 3)), 1);
+    EXPECT_EQ(lib.Call<int32_t>("ALameConvert"), 1);
+    EXPECT_EQ(lib.Call<int32_t>("ATest"), 1);
+    EXPECT_EQ(lib.Call<int32_t>("TestProgramm"), 0);
+}
+
+TEST_F(ToolLibrary, UninstallEntryInTheConfigFolder) {
+    const char* before = std::getenv("XDG_CONFIG_HOME");
+    const std::string saved = before != nullptr ? before : "";
+    ::setenv("XDG_CONFIG_HOME", temp.File("config").c_str(), 1);
+    EXPECT_EQ(lib.Call<int32_t>("ARegUnIn", "/opt/v/uninstall", "Vimba 5", "Vimba50"), 0);
+    const std::string entry = temp.File("config/Vimba50/Uninstall/Vimba50.ini");
+    EXPECT_EQ(kv::test::ReadFileText(entry), "DisplayName=Vimba 5\nUninstallString=/opt/v/uninstall\n");
+    EXPECT_EQ(lib.Call<int32_t>("ARegUnIn", "u", "n", "../x"), 1);
+    EXPECT_EQ(lib.Call<int32_t>("ARegUnIn", "u", static_cast<const char*>(nullptr), "k"), 1);
+    EXPECT_EQ(lib.Call<int32_t>("ARegDelete", "Vimba50"), 0);
+    EXPECT_FALSE(std::filesystem::exists(entry));
+    EXPECT_EQ(lib.Call<int32_t>("ARegDelete", "Vimba50"), 1);
+    EXPECT_EQ(lib.Call<int32_t>("ARegDelete", static_cast<const char*>(nullptr)), 1);
+    if (before != nullptr) {
+        ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    } else {
+        ::unsetenv("XDG_CONFIG_HOME");
+    }
 }
 
 TEST_F(ToolLibrary, ADownloadThatCannotRunFinishesAsFailed) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -79,4 +80,43 @@ TEST(NamedLocks, HeldOnlyWhileAnotherHolderHasTheLock) {
     for (const char* name : {"../Vimba50", "a/b", "", ".hidden"}) EXPECT_EQ(NamedLockHeld(folder, name), 0) << name;
     ::close(fd);
     EXPECT_EQ(NamedLockHeld(folder, "Vimba50"), 0);
+}
+
+TEST(UninstallEntries, WrittenReplacedAndDeletedByKeyName) {
+    kv::test::TempFolder temp("kv-uninstall");
+    const std::string folder = temp.Path().string();
+    ASSERT_EQ(WriteUninstallEntry(folder, "Vimba50", "/opt/v/uninstall --all", "Vimba 5"), 0);
+    EXPECT_EQ(kv::test::ReadFileText(temp.File("Vimba50.ini")),
+              "DisplayName=Vimba 5\nUninstallString=/opt/v/uninstall --all\n");
+    ASSERT_EQ(WriteUninstallEntry(folder, "Vimba50", "u", "second"), 0);
+    EXPECT_EQ(kv::test::ReadFileText(temp.File("Vimba50.ini")), "DisplayName=second\nUninstallString=u\n");
+    EXPECT_EQ(DeleteUninstallEntry(folder, "Vimba50"), 0);
+    EXPECT_FALSE(std::filesystem::exists(temp.File("Vimba50.ini")));
+    EXPECT_EQ(DeleteUninstallEntry(folder, "Vimba50"), 1);
+}
+
+TEST(UninstallEntries, NamesAndTextsThatWouldLeaveTheFolderOrBreakTheFileAreRefused) {
+    kv::test::TempFolder temp("kv-uninstall");
+    const std::string folder = temp.Path().string();
+    const struct {
+        const char* key;
+        const char* command;
+        const char* name;
+    } refused[] = {
+        {"", "u", "n"},
+        {"../escape", "u", "n"},
+        {"a/b", "u", "n"},
+        {"a\\b", "u", "n"},
+        {".hidden", "u", "n"},
+        {"k\ty", "u", "n"},
+        {"k", "u\nDisplayName=x", "n"},
+        {"k", "u", "n\r"},
+    };
+    for (const auto& r : refused) {
+        EXPECT_EQ(WriteUninstallEntry(folder, r.key, r.command, r.name), 1) << r.key << "|" << r.command;
+        EXPECT_EQ(DeleteUninstallEntry(folder, r.key), 1) << r.key;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(temp.Path()));
+    EXPECT_FALSE(std::filesystem::exists(temp.Path().parent_path() / "escape.ini"));
+    EXPECT_EQ(WriteUninstallEntry(temp.File("missing/folder"), "k", "u", "n"), 1);
 }
