@@ -154,7 +154,9 @@ TEST_F(EditorDesktop, ANewUserEditsAPoolLoopHearsItAndSavesIt) {
 
     // 2. A Beats loop of the pool dragged onto the wave display shows there.
     run.Click(run.PlaceOf("MA_SAMPLEPOOL"));
-    const bool poolOpen = run.WaitSceneShows("SAMPLEPOOL", "SP_BEATS", false);
+    // The pool may light its first category as it opens: the wait is for a
+    // key it leaves alone.
+    const bool poolOpen = run.WaitSceneShows("SAMPLEPOOL", "SP_MYSOUNDS", false);
     run.Grab("2-pool");
     ASSERT_TRUE(poolOpen) << "the pool did not open";
     const Place view = run.PlaceOf("SP_SAMPLE_WINDOW", "SAMPLEPOOL");
