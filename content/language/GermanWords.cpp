@@ -19,7 +19,7 @@ const std::map<std::string, std::string>& GermanWords() {
         {"M_KILLMIX",
          "Der Song hat \xC4nderungen, die nicht gespeichert sind.\r\n"
          "Verwerfen?"},
-        {"M_SAVE_EXISTS", "Ein Song dieses Namens besteht schon. Ersetzen?"},
+        {"M_SAVE_EXISTS", "Ein Song mit diesem Namen ist schon vorhanden. Ersetzen?"},
         {"M_SAVE_BADNAME",
          "Ein Songname ist ein Dateiname von h\xF6"
          "chstens 255 Bytes, ohne \"/\". Nicht gespeichert:"},
@@ -54,11 +54,11 @@ const std::map<std::string, std::string>& GermanWords() {
         {"T_QT_SCENE_EFFECTBAY", "Samples bearbeiten und Effekte hinzuf\xFCgen"},
         {"T_QT_SCENE_RECORDINGSTUDIO", "Vom Mikrofon oder Line-Eingang aufnehmen"},
         {"T_QT_SCENE_ANIMATOR", "Den Song in 3D animieren"},
-        {"T_QT_SCENE_VOICEGENERATOR", "Sprach-Samples machen"},
-        {"T_QT_SCENE_HYPERGENERATOR", "Synthesizer-Loops machen"},
-        {"T_QT_SCENE_BASSGENERATOR", "Basslinien machen"},
-        {"T_QT_SCENE_GROOVEGENERATOR", "Drum-Grooves machen"},
-        {"T_QT_SCENE_CHORDGENERATOR", "Akkord-Loops machen"},
+        {"T_QT_SCENE_VOICEGENERATOR", "Sprach-Samples erstellen"},
+        {"T_QT_SCENE_HYPERGENERATOR", "Synthesizer-Loops erstellen"},
+        {"T_QT_SCENE_BASSGENERATOR", "Basslinien erstellen"},
+        {"T_QT_SCENE_GROOVEGENERATOR", "Drum-Grooves erstellen"},
+        {"T_QT_SCENE_CHORDGENERATOR", "Akkord-Loops erstellen"},
         {"T_QT_SCENE_SAMPLEPOOL", "Den Sample-Pool zeigen"},
         {"T_QT_SCENE_IMPRESSUM", "Das Impressum zeigen"},
         {"T_QT_HELP", "Hilfe"},
@@ -111,7 +111,7 @@ const std::map<std::string, std::string>& GermanWords() {
          "ALSA-Bibliothek - LGPL 2.1 oder neuer\r\n"
          "Mesa - MIT-Lizenz"},
         {"T_VERSION", "Vimba5 Version 5.0"},
-        {"K_MA_WWW_KUVO_HOME", "Homepage"},
+        {"K_MA_WWW_KUVO_HOME", "Startseite"},
         {"K_RESET_ALL", "Neuer Song"},
         {"K_LOAD_MIX",
          "Song \xF6"
@@ -266,9 +266,9 @@ const std::map<std::string, std::string>& GermanWords() {
         {"T_QT_MX_MUTE", "Diese Spur stumm schalten"},
         {"T_QT_MX_VOL", "Lautst\xE4rke der Spur"},
         {"T_QT_MX_PAN", "Panorama der Spur (h\xF6rbar beim Loslassen)"},
-        {"T_QT_MX_ECHO", "Anteil zum Master-Echo (links: mehr)"},
-        {"T_QT_MX_CHOR", "Anteil zum Master-Chorus (links: mehr)"},
-        {"T_QT_MX_REV", "Anteil zum Master-Hall (links: mehr)"},
+        {"T_QT_MX_ECHO", "Zum Master-Echo senden (links: mehr)"},
+        {"T_QT_MX_CHOR", "Zum Master-Chorus senden (links: mehr)"},
+        {"T_QT_MX_REV", "Zum Master-Hall senden (links: mehr)"},
         {"T_QT_MX_PRESETS", "Presets: Ihre \xC4nderungen bleiben beim Eintrag"},
         {"T_QT_MX_TAB_EFFECTS", "Master-Echo, -Chorus und -Hall"},
         {"T_QT_MX_TAB_BOOSTER", "Master-Equalizer, Kompressor und Stereobreite"},
@@ -307,7 +307,7 @@ const std::map<std::string, std::string>& GermanWords() {
         {"T_E_PRESET4", "Viertel"},
         {"T_E_PRESET5", "Punktiert"},
         {"T_E_PRESET6", "Ping-Pong"},
-        {"T_E_PRESET7", "Lange Fahne"},
+        {"T_E_PRESET7", "Langes Ausklingen"},
         {"T_E_PRESET8", "Dub"},
         {"T_E_PRESET9", "Schlucht"},
         {"T_E_PRESET10", "Weltraum"},
@@ -360,7 +360,7 @@ const std::map<std::string, std::string>& GermanWords() {
         {"D_SM_IMPORTS", "Importierte Samples in den Song packen"},
         {"D_AUTOPLAY", "Bei Auswahl abspielen"},
         {"D_PLAY", "Play"},
-        {"D_IMPORTALL", "Alle w\xE4hlen"},
+        {"D_IMPORTALL", "Alle ausw\xE4hlen"},
         {"D_DISKINFO", "Freier Speicherplatz: ##freeDiskSpace## MB"},
         {"D_FILESIZE",
          "Gesch\xE4tzte Dateigr\xF6\xDF"
@@ -389,24 +389,24 @@ const std::map<std::string, std::string>& GermanWords() {
         {"T_GG_DRUMPADS", "Pads"},
         {"T_QT_GG_MATRIX", "Das Schrittraster zeigen"},
         {"T_QT_GG_DRUMPADS", "Die Pads und den Pad-Editor zeigen"},
-        {"T_QT_GEN_PLAY", "Den Takt einmal spielen; mit Loop an wiederholen"},
+        {"T_QT_GEN_PLAY", "Den Takt einmal spielen; mit eingeschaltetem Loop wiederholen"},
         {"T_QT_GEN_LOOP", "Den Takt wiederholen, statt ihn einmal zu spielen"},
         {"T_QT_GEN_STOP", "Den Takt anhalten"},
         {"T_GEN_METRO", "Metronom"},
-        {"T_QT_GEN_METRO", "Ein Klick auf jedem Schlag"},
+        {"T_QT_GEN_METRO", "Ein Klick auf jeden Schlag"},
         {"T_GEN_RECORD", "Aufnahme"},
         {"T_QT_DM_RECORD", "Die angeschlagenen Pads ins Raster schreiben, w\xE4hrend der Song spielt"},
         {"T_GEN_CLEAR", "L\xF6schen"},
         {"T_QT_GEN_CLEAR", "Jeden Schritt des Takts l\xF6schen"},
         {"T_QT_GEN_SCROLL_HOR", "Den Song zu einem anderen Takt bewegen"},
         {"T_QT_GEN_KEY", "Diesen Ton des Sounds spielen"},
-        {"T_QT_DM_SAMPLENAME", "Klicken schl\xE4gt das Pad an; ein hier abgelegtes Sample bekommt das Pad"},
+        {"T_QT_DM_SAMPLENAME", "Klicken schl\xE4gt das Pad an; ein hier abgelegtes Sample wird dem Pad zugewiesen"},
         {"T_QT_DM_MATRIX",
          "Ein Klick auf einen Schritt setzt oder l\xF6scht ihn, Ziehen malt Schritte. Die Tasten E D C R F V 1-0 "
          "schlagen die Pads an. Strg+S speichert den Takt als Sample."},
         {"T_QT_DP_PAD",
          "Das Pad anschlagen (oder seine Taste dr\xFC"
-         "cken); ein darauf abgelegtes Sample bekommt das Pad"},
+         "cken); ein darauf abgelegtes Sample wird dem Pad zugewiesen"},
         {"T_QT_DP_ED", "Dieses Pad im Editor zeigen"},
         {"T_DP_FX", "Effekt"},
         {"T_QT_DP_FX", "Den Effekt des Pads an- oder ausschalten"},
@@ -432,8 +432,8 @@ const std::map<std::string, std::string>& GermanWords() {
          "chsten Schritt binden. Umschalt+Klick: Akzent. U und D: Slide nach oben und nach unten auf der zuletzt "
          "geklickten Note. Strg+S speichert den Takt als Sample."},
         {"T_QT_CG_MATRIX",
-         "Ein Klick auf einen Schritt setzt oder l\xF6scht eine Akkordnote, Ziehen malt. Rechte Taste: die Note in den "
-         "n\xE4"
+         "Ein Klick auf einen Schritt setzt oder l\xF6scht eine Akkordnote, Ziehen malt Noten. Rechte Taste: die Note "
+         "in den n\xE4"
          "chsten Schritt halten. Legen Sie ein Pattern aus den Akkord-Patterns des Pools ab, oder einen Sound. Strg+S "
          "speichert das Pattern als Sample."},
         {"T_QT_CG_PLAY", "Das Pattern spielen"},
@@ -483,7 +483,7 @@ const std::map<std::string, std::string>& GermanWords() {
         {"T_QT_VE_START", "Das Video berechnen; die alte Datei wird nur durch eine vollst\xE4ndige ersetzt"},
         {"T_VE_CANCEL", "Abbrechen"},
         {"T_QT_VE_CANCEL",
-         "Die Kodierung anhalten, oder schlie\xDF"
+         "Die Kodierung abbrechen oder schlie\xDF"
          "en"},
         {"T_VE_CLOSE",
          "Schlie\xDF"
@@ -515,7 +515,7 @@ const std::map<std::string, std::string>& GermanWords() {
         {"T_VA_OK", "OK"},
         {"T_QT_VA_OK",
          "Zur\xFC"
-         "ck, und den Export starten"},
+         "ck und den Export starten"},
         {"T_VA_CLOSE",
          "Zur\xFC"
          "ck"},
@@ -559,7 +559,7 @@ const std::map<std::string, std::string>& GermanWords() {
         {"T_RS_COUNTIN", "Einz\xE4hler"},
         {"T_QT_RS_COUNTIN", "Ein Takt Klicks vor der Aufnahme"},
         {"T_RS_METRO", "Metronom"},
-        {"T_QT_RS_METRO", "Klicks auf den Schl\xE4gen w\xE4hrend der Aufnahme"},
+        {"T_QT_RS_METRO", "Klicks auf die Schl\xE4ge w\xE4hrend der Aufnahme"},
         {"T_RS_PLAYBACK", "Song spielen"},
         {"T_QT_RS_PLAYBACK", "Der Song spielt, w\xE4hrend Sie aufnehmen"},
         {"T_TRACK", "Titel"},
@@ -578,7 +578,7 @@ const std::map<std::string, std::string>& GermanWords() {
          "Es konnte kein Aufnahmeeingang ge\xF6"
          "ffnet werden."},
         {"M_NO_RECORDING", "Es gibt keine Aufnahme, die behalten werden kann."},
-        {"M_REPLACE_SAMPLE", "Ein Sample dieses Namens besteht schon. Ersetzen?"},
+        {"M_REPLACE_SAMPLE", "Ein Sample mit diesem Namen ist schon vorhanden. Ersetzen?"},
         {"T_VG_PLAY", "Play"},
         {"T_QT_VG_PLAY", "Die markierten W\xF6rter sprechen, oder den ganzen Text"},
         {"T_VG_STOP", "Stopp"},
@@ -643,12 +643,12 @@ const std::map<std::string, std::string>& GermanWords() {
         {"T_FX_CONTOUR", "Kontur"},
         {"T_FX_TONE", "Klang"},
         {"T_FX_HARMONIZER", "Harmonizer"},
-        {"T_QT_FX_VOICE", "Eine Stimme so viele Halbt\xF6ne entfernt hinzuf\xFCgen"},
+        {"T_QT_FX_VOICE", "Eine Stimme in diesem Halbtonabstand hinzuf\xFCgen"},
         {"T_FX_CARRIER", "Tr\xE4ger"},
         {"T_FX_NO_CARRIER", "Legen Sie unten ein Sample ab, um es zum Tr\xE4ger zu machen"},
         {"T_FX_NO_SAMPLE", "Kein Sample"},
         {"T_FX_TIMEANDTUNE", "Zeit und Tonh\xF6he"},
-        {"T_QT_FX_ARROW", "Ein Schritt Zeit oder Tonh\xF6he"},
+        {"T_QT_FX_ARROW", "Zeit oder Tonh\xF6he um einen Schritt \xE4ndern"},
         {"T_FX_ORG_TEMPO", "Sample-Tempo"},
         {"T_FX_NEW_TEMPO", "Neues Tempo"},
         {"T_FX_TUNE", "Tonh\xF6he"},
