@@ -3,9 +3,9 @@
 #include <cairo.h>
 
 #include <cmath>
-#include <map>
 #include <tuple>
 
+#include "content/language/GermanWords.h"
 #include "content/skin/CairoPicture.h"
 #include "content/skin/MainDialogs.h"
 #include "content/skin/Palette.h"
@@ -14,106 +14,6 @@
 namespace kv::content {
 
 namespace {
-
-// The words of the program's first look and of its questions. Texts are
-// Windows-1252 bytes, as the skin's text table holds them.
-const std::map<std::string, std::string>& GermanWords() {
-    static const std::map<std::string, std::string> words{
-        {"M_YES", "Ja"},
-        {"M_NO", "Nein"},
-        {"M_QUIT", "Beenden"},
-        {"M_CLOSE",
-         "Schlie\xDF"
-         "en"},
-        {"M_CANCEL", "Abbrechen"},
-        {"M_KILLMIX", "Der Song hat \xC4nderungen, die nicht gespeichert sind.\r\nVerwerfen?"},
-        {"M_SAVE_EXISTS", "Ein Song dieses Namens besteht schon. Ersetzen?"},
-        {"M_IMPORT_REFUSED", "Diese Datei wurde nicht importiert:"},
-        {"M_ENDPROGRAM", "Wollen Sie das Programm wirklich beenden?"},
-        {"M_SAMPLE_NAME", "Sample-Name"},
-        {"T_TAKTTEXT", "Takt"},
-        {"T_SCENE_ARRANGER", "Arranger"},
-        {"T_SCENE_MIXER", "Mischpult"},
-        {"T_SCENE_EFFECTBAY", "Editor"},
-        {"T_SCENE_RECORDINGSTUDIO", "Aufnahme"},
-        {"T_SCENE_ANIMATOR", "Animator"},
-        {"T_SCENE_VOICEGENERATOR", "Stimme"},
-        {"T_SCENE_HYPERGENERATOR", "Hyper"},
-        {"T_SCENE_BASSGENERATOR", "Bass"},
-        {"T_SCENE_GROOVEGENERATOR", "Groove"},
-        {"T_SCENE_CHORDGENERATOR", "Akkorde"},
-        {"T_SCENE_SAMPLEPOOL", "Samples"},
-        {"T_SCENE_IMPRESSUM", "Impressum"},
-        {"T_QT_SCENE_ARRANGER", "Den Song arrangieren"},
-        {"T_QT_SCENE_MIXER", "Die Spuren mischen"},
-        {"T_QT_SCENE_EFFECTBAY", "Samples bearbeiten und Effekte hinzuf\xFCgen"},
-        {"T_QT_SCENE_RECORDINGSTUDIO", "Vom Mikrofon oder Line-Eingang aufnehmen"},
-        {"T_QT_SCENE_ANIMATOR", "Den Song in 3D animieren"},
-        {"T_QT_SCENE_VOICEGENERATOR", "Sprach-Samples machen"},
-        {"T_QT_SCENE_HYPERGENERATOR", "Synthesizer-Loops machen"},
-        {"T_QT_SCENE_BASSGENERATOR", "Basslinien machen"},
-        {"T_QT_SCENE_GROOVEGENERATOR", "Drum-Grooves machen"},
-        {"T_QT_SCENE_CHORDGENERATOR", "Akkord-Loops machen"},
-        {"T_QT_SCENE_SAMPLEPOOL", "Den Sample-Pool zeigen"},
-        {"T_QT_SCENE_IMPRESSUM", "Das Impressum zeigen"},
-        {"T_QT_HELP", "Hilfe"},
-        {"T_QT_WWW", "Web-Links"},
-        {"T_OFF", "Aus"},
-        {"T_QT_CONTEXT", "Men\xFC dieser Szene"},
-        {"T_QT_MIN", "Minimieren"},
-        {"T_QT_CLOSE", "Das Programm beenden"},
-        {"T_PLAY", "Play"},
-        {"T_STOP", "Stop"},
-        {"T_LOOP", "Loop"},
-        {"T_QT_START", "Zum Songanfang"},
-        {"T_QT_REWIND",
-         "Zur\xFC"
-         "ckspulen (halten)"},
-        {"T_QT_PLAY", "Den Song abspielen"},
-        {"T_QT_STOP", "Anhalten"},
-        {"T_QT_LOOP", "Die markierten Takte wiederholen"},
-        {"T_QT_WIND", "Vorspulen (halten)"},
-        {"T_QT_END", "Zum Songende"},
-        {"T_QT_VOLUME", "Gesamtlautst\xE4rke"},
-        {"T_QT_PITCH", "Gesamttempo"},
-        {"T_QT_SAMPLEVOLUME_SCROLL", "Lautst\xE4rke des gew\xE4hlten Samples"},
-        {"T_QT_SCROLL_HOR", "Durch den Song bl\xE4ttern"},
-        {"T_QT_SCROLL_VERT", "Durch die Spuren bl\xE4ttern"},
-        {"T_QT_TEXT_TRACK", "Die Spur stumm schalten oder wieder einschalten"},
-        {"T_DISPLAY_NAME", "Neuer Song"},
-        {"M_SAVE_BADNAME",
-         "Ein Songname ist ein Dateiname von h\xF6"
-         "chstens 255 Bytes, ohne \"/\". Nicht gespeichert:"},
-        {"M_HELP_NOBROWSER", "Es wurde kein Programm gefunden, das die Hilfe zeigt. Die Hilfe ist die Datei"},
-        {"M_CHANGE_SAMPLE_NAME_1", "Geben Sie einen neuen Namen f\xFCr das Sample ein."},
-        {"M_CHANGE_SAMPLE_NAME_2", "Der Name darf Buchstaben, Ziffern, Leerzeichen und Bindestriche enthalten."},
-        {"M_SAVE_SAMPLE_FAILED",
-         "Das Pattern konnte nicht als Sample gespeichert werden. Es wurde nichts ge\xE4ndert."},
-        {"M_SAMPLE_NAME_INVALID",
-         "Ein Samplename ist ein Dateiname ohne \"/\", \"\\\", \":\" oder Steuerzeichen, der nicht mit \".\" "
-         "beginnt. Nicht gespeichert:"},
-        {"M_RECSAV_FULL",
-         "Alle 999 Nummern dieser Art von Sample sind vergeben. L\xF6schen oder benennen Sie zuerst "
-         "einige um."},
-        {"T_VERSION", "Vimba5 Version 5.0"},
-        // The mixer.
-        {"T_MX_ON", "An"},
-        {"T_MX_TAB_EFFECTS", "Effekte"},
-        {"T_MX_LED_EFFECTS", "Effekte"},
-        {"T_MX_REVERB", "Hall"},
-        {"T_MX_COMPRESSOR", "Kompressor"},
-        {"T_MX_STEREOWIDE", "Stereobreite"},
-        {"T_MX_TIME", "Zeit"},
-        {"T_MX_VOLUME", "Lautst\xE4rke"},
-        {"T_MX_HEAD_MUTE", "Stumm"},
-        {"T_MX_SPEED", "Tempo"},
-        {"T_MX_GAIN", "Pegel"},
-        {"T_MX_WIDTH", "Breite"},
-        {"T_MX_SINGLE", "Einzeln"},
-        {"T_MX_LINKED", "Gekoppelt"},
-    };
-    return words;
-}
 
 // The flag's width and height, and the grid's place in the window.
 constexpr int32_t kFlagWidth = 120, kFlagHeight = 72;

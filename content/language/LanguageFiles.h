@@ -11,7 +11,8 @@
 
 namespace kv::content {
 
-// The default skin's texts with the German words where the table has them.
+// The default skin's texts in German: the words of GermanWords(), and the
+// English text where a text has no words.
 std::vector<Pair> GermanTexts();
 std::string GermanHelpPage();
 

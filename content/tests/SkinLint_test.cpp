@@ -18,6 +18,7 @@
 #include "content/AppValues.h"
 #include "content/skin/Scene.h"
 #include "content/skin/Writer.h"
+#include "content/tests/TextTable.h"
 #include "kv/skin/database.h"
 #include "kv/skin/skin_paths.h"
 #include "kv/skin/text_rules.h"
@@ -51,28 +52,7 @@ BmpInfo ReadBmpHeader(const fs::path& p) {
     return info;
 }
 
-// The text table as the program reads it: a line whose second character is
-// "_" starts a key, the lines after it are its text.
-std::map<std::string, std::string> ReadTexts(const std::string& bytes) {
-    std::map<std::string, std::string> out;
-    std::string key;
-    std::size_t at = 0;
-    while (at < bytes.size()) {
-        std::size_t end = bytes.find("\r\n", at);
-        if (end == std::string::npos) end = bytes.size();
-        const std::string line = bytes.substr(at, end - at);
-        at = end + 2;
-        if (line.size() >= 2 && line[1] == '_') {
-            key = line;
-            out.emplace(key, std::string());
-        } else if (!key.empty()) {
-            auto& text = out[key];
-            if (!text.empty()) text += "\r\n";
-            text += line;
-        }
-    }
-    return out;
-}
+using test::ReadTexts;
 
 fs::path ProgramDir() { return KV_PROGRAM_DIR; }
 
@@ -363,21 +343,7 @@ INSTANTIATE_TEST_SUITE_P(AllLevels, SkinLevel, ::testing::Range(1, 7), [](const 
 
 TEST(SkinTexts, FileIsWindows1252WithCrLfAndEveryKeyOnce) {
     const std::string bytes = kv::test::ReadFileText(ProgramDir() / "skin" / "texts.txt");
-    ASSERT_FALSE(bytes.empty());
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const auto c = static_cast<uint8_t>(bytes[i]);
-        // Bytes Windows-1252 leaves undefined, and control characters other
-        // than the line ends.
-        EXPECT_FALSE(c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D) << "byte " << i;
-        EXPECT_FALSE(c < 0x20 && c != '\r' && c != '\n') << "byte " << i;
-        if (c == '\n') {
-            EXPECT_TRUE(i > 0 && bytes[i - 1] == '\r') << "bare LF at " << i;
-        }
-        if (c == '\r') {
-            EXPECT_TRUE(i + 1 < bytes.size() && bytes[i + 1] == '\n') << "bare CR at " << i;
-        }
-    }
-    EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
+    test::ExpectWindows1252WithCrLf(bytes);
     // Every declared text comes back under its own key, whole: no text line
     // is taken for a key.
     const auto table = ReadTexts(bytes);
