@@ -110,18 +110,26 @@ TEST_F(ModalBoxesDesktop, TwoTypedTextsAndEnterComeBack) {
     box.InitSkinInputbox("skin");
     box.Set_ModalTimer_CallBackObject(&host);
     auto field = [&](size_t i) { return pump->Session() ? pump->Session()->fields.at(i) : std::string(); };
+    // Each click is read by the layer, and the focus has moved, before the
+    // typing starts: on a busy machine keys sent at once would reach the
+    // field that had the focus.
+    uint64_t mark = 0;
+    auto clickField = [&](size_t i) {
+        return Do([&, i] {
+            const gfx2d::Point f = OnScreen(pump->Session()->paint.fieldPlaces[i]);
+            mark = layer->EventsDispatched();
+            x->Click(f.x, f.y);
+        });
+    };
+    auto clickRead = [&] { return layer->EventsDispatched() > mark + 1; };
     host.steps = {BoxDrawn("inputbox"),
-                  Do([&] {
-                      const gfx2d::Point f = OnScreen(pump->Session()->paint.fieldPlaces[0]);
-                      x->Click(f.x, f.y);
-                      x->TypeText(U"Kick");
-                  }),
+                  clickField(0),
+                  clickRead,
+                  Do([&] { x->TypeText(U"Kick"); }),
                   [&] { return field(0) == "Kick"; },
-                  Do([&] {
-                      const gfx2d::Point f = OnScreen(pump->Session()->paint.fieldPlaces[1]);
-                      x->Click(f.x, f.y);
-                      x->TypeText(U"Snare");
-                  }),
+                  clickField(1),
+                  clickRead,
+                  Do([&] { x->TypeText(U"Snare"); }),
                   [&] { return field(1) == "Snare"; },
                   Do([&] { x->GetKey("Return"); })};
     std::string t1, t2;
