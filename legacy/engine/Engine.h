@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -31,6 +32,7 @@
 #include "legacy/engine/Keywords.h"
 #include "legacy/engine/Track.h"
 #include "legacy/engine/VoiceMixer.h"
+#include "legacy/engine/VoiceRecorder.h"
 #include "legacy/engine/WavePlayer.h"
 
 namespace kv::sound {
@@ -328,7 +330,13 @@ private:
         std::uint32_t position = 0;
     };
     std::uint32_t VoiceRingBytes(int voice) const;
+    static int VoiceChannels(int voice) { return voice <= 3 ? 2 : 1; }
     bool StartVoice(int voice);
+    // Every copy of a source into a voice's ring goes through here, so the
+    // record voice's file sees what the voice plays.
+    void WriteVoiceBytes(int voice, std::uint32_t offset, std::span<const std::uint8_t> bytes);
+    void BeginRecordVoice();
+    void FinishRecordVoice();
     void CloseFileVoice(int voice);
     void WriteFileVoice(int voice, std::uint32_t n);
     std::uint32_t UpdateVoicePosition(int voice);
@@ -373,6 +381,7 @@ private:
 
     WaveSettings wave_;
     GrooveSettings groove_;
+    VoiceRecorder voiceRecorder_;
     std::unique_ptr<WavePlayer> wavePlayer_;
     bool waveVoiceOn_ = false;
     bool renderToFile_ = false;

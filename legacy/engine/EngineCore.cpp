@@ -328,6 +328,8 @@ std::uint16_t Engine::End() {
     if (!Initialised()) return status_;
     Stop();
     StopWorker();
+    // A recording the host never finished is kept, not lost with the engine.
+    FinishRecordVoice();
     // Without a worker a stop still pending is carried out here.
     if (pending_ == 1) {
         StopPlaybackWork();

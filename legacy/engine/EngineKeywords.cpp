@@ -169,9 +169,10 @@ std::intptr_t Engine::Effect(std::string_view keyword, std::intptr_t value) {
             StartMetronome(4);
             return 1;
         case EffectKeyword::MetroStop:
+            StopMetronome();
+            return 1;
         case EffectKeyword::RecordAus:
-            if (k == EffectKeyword::MetroStop) StopMetronome();
-            if (k == EffectKeyword::RecordAus) wave_.recordVoice = 0;
+            FinishRecordVoice();
             return 1;
         case EffectKeyword::StretchMode:
             wave_.stretchMode = Value32(value);
@@ -190,7 +191,11 @@ std::intptr_t Engine::Effect(std::string_view keyword, std::intptr_t value) {
             return Alignment();
         case EffectKeyword::RecordFile:
             wave_.recordFile = HostText(value);
-            if (wave_.recordVoice == 0 && !wave_.recordFile.empty()) RenderLoadedToRecordFile();
+            if (wave_.recordFile.empty()) return 1;
+            if (wave_.recordVoice != 0)
+                BeginRecordVoice();
+            else
+                RenderLoadedToRecordFile();
             return 1;
         default:
             return 0;

@@ -102,7 +102,7 @@ void Engine::RenderWaveInto(std::uint32_t bytes) {
     if (bytes == 0) return;
     std::vector<std::int16_t> block(bytes / 2);
     Player().Render(block, static_cast<std::int64_t>(waveWritten_), wave_, WaveCoefficients());
-    voices_->Write(kWaveVoice, static_cast<std::uint32_t>(waveWritten_ % ring),
+    WriteVoiceBytes(kWaveVoice, static_cast<std::uint32_t>(waveWritten_ % ring),
                    std::span(reinterpret_cast<const std::uint8_t*>(block.data()), bytes));
     waveWritten_ += bytes;
 }

@@ -36,8 +36,7 @@ std::uint32_t Engine::VoiceRingBytes(int voice) const {
 bool Engine::StartVoice(int voice) {
     if (voices_ == nullptr || voice < 1 || voice >= VoiceMixer::kVoices) return false;
     if (voices_->Created(voice)) return true;
-    const int channels = voice <= 3 ? 2 : 1;
-    return voices_->Create(voice, channels, VoiceRingBytes(voice));
+    return voices_->Create(voice, VoiceChannels(voice), VoiceRingBytes(voice));
 }
 
 void Engine::CloseFileVoice(int voice) {
@@ -59,8 +58,8 @@ void Engine::WriteFileVoice(int voice, std::uint32_t n) {
         copied = static_cast<std::uint32_t>(std::min<std::uint64_t>(n, size - v.source));
     }
     if (copied > 0) {
-        voices_->Write(voice, static_cast<std::uint32_t>(v.written % ring),
-                       std::span<const std::uint8_t>(v.file.data() + v.source, copied));
+        WriteVoiceBytes(voice, static_cast<std::uint32_t>(v.written % ring),
+                        std::span<const std::uint8_t>(v.file.data() + v.source, copied));
         v.source += copied;
         v.written += copied;
     }

@@ -93,7 +93,7 @@ void Engine::FeedMainVoice() {
         bytes.push_back(static_cast<std::uint8_t>(u & 0xFF));
         bytes.push_back(static_cast<std::uint8_t>(u >> 8));
     }
-    voices_->Write(kMainVoice, mainWritten_ % ring, bytes);
+    WriteVoiceBytes(kMainVoice, mainWritten_ % ring, bytes);
     mainWritten_ += static_cast<std::uint32_t>(space);
 }
 
