@@ -209,6 +209,8 @@ public:
     std::int64_t RecordLimit() const { return recordLimit_; }
     bool Playing() const { return playing_.load(); }
     bool Started() const { return started_.load(); }
+    int PlayStatus() const { return playStatus_.load(); }
+    std::int32_t PlayFinished() const { return playLimit_.load(); }
     std::int32_t RenderLimit() const { return renderLimit_.load(); }
     std::int32_t PendingCommand() const { return pending_.load(); }
     int MainVolume() const { return mainVolume_; }
@@ -261,7 +263,8 @@ private:
     bool PrebufferComplete() const;
 
     // Voice 1 (MainVoice.cpp).
-    void StartMainVoice();
+    // play false: voice 1 is prepared on the output ring but left silent.
+    void StartMainVoice(bool play = true);
     void CloseMainVoice();
     void FeedMainVoice();
     std::int32_t MainVoicePosition();
@@ -293,7 +296,15 @@ private:
     std::atomic<std::int32_t> clockMs_{0};
     std::int32_t cleared_ = 0;
     std::int32_t stereoReady_ = 0;
-    std::int32_t playLimit_ = 0;
+    // What "GetPlayFertig" reports: how far the mix is final, from every mix
+    // step; the host reads it from its own thread.
+    std::atomic<std::int32_t> playLimit_{0};
+    // "GetPlayStatus": 1 once the mix has been prebuffered and started, 0
+    // after the host starts voice 1 itself or a simulation.
+    std::atomic<int> playStatus_{0};
+    // A simulation holds voice 1 prepared but silent: the clock stays where
+    // it stood until voice 1 starts or playback stops.
+    bool simulation_ = false;
     std::int32_t lateParts_ = 0;
 
     std::filesystem::path tempFolder_;

@@ -309,6 +309,8 @@ void Engine::StopPlaybackWork() {
     params_[50] = 0;
     playing_ = false;
     started_ = false;
+    playStatus_ = 0;
+    simulation_ = false;
     renderLimit_ = 0;
     cleared_ = 0;
     stereoReady_ = 0;

@@ -107,7 +107,7 @@ void Engine::RenderGrooveInto(std::uint32_t bytes) {
         Grooves().Render(block, grooveBase_ + static_cast<std::int64_t>(grooveWritten_), patterns, sections, groove_,
                          tempoClass_, currentRow_);
         WriteVoiceBytes(kGrooveVoice, static_cast<std::uint32_t>(grooveWritten_ % ring),
-                       std::span(reinterpret_cast<const std::uint8_t*>(block.data()), sixteenth));
+                        std::span(reinterpret_cast<const std::uint8_t*>(block.data()), sixteenth));
         grooveWritten_ += sixteenth;
     }
 }

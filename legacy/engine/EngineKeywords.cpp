@@ -88,27 +88,14 @@ void Engine::RenderMatrix(std::int32_t firstStep) {
     if (!work.empty()) WriteFileAtomically(work, bytes, SavePolicy::Cache);
 }
 
-void Engine::StartMetronome(int reference) {
-    // The metronome ticks with what it accompanies: without that voice, none.
-    {
-        std::lock_guard lock(voiceLock_);
-        if (reference >= 1 && (voices_ == nullptr || !voices_->Created(reference))) return;
-    }
-    if (!groove_.metronome.empty()) PlayFile(groove_.metronome.c_str(), true, kMetronomeVoice);
-}
-
-void Engine::StopMetronome() {
-    std::lock_guard lock(voiceLock_);
-    CloseFileVoice(kMetronomeVoice);
-}
-
 std::intptr_t Engine::Effect(std::string_view keyword, std::intptr_t value) {
     const EffectKeyword k = FindEffectKeyword(keyword);
-    if (k == EffectKeyword::PlayStart) {
+    if (k == EffectKeyword::PlayStart || k == EffectKeyword::PlaySimmulation) {
+        playStatus_ = 0;
         // Starting voice 1 feeds it from the output ring: the mix lock first.
         if (Initialised()) {
             std::lock_guard mix(mixLock_);
-            StartMainVoice();
+            StartMainVoice(k == EffectKeyword::PlayStart);
         }
         return 1;
     }
@@ -127,13 +114,11 @@ std::intptr_t Engine::Effect(std::string_view keyword, std::intptr_t value) {
     }
     switch (k) {
         case EffectKeyword::GetPlayStatus:
-            return Started() ? 1 : 0;
+            return playStatus_;
         case EffectKeyword::GetPlayFertig:
             return playLimit_;
         case EffectKeyword::DrumMute:
             wave_.drumMute = Switch(value);
-            return 1;
-        case EffectKeyword::PlaySimmulation:
             return 1;
         case EffectKeyword::GetPlayTime:
             return static_cast<std::intptr_t>(VoicePosition(1));

@@ -103,7 +103,7 @@ void Engine::RenderWaveInto(std::uint32_t bytes) {
     std::vector<std::int16_t> block(bytes / 2);
     Player().Render(block, static_cast<std::int64_t>(waveWritten_), wave_, WaveCoefficients());
     WriteVoiceBytes(kWaveVoice, static_cast<std::uint32_t>(waveWritten_ % ring),
-                   std::span(reinterpret_cast<const std::uint8_t*>(block.data()), bytes));
+                    std::span(reinterpret_cast<const std::uint8_t*>(block.data()), bytes));
     waveWritten_ += bytes;
 }
 

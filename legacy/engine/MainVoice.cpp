@@ -20,7 +20,7 @@ constexpr std::int32_t kLeastFeed = 4097;
 
 }  // namespace
 
-void Engine::StartMainVoice() {
+void Engine::StartMainVoice(bool play) {
     std::lock_guard lock(voiceLock_);
     if (voices_ == nullptr) return;
     const std::uint32_t ring = 4u * static_cast<std::uint32_t>(notes_.beatBytes);
@@ -35,6 +35,8 @@ void Engine::StartMainVoice() {
     voices_->SetFrequency(kMainVoice, voiceFrequency_);
     mainVoiceStarted_ = true;
     FeedMainVoice();
+    simulation_ = !play;
+    if (!play) return;
     // A preloaded groove waits for the output: both start in the same frame.
     if (groove_.preload && voices_->Created(kGrooveVoice) && !voices_->IsPlaying(kGrooveVoice)) {
         const int both[] = {kMainVoice, kGrooveVoice};
