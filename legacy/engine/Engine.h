@@ -395,6 +395,8 @@ private:
     VoiceRecorder voiceRecorder_;
     std::unique_ptr<WavePlayer> wavePlayer_;
     bool waveVoiceOn_ = false;
+    // The wave player's level, read by the host's meter on its own thread.
+    std::atomic<std::int32_t> wavePeak_{0};
     bool renderToFile_ = false;
     std::uint64_t waveWritten_ = 0;
     std::unique_ptr<GrooveRenderer> grooveRenderer_;

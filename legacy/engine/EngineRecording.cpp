@@ -264,7 +264,8 @@ void Engine::WriteTake() {
     if (!take.Commit()) status_ |= kStatusTakeIncomplete;
 }
 
-std::int32_t Engine::RecPeak(int selector) const { return selector != 0 ? recordPeak_.load() : 0; }
+// Not 0: the input's last peak; 0: what the wave player plays.
+std::int32_t Engine::RecPeak(int selector) const { return selector != 0 ? recordPeak_.load() : wavePeak_.load(); }
 
 std::int32_t Engine::SetInputLevel(int level) {
     if (env_.mixer == nullptr) return 0;
