@@ -319,6 +319,7 @@ private:
     std::int32_t exportLength_ = 0;
     std::int32_t exportCount_ = 0;
     std::int32_t exportWritten_ = 0;  // output position written to the file
+    std::uint32_t exportPhase_ = 0;   // its fraction of a frame, 16 bits
     std::unique_ptr<AtomicFile> exportFile_;
 
     std::unique_ptr<VoiceMixer> voices_;

@@ -293,6 +293,7 @@ void Engine::StartPlaybackWork(std::int32_t limit) {
         cleared_ = 0;
         stereoReady_ = 0;
         exportWritten_ = 0;
+        exportPhase_ = 0;
         overlay_ = 0;
         for (Track& t : tracks_) t.state = Idle;
     }
