@@ -193,7 +193,8 @@ public:
     GrooveRenderer& Grooves();
     std::int32_t CurrentRow() const { return currentRow_; }
     // The wave player's effect coefficients from the parameter table.
-    EffectCoefficients WaveCoefficients() const;
+    // A full scale (entry 19) of 0 keeps the last ones.
+    EffectCoefficients WaveCoefficients();
     EffectChain& WaveEffects();
 
     // One worker cycle (the worker thread runs it every 10 ms).
@@ -393,6 +394,7 @@ private:
 
     WaveSettings wave_;
     GrooveSettings groove_;
+    EffectCoefficients waveCoefficients_;
     VoiceRecorder voiceRecorder_;
     std::unique_ptr<WavePlayer> wavePlayer_;
     bool waveVoiceOn_ = false;

@@ -42,15 +42,14 @@ bool IsSwitch(EffectKeyword k) {
 
 }  // namespace
 
-EffectCoefficients Engine::WaveCoefficients() const {
+EffectCoefficients Engine::WaveCoefficients() {
     std::array<std::int32_t, 37> p{};
     for (std::size_t i = 0; i < p.size(); ++i) p[i] = params_[i].load(std::memory_order_relaxed);
-    // The mapping needs the full scale; a table the host never filled maps
-    // from the engine's own.
-    if (p[19] == 0) p[19] = kFullScale;
-    EffectCoefficients c;
-    DeriveEffectCoefficients(p, notes_.beatBytes, c);
-    return c;
+    // A full scale of 0 derives nothing: the player keeps the coefficients
+    // it had, so a host that clears the scale freezes its effects.
+    std::lock_guard lock(voiceLock_);
+    DeriveEffectCoefficients(p, notes_.beatBytes, waveCoefficients_);
+    return waveCoefficients_;
 }
 
 EffectChain& Engine::WaveEffects() { return Player().Effects(); }
