@@ -37,6 +37,13 @@ void Engine::StartMainVoice(bool play) {
     FeedMainVoice();
     simulation_ = !play;
     if (!play) return;
+    if (wave_.recMode == 1) {
+        // A count-in: the click plays alone while voice 1 waits prepared,
+        // until the host starts it.
+        StartMetronome(0);
+        wave_.recMode = 2;
+        return;
+    }
     // A preloaded groove waits for the output: both start in the same frame.
     if (groove_.preload && voices_->Created(kGrooveVoice) && !voices_->IsPlaying(kGrooveVoice)) {
         const int both[] = {kMainVoice, kGrooveVoice};

@@ -122,3 +122,35 @@ TEST(PlayStart, TheMetronomeStartsInStepWithItsReference) {
         e.End();
     }
 }
+
+// Record mode 1 counts in: when the mix starts, the metronome plays alone and
+// voice 1 waits prepared until the host starts it.
+TEST(PlayStart, RecordModeOneStartsTheMetronomeAloneFirst) {
+    kv::test::TempFolder tmp;
+    kv::sound::NullSoundDevice device;
+    test::EngineRig rig(tmp.Path() / "cache", &device);
+    Engine& e = *rig.engine;
+    e.Init();
+    const auto click = tmp.Path() / "count.raw";
+    std::vector<std::int16_t> tick(1000, 9000);
+    std::ofstream(click, std::ios::binary)
+        .write(reinterpret_cast<const char*>(tick.data()), static_cast<std::streamsize>(tick.size() * 2));
+    const std::string name = click.string();
+    e.Drum("Metronom", reinterpret_cast<std::intptr_t>(name.c_str()), 0);
+    e.Effect("RecMode", 1);
+    const auto wav = tmp.Path() / "tone.wav";
+    kv::test::WriteWav(wav.string(), std::vector<std::int16_t>(88200, 3000), 1);
+    e.QueuePart(test::Part(wav.string(), 0), 0, 0);
+    e.SetParam(50, 1);
+    e.Start(3 * 176400);
+    ASSERT_TRUE(rig.Drive([&] { return e.Started(); }));
+    VoiceMixer& m = *e.Voices();
+    EXPECT_TRUE(m.IsPlaying(5));
+    EXPECT_TRUE(m.Created(1));
+    EXPECT_FALSE(m.IsPlaying(1));
+    EXPECT_EQ(e.Wave().recMode, 2);
+    e.Effect("PlayStart", 0);
+    EXPECT_TRUE(m.IsPlaying(1));
+    EXPECT_EQ(e.Wave().recMode, 2);
+    e.End();
+}
