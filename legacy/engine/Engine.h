@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -31,6 +32,7 @@
 #include "legacy/engine/Keywords.h"
 #include "legacy/engine/Track.h"
 #include "legacy/engine/VoiceMixer.h"
+#include "legacy/engine/VoiceRecorder.h"
 #include "legacy/engine/WavePlayer.h"
 
 namespace kv::sound {
@@ -191,7 +193,8 @@ public:
     GrooveRenderer& Grooves();
     std::int32_t CurrentRow() const { return currentRow_; }
     // The wave player's effect coefficients from the parameter table.
-    EffectCoefficients WaveCoefficients() const;
+    // A full scale (entry 19) of 0 keeps the last ones.
+    EffectCoefficients WaveCoefficients();
     EffectChain& WaveEffects();
 
     // One worker cycle (the worker thread runs it every 10 ms).
@@ -207,6 +210,8 @@ public:
     std::int64_t RecordLimit() const { return recordLimit_; }
     bool Playing() const { return playing_.load(); }
     bool Started() const { return started_.load(); }
+    int PlayStatus() const { return playStatus_.load(); }
+    std::int32_t PlayFinished() const { return playLimit_.load(); }
     std::int32_t RenderLimit() const { return renderLimit_.load(); }
     std::int32_t PendingCommand() const { return pending_.load(); }
     int MainVolume() const { return mainVolume_; }
@@ -259,7 +264,8 @@ private:
     bool PrebufferComplete() const;
 
     // Voice 1 (MainVoice.cpp).
-    void StartMainVoice();
+    // play false: voice 1 is prepared on the output ring but left silent.
+    void StartMainVoice(bool play = true);
     void CloseMainVoice();
     void FeedMainVoice();
     std::int32_t MainVoicePosition();
@@ -291,7 +297,15 @@ private:
     std::atomic<std::int32_t> clockMs_{0};
     std::int32_t cleared_ = 0;
     std::int32_t stereoReady_ = 0;
-    std::int32_t playLimit_ = 0;
+    // What "GetPlayFertig" reports: how far the mix is final, from every mix
+    // step; the host reads it from its own thread.
+    std::atomic<std::int32_t> playLimit_{0};
+    // "GetPlayStatus": 1 once the mix has been prebuffered and started, 0
+    // after the host starts voice 1 itself or a simulation.
+    std::atomic<int> playStatus_{0};
+    // A simulation holds voice 1 prepared but silent: the clock stays where
+    // it stood until voice 1 starts or playback stops.
+    bool simulation_ = false;
     std::int32_t lateParts_ = 0;
 
     std::filesystem::path tempFolder_;
@@ -306,6 +320,7 @@ private:
     std::int32_t exportLength_ = 0;
     std::int32_t exportCount_ = 0;
     std::int32_t exportWritten_ = 0;  // output position written to the file
+    std::uint32_t exportPhase_ = 0;   // its fraction of a frame, 16 bits
     std::unique_ptr<AtomicFile> exportFile_;
 
     std::unique_ptr<VoiceMixer> voices_;
@@ -328,7 +343,13 @@ private:
         std::uint32_t position = 0;
     };
     std::uint32_t VoiceRingBytes(int voice) const;
+    static int VoiceChannels(int voice) { return voice <= 3 ? 2 : 1; }
     bool StartVoice(int voice);
+    // Every copy of a source into a voice's ring goes through here, so the
+    // record voice's file sees what the voice plays.
+    void WriteVoiceBytes(int voice, std::uint32_t offset, std::span<const std::uint8_t> bytes);
+    void BeginRecordVoice();
+    void FinishRecordVoice();
     void CloseFileVoice(int voice);
     void WriteFileVoice(int voice, std::uint32_t n);
     std::uint32_t UpdateVoicePosition(int voice);
@@ -373,8 +394,12 @@ private:
 
     WaveSettings wave_;
     GrooveSettings groove_;
+    EffectCoefficients waveCoefficients_;
+    VoiceRecorder voiceRecorder_;
     std::unique_ptr<WavePlayer> wavePlayer_;
     bool waveVoiceOn_ = false;
+    // The wave player's level, read by the host's meter on its own thread.
+    std::atomic<std::int32_t> wavePeak_{0};
     bool renderToFile_ = false;
     std::uint64_t waveWritten_ = 0;
     std::unique_ptr<GrooveRenderer> grooveRenderer_;

@@ -293,6 +293,7 @@ void Engine::StartPlaybackWork(std::int32_t limit) {
         cleared_ = 0;
         stereoReady_ = 0;
         exportWritten_ = 0;
+        exportPhase_ = 0;
         overlay_ = 0;
         for (Track& t : tracks_) t.state = Idle;
     }
@@ -309,6 +310,8 @@ void Engine::StopPlaybackWork() {
     params_[50] = 0;
     playing_ = false;
     started_ = false;
+    playStatus_ = 0;
+    simulation_ = false;
     renderLimit_ = 0;
     cleared_ = 0;
     stereoReady_ = 0;
@@ -328,6 +331,8 @@ std::uint16_t Engine::End() {
     if (!Initialised()) return status_;
     Stop();
     StopWorker();
+    // A recording the host never finished is kept, not lost with the engine.
+    FinishRecordVoice();
     // Without a worker a stop still pending is carried out here.
     if (pending_ == 1) {
         StopPlaybackWork();

@@ -99,6 +99,7 @@ std::uint16_t Engine::Export(std::string_view path, std::int32_t length) {
         exportLength_ = length;
         exportCount_ = 0;
         exportWritten_ = 0;
+        exportPhase_ = 0;
         overlay_ = 0;
         stereoReady_ = 0;
         cleared_ = 0;
@@ -109,7 +110,11 @@ std::uint16_t Engine::Export(std::string_view path, std::int32_t length) {
     }
     if (outputMode_ == 1 && exportFile_ != nullptr) {
         WriteExport();
-        const std::uint32_t count = static_cast<std::uint32_t>(mode_ == 4 ? exportCount_ : exportLength_);
+        // The header tells what the file holds: a mix that ended short of
+        // the length asked for (an export at a higher pitch is shorter than
+        // its arrangement) is not padded out by a header that claims more.
+        const std::uint32_t count =
+            static_cast<std::uint32_t>(mode_ == 4 ? exportCount_ : std::min(exportLength_, exportCount_));
         exportFile_->WriteAt(0, WavHeader(2, count));
         exportFile_->Commit();
         exportFile_.reset();
@@ -125,22 +130,43 @@ std::uint16_t Engine::Export(std::string_view path, std::int32_t length) {
 void Engine::WriteExport() {
     if (exportFile_ == nullptr) return;
     std::int32_t end = FinalLimit();
-    // Outside engine mode 4 the header carries the length the host asked
-    // for, so the file holds no more than that.
-    if (mode_ != 4) end = std::min(end, exportLength_);
     // With a groove the file takes only what the groove has been laid over.
     if (GrooveOverlaid()) end = std::min(end, overlay_);
-    if (end <= exportWritten_) return;
+    // Outside engine mode 4 the header carries the length the host asked
+    // for, so the file holds no more than that.
+    const std::int64_t room = mode_ != 4 ? std::int64_t{exportLength_} - exportCount_ : INT64_MAX;
+    // The mix is resampled as voice 1 plays it, so the file sounds at the
+    // pitch the host heard; at 44100 Hz the step is 1 and the samples pass
+    // unchanged.
+    const std::uint32_t step = ExportStep(voiceFrequency_);
+    const std::int64_t frames = std::max(end, 0) / 4;
+    std::int64_t frame = exportWritten_ / 4;
+    std::uint32_t phase = exportPhase_;
+    auto sample = [&](std::int64_t f, int channel) {
+        return std::int64_t{ring_[static_cast<std::size_t>(((f * 4) % ringBytes_) / 2 + channel)]};
+    };
     std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(end - exportWritten_));
-    for (std::int32_t b = exportWritten_ & ~1; b < end; b += 2) {
-        const auto u = static_cast<std::uint16_t>(ring_[static_cast<std::size_t>((b % ringBytes_) / 2)]);
-        bytes.push_back(static_cast<char>(u & 0xFF));
-        bytes.push_back(static_cast<char>(u >> 8));
+    // The next frame is needed only when it is weighed in.
+    while (frame < frames && (phase == 0 || frame + 1 < frames) &&
+           static_cast<std::int64_t>(bytes.size()) + 2 <= room) {
+        // A length the host gave in half frames ends on a left sample.
+        for (int channel = 0; channel < 2 && static_cast<std::int64_t>(bytes.size()) + 2 <= room; ++channel) {
+            const std::int64_t s0 = sample(frame, channel);
+            const std::int64_t s1 = phase == 0 ? 0 : sample(frame + 1, channel);
+            const auto v = static_cast<std::uint16_t>(
+                static_cast<std::int16_t>((s1 * phase + s0 * (std::int64_t{0x10000} - phase)) >> 16));
+            bytes.push_back(static_cast<char>(v & 0xFF));
+            bytes.push_back(static_cast<char>(v >> 8));
+        }
+        const std::uint64_t next = std::uint64_t{phase} + step;
+        frame += static_cast<std::int64_t>(next >> 16);
+        phase = static_cast<std::uint32_t>(next & 0xFFFF);
     }
+    if (bytes.empty()) return;
     exportFile_->Write(bytes);
     exportCount_ += static_cast<std::int32_t>(bytes.size());
-    exportWritten_ = end;
+    exportWritten_ = static_cast<std::int32_t>(frame * 4);
+    exportPhase_ = phase;
 }
 
 }  // namespace kv::legacy

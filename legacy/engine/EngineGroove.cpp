@@ -106,8 +106,8 @@ void Engine::RenderGrooveInto(std::uint32_t bytes) {
     for (std::uint32_t done = 0; done + sixteenth <= bytes; done += sixteenth) {
         Grooves().Render(block, grooveBase_ + static_cast<std::int64_t>(grooveWritten_), patterns, sections, groove_,
                          tempoClass_, currentRow_);
-        voices_->Write(kGrooveVoice, static_cast<std::uint32_t>(grooveWritten_ % ring),
-                       std::span(reinterpret_cast<const std::uint8_t*>(block.data()), sixteenth));
+        WriteVoiceBytes(kGrooveVoice, static_cast<std::uint32_t>(grooveWritten_ % ring),
+                        std::span(reinterpret_cast<const std::uint8_t*>(block.data()), sixteenth));
         grooveWritten_ += sixteenth;
     }
 }

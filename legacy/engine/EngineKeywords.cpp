@@ -42,15 +42,14 @@ bool IsSwitch(EffectKeyword k) {
 
 }  // namespace
 
-EffectCoefficients Engine::WaveCoefficients() const {
+EffectCoefficients Engine::WaveCoefficients() {
     std::array<std::int32_t, 37> p{};
     for (std::size_t i = 0; i < p.size(); ++i) p[i] = params_[i].load(std::memory_order_relaxed);
-    // The mapping needs the full scale; a table the host never filled maps
-    // from the engine's own.
-    if (p[19] == 0) p[19] = kFullScale;
-    EffectCoefficients c;
-    DeriveEffectCoefficients(p, notes_.beatBytes, c);
-    return c;
+    // A full scale of 0 derives nothing: the player keeps the coefficients
+    // it had, so a host that clears the scale freezes its effects.
+    std::lock_guard lock(voiceLock_);
+    DeriveEffectCoefficients(p, notes_.beatBytes, waveCoefficients_);
+    return waveCoefficients_;
 }
 
 EffectChain& Engine::WaveEffects() { return Player().Effects(); }
@@ -88,27 +87,14 @@ void Engine::RenderMatrix(std::int32_t firstStep) {
     if (!work.empty()) WriteFileAtomically(work, bytes, SavePolicy::Cache);
 }
 
-void Engine::StartMetronome(int reference) {
-    // The metronome ticks with what it accompanies: without that voice, none.
-    {
-        std::lock_guard lock(voiceLock_);
-        if (reference >= 1 && (voices_ == nullptr || !voices_->Created(reference))) return;
-    }
-    if (!groove_.metronome.empty()) PlayFile(groove_.metronome.c_str(), true, kMetronomeVoice);
-}
-
-void Engine::StopMetronome() {
-    std::lock_guard lock(voiceLock_);
-    CloseFileVoice(kMetronomeVoice);
-}
-
 std::intptr_t Engine::Effect(std::string_view keyword, std::intptr_t value) {
     const EffectKeyword k = FindEffectKeyword(keyword);
-    if (k == EffectKeyword::PlayStart) {
+    if (k == EffectKeyword::PlayStart || k == EffectKeyword::PlaySimmulation) {
+        playStatus_ = 0;
         // Starting voice 1 feeds it from the output ring: the mix lock first.
         if (Initialised()) {
             std::lock_guard mix(mixLock_);
-            StartMainVoice();
+            StartMainVoice(k == EffectKeyword::PlayStart);
         }
         return 1;
     }
@@ -127,13 +113,11 @@ std::intptr_t Engine::Effect(std::string_view keyword, std::intptr_t value) {
     }
     switch (k) {
         case EffectKeyword::GetPlayStatus:
-            return Started() ? 1 : 0;
+            return playStatus_;
         case EffectKeyword::GetPlayFertig:
             return playLimit_;
         case EffectKeyword::DrumMute:
             wave_.drumMute = Switch(value);
-            return 1;
-        case EffectKeyword::PlaySimmulation:
             return 1;
         case EffectKeyword::GetPlayTime:
             return static_cast<std::intptr_t>(VoicePosition(1));
@@ -169,9 +153,10 @@ std::intptr_t Engine::Effect(std::string_view keyword, std::intptr_t value) {
             StartMetronome(4);
             return 1;
         case EffectKeyword::MetroStop:
+            StopMetronome();
+            return 1;
         case EffectKeyword::RecordAus:
-            if (k == EffectKeyword::MetroStop) StopMetronome();
-            if (k == EffectKeyword::RecordAus) wave_.recordVoice = 0;
+            FinishRecordVoice();
             return 1;
         case EffectKeyword::StretchMode:
             wave_.stretchMode = Value32(value);
@@ -190,7 +175,11 @@ std::intptr_t Engine::Effect(std::string_view keyword, std::intptr_t value) {
             return Alignment();
         case EffectKeyword::RecordFile:
             wave_.recordFile = HostText(value);
-            if (wave_.recordVoice == 0 && !wave_.recordFile.empty()) RenderLoadedToRecordFile();
+            if (wave_.recordFile.empty()) return 1;
+            if (wave_.recordVoice != 0)
+                BeginRecordVoice();
+            else
+                RenderLoadedToRecordFile();
             return 1;
         default:
             return 0;

@@ -24,16 +24,7 @@ constexpr std::uint32_t kPlaceholderLength = 2200000;
 constexpr std::int32_t kMostAlignment = 160000;
 constexpr std::size_t kSilenceBlock = 32768;
 constexpr int kPitchBase = 37800;
-constexpr int kPitchRange = 12600;
-constexpr std::uint32_t kStepUnity = 0x10000;
-
-// The source step of a take copied while voice 1 played at frequency: a
-// faster playback shortens the take, a slower one lengthens it.
-std::uint32_t TakeStep(int frequency) {
-    const int f = std::clamp(frequency - kPitchBase, 0, kPitchRange);
-    if (f == 6300) return kStepUnity;
-    return static_cast<std::uint32_t>((kPitchRange - f) * 18724 / kPitchRange + 56174);
-}
+constexpr std::uint32_t kStepUnity = kPitchStepUnity;
 
 bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
     while (size > 0) {
@@ -264,7 +255,8 @@ void Engine::WriteTake() {
     if (!take.Commit()) status_ |= kStatusTakeIncomplete;
 }
 
-std::int32_t Engine::RecPeak(int selector) const { return selector != 0 ? recordPeak_.load() : 0; }
+// Not 0: the input's last peak; 0: what the wave player plays.
+std::int32_t Engine::RecPeak(int selector) const { return selector != 0 ? recordPeak_.load() : wavePeak_.load(); }
 
 std::int32_t Engine::SetInputLevel(int level) {
     if (env_.mixer == nullptr) return 0;

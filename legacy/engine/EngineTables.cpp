@@ -67,4 +67,20 @@ int OutputVolumeFromLevel(int level) {
     return static_cast<int>(std::clamp(65535.0 - v, 0.0, 65535.0));
 }
 
+namespace {
+constexpr int kPitchBase = 37800;
+constexpr int kPitchRange = 12600;
+
+std::uint32_t StepForOffset(int f) {
+    if (f == 6300) return kPitchStepUnity;
+    return static_cast<std::uint32_t>((kPitchRange - f) * 18724 / kPitchRange + 56174);
+}
+}  // namespace
+
+std::uint32_t TakeStep(int frequency) { return StepForOffset(std::clamp(frequency - kPitchBase, 0, kPitchRange)); }
+
+std::uint32_t ExportStep(int frequency) {
+    return StepForOffset(kPitchRange - std::clamp(frequency - kPitchBase, 0, kPitchRange));
+}
+
 }  // namespace kv::legacy

@@ -48,6 +48,14 @@ int FaderToCentibel(int fader);
 std::int32_t TrackLevelFromParam(std::int32_t value);
 // Bytes a take may grow to with freeMb megabytes free on the record drive.
 std::int64_t RecordLimitBytes(std::int64_t freeMb);
+// Steps in 16.16 through a source that turn audio between the time line of
+// voice 1 playing at a frequency and real time. A take recorded while voice
+// 1 played at 50400 Hz is laid on the arrangement's time line with a step of
+// 56174, at 37800 Hz with 74898; an export of what plays takes the mirror
+// step, so it sounds as it played (74898 at 50400 Hz). 44100 Hz copies.
+inline constexpr std::uint32_t kPitchStepUnity = 0x10000;
+std::uint32_t TakeStep(int frequency);
+std::uint32_t ExportStep(int frequency);
 // The software output volume for an output level of 0..32768, as 0..65535.
 int OutputVolumeFromLevel(int level);
 

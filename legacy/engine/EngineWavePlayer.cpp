@@ -2,6 +2,7 @@
 // into the voice's ring, and the feeding pass that keeps the ring filled a
 // fixed distance ahead of the play cursor.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "common/MappedFile.h"
@@ -19,6 +20,8 @@ constexpr int kPlayWorkFile = 123;
 // effect change is heard within about 0.6 s.
 constexpr std::uint32_t kAhead = 52200;
 constexpr std::uint32_t kLeastFeed = 2048;
+constexpr std::uint32_t kPeakStep = 32;
+constexpr std::uint32_t kPeakSpan = 16 * kPeakStep;
 
 }  // namespace
 
@@ -38,6 +41,7 @@ std::int32_t Engine::WaveStop() {
     std::lock_guard lock(voiceLock_);
     CloseWaveVoice();
     Player().Unload();
+    wavePeak_ = 0;
     return 1;
 }
 
@@ -46,6 +50,7 @@ std::int32_t Engine::WaveLoad(const char* file, int mode, int archiveFd, std::in
     std::lock_guard lock(voiceLock_);
     CloseWaveVoice();
     Player().Unload();
+    wavePeak_ = 0;
     const std::string work = TempPath(2);
     if (mode != kPlayWorkFile &&
         WavToTemp(file == nullptr ? "" : file, work.c_str(), 0, archiveFd, offset, length, 0) != 0)
@@ -102,8 +107,8 @@ void Engine::RenderWaveInto(std::uint32_t bytes) {
     if (bytes == 0) return;
     std::vector<std::int16_t> block(bytes / 2);
     Player().Render(block, static_cast<std::int64_t>(waveWritten_), wave_, WaveCoefficients());
-    voices_->Write(kWaveVoice, static_cast<std::uint32_t>(waveWritten_ % ring),
-                   std::span(reinterpret_cast<const std::uint8_t*>(block.data()), bytes));
+    WriteVoiceBytes(kWaveVoice, static_cast<std::uint32_t>(waveWritten_ % ring),
+                    std::span(reinterpret_cast<const std::uint8_t*>(block.data()), bytes));
     waveWritten_ += bytes;
 }
 
@@ -122,6 +127,15 @@ void Engine::FeedWaveVoice() {
     const std::uint64_t space = played + kAhead - waveWritten_;
     if (space < kLeastFeed) return;
     RenderWaveInto(static_cast<std::uint32_t>(std::min<std::uint64_t>(space, ring)));
+    // The level shown for the wave player: 16 samples spread over what
+    // plays next are enough for a meter.
+    const std::vector<std::uint8_t> ahead = voices_->Read(kWaveVoice, cursors->play, kPeakSpan);
+    std::int32_t peak = 0;
+    for (std::size_t at = 0; at + 1 < ahead.size(); at += kPeakStep) {
+        const auto v = static_cast<std::int16_t>(ahead[at] | (ahead[at + 1] << 8));
+        peak = std::max(peak, std::abs(static_cast<std::int32_t>(v)));
+    }
+    wavePeak_ = peak;
 }
 
 }  // namespace kv::legacy

@@ -22,11 +22,67 @@ constexpr std::uint32_t kWrapDrop = 46000;
 constexpr std::uint32_t kLeastFileFeed = 2048;
 constexpr int kNeverFinishes = 6;
 constexpr int kFirstPad = 10;
+constexpr int kMetronomeVoice = 5;
 constexpr std::int64_t kMostFileBytes = std::int64_t{256} << 20;
 constexpr std::int64_t kPeakSlotBytes = 160;
 constexpr std::int64_t kPeakSampleStep = 10;
 
+// A voice's file, read whole; false when it can't be opened or is too big.
+bool ReadVoiceFile(const char* path, std::vector<std::uint8_t>& file) {
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMostFileBytes) {
+        if (fd >= 0) ::close(fd);
+        return false;
+    }
+    file.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t got = 0;
+    while (got < file.size()) {
+        const ssize_t n = ::pread(fd, file.data() + got, file.size() - got, static_cast<off_t>(got));
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    file.resize(got);
+    return true;
+}
+
 }  // namespace
+
+void Engine::StartMetronome(int reference) {
+    std::lock_guard lock(voiceLock_);
+    // The metronome ticks with what it accompanies: without that voice, none.
+    if (voices_ == nullptr || (reference >= 1 && !voices_->Created(reference))) return;
+    if (groove_.metronome.empty() || Exporting() || recording_) return;
+    CloseFileVoice(kMetronomeVoice);
+    std::vector<std::uint8_t> file;
+    if (!ReadVoiceFile(groove_.metronome.c_str(), file) || !StartVoice(kMetronomeVoice)) return;
+    // The click is written once and the ring repeats it: the ring is one bar
+    // long, as the rings of the voices it follows are.
+    const std::uint32_t ring = voices_->RingBytes(kMetronomeVoice);
+    voices_->SetFrequency(kMetronomeVoice, voiceFrequency_);
+    voices_->SetPlayCursor(kMetronomeVoice, 0);
+    const int pan = voicePan_[kMetronomeVoice];
+    if (pan == kPanMute) {
+        voices_->SetVolume(kMetronomeVoice, kVolumeSilent);
+    } else {
+        voices_->SetPan(kMetronomeVoice, pan);
+        voices_->SetVolume(kMetronomeVoice, voiceVolume_[kMetronomeVoice]);
+    }
+    const auto first =
+        static_cast<std::size_t>(std::min<std::uint64_t>(file.size(), ring - kLeadMargin)) & ~std::size_t{1};
+    if (first > 0) WriteVoiceBytes(kMetronomeVoice, 0, std::span(file.data(), first));
+    // Frame f of the click's ring plays with frame f of the reference's.
+    if (reference >= 1)
+        voices_->PlayInStepWith(kMetronomeVoice, reference, true);
+    else
+        voices_->Play(kMetronomeVoice, true);
+}
+
+void Engine::StopMetronome() {
+    std::lock_guard lock(voiceLock_);
+    CloseFileVoice(kMetronomeVoice);
+}
 
 std::uint32_t Engine::VoiceRingBytes(int voice) const {
     const std::uint32_t beat = static_cast<std::uint32_t>(notes_.beatBytes);
@@ -36,8 +92,7 @@ std::uint32_t Engine::VoiceRingBytes(int voice) const {
 bool Engine::StartVoice(int voice) {
     if (voices_ == nullptr || voice < 1 || voice >= VoiceMixer::kVoices) return false;
     if (voices_->Created(voice)) return true;
-    const int channels = voice <= 3 ? 2 : 1;
-    return voices_->Create(voice, channels, VoiceRingBytes(voice));
+    return voices_->Create(voice, VoiceChannels(voice), VoiceRingBytes(voice));
 }
 
 void Engine::CloseFileVoice(int voice) {
@@ -59,8 +114,8 @@ void Engine::WriteFileVoice(int voice, std::uint32_t n) {
         copied = static_cast<std::uint32_t>(std::min<std::uint64_t>(n, size - v.source));
     }
     if (copied > 0) {
-        voices_->Write(voice, static_cast<std::uint32_t>(v.written % ring),
-                       std::span<const std::uint8_t>(v.file.data() + v.source, copied));
+        WriteVoiceBytes(voice, static_cast<std::uint32_t>(v.written % ring),
+                        std::span<const std::uint8_t>(v.file.data() + v.source, copied));
         v.source += copied;
         v.written += copied;
     }
@@ -93,22 +148,10 @@ std::int32_t Engine::PlayFile(const char* path, bool looping, int voice) {
     CloseFileVoice(voice);
     if (!StartVoice(voice)) return 1;
     std::vector<std::uint8_t> file;
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMostFileBytes) {
-        if (fd >= 0) ::close(fd);
+    if (!ReadVoiceFile(path, file)) {
         CloseFileVoice(voice);
         return 1;
     }
-    file.resize(static_cast<std::size_t>(st.st_size));
-    std::size_t got = 0;
-    while (got < file.size()) {
-        const ssize_t n = ::pread(fd, file.data() + got, file.size() - got, static_cast<off_t>(got));
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    file.resize(got);
     FileVoice& v = fileVoices_[static_cast<std::size_t>(voice)];
     v.file = std::move(file);
     v.hasFile = true;

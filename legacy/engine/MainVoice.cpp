@@ -20,7 +20,7 @@ constexpr std::int32_t kLeastFeed = 4097;
 
 }  // namespace
 
-void Engine::StartMainVoice() {
+void Engine::StartMainVoice(bool play) {
     std::lock_guard lock(voiceLock_);
     if (voices_ == nullptr) return;
     const std::uint32_t ring = 4u * static_cast<std::uint32_t>(notes_.beatBytes);
@@ -35,6 +35,15 @@ void Engine::StartMainVoice() {
     voices_->SetFrequency(kMainVoice, voiceFrequency_);
     mainVoiceStarted_ = true;
     FeedMainVoice();
+    simulation_ = !play;
+    if (!play) return;
+    if (wave_.recMode == 1) {
+        // A count-in: the click plays alone while voice 1 waits prepared,
+        // until the host starts it.
+        StartMetronome(0);
+        wave_.recMode = 2;
+        return;
+    }
     // A preloaded groove waits for the output: both start in the same frame.
     if (groove_.preload && voices_->Created(kGrooveVoice) && !voices_->IsPlaying(kGrooveVoice)) {
         const int both[] = {kMainVoice, kGrooveVoice};
@@ -93,7 +102,7 @@ void Engine::FeedMainVoice() {
         bytes.push_back(static_cast<std::uint8_t>(u & 0xFF));
         bytes.push_back(static_cast<std::uint8_t>(u >> 8));
     }
-    voices_->Write(kMainVoice, mainWritten_ % ring, bytes);
+    WriteVoiceBytes(kMainVoice, mainWritten_ % ring, bytes);
     mainWritten_ += static_cast<std::uint32_t>(space);
 }
 

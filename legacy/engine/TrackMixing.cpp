@@ -55,19 +55,21 @@ std::uint16_t Engine::MixStep() {
         clock_ = exportWritten_;
     else if (!started_)
         clock_ = 0;
-    else
+    else if (!simulation_)
         clock_ = MainVoicePosition();
     clockMs_ = clock_ / 882 * 5;
     ClearAhead();
     MixOneTrack();
     DuplicateCentre();
     UpdatePlayLimit();
+    playLimit_ = FinalLimit();
     if (Exporting()) {
         OverlayGroove();
         WriteExport();
     }
     if (!started_ && PrebufferComplete()) {
         started_ = true;
+        if (!Exporting()) playStatus_ = 1;
         if (params_[50] == 1 && !Exporting()) StartMainVoice();
     }
     if (duplexArmed_ == 2) {

@@ -118,6 +118,24 @@ TEST(EngineThreads, PlayStopStartAndRecordWithTheWorkerAndFeederRunning) {
     }));
     engine.RecStop();
     EXPECT_TRUE(fs::exists(take));
+    ASSERT_TRUE(Await([&] { return !engine.Playing() && engine.PendingCommand() == 0; }));
+
+    // Again, with the mix recorded from voice 1 as the worker feeds it while
+    // the host reads the play state and the levels.
+    const std::string mix = (tmp.Path() / "mix.zrk").string();
+    engine.Effect("RecordAn", 1);
+    engine.Effect("RecordFile", reinterpret_cast<std::intptr_t>(mix.c_str()));
+    queue();
+    engine.SetParam(50, 1);
+    engine.Start(10 * 176400);
+    ASSERT_TRUE(Await([&] {
+        engine.Effect("GetPlayFertig", 0);
+        engine.Effect("GetPlayStatus", 0);
+        engine.RecPeak(0);
+        return engine.GetTimeMs(1) > 100;
+    }));
+    engine.Effect("RecordAus", 0);
+    EXPECT_GT(fs::file_size(mix), 0u);
     engine.End();
     EXPECT_FALSE(fs::exists(engine.TempFolder()));
 }

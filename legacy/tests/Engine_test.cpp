@@ -389,3 +389,91 @@ TEST_F(EngineTest, APartReadsFromTheHostsDescriptorAtItsOffset) {
     EXPECT_EQ(s[2 * 2999], 600);
     EXPECT_EQ(s[2 * 3000], 0);
 }
+
+// An export at a changed pitch is the mix resampled as voice 1 plays it:
+// faster playback gives a shorter file at a higher pitch, slower a longer
+// one. Each channel is interpolated between its neighbouring frames.
+TEST(EngineExportPitch, TheMixIsResampledAsVoiceOnePlaysIt) {
+    struct Case {
+        int pitch;  // ASetPitch: the voices play at pitch + 37800 Hz
+        std::uint32_t step;
+        std::int32_t outBytes;
+    };
+    const Case cases[] = {{6300, 65536, 47600}, {12600, 74898, 40000}, {0, 56174, 52000}};
+    constexpr std::int32_t kSourceBytes = 48000;
+    std::vector<std::int16_t> unity;  // the unpitched export, frame by frame
+    for (const Case& c : cases) {
+        EXPECT_EQ(ExportStep(37800 + c.pitch), c.step) << c.pitch;
+        kv::test::TempFolder tmp;
+        EngineRig rig(tmp.Path() / "cache");
+        Engine& e = *rig.engine;
+        e.Init();
+        std::vector<std::int16_t> ramp;
+        for (int i = 0; i < kSourceBytes / 4 + 100; ++i) {
+            ramp.push_back(static_cast<std::int16_t>(2 * i));
+            ramp.push_back(static_cast<std::int16_t>(-2 * i));
+        }
+        const fs::path a = tmp.Path() / "ramp.wav";
+        kv::test::WriteWav(a.string(), ramp, 2);
+        e.QueuePart(Part(a.string(), 0), 0, 0);
+        e.SetPitch(c.pitch);
+        const fs::path out = tmp.Path() / "mix.wav";
+        e.Export(out.string(), c.outBytes);
+        e.Start(kSourceBytes);
+        ASSERT_TRUE(rig.Drive([&] { return e.ExportCount() >= c.outBytes; })) << c.pitch;
+        e.Export("", 0);
+        const auto bytes = kv::test::ReadFileBytes(out);
+        ASSERT_EQ(bytes.size(), 44u + static_cast<std::size_t>(c.outBytes)) << c.pitch;
+        const auto s = Samples(bytes, 44);
+        if (c.step == 65536) {
+            unity = s;
+            EXPECT_NE(unity[2 * 1000], 0);
+            continue;
+        }
+        ASSERT_FALSE(unity.empty());
+        for (std::size_t k = 0; 2 * k < s.size(); ++k) {
+            const std::uint64_t at = k * std::uint64_t{c.step};
+            const std::size_t f = static_cast<std::size_t>(at >> 16);
+            const std::int64_t p = static_cast<std::int64_t>(at & 0xFFFF);
+            for (std::size_t ch = 0; ch < 2; ++ch) {
+                const std::int64_t s0 = unity[2 * f + ch];
+                const std::int64_t s1 = p == 0 ? 0 : unity[2 * (f + 1) + ch];
+                ASSERT_EQ(s[2 * k + ch], static_cast<std::int16_t>((s1 * p + s0 * (65536 - p)) >> 16))
+                    << c.pitch << " frame " << k << " channel " << ch;
+            }
+        }
+        e.End();
+    }
+}
+
+// A host that asks for the arrangement's length at a higher pitch gets a
+// shorter file, and a header that says so.
+TEST(EngineExportPitch, TheHeaderTellsTheLengthTheFileHolds) {
+    kv::test::TempFolder tmp;
+    EngineRig rig(tmp.Path() / "cache");
+    Engine& e = *rig.engine;
+    e.Init();
+    const fs::path a = tmp.Path() / "tone.wav";
+    kv::test::WriteWav(a.string(), std::vector<std::int16_t>(30000, 1000), 1);
+    e.QueuePart(Part(a.string(), 0), 0, 0);
+    e.SetPitch(12600);
+    const fs::path out = tmp.Path() / "mix.wav";
+    constexpr std::int32_t kLength = 48000;
+    e.Export(out.string(), kLength);
+    e.Start(kLength);
+    std::int32_t last = -1;
+    // Until the mix has run out: the count stands still over many cycles.
+    int still = 0;
+    ASSERT_TRUE(rig.Drive([&] {
+        still = e.ExportCount() == last ? still + 1 : 0;
+        last = e.ExportCount();
+        return still > 200;
+    }));
+    e.Export("", 0);
+    const auto bytes = kv::test::ReadFileBytes(out);
+    const std::uint32_t data =
+        bytes[40] | bytes[41] << 8 | bytes[42] << 16 | static_cast<std::uint32_t>(bytes[43]) << 24;
+    EXPECT_EQ(data, bytes.size() - 44);
+    // 12000 frames at a step of 74898: about 10500 frames.
+    EXPECT_NEAR(static_cast<double>(data), 4.0 * 12000 * 65536 / 74898, 8.0);
+}

@@ -164,3 +164,26 @@ TEST(HostServices, MemoryLineAndUninstallManifest) {
     EXPECT_TRUE(DeleteUninstallEntry(dir.Path()));
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / kUninstallManifest));
 }
+
+// The wave player's coefficients follow the effect keywords; with the full
+// scale (entry 19) set to 0 they keep what they were.
+TEST(Keywords, AFullScaleOfZeroKeepsTheLastCoefficients) {
+    kv::test::TempFolder dir;
+    test::EngineRig rig(dir.Path());
+    Engine& e = *rig.engine;
+    e.Init();
+    e.Effect("CutOff", 32767);
+    e.Effect("EchoTime", 0);
+    EXPECT_EQ(e.WaveCoefficients().smoothLength, 250);
+    EXPECT_EQ(e.WaveCoefficients().echoDelay, 37798);
+    e.SetParam(19, 0);
+    e.Effect("CutOff", 0);
+    e.Effect("EchoTime", 32767);
+    const EffectCoefficients kept = e.WaveCoefficients();
+    EXPECT_EQ(kept.smoothLength, 250);
+    EXPECT_EQ(kept.echoDelay, 37798);
+    e.SetParam(19, 32767);
+    EXPECT_EQ(e.WaveCoefficients().smoothLength, 1);
+    EXPECT_EQ(e.WaveCoefficients().echoDelay, 1181);
+    e.End();
+}

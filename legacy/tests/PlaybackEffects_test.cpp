@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -227,4 +228,57 @@ TEST(VoiceBlockMix, PanFadeAndShortBlocks) {
     EXPECT_EQ(dst[0], 32000);  // under 128 frames: nothing
     MixVoiceBlock(src, dst, 128, 0, 128);
     EXPECT_EQ(dst[0], 32767);
+}
+
+// The moving sum over blocks whose cut-off changes between them: each block's
+// running sum is the sum of the last L entries of the 1515-entry ring before
+// the write index (walking back, wrapping from 0 to 1514), then moves on one
+// add and one subtract a sample. A model of the filter stage that rebuilds
+// the sum at every block gives the chain's output sample for sample.
+TEST(EffectChain, TheMovingSumFollowsItsLengthAcrossBlocks) {
+    EffectCoefficients c;
+    c.filterOn = 1;
+    c.resonanceA = -3900;
+    c.resonanceB = 7000;
+    c.filterDry = 4000;
+    c.filterWet = 120;  // low enough that the limiter stays off
+    struct Block {
+        int length;
+        int samples;
+    };
+    const Block blocks[] = {{5, 300}, {200, 1700}, {200, 900}, {1, 50}, {350, 2000}, {17, 400}, {350, 600}};
+    EffectChain chain(kEffectsBeat);
+    std::vector<std::int64_t> ring(1515, 0);
+    std::size_t index = 0;
+    std::int64_t y1 = 0, y2 = 0, s1 = 0, s2 = 0;
+    int n = 0;
+    for (const Block& b : blocks) {
+        c.smoothLength = b.length;
+        c.smoothGain = 16384 / b.length + (b.length - 1) / 2;
+        std::vector<std::int16_t> in(static_cast<std::size_t>(b.samples));
+        for (auto& x : in) {
+            x = static_cast<std::int16_t>(((n * 7919) % 20001) - 10000 + (n % 300 < 150 ? 6000 : -6000));
+            ++n;
+        }
+        const auto out = RunChain(chain, in, c);
+        std::int64_t sum = 0;
+        for (int k = 1; k <= b.length; ++k) sum += ring[(index + 1515 - static_cast<std::size_t>(k)) % 1515];
+        for (std::size_t i = 0; i < in.size(); ++i) {
+            const std::int64_t x = in[i];
+            ring[index] = x;
+            const std::int64_t old = ring[(index + 1515 - static_cast<std::size_t>(b.length)) % 1515];
+            index = (index + 1) % 1515;
+            sum += x - old;
+            const std::int64_t s = (sum * c.smoothGain) >> 14;
+            const std::int64_t u =
+                std::clamp<std::int64_t>(((y1 * c.resonanceB + y2 * c.resonanceA) >> 12) - s2 + s, -230000, 230000);
+            y2 = y1;
+            y1 = u;
+            s2 = s1;
+            s1 = s;
+            const std::int64_t expected =
+                std::clamp<std::int64_t>((s * c.filterDry + u * c.filterWet) >> 13, -32767, 32767);
+            ASSERT_EQ(out[i], expected) << "length " << b.length << " sample " << i;
+        }
+    }
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -136,5 +138,44 @@ TEST(WavePlayer, RecordFileKeywordRendersTheLoadedSound) {
     // Stretch mode 1 at pitch 16384: ((200000 + 3000) / 256 x 16384) / 64 / beat = 2 beats.
     EXPECT_EQ(bytes.size(), 44u + 2 * kPlayerBeat);
     EXPECT_EQ(bytes.substr(0, 4), "RIFF");
+    e.End();
+}
+
+// The input level (selector not 0) and the wave player's level (0) are told
+// apart: the one stays 0 without a recording, the other follows the sound.
+TEST(WavePlayer, ItsLevelIsTheRecordLevelOfSelectorZero) {
+    kv::test::TempFolder tmp;
+    kv::sound::NullSoundDevice device;
+    test::EngineRig rig(tmp.Path() / "cache", &device);
+    Engine& e = *rig.engine;
+    e.Init();
+    EXPECT_EQ(e.RecPeak(0), 0);
+    const std::int16_t levels[] = {2000, -12000, 0};
+    e.Effect("LoopMode", 1);
+    e.Effect("StretchMode", 1);
+    for (const std::int16_t level : levels) {
+        const auto loop = tmp.Path() / "level.wav";
+        kv::test::WriteWav(loop.string(), std::vector<std::int16_t>(40000, level), 1);
+        ASSERT_EQ(e.WaveLoad(loop.c_str(), 0, 0, 0, 0), 0);
+        EXPECT_EQ(e.RecPeak(0), 0) << level;  // a new sound starts unmetered
+        for (int i = 0; i < 5; ++i) {
+            device.Advance(30000);
+            e.RunCycle();
+        }
+        // The largest of 16 samples every 32 bytes from where voice 4 plays.
+        const auto cursors = e.Voices()->GetCursors(4);
+        ASSERT_TRUE(cursors);
+        const auto ahead = e.Voices()->Read(4, cursors->play, 512);
+        std::int32_t expected = 0;
+        for (std::size_t at = 0; at < ahead.size(); at += 32) {
+            const auto v = static_cast<std::int16_t>(ahead[at] | (ahead[at + 1] << 8));
+            expected = std::max(expected, std::abs(static_cast<std::int32_t>(v)));
+        }
+        EXPECT_EQ(e.RecPeak(0), expected) << level;
+        if (level != 0) {
+            EXPECT_GE(e.RecPeak(0), std::abs(level)) << level;
+        }
+        EXPECT_EQ(e.RecPeak(1), 0) << level;
+    }
     e.End();
 }
