@@ -22,7 +22,9 @@ constexpr std::int32_t kLeastFeed = 4097;
 
 void Engine::StartMainVoice(bool play) {
     std::lock_guard lock(voiceLock_);
-    if (voices_ == nullptr) return;
+    // While the mix is written to a file the output is the file's: voice 1
+    // would play the export's blocks and take them from the ring.
+    if (voices_ == nullptr || Exporting()) return;
     const std::uint32_t ring = 4u * static_cast<std::uint32_t>(notes_.beatBytes);
     voices_->Close(kMainVoice);
     if (!voices_->Create(kMainVoice, 2, ring)) return;

@@ -363,6 +363,27 @@ TEST_F(EngineTest, AnExportLongerThanTheRingRunsToItsEnd) {
     for (std::size_t i : {std::size_t{0}, s.size() / 2, s.size() - 2}) EXPECT_EQ(s[i], 1000) << i;
 }
 
+// A host's "PlayStart" while the mix is written to a file starts nothing:
+// the export keeps the output, and the file is whole.
+TEST_F(EngineTest, PlayStartDuringAnExportStartsNoVoice) {
+    Init();
+    const fs::path wav = tmp.Path() / "one.wav";
+    kv::test::WriteWav(wav.string(), std::vector<std::int16_t>(44100, 2000), 1);
+    rig.engine->QueuePart(Part(wav.string(), 0), 0, 0);
+    Engine& e = *rig.engine;
+    const fs::path out = tmp.Path() / "mix.wav";
+    const std::int32_t length = 176400;
+    e.Export(out.string(), length);
+    e.Start(length);
+    EXPECT_EQ(e.Effect("PlayStart", 0), 1);
+    EXPECT_FALSE(e.Voices() != nullptr && e.Voices()->Created(1)) << "voice 1 started during the export";
+    EXPECT_TRUE(rig.Drive([&] { return e.ExportCount() >= length; }));
+    e.Export("", 0);
+    const auto s = Samples(kv::test::ReadFileBytes(out), 44);
+    ASSERT_EQ(s.size(), static_cast<std::size_t>(length / 2));
+    EXPECT_EQ(s[s.size() / 4], 1000);
+}
+
 TEST_F(EngineTest, APartReadsFromTheHostsDescriptorAtItsOffset) {
     Init();
     // A WAV stored 1000 bytes into a file the host keeps open.
