@@ -76,12 +76,13 @@ const std::set<std::string>& SameInGerman() {
         "M_OK", "T_VA_OK", "T_PITCH", "T_VOLUME", "T_MX_EQ", "T_FX_PAGE_EQ",
         // Transport words German music programs keep.
         "T_PLAY", "T_LOOP", "D_PLAY", "T_RS_GRABBING_PLAY", "T_RS_PLAY", "T_VG_PLAY", "T_RS_GRABBING_PAUSE",
-        // Words of music and sound that German uses as they are.
+        // Words of music and sound that German uses as they are ("Mute" also
+        // fits the mixer's narrow column, which "Stumm" does not).
         "T_SP_BEATS", "T_SP_BASS", "T_SP_SNARE", "T_SP_ACID", "T_SP_SKYBOX", "T_SP_SKYWALL", "T_MX_TAB_BOOSTER",
         "T_MX_LED_BOOSTER", "T_MX_ECHO", "T_FX_PAGE_ECHO", "T_MX_CHORUS", "T_MX_FEEDBACK", "T_MX_HEAD_SOLO",
-        "T_MX_PREDELAY", "T_FX_PAGE_VOCODER", "T_FX_VOCODER", "T_FX_HARMONIZER", "T_E_PRESET8", "T_R_PRESET3",
-        "T_R_PRESET8", "D_LM_TYPE", "M_ESC_MIXEXPORT_TITLE", "T_GG_DRUMPADS", "T_CG_STACCATO", "T_CG_VIBRATO",
-        "T_CG_SOUND", "T_CG_PATTERN"};
+        "T_MX_HEAD_MUTE", "T_MX_PREDELAY", "T_FX_PAGE_VOCODER", "T_FX_VOCODER", "T_FX_HARMONIZER", "T_E_PRESET8",
+        "T_R_PRESET3", "T_R_PRESET8", "D_LM_TYPE", "M_ESC_MIXEXPORT_TITLE", "T_GG_DRUMPADS", "T_CG_STACCATO",
+        "T_CG_VIBRATO", "T_CG_SOUND", "T_CG_PATTERN"};
     return keys;
 }
 
