@@ -1,9 +1,9 @@
 // The generators through the bridge over the real engine module, beside the
 // peer tools that render the same notes, each round timing ours and then
-// theirs and reporting "ratio" as theirs/ours (how many times faster ours is):
+// theirs and reporting "speedup", theirs/ours (how many times faster ours is):
 // - 64 bars of one groove bar of 16 hits (one a pad) rendered as the song,
 //   against h2cli exporting a song of the same 64 bars with its GM kit
-//   (goal: ratio 5 or more);
+//   (goal: speedup 5 or more);
 // - the chord generator saving four bars of triads, against fluidsynth -F
 //   rendering the same notes from a MIDI file with FluidR3_GM (goal: 3 or
 //   more; the peer's time includes loading its sound font, as a run of it does).
@@ -124,7 +124,7 @@ void Compare(benchmark::State& state, const std::function<bool()>& ours, const s
     const double rounds = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["ours_ms"] = Seconds(oursTime) / rounds * 1000;
     state.counters["theirs_ms"] = Seconds(theirsTime) / rounds * 1000;
-    state.counters["ratio"] = Seconds(oursTime) > 0 ? Seconds(theirsTime) / Seconds(oursTime) : 0;
+    state.counters["speedup"] = Seconds(oursTime) > 0 ? Seconds(theirsTime) / Seconds(oursTime) : 0;
     state.SetLabel("against " + theirs.front());
 }
 
