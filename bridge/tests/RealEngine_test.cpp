@@ -407,3 +407,71 @@ TEST_F(GrooveEndToEnd, CompressedExportWritesTheSongsLength) {
         EXPECT_EQ(e.path().filename().string().find(".kvsave-"), std::string::npos) << e.path();
     }
 }
+
+namespace {
+
+// Where each stroke of a rendered pattern starts: the first loud frame after
+// a stretch of silence longer than any one click's ring.
+std::vector<std::uint64_t> Onsets(const std::string& path) {
+    std::vector<std::uint64_t> starts;
+    std::uint64_t last = 0;
+    for (std::uint64_t f : LoudFrames(path)) {
+        if (starts.empty() || f - last > 1000) starts.push_back(f);
+        last = f;
+    }
+    return starts;
+}
+
+struct RenderCase {
+    const char* generator;  // export name prefix
+    std::uint64_t frames;   // the file's length
+    std::vector<int> steps;
+};
+
+}  // namespace
+
+// Every generator's file is its pattern's length exactly, and each stroke
+// sounds within 64 frames of its step (a sixteenth is 4725 frames at the
+// native tempo), also on the chord generator's four bars.
+TEST_F(GrooveEndToEnd, EachGeneratorsFileHasItsLengthAndItsStepsOnsets) {
+    const std::string click = WriteClick(dir + "/click.wav", 16000);
+    ASSERT_EQ(sg.Call<int>("GrooveSetPadSound", 0, "click", click.c_str(), 1, 1, 0, 0, 0, 0, -1), 0);
+    ASSERT_EQ(sg.Call<int>("HyperSetSound", "click", click.c_str(), 1, 0, 0, 0, 0, -1), 0);
+    ASSERT_EQ(sg.Call<int>("BassSetSound", "click", click.c_str(), 1, 0, 0, 0, 0, -1), 0);
+    ASSERT_EQ(sg.Call<int>("ChordCreateNewClip"), 0);
+    ASSERT_EQ(sg.Call<int>("ChordSetSound", click.c_str(), 1, 0, 0, 0, 0, 1), 0);
+    const RenderCase cases[] = {
+        {"Groove", 75600, {0, 3, 4, 9, 15}},
+        {"Hyper", 75600, {0, 5, 8, 14}},
+        {"Bass", 75600, {1, 4, 10, 15}},
+        {"Chord", 302400, {0, 7, 16, 30, 33, 48, 63}},
+    };
+    for (const RenderCase& c : cases) {
+        const std::string g = c.generator;
+        for (int step : c.steps) {
+            if (g == "Groove")
+                ASSERT_EQ(sg.Call<int>("GroovePadInMatrixToggle", 0, step, 1), 0) << step;
+            else if (g == "Chord")
+                ASSERT_EQ(sg.Call<int>("ChordCreateStroke", 12, step, 1), 0) << step;
+            else
+                ASSERT_EQ(sg.Call<int>((g + "KeyToggle").c_str(), 12, step, 1), 0) << g << step;
+        }
+        const std::string out = dir + "/" + g + ".wav";
+        const std::string exportName = g == "Chord" ? "ChordSave" : g + "ExportClip";
+        ASSERT_EQ(sg.Call<int>(exportName.c_str(), out.c_str()), 0) << g;
+        MappedWav wav;
+        WavLimits limits;
+        limits.maxDataBytes = 1u << 24;
+        ASSERT_EQ(wav.Open(out, limits), WavStatus::Ok) << g << ": " << wav.Error();
+        EXPECT_EQ(wav.Format().sampleRate, 44100u) << g;
+        EXPECT_EQ(wav.Format().channels, 2u) << g;
+        EXPECT_EQ(wav.Format().bitsPerSample, 16u) << g;
+        EXPECT_EQ(wav.Frames(), c.frames) << g;
+        const std::vector<std::uint64_t> onsets = Onsets(out);
+        ASSERT_EQ(onsets.size(), c.steps.size()) << g;
+        for (std::size_t i = 0; i < onsets.size(); ++i) {
+            const double expected = c.steps[i] * 4725.0;
+            EXPECT_NEAR(static_cast<double>(onsets[i]), expected, 64.0) << g << " step " << c.steps[i];
+        }
+    }
+}
