@@ -193,9 +193,12 @@ struct Program {
     void Press(const char* element) { adapter->PushButton(adapter->ElementIndex(element)); }
 };
 
+// Never destroyed: the bridge's engine threads and the libraries it loaded
+// may still be on their way out at exit. The scratch folder (a static of its
+// own, made first) is removed all the same.
 Program& TheProgram() {
-    static Program p;
-    return p;
+    static Program* const p = new Program;
+    return *p;
 }
 
 bool Ready(benchmark::State& state) {
