@@ -15,6 +15,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -22,6 +23,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -215,18 +217,32 @@ std::vector<int> Levels() {
     return out;
 }
 
-// Waits (passing the program's loop) until a tick after from is heard;
-// false after two seconds.
-bool HeardAfter(Program& p, size_t from) {
-    const auto end = Clock::now() + std::chrono::seconds(2);
-    while (Clock::now() < end) {
-        const std::vector<int> levels = Levels();
-        for (size_t i = from; i < levels.size(); ++i)
-            if (levels[i] > kHeard) return true;
+// When the first tick after from was heard, while the program's loop goes on
+// passing: a thread of its own watches the log, so a long pass (a paint of
+// the scene) does not delay the moment seen. Nothing after two seconds.
+std::optional<Clock::time_point> HeardAfter(Program& p, size_t from) {
+    std::atomic<bool> done{false};
+    std::optional<Clock::time_point> heard;
+    std::thread watcher([&] {
+        const auto end = Clock::now() + std::chrono::seconds(2);
+        while (Clock::now() < end) {
+            const std::vector<int> levels = Levels();
+            for (size_t i = from; i < levels.size(); ++i)
+                if (levels[i] > kHeard) {
+                    heard = Clock::now();
+                    done = true;
+                    return;
+                }
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+        done = true;
+    });
+    while (!done) {
         p.Pass();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    return false;
+    watcher.join();
+    return heard;
 }
 
 // Passes the program's loop until the device has played nothing for 50 ms
@@ -261,11 +277,12 @@ void BM_PlayToSound(benchmark::State& state) {
         const auto start = Clock::now();
         p.Press("FX_PLAY");
         pressing += Seconds(Clock::now() - start);
-        if (!HeardAfter(p, from)) {
+        const std::optional<Clock::time_point> heard = HeardAfter(p, from);
+        if (!heard) {
             state.SkipWithError("the loop was not heard");
             break;
         }
-        const double took = Seconds(Clock::now() - start);
+        const double took = Seconds(*heard - start);
         state.SetIterationTime(took);
         fastest = std::min(fastest, took);
         slowest = std::max(slowest, took);
