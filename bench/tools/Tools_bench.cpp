@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -177,6 +178,44 @@ double TimerLoop(double seconds, const std::function<void()>& tick) {
     return ProcessorSeconds() - before;
 }
 
+// The sound card's input as the recorder sees it, noting where the input
+// stood at each step: the first position the recorder was told (where the
+// take begins), the count at Stop (all the device delivered), and when the
+// first byte arrived after Start (the device's start latency).
+class WatchedSource : public kv::sound::CaptureSource {
+public:
+    explicit WatchedSource(kv::sound::CaptureSource& inner) : inner_(inner) {}
+
+    bool Start(kv::sound::CaptureRing& ring, std::string& error) override {
+        ring_ = &ring;
+        started_ = Clock::now();
+        return inner_.Start(ring, error);
+    }
+    void Stop() override {
+        inner_.Stop();
+        if (ring_ != nullptr) delivered = ring_->Position();
+    }
+    std::optional<std::int64_t> Position() const override {
+        const auto position = inner_.Position();
+        if (position && *position > 0 && firstTold < 0) firstTold = *position;
+        return position;
+    }
+    // Polls until the first input arrives; seconds since Start.
+    double WaitForFirstInput() const {
+        while (ring_->Position() == 0 && Clock::now() - started_ < std::chrono::seconds(2))
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        return Seconds(Clock::now() - started_);
+    }
+
+    mutable std::int64_t firstTold = -1;
+    std::int64_t delivered = 0;
+
+private:
+    kv::sound::CaptureSource& inner_;
+    kv::sound::CaptureRing* ring_ = nullptr;
+    Clock::time_point started_;
+};
+
 void BM_RecordTenSecondsFromDiskDriver(benchmark::State& state) {
     constexpr double kRecord = 10.0;
     // 12 s of 440 Hz at -12 dBFS, more than the take needs.
@@ -194,23 +233,33 @@ void BM_RecordTenSecondsFromDiskDriver(benchmark::State& state) {
     ::setenv("SDL_DISKAUDIOFILEIN", tone.c_str(), 1);
     ::setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
     const std::string take = InFolder("RecordTemp.wav");
-    double idle = 0, busy = 0;
-    std::int64_t written = 0;
+    double idle = 0, busy = 0, latency = 0, wall = 0;
+    std::int64_t written = 0, delivered = 0, begin = 0;
+    std::uint64_t lost = 0;
     for (auto _ : state) {
         idle = TimerLoop(kRecord, [] {});
         kv::sound::CaptureDevice device(kv::sound::CaptureDevice::Backend::Sdl);
-        kv::tools::Recorder recorder(device);
+        WatchedSource watched(device);
+        kv::tools::Recorder recorder(watched);
+        const auto opened = Clock::now();
         if (recorder.StartInput() != 0) {
             state.SkipWithError(("the disk driver did not open: " + recorder.LastError()).c_str());
             break;
         }
+        latency = watched.WaitForFirstInput();
         const double before = ProcessorSeconds();
         recorder.StartRecord(take, 0);
         TimerLoop(kRecord, [&] { recorder.UpdateRecordTime(0.0f); });
+        // As the studio stops: the take ends with the last block collected.
         recorder.StopRecord();
+        recorder.UpdateRecordTime(-1.0f);
         recorder.StopInput();
+        wall = Seconds(Clock::now() - opened);
         busy = ProcessorSeconds() - before;
         written = recorder.BytesWritten();
+        delivered = watched.delivered;
+        begin = watched.firstTold;
+        lost = recorder.LostBlocks();
     }
     ::unsetenv("SDL_AUDIODRIVER");
     ::unsetenv("SDL_DISKAUDIOFILEIN");
@@ -220,6 +269,16 @@ void BM_RecordTenSecondsFromDiskDriver(benchmark::State& state) {
     // The whole process while recording, the idle loop's share included.
     state.counters["record_cpu_pct"] = busy / kRecord * 100;
     state.counters["recorded_s"] = double(written) / (2.0 * kRate);
+    // Where the gap between the 10 s and the take goes: the device's pace
+    // (input delivered against the time the input was open), the take's
+    // first position, and blocks dropped by the ring.
+    state.counters["start_latency_ms"] = latency * 1000;
+    state.counters["open_s"] = wall;
+    state.counters["delivered_s"] = double(delivered) / (2.0 * kRate);
+    state.counters["device_pace"] = wall > 0 ? double(delivered) / (2.0 * kRate) / wall : 0;
+    state.counters["take_begin_ms"] = double(begin) / (2.0 * kRate) * 1000;
+    state.counters["after_take_ms"] = double(delivered - begin - written) / (2.0 * kRate) * 1000;
+    state.counters["lost_blocks"] = double(lost);
 }
 BENCHMARK(BM_RecordTenSecondsFromDiskDriver)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
