@@ -319,5 +319,9 @@ bool WriteToneSong(const fs::path& programFolder, const fs::path& mix);
 // The same tone for `bars` bars (two-bar clips end to end): a song that
 // plays on while a test on a busy machine makes its checks.
 bool WriteToneSong(const fs::path& programFolder, const fs::path& mix, int bars);
+// The tone song of `bars` bars with the pool's Sky on the animator's
+// background track and its Cube on the first object track, both as long as
+// the song: a song whose 3D view shows pictures that move with the music.
+bool WriteAnimatedToneSong(const fs::path& programFolder, const fs::path& mix, int bars);
 
 }  // namespace kv::shell::test

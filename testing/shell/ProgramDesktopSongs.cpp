@@ -4,41 +4,36 @@
 #include <string>
 
 #include "shell/state/kv_Mix.h"
-#include "testing/FileBytes.h"
-#include "testing/LoadedLibrary.h"
+#include "testing/shell/AnimatedSong.h"
 #include "testing/shell/ProgramDesktop.h"
 
 namespace kv::shell::test {
 
 namespace {
 
-// Beats of one clip of the tone: two bars.
-constexpr int kClipBeats = 8;
-
 bool MakeToneSong(const fs::path& program, const fs::path& mix, int bars) {
-    const fs::path engineData = mix.parent_path() / "tone.engine";
-    {
-        kv::test::LoadedLibrary bridge((program / "libSoundgate.so").string());
-        const std::string modules = (program / "modules").string(), tone = (program / "TonA.Wav").string();
-        if (bridge.Call<int>("DoSoundgateInit", modules.c_str(), "ArrangerConstants_a.txt", "", 2168, 116, 1060, 646,
-                             140.0 / 60.0, 48, 1, 1, 1) != 0)
-            return false;
-        // The track at the mixer's defaults (volume 500, pan in the middle),
-        // as a song the program saved has it.
-        bool made = true;
-        for (int beat = 0; made && beat < bars * 4; beat += kClipBeats)
-            made = bridge.Call<int>("ArrangerCreateNewClip", 0, float(beat), double(kClipBeats), "TonA", tone.c_str(),
-                                    1, -1, 0, 0, 0, 0, -1) >= 0;
-        made = made && bridge.Call<int>("SetTrackVol", 0, 0.5) == 0 && bridge.Call<int>("SetTrackPan", 0, 0.5) == 0 &&
-               bridge.Call<int>("SaveMix", engineData.c_str(), 0) == 0;
-        bridge.Call<int>("DoSoundgateCleanUp");
-        if (!made) return false;
-    }
-    const std::string data = kv::test::ReadFileText(engineData);
-    fs::remove(engineData);
+    const std::string data = ToneEngineData(program, mix.parent_path(), bars, false);
     if (data.empty()) return false;
     std::ofstream(mix, std::ios::binary) << kv_Mix::BuildContainer("", "", "", "", "", data);
     return true;
+}
+
+bool MakeAnimatedToneSong(const fs::path& program, const fs::path& mix, int bars) {
+    const std::string song = AnimatedToneEngineData(program, mix.parent_path(), bars);
+    if (song.empty()) return false;
+    std::ofstream(mix, std::ios::binary) << kv_Mix::BuildContainer("", "", "", "", "", song);
+    return true;
+}
+
+// Runs a song maker with the bridge shown no song view.
+template <class Maker>
+bool WithoutDisplay(Maker make) {
+    const char* shown = std::getenv("DISPLAY");
+    const std::optional<std::string> display = shown ? std::optional<std::string>(shown) : std::nullopt;
+    ::unsetenv("DISPLAY");
+    const bool written = make();
+    if (display) ::setenv("DISPLAY", display->c_str(), 1);
+    return written;
 }
 
 }  // namespace
@@ -46,13 +41,11 @@ bool MakeToneSong(const fs::path& program, const fs::path& mix, int bars) {
 bool WriteToneSong(const fs::path& programFolder, const fs::path& mix) { return WriteToneSong(programFolder, mix, 2); }
 
 bool WriteToneSong(const fs::path& programFolder, const fs::path& mix, int bars) {
-    // The bridge here shows no song view.
-    const char* shown = std::getenv("DISPLAY");
-    const std::optional<std::string> display = shown ? std::optional<std::string>(shown) : std::nullopt;
-    ::unsetenv("DISPLAY");
-    const bool written = MakeToneSong(programFolder, mix, bars);
-    if (display) ::setenv("DISPLAY", display->c_str(), 1);
-    return written;
+    return WithoutDisplay([&] { return MakeToneSong(programFolder, mix, bars); });
+}
+
+bool WriteAnimatedToneSong(const fs::path& programFolder, const fs::path& mix, int bars) {
+    return WithoutDisplay([&] { return MakeAnimatedToneSong(programFolder, mix, bars); });
 }
 
 }  // namespace kv::shell::test

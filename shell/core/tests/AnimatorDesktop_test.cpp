@@ -5,7 +5,9 @@
 // and the button dark. The menu key's "Export video..." opens the video
 // export, whose Start writes the song's animation and sound into an AVI file
 // of the default settings, read back with ffprobe; Ctrl+E then exports the
-// song as "song.mp3". The screens stay in the build's artefact folder.
+// song as "song.mp3". A song with the pool's Sky and Cube on the animator's
+// tracks shows them in the view while it plays, moving with the song. The
+// screens stay in the build's artefact folder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -45,7 +47,50 @@ protected:
         const auto lit = std::count_if(look.begin(), look.end(), [](uint32_t c) { return !Near(c, 0); });
         return std::to_string(lit) + " of " + std::to_string(look.size()) + " looks not black";
     }
+    // Most of a place's looks are not black: the song's sky fills the view.
+    bool MostlyLit(const Place& p) {
+        const std::vector<uint32_t> look = Sample(Desk(), p, 7);
+        const auto lit = std::count_if(look.begin(), look.end(), [](uint32_t c) { return !Near(c, 0); });
+        return !look.empty() && size_t(lit) * 2 > look.size();
+    }
 };
+
+TEST_F(AnimatorDesktop, TheSongsSkyAndCubeFillTheViewAndMoveWithTheSong) {
+    KV_SKIP_UNLESS_RUNNING(run);
+    fs::create_directories(run.Data() / "Mix");
+    ASSERT_TRUE(WriteAnimatedToneSong(ProgramDesktop::ProgramFolder(), run.Data() / "Mix" / "start.mix", kLongSongBars))
+        << "the song with the sky and the cube could not be made";
+    ASSERT_TRUE(run.Start()) << "MAIN did not show";
+    ASSERT_TRUE(run.WaitSongNameShown());
+    run.Click(run.PlaceOf("MA_ANIMATOR"));
+    Desk().MoveTo(2, 2);
+    ASSERT_TRUE(run.WaitSceneShows("ANIMATOR", "AN_FULLSCREEN", false));
+    const Place view = run.PlaceOf("AN_PREVIEWWINDOW", "ANIMATOR");
+    // Stopped, the view is black.
+    EXPECT_TRUE(ProgramDesktop::WaitFor(
+        "the black view of a song that does not play", [&] { return Black(view); }, [&] { return Seen(view); }));
+
+    // While the song plays the sky fills the view and the camera moves
+    // through it: the view changes from one look to another.
+    run.Click(run.PlaceOf("MA_PLAY"));
+    Desk().MoveTo(2, 2);
+    ASSERT_TRUE(ProgramDesktop::WaitFor(
+        "the play button to light", [&] { return bool(run.ShowsElement("MA_PLAY", run.MainX(), run.MainY(), true)); }));
+    EXPECT_TRUE(ProgramDesktop::WaitFor(
+        "the song's sky in the view", [&] { return MostlyLit(view); }, [&] { return Seen(view); }));
+    run.Grab("sky");
+    const std::vector<uint32_t> playing = Sample(Desk(), view, 7);
+    EXPECT_TRUE(ProgramDesktop::WaitFor(
+        "the view to move with the song",
+        [&] { return Differences(Sample(Desk(), view, 7), playing) * 10 > playing.size(); },
+        [&] {
+            return std::to_string(Differences(Sample(Desk(), view, 7), playing)) + " of " +
+                   std::to_string(playing.size()) + " looks changed";
+        }));
+    run.Grab("playing");
+
+    EXPECT_TRUE(run.Terminate());
+}
 
 TEST_F(AnimatorDesktop, TheViewFillsTheScreenWhileTheSongPlaysAndEscapeBringsTheSceneBack) {
     KV_SKIP_UNLESS_RUNNING(run);
