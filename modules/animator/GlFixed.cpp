@@ -50,6 +50,26 @@ float FixedFunctionGl::ReadDepth(int x, int y) {
     return depth;
 }
 
+void FixedFunctionGl::ReadDepthBlock(int x, int y, int width, int height, float* out) {
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(x, y, width, height, GL_DEPTH_COMPONENT, GL_FLOAT, out);
+}
+
+void FixedFunctionGl::DrawVertices(unsigned mode, const double* vertices, int count) {
+    constexpr GLsizei kStride = 8 * sizeof(double);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glTexCoordPointer(2, GL_DOUBLE, kStride, vertices);
+    glNormalPointer(GL_DOUBLE, kStride, vertices + 2);
+    glVertexPointer(3, GL_DOUBLE, kStride, vertices + 5);
+    glDrawArrays(mode, 0, count);
+    // Nothing else draws from arrays: leave none switched on.
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+}
+
 void FixedFunctionGl::TexImage2D(unsigned target, int level, int internalFormat, int width, int height, int border,
                                  unsigned format, unsigned type, const void* pixels) {
     glTexImage2D(target, level, internalFormat, width, height, border, format, type, pixels);

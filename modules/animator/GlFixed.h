@@ -40,6 +40,8 @@ public:
     void GetDoublev(unsigned name, double* out) override;
     void GetIntegerv(unsigned name, int* out) override;
     float ReadDepth(int x, int y) override;
+    void ReadDepthBlock(int x, int y, int width, int height, float* out) override;
+    void DrawVertices(unsigned mode, const double* vertices, int count) override;
     void TexImage2D(unsigned target, int level, int internalFormat, int width, int height, int border, unsigned format,
                     unsigned type, const void* pixels) override;
     void TexParameteri(unsigned target, unsigned name, int value) override;

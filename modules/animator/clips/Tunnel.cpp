@@ -1,6 +1,8 @@
 #include "modules/animator/clips/Tunnel.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 #include "common/KvIds.h"
@@ -59,6 +61,22 @@ void CTunnel::Activate(RenderContext&) {
     thrown_ = true;
 }
 
+void CTunnel::FillRings() {
+    // Every tube has the same rings in its own bent frame: the strips are
+    // made once a frame and drawn by each tube from the same array.
+    double* v = rings_.data();
+    for (int j = 0; j + 1 < kSegments; ++j) {
+        const double r0 = radii_[std::size_t(j)], r1 = radii_[std::size_t(j + 1)];
+        for (int i = 0; i < kRing; ++i) {
+            const double s = sines_[std::size_t(i)], c = cosines_[std::size_t(i)];
+            const double lower[8] = {i / 14.0, j * 10.0 / 99.0, s, 0.0, c, 3.0 * s * r0, 0.0, 3.0 * c * r0};
+            const double upper[8] = {i / 14.0, (j + 1) * 10.0 / 99.0, s, 0.0, c, 3.0 * s * r1, 3.0, 3.0 * c * r1};
+            v = std::copy(std::begin(lower), std::end(lower), v);
+            v = std::copy(std::begin(upper), std::end(upper), v);
+        }
+    }
+}
+
 void CTunnel::DrawContent(RenderContext& rc) {
     if (!thrown_) Activate(rc);
     GlApi& gl = *rc.gl;
@@ -72,6 +90,7 @@ void CTunnel::DrawContent(RenderContext& rc) {
     }
     gl.Enable(kGlColorMaterial);
     for (int j = 0; j < kSegments; ++j) radii_[std::size_t(j)] = 1.0 + 0.1 * std::sin(0.2 * j + 3.0 * rc.time);
+    FillRings();
     gl.Color3ub(255, 255, 255);
     for (int k = 0; k < kTubes; ++k) {
         gl.PushMatrix();
@@ -90,17 +109,7 @@ void CTunnel::DrawContent(RenderContext& rc) {
             angle += turn;
             gl.Translate(0.0, 3.0 * 0.9, 0.0);
             gl.Rotate(angle, axis.x, axis.y, axis.z);
-            const double r0 = radii_[std::size_t(j)], r1 = radii_[std::size_t(j + 1)];
-            gl.Begin(kGlQuadStrip);
-            for (int i = 0; i < kRing; ++i) {
-                const double s = sines_[std::size_t(i)], c = cosines_[std::size_t(i)];
-                gl.Normal3d(s, 0.0, c);
-                gl.TexCoord2d(i / 14.0, j * 10.0 / 99.0);
-                gl.Vertex3d(3.0 * s * r0, 0.0, 3.0 * c * r0);
-                gl.TexCoord2d(i / 14.0, (j + 1) * 10.0 / 99.0);
-                gl.Vertex3d(3.0 * s * r1, 3.0, 3.0 * c * r1);
-            }
-            gl.End();
+            gl.DrawVertices(kGlQuadStrip, rings_.data() + std::size_t(j) * kStripValues, 2 * kRing);
         }
         gl.PopMatrix();
     }

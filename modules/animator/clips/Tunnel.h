@@ -3,6 +3,8 @@
 // writhe, with a bulge running along each in time with the song. New random
 // tubes at every activation; nothing of them is saved.
 #include <array>
+#include <cstddef>
+#include <vector>
 
 #include "modules/animator/ParamOwner.h"
 #include "modules/animator/TextureCache.h"
@@ -29,10 +31,15 @@ public:
     void Activate(RenderContext& rc) override;
     void DrawContent(RenderContext& rc) override;
 
+    // The values of one segment's strip: two vertices of eight per ring point.
+    static constexpr std::size_t kStripValues = 2 * kRing * 8;
+
     double Radius(int segment) const { return radii_[std::size_t(segment)]; }
     const CVector3& Base(int tube) const { return bases_[std::size_t(tube)]; }
 
 private:
+    void FillRings();
+
     std::array<std::array<CVector3, kSegments>, kTubes> bends_{};
     std::array<CVector3, kTubes> axes_{};
     std::array<CVector3, kTubes> bases_{};
@@ -42,6 +49,8 @@ private:
     // The property's node, held while bound.
     TextureRef texture_;
     std::array<double, kRing> sines_{}, cosines_{};
+    // Each segment's quad strip for this frame's radii, shared by the tubes.
+    std::vector<double> rings_ = std::vector<double>(std::size_t(kSegments - 1) * kStripValues);
     // A preview draws the clip without activating it: it throws its tubes
     // at the first draw then.
     bool thrown_ = false;

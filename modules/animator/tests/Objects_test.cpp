@@ -70,6 +70,27 @@ TEST(Stars, BurstsComeEveryFourBeatsAndAfterAJumpBack) {
     EXPECT_EQ(stars.Mover().NextEmission(), 6.0);
 }
 
+TEST(Stars, OneDepthReadAFrameDecidesWhichSparksShow) {
+    // Sparks in front of the depth read show, sparks behind it do not; the
+    // depth under them all comes in one read of the rectangle around them.
+    for (const auto& [depth, shown] : {std::pair{1.0f, true}, std::pair{0.0f, false}}) {
+        CStars stars;
+        ObjectFrame f(10.2);
+        for (int i : {0, 5, 10}) f.gl.projection[i] = 1.0 / 200.0;
+        f.gl.depth = depth;
+        stars.DrawBlended(f.rc);
+        const long sparks = long(stars.Mover().Particles().size());
+        ASSERT_GT(sparks, 0);
+        EXPECT_EQ(f.Count("Begin 7"), shown ? sparks : 0) << depth;
+        const auto reads = [&f](const char* prefix) {
+            return std::count_if(f.gl.calls.begin(), f.gl.calls.end(),
+                                 [prefix](const std::string& c) { return c.starts_with(prefix); });
+        };
+        EXPECT_EQ(reads("ReadDepthBlock "), 1);
+        EXPECT_EQ(reads("ReadDepth "), 0);
+    }
+}
+
 TEST(Stars, FadingSparksFlickerBelowTheirLife) {
     CStars stars;
     Blended(stars, 0.0, 0.0);
