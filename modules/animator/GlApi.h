@@ -57,18 +57,21 @@ public:
         for (int row = 0; row < height; ++row)
             for (int col = 0; col < width; ++col) *out++ = ReadDepth(x + col, y + row);
     }
-    // Draws count vertices of eight values each: texture s, t; normal x, y, z;
-    // position x, y, z. The real GL reads them as client arrays in one call;
-    // this default sends them one by one, so recordings list each vertex.
-    virtual void DrawVertices(unsigned mode, const double* vertices, int count) {
-        Begin(mode);
-        for (int i = 0; i < count; ++i) {
-            const double* v = vertices + 8 * i;
-            Normal3d(v[2], v[3], v[4]);
-            TexCoord2d(v[0], v[1]);
-            Vertex3d(v[5], v[6], v[7]);
+    // Draws strips of stripLength vertices each, one after the other, of
+    // eight values a vertex: texture s, t; normal x, y, z; position x, y, z.
+    // The real GL reads them as client arrays in one call; this default sends
+    // them one by one, so recordings list each strip and vertex.
+    virtual void DrawStrips(unsigned mode, const double* vertices, int stripLength, int strips) {
+        for (int k = 0; k < strips; ++k) {
+            Begin(mode);
+            for (int i = 0; i < stripLength; ++i) {
+                const double* v = vertices + 8 * (k * stripLength + i);
+                Normal3d(v[2], v[3], v[4]);
+                TexCoord2d(v[0], v[1]);
+                Vertex3d(v[5], v[6], v[7]);
+            }
+            End();
         }
-        End();
     }
 };
 

@@ -1,6 +1,8 @@
 #include "modules/animator/GlFixed.h"
 
+#define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <GL/glu.h>
 
 namespace kv::animator {
@@ -55,15 +57,18 @@ void FixedFunctionGl::ReadDepthBlock(int x, int y, int width, int height, float*
     glReadPixels(x, y, width, height, GL_DEPTH_COMPONENT, GL_FLOAT, out);
 }
 
-void FixedFunctionGl::DrawVertices(unsigned mode, const double* vertices, int count) {
+void FixedFunctionGl::DrawStrips(unsigned mode, const double* vertices, int stripLength, int strips) {
     constexpr GLsizei kStride = 8 * sizeof(double);
+    firsts_.resize(std::size_t(strips));
+    counts_.assign(std::size_t(strips), stripLength);
+    for (int k = 0; k < strips; ++k) firsts_[std::size_t(k)] = k * stripLength;
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glEnableClientState(GL_NORMAL_ARRAY);
     glEnableClientState(GL_VERTEX_ARRAY);
     glTexCoordPointer(2, GL_DOUBLE, kStride, vertices);
     glNormalPointer(GL_DOUBLE, kStride, vertices + 2);
     glVertexPointer(3, GL_DOUBLE, kStride, vertices + 5);
-    glDrawArrays(mode, 0, count);
+    glMultiDrawArrays(mode, firsts_.data(), counts_.data(), strips);
     // Nothing else draws from arrays: leave none switched on.
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);

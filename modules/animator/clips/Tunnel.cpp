@@ -16,6 +16,36 @@ namespace {
 
 double U() { return TheModuleRandom().NextUnit(); }
 
+// A rotation and a translation, composed on the right as GL composes the
+// model-view matrix.
+struct TubeFrame {
+    CVector3 rows[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    CVector3 origin;
+
+    CVector3 Turn(CVector3 p) const { return {rows[0].Dot(p), rows[1].Dot(p), rows[2].Dot(p)}; }
+    CVector3 Place(CVector3 p) const { return Turn(p) + origin; }
+    void Translate(CVector3 d) { origin = Place(d); }
+    // Degrees about an axis, the matrix GL's rotation makes.
+    void Rotate(double degrees, CVector3 axis) {
+        // As GL: the axis is made unit, and one too short to tell turns nothing.
+        const double length = axis.Length();
+        if (!(length > 1e-4)) return;
+        const CVector3 a = axis * (1.0 / length);
+        const double r = degrees * std::numbers::pi / 180.0, c = std::cos(r), s = std::sin(r), t = 1.0 - c;
+        const CVector3 m[3] = {{a.x * a.x * t + c, a.x * a.y * t - a.z * s, a.x * a.z * t + a.y * s},
+                               {a.y * a.x * t + a.z * s, a.y * a.y * t + c, a.y * a.z * t - a.x * s},
+                               {a.z * a.x * t - a.y * s, a.z * a.y * t + a.x * s, a.z * a.z * t + c}};
+        CVector3 out[3];
+        for (int i = 0; i < 3; ++i) {
+            const CVector3 row = rows[i];
+            out[i] = {row.x * m[0].x + row.y * m[1].x + row.z * m[2].x,
+                      row.x * m[0].y + row.y * m[1].y + row.z * m[2].y,
+                      row.x * m[0].z + row.y * m[1].z + row.z * m[2].z};
+        }
+        for (int i = 0; i < 3; ++i) rows[i] = out[i];
+    }
+};
+
 }  // namespace
 
 CTunnel::CTunnel() {
@@ -61,22 +91,6 @@ void CTunnel::Activate(RenderContext&) {
     thrown_ = true;
 }
 
-void CTunnel::FillRings() {
-    // Every tube has the same rings in its own bent frame: the strips are
-    // made once a frame and drawn by each tube from the same array.
-    double* v = rings_.data();
-    for (int j = 0; j + 1 < kSegments; ++j) {
-        const double r0 = radii_[std::size_t(j)], r1 = radii_[std::size_t(j + 1)];
-        for (int i = 0; i < kRing; ++i) {
-            const double s = sines_[std::size_t(i)], c = cosines_[std::size_t(i)];
-            const double lower[8] = {i / 14.0, j * 10.0 / 99.0, s, 0.0, c, 3.0 * s * r0, 0.0, 3.0 * c * r0};
-            const double upper[8] = {i / 14.0, (j + 1) * 10.0 / 99.0, s, 0.0, c, 3.0 * s * r1, 3.0, 3.0 * c * r1};
-            v = std::copy(std::begin(lower), std::end(lower), v);
-            v = std::copy(std::begin(upper), std::end(upper), v);
-        }
-    }
-}
-
 void CTunnel::DrawContent(RenderContext& rc) {
     if (!thrown_) Activate(rc);
     GlApi& gl = *rc.gl;
@@ -90,7 +104,6 @@ void CTunnel::DrawContent(RenderContext& rc) {
     }
     gl.Enable(kGlColorMaterial);
     for (int j = 0; j < kSegments; ++j) radii_[std::size_t(j)] = 1.0 + 0.1 * std::sin(0.2 * j + 3.0 * rc.time);
-    FillRings();
     gl.Color3ub(255, 255, 255);
     for (int k = 0; k < kTubes; ++k) {
         gl.PushMatrix();
@@ -98,6 +111,11 @@ void CTunnel::DrawContent(RenderContext& rc) {
         gl.Translate(base.x, base.y, base.z);
         CVector3 axis = axes_[std::size_t(k)];
         double angle = 5.0;
+        // Each segment sits in the frame of the one before, moved up and
+        // turned: the frames are followed here, as GL would, so that the
+        // whole tube goes to GL in one call.
+        TubeFrame frame;
+        double* v = strips_.data();
         for (int j = 0; j + 1 < kSegments; ++j) {
             CVector3& bend = bends_[std::size_t(k)][std::size_t(j)];
             bend.x += 0.001 * U() - 0.0005;
@@ -107,10 +125,20 @@ void CTunnel::DrawContent(RenderContext& rc) {
             turn += 0.0002 * U() - 0.0001;
             axis = (axis + bend).Normalized();
             angle += turn;
-            gl.Translate(0.0, 3.0 * 0.9, 0.0);
-            gl.Rotate(angle, axis.x, axis.y, axis.z);
-            gl.DrawVertices(kGlQuadStrip, rings_.data() + std::size_t(j) * kStripValues, 2 * kRing);
+            frame.Translate({0.0, 3.0 * 0.9, 0.0});
+            frame.Rotate(angle, axis);
+            const double r0 = radii_[std::size_t(j)], r1 = radii_[std::size_t(j + 1)];
+            for (int i = 0; i < kRing; ++i) {
+                const double s = sines_[std::size_t(i)], c = cosines_[std::size_t(i)];
+                const CVector3 n = frame.Turn({s, 0.0, c});
+                const CVector3 lower = frame.Place({3.0 * s * r0, 0.0, 3.0 * c * r0});
+                const CVector3 upper = frame.Place({3.0 * s * r1, 3.0, 3.0 * c * r1});
+                const double both[16] = {i / 14.0, j * 10.0 / 99.0,       n.x, n.y, n.z, lower.x, lower.y, lower.z,
+                                         i / 14.0, (j + 1) * 10.0 / 99.0, n.x, n.y, n.z, upper.x, upper.y, upper.z};
+                v = std::copy(std::begin(both), std::end(both), v);
+            }
         }
+        gl.DrawStrips(kGlQuadStrip, strips_.data(), 2 * kRing, kSegments - 1);
         gl.PopMatrix();
     }
     gl.Enable(kGlTexture2d);

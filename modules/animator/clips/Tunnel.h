@@ -31,15 +31,10 @@ public:
     void Activate(RenderContext& rc) override;
     void DrawContent(RenderContext& rc) override;
 
-    // The values of one segment's strip: two vertices of eight per ring point.
-    static constexpr std::size_t kStripValues = 2 * kRing * 8;
-
     double Radius(int segment) const { return radii_[std::size_t(segment)]; }
     const CVector3& Base(int tube) const { return bases_[std::size_t(tube)]; }
 
 private:
-    void FillRings();
-
     std::array<std::array<CVector3, kSegments>, kTubes> bends_{};
     std::array<CVector3, kTubes> axes_{};
     std::array<CVector3, kTubes> bases_{};
@@ -49,8 +44,8 @@ private:
     // The property's node, held while bound.
     TextureRef texture_;
     std::array<double, kRing> sines_{}, cosines_{};
-    // Each segment's quad strip for this frame's radii, shared by the tubes.
-    std::vector<double> rings_ = std::vector<double>(std::size_t(kSegments - 1) * kStripValues);
+    // One tube's quad strips, a segment each, of eight values a vertex.
+    std::vector<double> strips_ = std::vector<double>(std::size_t(kSegments - 1) * 2 * kRing * 8);
     // A preview draws the clip without activating it: it throws its tubes
     // at the first draw then.
     bool thrown_ = false;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <numbers>
 
@@ -176,7 +177,17 @@ TEST(Tunnel, APreviewThrowsTheTubesAtItsFirstDraw) {
     TheModuleRandom().Reset();
     tunnel.Draw(f.rc);  // never activated
     EXPECT_EQ(tunnel.Base(0).y, -80.0);
-    EXPECT_TRUE(f.gl.Has("Vertex3d 0 0 3"));  // the first ring point of a real ring
+    // Real rings: the first two points of a strip's lower edge lie 3 sin(pi/7)
+    // apart along the ring (the same points at its axis before the throw).
+    std::vector<CVector3> points;
+    for (const std::string& c : f.gl.calls) {
+        CVector3 p;
+        if (std::sscanf(c.c_str(), "Vertex3d %lf %lf %lf", &p.x, &p.y, &p.z) == 3) points.push_back(p);
+        if (points.size() == 3) break;
+    }
+    ASSERT_EQ(points.size(), 3u);
+    EXPECT_NEAR((points[2] - points[0]).Length(), 2.0 * 3.0 * tunnel.Radius(0) * std::sin(std::numbers::pi / 14.0),
+                1e-3);
 }
 
 TEST(Tunnel, TakesOnlyThisModulesTexturesAndIsNotCloned) {
