@@ -22,6 +22,7 @@
 #include "docmodel/Doc.h"
 #include "docmodel/MixChunks.h"
 #include "docmodel/MixLoader.h"
+#include "docmodel/ModuleFactory.h"
 
 void CDoc::EmptyAll() {
     ++generation_;
@@ -29,7 +30,17 @@ void CDoc::EmptyAll() {
     childPositions_.clear();
     arrangeObjs_.clear();
     propertyPaths_.clear();
+    // A module keeps no list of the property objects it made: each belongs to
+    // the document until it is handed back, so forgetting the records alone
+    // would leak them. They go back before the modules empty themselves, so a
+    // module that also frees what it still holds never sees one twice; a part
+    // of a module no longer registered has no one to go back to.
+    auto props = std::move(propertyObjs_);
     propertyObjs_.clear();
+    for (const auto& [handle, prop] : props)
+        for (const auto& [m, part] : prop->parts)
+            if (IsModule(m)) factory_->DestroyPropertyObj(m, part);
+    props.clear();
     for (IModule* m : EveryModule()) m->EmptyAll();
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -331,4 +332,71 @@ TEST(DocObjects, NoObjectIsPlacedInsideItself) {
             EXPECT_EQ(moved != nullptr, c.placed) << c.what << " (moved)";
         }
     }
+}
+
+namespace {
+// A module that keeps no list of the property objects it makes, as the
+// animator does: what the document does not hand back stays alive, and a
+// second hand-back of one object is counted, not freed twice.
+class ListlessPropModule final : public IModule {
+public:
+    ~ListlessPropModule() override {
+        for (IPropertyObj* p : live) delete p;
+    }
+    IPropertyObj* CreatePropertyObj(const KVGUID& type, const char*) override {
+        if (type != KvId::Texture) return nullptr;
+        auto* p = new IPropertyObj();
+        live.push_back(p);
+        return p;
+    }
+    void DestroyPropertyObj(IPropertyObj* obj) override {
+        auto it = std::find(live.begin(), live.end(), obj);
+        if (it == live.end()) {
+            ++unknown;
+            return;
+        }
+        live.erase(it);
+        delete obj;
+        ++destroyed;
+    }
+    std::vector<IPropertyObj*> live;
+    int destroyed = 0;
+    int unknown = 0;
+};
+}  // namespace
+
+TEST(DocObjects, EmptyingHandsEveryPropertyObjectBackOnce) {
+    ListlessPropModule module;
+    CDoc doc;
+    doc.AddEngineModule(&module);
+    doc.CreatePropertyObj(KvId::Texture, "a");
+    doc.CreatePropertyObj(KvId::Texture, "b");
+    void* gone = doc.CreatePropertyObj(KvId::Texture, nullptr);
+    doc.DestroyPropertyObj(gone);
+    ASSERT_EQ(module.live.size(), 2u);
+    ASSERT_EQ(module.destroyed, 1);
+
+    doc.EmptyAll();
+    EXPECT_TRUE(module.live.empty());
+    EXPECT_EQ(module.destroyed, 3);
+    EXPECT_EQ(module.unknown, 0);
+    EXPECT_EQ(doc.GetPropertyObj("a"), nullptr);
+
+    // Nothing is left to hand back a second time.
+    doc.EmptyAll();
+    EXPECT_EQ(module.destroyed, 3);
+    EXPECT_EQ(module.unknown, 0);
+    doc.RemoveEngineModule(&module);
+}
+
+TEST(DocObjects, EmptyingCallsNoModuleThatLeftTheDocument) {
+    ListlessPropModule module;
+    CDoc doc;
+    doc.AddEngineModule(&module);
+    doc.CreatePropertyObj(KvId::Texture, "a");
+    doc.RemoveEngineModule(&module);
+    doc.EmptyAll();
+    EXPECT_EQ(module.destroyed, 0);
+    EXPECT_EQ(module.unknown, 0);
+    EXPECT_EQ(module.live.size(), 1u);
 }

@@ -51,6 +51,28 @@ public:
     virtual void CopyTexSubImage2D(unsigned target, int level, int xOffset, int yOffset, int x, int y, int width,
                                    int height) = 0;
     virtual int GetTexLevelParameteri(unsigned target, int level, unsigned name) = 0;
+    // The depth values of a window rectangle, row by row from the bottom:
+    // one read instead of one a pixel. This default reads them one by one.
+    virtual void ReadDepthBlock(int x, int y, int width, int height, float* out) {
+        for (int row = 0; row < height; ++row)
+            for (int col = 0; col < width; ++col) *out++ = ReadDepth(x + col, y + row);
+    }
+    // Draws strips of stripLength vertices each, one after the other, of
+    // eight values a vertex: texture s, t; normal x, y, z; position x, y, z.
+    // The real GL reads them as client arrays in one call; this default sends
+    // them one by one, so recordings list each strip and vertex.
+    virtual void DrawStrips(unsigned mode, const double* vertices, int stripLength, int strips) {
+        for (int k = 0; k < strips; ++k) {
+            Begin(mode);
+            for (int i = 0; i < stripLength; ++i) {
+                const double* v = vertices + 8 * (k * stripLength + i);
+                Normal3d(v[2], v[3], v[4]);
+                TexCoord2d(v[0], v[1]);
+                Vertex3d(v[5], v[6], v[7]);
+            }
+            End();
+        }
+    }
 };
 
 // Does nothing: drawing when there is no context. Queries answer identity

@@ -1,6 +1,8 @@
 #include "modules/animator/GlFixed.h"
 
+#define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <GL/glu.h>
 
 namespace kv::animator {
@@ -48,6 +50,29 @@ float FixedFunctionGl::ReadDepth(int x, int y) {
     float depth = 0.0f;
     glReadPixels(x, y, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
     return depth;
+}
+
+void FixedFunctionGl::ReadDepthBlock(int x, int y, int width, int height, float* out) {
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(x, y, width, height, GL_DEPTH_COMPONENT, GL_FLOAT, out);
+}
+
+void FixedFunctionGl::DrawStrips(unsigned mode, const double* vertices, int stripLength, int strips) {
+    constexpr GLsizei kStride = 8 * sizeof(double);
+    firsts_.resize(std::size_t(strips));
+    counts_.assign(std::size_t(strips), stripLength);
+    for (int k = 0; k < strips; ++k) firsts_[std::size_t(k)] = k * stripLength;
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glTexCoordPointer(2, GL_DOUBLE, kStride, vertices);
+    glNormalPointer(GL_DOUBLE, kStride, vertices + 2);
+    glVertexPointer(3, GL_DOUBLE, kStride, vertices + 5);
+    glMultiDrawArrays(mode, firsts_.data(), counts_.data(), strips);
+    // Nothing else draws from arrays: leave none switched on.
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
 }
 
 void FixedFunctionGl::TexImage2D(unsigned target, int level, int internalFormat, int width, int height, int border,

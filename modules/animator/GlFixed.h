@@ -1,5 +1,7 @@
 #pragma once
 // The GL facade over the real fixed-function GL of the current context.
+#include <vector>
+
 #include "modules/animator/GlApi.h"
 
 namespace kv::animator {
@@ -40,12 +42,18 @@ public:
     void GetDoublev(unsigned name, double* out) override;
     void GetIntegerv(unsigned name, int* out) override;
     float ReadDepth(int x, int y) override;
+    void ReadDepthBlock(int x, int y, int width, int height, float* out) override;
+    void DrawStrips(unsigned mode, const double* vertices, int stripLength, int strips) override;
     void TexImage2D(unsigned target, int level, int internalFormat, int width, int height, int border, unsigned format,
                     unsigned type, const void* pixels) override;
     void TexParameteri(unsigned target, unsigned name, int value) override;
     void CopyTexSubImage2D(unsigned target, int level, int xOffset, int yOffset, int x, int y, int width,
                            int height) override;
     int GetTexLevelParameteri(unsigned target, int level, unsigned name) override;
+
+private:
+    // The strips' starts and lengths for the one draw call, kept between calls.
+    std::vector<int> firsts_, counts_;
 };
 
 }  // namespace kv::animator

@@ -60,17 +60,14 @@ TEST(AnimatorItems, EachMixReadsBackAsItsClip) {
                 EXPECT_STREQ(v.szVal, p.text.c_str()) << item.name;
             }
         }
-        std::vector<void*> props;
         for (const ItemTexture& t : item.textures) {
             void* prop = doc.GetPropertyObj(clip, *t.slot);
             ASSERT_NE(prop, nullptr) << item.name << " " << t.picture;
             EXPECT_STREQ(doc.GetPropertyFilePath(prop), t.picture.c_str()) << item.name;
-            props.push_back(prop);
         }
         doc.DestroyArrangeObj(clip);
-        // The document's emptying leaves the modules' property objects to
-        // them; these are handed back one by one.
-        for (void* prop : props) doc.DestroyPropertyObj(prop);
+        // Emptying hands the module its texture properties back (the leak
+        // checker of the test build sees any that stays).
         doc.EmptyAll();
         doc.RemoveDisplayModule(module);
     }

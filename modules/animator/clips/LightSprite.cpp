@@ -33,18 +33,28 @@ ProjectionRecord CLightSprite::ReadProjection(GlApi& gl) {
     return r;
 }
 
-void CLightSprite::TestVisibility(GlApi& gl, const ProjectionRecord& record, bool sizedInPixels) {
-    visible = 0;
-    const auto w = Project(record, position);
-    if (!w || !std::isfinite(w->x) || !std::isfinite(w->y)) return;
+std::optional<CVector3> CLightSprite::PixelInView(const ProjectionRecord& record, const CVector3& point) {
+    const auto w = Project(record, point);
+    if (!w || !std::isfinite(w->x) || !std::isfinite(w->y)) return std::nullopt;
     const double tx = std::trunc(w->x), ty = std::trunc(w->y);
     const int* vp = record.viewport;
-    if (!(tx >= vp[0] && tx < double(vp[0]) + vp[2] && ty >= vp[1] && ty < double(vp[1]) + vp[3])) return;
-    if (!(w->z > record.depthNear)) return;
-    if (!(double(gl.ReadDepth(int(tx), int(ty))) >= w->z)) return;
+    if (!(tx >= vp[0] && tx < double(vp[0]) + vp[2] && ty >= vp[1] && ty < double(vp[1]) + vp[3])) return std::nullopt;
+    if (!(w->z > record.depthNear)) return std::nullopt;
+    return CVector3{tx, ty, w->z};
+}
+
+void CLightSprite::TestVisibility(GlApi& gl, const ProjectionRecord& record, bool sizedInPixels,
+                                  const DepthBlock* depths) {
+    visible = 0;
+    const auto pixel = PixelInView(record, position);
+    if (!pixel) return;
+    const int px = int(pixel->x), py = int(pixel->y);
+    const float depth = depths != nullptr && depths->Holds(px, py) ? depths->At(px, py) : gl.ReadDepth(px, py);
+    if (!(double(depth) >= pixel->z)) return;
     visible = 1;
     if (!sizedInPixels) return;
-    const auto next = UnProject(record, {w->x + 1.0, w->y, w->z});
+    const auto w = Project(record, position);
+    const auto next = w ? UnProject(record, {w->x + 1.0, w->y, w->z}) : std::nullopt;
     halfSize = next ? (*next - position).Length() * referenceHalfSize : 0.0;
 }
 

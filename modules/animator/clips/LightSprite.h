@@ -2,6 +2,10 @@
 // The light sprite: a screen-facing textured square drawn where the scene
 // light is, of a fixed size in pixels, when nothing drawn hides the light.
 // The star field draws its particles with it too.
+#include <cstddef>
+#include <optional>
+#include <vector>
+
 #include "modules/animator/GlApi.h"
 #include "modules/animator/Scene.h"
 #include "modules/animator/TextureCache.h"
@@ -9,6 +13,15 @@
 #include "modules/animator/clips/Projection.h"
 
 namespace kv::animator {
+
+// The depth values of one window rectangle, read at once.
+struct DepthBlock {
+    int x = 0, y = 0, width = 0, height = 0;
+    std::vector<float> values;
+
+    bool Holds(int px, int py) const { return px >= x && px < x + width && py >= y && py < y + height; }
+    float At(int px, int py) const { return values[std::size_t(py - y) * std::size_t(width) + std::size_t(px - x)]; }
+};
 
 class CLightSprite : public COrientedFrame {
 public:
@@ -18,7 +31,12 @@ public:
     static ProjectionRecord ReadProjection(GlApi& gl);
     // Sets the visible flag and, when visible and the sprite is sized in
     // pixels, the half size in scene units at the sprite's depth.
-    void TestVisibility(GlApi& gl, const ProjectionRecord& record, bool sizedInPixels = true);
+    // A pixel the block holds is looked up there instead of read from GL.
+    void TestVisibility(GlApi& gl, const ProjectionRecord& record, bool sizedInPixels = true,
+                        const DepthBlock* depths = nullptr);
+    // The window pixel and depth of a point in view before the near plane
+    // (the tests before the depth lookup).
+    static std::optional<CVector3> PixelInView(const ProjectionRecord& record, const CVector3& point);
     virtual void Draw(GlApi& gl, const CSceneCamera& camera) const;
 
     void SetTexture(CTextureNode* node) { texture_ = TextureRef(node); }

@@ -1,5 +1,7 @@
 #include "modules/animator/clips/Stars.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "common/KvIds.h"
@@ -34,9 +36,9 @@ public:
             p.velocity.y -= 10.0 * dt;
             p.velocity = p.velocity - p.velocity * 0.01;
             p.position = p.position + p.velocity * dt;
-            DrawParticle(rc, record, p);
             ++it;
         }
+        DrawParticles(rc, record);
     }
 
 private:
@@ -82,23 +84,43 @@ public:
             }
             if (p.life <= 1.0) p.color.a = float(p.life);
             p.position = p.position + p.velocity * dt;
-            DrawParticle(rc, record, p);
             ++it;
         }
+        DrawParticles(rc, record);
     }
 };
 
 }  // namespace
 
-void CStarMover::DrawParticle(RenderContext& rc, const ProjectionRecord& record, const StarParticle& p) {
-    sprite_.position = p.position;
-    sprite_.lightColor = p.color;
-    sprite_.spriteColor = p.color;
-    // Every particle has the same size in the scene, not on the screen.
-    sprite_.TestVisibility(*rc.gl, record, false);
+void CStarMover::DrawParticles(RenderContext& rc, const ProjectionRecord& record) {
+    int x0 = INT_MAX, y0 = INT_MAX, x1 = INT_MIN, y1 = INT_MIN;
+    for (const StarParticle& p : particles_) {
+        const auto pixel = CLightSprite::PixelInView(record, p.position);
+        if (!pixel) continue;
+        x0 = std::min(x0, int(pixel->x));
+        y0 = std::min(y0, int(pixel->y));
+        x1 = std::max(x1, int(pixel->x));
+        y1 = std::max(y1, int(pixel->y));
+    }
+    depths_.width = depths_.height = 0;
+    if (x0 <= x1) {
+        depths_.x = x0;
+        depths_.y = y0;
+        depths_.width = x1 - x0 + 1;
+        depths_.height = y1 - y0 + 1;
+        depths_.values.resize(std::size_t(depths_.width) * std::size_t(depths_.height));
+        rc.gl->ReadDepthBlock(x0, y0, depths_.width, depths_.height, depths_.values.data());
+    }
     // The squares face the scene camera.
     static const CSceneCamera kUnturned;
-    sprite_.Draw(*rc.gl, rc.camera != nullptr ? *rc.camera : kUnturned);
+    for (const StarParticle& p : particles_) {
+        sprite_.position = p.position;
+        sprite_.lightColor = p.color;
+        sprite_.spriteColor = p.color;
+        // Every particle has the same size in the scene, not on the screen.
+        sprite_.TestVisibility(*rc.gl, record, false, &depths_);
+        sprite_.Draw(*rc.gl, rc.camera != nullptr ? *rc.camera : kUnturned);
+    }
 }
 
 std::unique_ptr<CStarMover> CreateStarMover(int kind, CLightSprite& sprite) {

@@ -31,11 +31,14 @@ public:
     double NextEmission() const { return nextEmission_; }
 
 protected:
-    void DrawParticle(RenderContext& rc, const ProjectionRecord& record, const StarParticle& p);
+    // Every particle, in list order. The sprites write no depth, so the depth
+    // under all of them is read once, as the rectangle around those in view.
+    void DrawParticles(RenderContext& rc, const ProjectionRecord& record);
 
     std::list<StarParticle> particles_;
     CLightSprite& sprite_;
     double nextEmission_ = -1.0;
+    DepthBlock depths_;
 };
 
 // 1 the stream; anything else the bursts.

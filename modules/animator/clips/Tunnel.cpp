@@ -1,6 +1,8 @@
 #include "modules/animator/clips/Tunnel.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 #include "common/KvIds.h"
@@ -13,6 +15,36 @@ namespace kv::animator {
 namespace {
 
 double U() { return TheModuleRandom().NextUnit(); }
+
+// A rotation and a translation, composed on the right as GL composes the
+// model-view matrix.
+struct TubeFrame {
+    CVector3 rows[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    CVector3 origin;
+
+    CVector3 Turn(CVector3 p) const { return {rows[0].Dot(p), rows[1].Dot(p), rows[2].Dot(p)}; }
+    CVector3 Place(CVector3 p) const { return Turn(p) + origin; }
+    void Translate(CVector3 d) { origin = Place(d); }
+    // Degrees about an axis, the matrix GL's rotation makes.
+    void Rotate(double degrees, CVector3 axis) {
+        // As GL: the axis is made unit, and one too short to tell turns nothing.
+        const double length = axis.Length();
+        if (!(length > 1e-4)) return;
+        const CVector3 a = axis * (1.0 / length);
+        const double r = degrees * std::numbers::pi / 180.0, c = std::cos(r), s = std::sin(r), t = 1.0 - c;
+        const CVector3 m[3] = {{a.x * a.x * t + c, a.x * a.y * t - a.z * s, a.x * a.z * t + a.y * s},
+                               {a.y * a.x * t + a.z * s, a.y * a.y * t + c, a.y * a.z * t - a.x * s},
+                               {a.z * a.x * t - a.y * s, a.z * a.y * t + a.x * s, a.z * a.z * t + c}};
+        CVector3 out[3];
+        for (int i = 0; i < 3; ++i) {
+            const CVector3 row = rows[i];
+            out[i] = {row.x * m[0].x + row.y * m[1].x + row.z * m[2].x,
+                      row.x * m[0].y + row.y * m[1].y + row.z * m[2].y,
+                      row.x * m[0].z + row.y * m[1].z + row.z * m[2].z};
+        }
+        for (int i = 0; i < 3; ++i) rows[i] = out[i];
+    }
+};
 
 }  // namespace
 
@@ -79,6 +111,11 @@ void CTunnel::DrawContent(RenderContext& rc) {
         gl.Translate(base.x, base.y, base.z);
         CVector3 axis = axes_[std::size_t(k)];
         double angle = 5.0;
+        // Each segment sits in the frame of the one before, moved up and
+        // turned: the frames are followed here, as GL would, so that the
+        // whole tube goes to GL in one call.
+        TubeFrame frame;
+        double* v = strips_.data();
         for (int j = 0; j + 1 < kSegments; ++j) {
             CVector3& bend = bends_[std::size_t(k)][std::size_t(j)];
             bend.x += 0.001 * U() - 0.0005;
@@ -88,20 +125,20 @@ void CTunnel::DrawContent(RenderContext& rc) {
             turn += 0.0002 * U() - 0.0001;
             axis = (axis + bend).Normalized();
             angle += turn;
-            gl.Translate(0.0, 3.0 * 0.9, 0.0);
-            gl.Rotate(angle, axis.x, axis.y, axis.z);
+            frame.Translate({0.0, 3.0 * 0.9, 0.0});
+            frame.Rotate(angle, axis);
             const double r0 = radii_[std::size_t(j)], r1 = radii_[std::size_t(j + 1)];
-            gl.Begin(kGlQuadStrip);
             for (int i = 0; i < kRing; ++i) {
                 const double s = sines_[std::size_t(i)], c = cosines_[std::size_t(i)];
-                gl.Normal3d(s, 0.0, c);
-                gl.TexCoord2d(i / 14.0, j * 10.0 / 99.0);
-                gl.Vertex3d(3.0 * s * r0, 0.0, 3.0 * c * r0);
-                gl.TexCoord2d(i / 14.0, (j + 1) * 10.0 / 99.0);
-                gl.Vertex3d(3.0 * s * r1, 3.0, 3.0 * c * r1);
+                const CVector3 n = frame.Turn({s, 0.0, c});
+                const CVector3 lower = frame.Place({3.0 * s * r0, 0.0, 3.0 * c * r0});
+                const CVector3 upper = frame.Place({3.0 * s * r1, 3.0, 3.0 * c * r1});
+                const double both[16] = {i / 14.0, j * 10.0 / 99.0,       n.x, n.y, n.z, lower.x, lower.y, lower.z,
+                                         i / 14.0, (j + 1) * 10.0 / 99.0, n.x, n.y, n.z, upper.x, upper.y, upper.z};
+                v = std::copy(std::begin(both), std::end(both), v);
             }
-            gl.End();
         }
+        gl.DrawStrips(kGlQuadStrip, strips_.data(), 2 * kRing, kSegments - 1);
         gl.PopMatrix();
     }
     gl.Enable(kGlTexture2d);

@@ -3,6 +3,8 @@
 // writhe, with a bulge running along each in time with the song. New random
 // tubes at every activation; nothing of them is saved.
 #include <array>
+#include <cstddef>
+#include <vector>
 
 #include "modules/animator/ParamOwner.h"
 #include "modules/animator/TextureCache.h"
@@ -42,6 +44,8 @@ private:
     // The property's node, held while bound.
     TextureRef texture_;
     std::array<double, kRing> sines_{}, cosines_{};
+    // One tube's quad strips, a segment each, of eight values a vertex.
+    std::vector<double> strips_ = std::vector<double>(std::size_t(kSegments - 1) * 2 * kRing * 8);
     // A preview draws the clip without activating it: it throws its tubes
     // at the first draw then.
     bool thrown_ = false;

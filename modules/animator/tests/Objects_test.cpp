@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <numbers>
 
@@ -68,6 +69,27 @@ TEST(Stars, BurstsComeEveryFourBeatsAndAfterAJumpBack) {
     EXPECT_EQ(stars.Mover().NextEmission(), 24.0);
     Blended(stars, 2.0);  // 24 - 4 > 2: at once
     EXPECT_EQ(stars.Mover().NextEmission(), 6.0);
+}
+
+TEST(Stars, OneDepthReadAFrameDecidesWhichSparksShow) {
+    // Sparks in front of the depth read show, sparks behind it do not; the
+    // depth under them all comes in one read of the rectangle around them.
+    for (const auto& [depth, shown] : {std::pair{1.0f, true}, std::pair{0.0f, false}}) {
+        CStars stars;
+        ObjectFrame f(10.2);
+        for (int i : {0, 5, 10}) f.gl.projection[i] = 1.0 / 200.0;
+        f.gl.depth = depth;
+        stars.DrawBlended(f.rc);
+        const long sparks = long(stars.Mover().Particles().size());
+        ASSERT_GT(sparks, 0);
+        EXPECT_EQ(f.Count("Begin 7"), shown ? sparks : 0) << depth;
+        const auto reads = [&f](const char* prefix) {
+            return std::count_if(f.gl.calls.begin(), f.gl.calls.end(),
+                                 [prefix](const std::string& c) { return c.starts_with(prefix); });
+        };
+        EXPECT_EQ(reads("ReadDepthBlock "), 1);
+        EXPECT_EQ(reads("ReadDepth "), 0);
+    }
 }
 
 TEST(Stars, FadingSparksFlickerBelowTheirLife) {
@@ -155,7 +177,17 @@ TEST(Tunnel, APreviewThrowsTheTubesAtItsFirstDraw) {
     TheModuleRandom().Reset();
     tunnel.Draw(f.rc);  // never activated
     EXPECT_EQ(tunnel.Base(0).y, -80.0);
-    EXPECT_TRUE(f.gl.Has("Vertex3d 0 0 3"));  // the first ring point of a real ring
+    // Real rings: the first two points of a strip's lower edge lie 3 sin(pi/7)
+    // apart along the ring (the same points at its axis before the throw).
+    std::vector<CVector3> points;
+    for (const std::string& c : f.gl.calls) {
+        CVector3 p;
+        if (std::sscanf(c.c_str(), "Vertex3d %lf %lf %lf", &p.x, &p.y, &p.z) == 3) points.push_back(p);
+        if (points.size() == 3) break;
+    }
+    ASSERT_EQ(points.size(), 3u);
+    EXPECT_NEAR((points[2] - points[0]).Length(), 2.0 * 3.0 * tunnel.Radius(0) * std::sin(std::numbers::pi / 14.0),
+                1e-3);
 }
 
 TEST(Tunnel, TakesOnlyThisModulesTexturesAndIsNotCloned) {

@@ -77,6 +77,10 @@ public:
         Add("ReadDepth %d %d", x, y);
         return depth;
     }
+    void ReadDepthBlock(int x, int y, int w, int h, float* out) override {
+        Add("ReadDepthBlock %d %d %d %d", x, y, w, h);
+        for (int i = 0; i < w * h; ++i) out[i] = depth;
+    }
     void TexImage2D(unsigned t, int l, int i, int w, int h, int b, unsigned f, unsigned ty, const void*) override {
         Add("TexImage2D %x %d %x %d %d %d %x %x", t, l, unsigned(i), w, h, b, f, ty);
         textureWidth = w;
