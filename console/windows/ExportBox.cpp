@@ -2,13 +2,13 @@
 
 #include <sys/stat.h>
 
+#include "console/windows/DialogWindow.h"
 #include "console/windows/ViewLook.h"
 #include "platform/window/KeyCodes.h"
 
 namespace kv::console {
 namespace {
 
-constexpr gfx2d::Color kDialogBack = 0xFFECE9D8;
 constexpr int32_t kWidth = 420;
 constexpr int32_t kHeight = 118;
 constexpr const char* kNamePrompt = "File name:";
@@ -25,15 +25,7 @@ ExportBox::ExportBox(Console& console, window::WindowLayer& layer, window::FontL
       name_(layer, fonts, false),
       save_(layer, fonts),
       cancel_(layer, fonts) {
-    const Rect ownerRect = layer.GetRect(owner);
-    window_ = layer.Create(window::kNoWindow,
-                           Rect::FromSize(ownerRect.left + (ownerRect.Width() - kWidth) / 2,
-                                          ownerRect.top + (ownerRect.Height() - kHeight) / 2, kWidth, kHeight),
-                           "Export message log", kDialogBack);
-    layer.SetTitle(window_, "Export message log");
-    layer.SetOwner(window_, owner);
-    layer.SetFocusOnClick(window_, true);
-    layer.SetHandler(window_, this);
+    window_ = OpenDialogWindow(layer, owner, kWidth, kHeight, "Export message log", this);
 
     forms::Look look;
     look.font = ConsoleFont();

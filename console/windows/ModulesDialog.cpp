@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/CaseFolding.h"
+#include "console/windows/DialogWindow.h"
 #include "console/windows/ViewLook.h"
 #include "platform/window/KeyCodes.h"
 
@@ -14,7 +15,6 @@ namespace {
 constexpr int32_t Dx(int32_t units) { return units * 3 / 2; }
 constexpr int32_t Dy(int32_t units) { return units * 13 / 8; }
 constexpr Rect Du(int32_t x, int32_t y, int32_t w, int32_t h) { return Rect::FromSize(Dx(x), Dy(y), Dx(w), Dy(h)); }
-constexpr gfx2d::Color kDialogBack = 0xFFECE9D8;
 
 std::string EntryText(const ModuleEntry& m) {
     return window::FontLibrary::Cp1252ToUtf8(m.name) + '\t' + (m.enabled ? "enabled" : "disabled");
@@ -32,17 +32,8 @@ ModulesDialog::ModulesDialog(Console& console, window::WindowLayer& layer, windo
       all_(layer, fonts),
       none_(layer, fonts),
       close_(layer, fonts) {
-    const Rect ownerRect = layer.GetRect(owner);
     const int32_t w = Dx(169), h = Dy(147);
-    // Centred on the console window.
-    window_ = layer.Create(window::kNoWindow,
-                           Rect::FromSize(ownerRect.left + (ownerRect.Width() - w) / 2,
-                                          ownerRect.top + (ownerRect.Height() - h) / 2, w, h),
-                           "Modules", kDialogBack);
-    layer.SetTitle(window_, "Modules");
-    layer.SetOwner(window_, owner);
-    layer.SetFocusOnClick(window_, true);
-    layer.SetHandler(window_, this);
+    window_ = OpenDialogWindow(layer, owner, w, h, "Modules", this);
 
     forms::Look look;
     look.font = ConsoleFont();

@@ -1,12 +1,12 @@
 #include "console/windows/NoticeBox.h"
 
+#include "console/windows/DialogWindow.h"
 #include "console/windows/ViewLook.h"
 #include "platform/window/KeyCodes.h"
 
 namespace kv::console {
 namespace {
 
-constexpr gfx2d::Color kDialogBack = 0xFFECE9D8;
 constexpr int32_t kWidth = 260;
 constexpr int32_t kHeight = 90;
 
@@ -15,15 +15,7 @@ constexpr int32_t kHeight = 90;
 NoticeBox::NoticeBox(window::WindowLayer& layer, window::FontLibrary& fonts, window::WindowId owner,
                      const std::string& title, const std::string& text, std::function<void()> closed)
     : layer_(layer), closed_(std::move(closed)), text_(layer, fonts), ok_(layer, fonts) {
-    const Rect ownerRect = layer.GetRect(owner);
-    window_ = layer.Create(window::kNoWindow,
-                           Rect::FromSize(ownerRect.left + (ownerRect.Width() - kWidth) / 2,
-                                          ownerRect.top + (ownerRect.Height() - kHeight) / 2, kWidth, kHeight),
-                           title, kDialogBack);
-    layer.SetTitle(window_, title);
-    layer.SetOwner(window_, owner);
-    layer.SetFocusOnClick(window_, true);
-    layer.SetHandler(window_, this);
+    window_ = OpenDialogWindow(layer, owner, kWidth, kHeight, title, this);
     forms::Look look;
     look.font = ConsoleFont();
     look.back = kDialogBack;
