@@ -30,6 +30,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/SideBySide.h"
 #include "common/WavFile.h"
 #include "testing/RunProgram.h"
 #include "testing/TempFolder.h"
@@ -37,7 +38,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 constexpr int kRate = 44100;
 constexpr double kTempo = 140.0;  // the bridge's native tempo: a sixteenth is 4725 frames
@@ -49,7 +49,6 @@ const kv::test::TempFolder& Folder() {
     return folder;
 }
 std::string InFolder(const std::string& name) { return (Folder().Path() / name).string(); }
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 // One bridge for the process (it comes up once per process), on the disk
 // driver so that playing is paced without a sound card.
@@ -104,27 +103,8 @@ bool Installed(const std::string& tool, const char* versionFlag) {
 // Times ours and theirs once a round; theirs must write its file.
 void Compare(benchmark::State& state, const std::function<bool()>& ours, const std::vector<std::string>& theirs,
              const std::string& theirFile) {
-    Clock::duration oursTime{}, theirsTime{};
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        if (!ours()) {
-            state.SkipWithError("ours failed");
-            break;
-        }
-        const auto middle = Clock::now();
-        std::error_code ec;
-        fs::remove(theirFile, ec);
-        if (kv::test::RunProgram(theirs, true) != 0 || !fs::exists(theirFile)) {
-            state.SkipWithError((theirs.front() + " failed").c_str());
-            break;
-        }
-        oursTime += middle - start;
-        theirsTime += Clock::now() - middle;
-    }
-    const double rounds = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
-    state.counters["ours_ms"] = Seconds(oursTime) / rounds * 1000;
-    state.counters["theirs_ms"] = Seconds(theirsTime) / rounds * 1000;
-    state.counters["speedup"] = Seconds(oursTime) > 0 ? Seconds(theirsTime) / Seconds(oursTime) : 0;
+    const kv::bench::SideBySide t = kv::bench::TimeSideBySide(state, ours, theirs, theirFile);
+    state.counters["speedup"] = t.oursMs > 0 ? t.theirsMs / t.oursMs : 0;
     state.SetLabel("against " + theirs.front());
 }
 

@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/SideBySide.h"
 #include "common/WavFile.h"
 #include "platform/sound/CaptureDevice.h"
 #include "testing/RunProgram.h"
@@ -34,6 +35,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 constexpr int kRate = 44100;
 constexpr int kSeconds = 180;
@@ -44,8 +46,6 @@ const kv::test::TempFolder& Folder() {
 }
 
 std::string InFolder(const std::string& name) { return (Folder().Path() / name).string(); }
-
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 // A chord with a slow tremolo and a little noise, so the encoder has work
 // like music's; channel c a little detuned from the other.
@@ -86,25 +86,8 @@ void Compare(benchmark::State& state, const std::function<bool()>& ours, const s
     if (inputs.empty()) return state.SkipWithError("the 3-minute input could not be written");
     if (!Installed(tool))
         return state.SkipWithError((tool + " is not installed (deps/debian.txt names it): no comparison").c_str());
-    Clock::duration oursTime{}, theirsTime{};
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        if (!ours()) {
-            state.SkipWithError("ours failed");
-            break;
-        }
-        const auto middle = Clock::now();
-        if (kv::test::RunProgram(theirs, true) != 0) {
-            state.SkipWithError((tool + " failed").c_str());
-            break;
-        }
-        oursTime += middle - start;
-        theirsTime += Clock::now() - middle;
-    }
-    const double rounds = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
-    state.counters["ours_ms"] = Seconds(oursTime) / rounds * 1000;
-    state.counters["theirs_ms"] = Seconds(theirsTime) / rounds * 1000;
-    state.counters["ratio"] = Seconds(theirsTime) > 0 ? Seconds(oursTime) / Seconds(theirsTime) : 0;
+    const kv::bench::SideBySide t = kv::bench::TimeSideBySide(state, ours, theirs);
+    state.counters["ratio"] = t.theirsMs > 0 ? t.oursMs / t.theirsMs : 0;
     std::string line;
     for (const std::string& a : theirs) {
         if (!line.empty()) line += ' ';
