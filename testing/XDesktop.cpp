@@ -27,6 +27,17 @@ namespace {
 
 Display* Dpy(void* d) { return static_cast<Display*>(d); }
 
+// The desktop reads other programs' windows (titles, states, geometry), and
+// a window may go between the look and the read: Xlib's default handler
+// would end the test there. A vanished window is no error; anything else is
+// said on stderr and the test goes on to fail or pass by what it checks.
+int TolerateVanishedWindows(Display*, XErrorEvent* e) {
+    if (e->error_code != BadWindow && e->error_code != BadDrawable)
+        std::fprintf(stderr, "X error %d (request %d) on resource 0x%lx\n", int(e->error_code), int(e->request_code),
+                     static_cast<unsigned long>(e->resourceid));
+    return 0;
+}
+
 // Stops a child and collects it; a child that ignores the request is killed.
 void StopChild(pid_t& pid) {
     if (pid <= 0) return;
@@ -178,6 +189,7 @@ void XDesktop::Start(const Options& o) {
         return;
     }
     name_ = ":" + number;
+    XSetErrorHandler(TolerateVanishedWindows);
     Display* d = XOpenDisplay(name_.c_str());
     if (d == nullptr) {
         why_ = "cannot connect to " + name_;
