@@ -1,10 +1,21 @@
 // The host's calls on scratch elements: each finds the element by its index
 // and passes the call on; an index that names no element answers 0.
+#include <utility>
+
 #include "skin/engine/EngineTypes.h"
 #include "skin/engine/ZkAppMaster2.h"
 #include "skin/engine/ZkSceneWindow.h"
 
 namespace kv::skin {
+namespace {
+
+// The element's answer to the call, or fallback without an element.
+template <class Result, class Member, class... Args>
+Result Forward(ZkElement* e, Member member, Result fallback, Args&&... args) {
+    return e != nullptr ? static_cast<Result>((e->*member)(std::forward<Args>(args)...)) : fallback;
+}
+
+}  // namespace
 
 int32_t ZkAppMaster2::ScratchLoadSample(int32_t elementindex, const std::string& waveFilePath) {
     if (ZkElement* e = Element(elementindex)) e->LoadSample(waveFilePath, nullptr);
@@ -39,68 +50,55 @@ bool ZkAppMaster2::ScratchStartLiveScratch(int32_t elementindex, int32_t scratch
 }
 
 bool ZkAppMaster2::ScratchStopLiveScratch(int32_t elementindex) {
-    ZkElement* e = Element(elementindex);
-    return e != nullptr ? e->LiveScratchStop() : false;
+    return Forward(Element(elementindex), &ZkElement::LiveScratchStop, false);
 }
 
 int32_t ZkAppMaster2::Scratch_DoLiveScratchControl(int32_t elementindex) {
-    ZkElement* e = Element(elementindex);
-    return e != nullptr ? e->DoLiveScratchControl() : 0;
+    return Forward(Element(elementindex), &ZkElement::DoLiveScratchControl, 0);
 }
 
 int32_t ZkAppMaster2::SetScratchTempFile(int32_t elementindex, const std::string& tempPath) {
-    ZkElement* e = Element(elementindex);
-    return e != nullptr ? e->SetTempFile(tempPath) : 0;
+    return Forward(Element(elementindex), &ZkElement::SetTempFile, 0, tempPath);
 }
 
 int32_t ZkAppMaster2::SetScratchFadenPosition(int32_t elementindex, int32_t fadenpos) {
-    ZkElement* e = Element(elementindex);
-    return e != nullptr ? e->SetFadenPosition(fadenpos) : 0;
+    return Forward(Element(elementindex), &ZkElement::SetFadenPosition, 0, fadenpos);
 }
 
 int32_t ZkAppMaster2::SetScratchSaveFile(int32_t elementindex, const std::string& saveFilePath) {
-    ZkElement* e = Element(elementindex);
-    return e != nullptr ? e->SetSaveFile(saveFilePath) : 0;
+    return Forward(Element(elementindex), &ZkElement::SetSaveFile, 0, saveFilePath);
 }
 
 int32_t ZkAppMaster2::SetScratchWaveFile(int32_t elementindex, const std::string& wavFilePath) {
-    ZkElement* e = Element(elementindex);
-    return e != nullptr ? e->SetWaveFile(wavFilePath) : 0;
+    return Forward(Element(elementindex), &ZkElement::SetWaveFile, 0, wavFilePath);
 }
 
 int32_t ZkAppMaster2::SetScratchFlowFaktor(int32_t elementindex, int32_t flowfaktor) {
-    ZkElement* e = Element(elementindex);
-    return e != nullptr ? e->SetFlowFaktor(flowfaktor) : 0;
+    return Forward(Element(elementindex), &ZkElement::SetFlowFaktor, 0, flowfaktor);
 }
 
 int32_t ZkAppMaster2::SetScratchFlowFile(int32_t elementindex, const std::string& flowFilePath) {
-    ZkElement* e = Element(elementindex);
-    return e != nullptr ? e->SetFlowFile(flowFilePath) : 0;
+    return Forward(Element(elementindex), &ZkElement::SetFlowFile, 0, flowFilePath);
 }
 
 int32_t ZkAppMaster2::ScratchSaveFile(int32_t elementindex, const std::string& path) {
-    ZkElement* e = Element(elementindex);
-    return e != nullptr ? e->SaveScratchFile(path) : 0;
+    return Forward(Element(elementindex), &ZkElement::SaveScratchFile, 0, path);
 }
 
 int32_t ZkAppMaster2::ScratchSetVolume(int32_t elementindex, int32_t volume) {
-    ZkElement* e = Element(elementindex);
-    return e != nullptr ? e->SetScratchVolume(volume) : 0;
+    return Forward(Element(elementindex), &ZkElement::SetScratchVolume, 0, volume);
 }
 
 int32_t ZkAppMaster2::GetScratchFadenPosition(int32_t elementindex) {
-    ZkElement* e = Element(elementindex);
-    return e != nullptr ? e->GetFadenPosition() : 0;
+    return Forward(Element(elementindex), &ZkElement::GetFadenPosition, 0);
 }
 
 int32_t ZkAppMaster2::Scratch_StartRecord(int32_t elementindex, const std::string& strFlowFile) {
-    ZkElement* e = Element(elementindex);
-    return e != nullptr ? e->Scratch_StartRecord(strFlowFile) : 0;
+    return Forward(Element(elementindex), &ZkElement::Scratch_StartRecord, 0, strFlowFile);
 }
 
 int32_t ZkAppMaster2::Scratch_StopRecord(int32_t elementindex) {
-    ZkElement* e = Element(elementindex);
-    return e != nullptr ? e->Scratch_StopRecord() : 0;
+    return Forward(Element(elementindex), &ZkElement::Scratch_StopRecord, 0);
 }
 
 }  // namespace kv::skin
