@@ -256,6 +256,10 @@ void CAnimatorWindow::Show(int show) {
 
 void CAnimatorWindow::SetupGlState() {
     glEnable(GL_TEXTURE_2D);
+    // The context is the window layer's, whose compositor replaces colours
+    // with its pictures' texels: the scenes' textures are lit and tinted
+    // (the sky by the ambient light), so they modulate.
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     glColor3ub(255, 255, 255);
     glEnable(GL_CULL_FACE);
     glEnable(GL_LIGHTING);

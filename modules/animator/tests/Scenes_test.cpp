@@ -14,6 +14,7 @@
 #include "modules/animator/AnimatorWindow.h"
 #include "modules/animator/ModuleRandom.h"
 #include "modules/animator/tests/FrameGolden.h"
+#include "platform/window/GlFlatDraw.h"
 #include "platform/window/HeadlessBackend.h"
 #include "platform/window/WindowLayer.h"
 
@@ -102,6 +103,27 @@ struct ScenesFixture : ::testing::Test {
 TEST_F(ScenesFixture, SkyWithItsLightSprite) {
     Sky();
     ExpectFrames("sky");
+}
+
+// On a screen the window layer composes its pictures in the view's GL
+// context between the view's frames (its flat textured draw); the sky stays
+// tinted by the ambient light after that.
+TEST_F(ScenesFixture, TheAmbientLightTintsTheSkyAfterTheLayerComposed) {
+    Sky();
+    module->GetPlayer()->Play(1);
+    const auto level = [&](int ambient) {
+        for (const KVGUID* id : {&KvId::AmbientRed, &KvId::AmbientGreen, &KvId::AmbientBlue})
+            module->SetParam(*id, UniInt(ambient));
+        window::BeginFlatTexturedDraw(1, 1);
+        module->Window().Update();
+        long sum = 0;
+        for (std::uint8_t v : buffer) sum += v;
+        return sum;
+    };
+    const long lit = level(64), dark = level(0), litAgain = level(64);
+    EXPECT_GT(lit, 0);
+    EXPECT_LT(dark * 4, lit) << "a black ambient light leaves the sky lit";
+    EXPECT_EQ(litAgain, lit);
 }
 
 TEST_F(ScenesFixture, WallOfTwoLayers) {

@@ -23,6 +23,7 @@
 
 #include "testing/CommandOutput.h"
 #include "testing/shell/ProgramDesktop.h"
+#include "testing/shell/ScrollerHead.h"
 
 namespace kv::shell::test {
 namespace {
@@ -46,6 +47,13 @@ protected:
         const std::vector<uint32_t> look = Sample(Desk(), p, 7);
         const auto lit = std::count_if(look.begin(), look.end(), [](uint32_t c) { return !Near(c, 0); });
         return std::to_string(lit) + " of " + std::to_string(look.size()) + " looks not black";
+    }
+    // The mean of a place's looks' channels (0 to 255).
+    double Level(const Place& p) {
+        const std::vector<uint32_t> look = Sample(Desk(), p, 7);
+        double sum = 0;
+        for (uint32_t c : look) sum += double((c >> 16 & 0xFF) + (c >> 8 & 0xFF) + (c & 0xFF)) / 3;
+        return look.empty() ? 0 : sum / double(look.size());
     }
     // Most of a place's looks are not black: the song's sky fills the view.
     bool MostlyLit(const Place& p) {
@@ -88,6 +96,27 @@ TEST_F(AnimatorDesktop, TheSongsSkyAndCubeFillTheViewAndMoveWithTheSong) {
                    std::to_string(playing.size()) + " looks changed";
         }));
     run.Grab("playing");
+
+    // The ambient light colours the sky: its brightness at the left end
+    // darkens the view, at the right end the sky is bright again.
+    const Place brightness = run.PlaceOf("AN_BRIGHTNESS01", "ANIMATOR");
+    const double lit = Level(view);
+    const auto dragBrightnessTo = [&](int32_t x) {
+        const int32_t head = DrawnHeadX(run, "AN_BRIGHTNESS01", "ANIMATOR");
+        ASSERT_GE(head, 0) << "the ambient brightness scroller's head is not on the screen";
+        ASSERT_TRUE(run.Drag(head, brightness.Cy(), x, brightness.Cy()));
+        Desk().MoveTo(2, 2);
+    };
+    dragBrightnessTo(brightness.x);
+    EXPECT_TRUE(ProgramDesktop::WaitFor(
+        "the view darkened by the ambient brightness", [&] { return Level(view) * 3 < lit; },
+        [&] { return "level " + std::to_string(Level(view)) + ", lit " + std::to_string(lit); }));
+    run.Grab("ambient-dark");
+    dragBrightnessTo(brightness.x + brightness.w - 1);
+    EXPECT_TRUE(ProgramDesktop::WaitFor(
+        "the view bright again", [&] { return Level(view) > lit * 0.8; },
+        [&] { return "level " + std::to_string(Level(view)) + ", lit " + std::to_string(lit); }));
+    run.Grab("ambient-bright");
 
     EXPECT_TRUE(run.Terminate());
 }

@@ -23,6 +23,7 @@
 #include "common/WavFile.h"
 #include "shell/core/tests/SavedSong.h"
 #include "testing/shell/ProgramDesktop.h"
+#include "testing/shell/ScrollerHead.h"
 
 namespace kv::shell::test {
 namespace {
@@ -134,26 +135,6 @@ protected:
             found = bar;
         }
         return found;
-    }
-    // Where the head of a horizontal scroller is drawn for a value.
-    static int32_t HeadX(const Place& s, double value) { return s.x + s.h / 2 + int32_t((s.w - s.h) * value); }
-    // Where the screen shows a scroller's head: the middle of the place along
-    // its row that matches the head picture's middle row best (-1: nowhere).
-    int32_t DrawnHeadX(const std::string& element, const std::string& scene) {
-        const Place s = run.PlaceOf(element, scene);
-        const kv::skin::ZkElementRecord* e = run.Skin().Element(element);
-        if (e == nullptr) return -1;
-        const Picture head = run.Skin().PictureOf(e->ScrollerHead);
-        if (head.width == 0 || head.width > s.w) return -1;
-        const int32_t y = std::min(head.height, s.h) / 2;
-        const std::vector<uint32_t> row = Desk().GetArea(s.x, s.y + y, s.w, 1);
-        int32_t best = -1, bestMatches = head.width / 2;
-        for (int32_t x = 0; x + head.width <= s.w; ++x) {
-            int32_t matches = 0;
-            for (int32_t i = 0; i < head.width; ++i) matches += Near(row[size_t(x + i)], head.At(i, y));
-            if (matches > bestMatches) best = s.x + x + head.width / 2, bestMatches = matches;
-        }
-        return best;
     }
     std::vector<uint32_t> Row(const Place& s) {
         std::vector<uint32_t> out;
@@ -332,7 +313,7 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
     EXPECT_TRUE(strip2LikeStrip3()) << "a new song's strips differ";
     // A new song's faders and pans stand in the middle (500): each head is
     // taken where the screen shows it and moved on its own.
-    const int32_t fader2 = DrawnHeadX("MX_VOL_02", "MIXER"), panHead2 = DrawnHeadX("MX_PAN_02", "MIXER");
+    const int32_t fader2 = DrawnHeadX(run, "MX_VOL_02", "MIXER"), panHead2 = DrawnHeadX(run, "MX_PAN_02", "MIXER");
     EXPECT_NEAR(fader2, HeadX(volume2, 0.5), 3) << "track 2's fader does not stand at the middle";
     EXPECT_NEAR(panHead2, HeadX(pan2, 0.5), 3) << "track 2's pan does not stand at the middle";
     ASSERT_GE(fader2, 0) << "no fader head on the screen";
@@ -512,8 +493,8 @@ TEST_F(FirstSong, TheClipSliderShowsAndSetsTheClickedClipsLevel) {
     const auto headNear = [&](double value) {
         return ProgramDesktop::WaitFor(
             "the clip slider's head at " + std::to_string(value),
-            [&] { return std::abs(DrawnHeadX("MA_SAMPLEVOLUME_SCROLL", "") - HeadX(slider, value)) <= 3; },
-            [&] { return "head at " + std::to_string(DrawnHeadX("MA_SAMPLEVOLUME_SCROLL", "")); });
+            [&] { return std::abs(DrawnHeadX(run, "MA_SAMPLEVOLUME_SCROLL", "") - HeadX(slider, value)) <= 3; },
+            [&] { return "head at " + std::to_string(DrawnHeadX(run, "MA_SAMPLEVOLUME_SCROLL", "")); });
     };
 
     // A clip at its full level: the head at the slider's right end.
@@ -524,7 +505,7 @@ TEST_F(FirstSong, TheClipSliderShowsAndSetsTheClickedClipsLevel) {
     run.Drag(HeadX(slider, 1.0), slider.Cy(), HeadX(slider, 0.5), slider.Cy());
     ASSERT_TRUE(headNear(0.5));
     const double set =
-        double(DrawnHeadX("MA_SAMPLEVOLUME_SCROLL", "") - slider.x - slider.h / 2) / double(slider.w - slider.h);
+        double(DrawnHeadX(run, "MA_SAMPLEVOLUME_SCROLL", "") - slider.x - slider.h / 2) / double(slider.w - slider.h);
     // The other clip shows its own level, the first one its new one.
     run.Click({second.Cx(), track1.y, 1, track1.h});
     EXPECT_TRUE(headNear(1.0)) << "the second clip does not show its own level";

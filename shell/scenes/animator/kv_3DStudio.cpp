@@ -65,6 +65,11 @@ void kv_3DStudio::FirstInit() {
 
 void kv_3DStudio::SecondInit() {
     colors_.InitColors(shell_.programFolder);
+    // The scrollers show the values the scene starts with.
+    const int32_t values[] = {ambient.colour, ambient.intensity, ambient.brightness,
+                              light.colour,   light.intensity,   light.brightness};
+    for (size_t k = 0; k < colourScroller_.size(); ++k)
+        if (colourScroller_[k] != 0) shell_.engine->SetScrollerValueSilent(colourScroller_[k], values[k], true);
     if (organizer_ == nullptr) return;
     sceneHwnd = shell_.engine->SceneWindowHandle(organizer_->GetSceneIndex("ANIMATOR"));
 }

@@ -50,7 +50,10 @@ public:
     struct Light {
         int32_t colour = 0, intensity = 0, brightness = 0;
     };
-    Light ambient, light;
+    // Until a song brings its own, the greys the bridge starts the module
+    // with (64 and 192 from the first entry of the colour table): a song
+    // without colours of its own would otherwise turn both lights black.
+    Light ambient{0, 0, 112}, light{0, 0, 171};
     const kv_Color& Colors() const { return colors_; }
 
 private:

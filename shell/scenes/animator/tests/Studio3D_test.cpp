@@ -228,8 +228,9 @@ TEST(Studio3D, EachColourScrollerSendsItsLightFromTheTable) {
     };
     // Entry 200 is (200, 55, 40): base 40.
     const Move moves[] = {
-        {"AN_COLOUR01", 200, "Ambient 0,0,0"},
-        {"AN_INTENSITY01", 100, "Ambient 0,0,0"},
+        // The scene starts at brightness 112.
+        {"AN_COLOUR01", 200, "Ambient 66,66,66"},
+        {"AN_INTENSITY01", 100, "Ambient 207,79,66"},
         {"AN_BRIGHTNESS01", 100, "Ambient 200,55,40"},
         {"AN_BRIGHTNESS02", 200, "Diffuse 255,255,255"},
         {"AN_COLOUR02", 200, "Diffuse 255,255,255"},
@@ -277,11 +278,19 @@ TEST(Studio3D, TheColoursTravelInTheSongAndComeBackThroughTheScrollers) {
     EXPECT_EQ(sent[7], "Diffuse 53,173,71");
 }
 
-TEST(Studio3D, MissingOrNonNumericKeysLeaveTheirValuesAndAFirstStartSendsBlack) {
+// A song without colours of its own keeps the scene's start values, which
+// the scrollers show from the scene's load on: greys, not black lights.
+TEST(Studio3D, MissingOrNonNumericKeysLeaveTheirValuesAndAFirstStartSendsTheStartGreys) {
     AnimatorRig rig;
+    rig.studio->SecondInit();  // as the scene's load does
+    EXPECT_EQ(rig.engine.Only({"Scroller AN_"}),
+              (Lines{"Scroller AN_COLOUR01 0", "Scroller AN_INTENSITY01 0", "Scroller AN_BRIGHTNESS01 112",
+                     "Scroller AN_COLOUR02 0", "Scroller AN_INTENSITY02 0", "Scroller AN_BRIGHTNESS02 171"}));
+    rig.bridge.calls.clear();
     rig.studio->SetAnimPresets();
     EXPECT_TRUE(rig.engine.Only({"ScrollerCmd"}).empty());
-    EXPECT_EQ(rig.bridge.calls, (Lines{"Ambient 0,0,0", "Diffuse 0,0,0"}));
+    // Entry 0 of the rig's table is (0, 255, 40): base 0.
+    EXPECT_EQ(rig.bridge.calls, (Lines{"Ambient 31,31,31", "Diffuse 181,181,181"}));
 
     rig.Command("AN_COLOUR01", 9);
     rig.Command("AN_INTENSITY01", 20);
@@ -294,6 +303,7 @@ TEST(Studio3D, MissingOrNonNumericKeysLeaveTheirValuesAndAFirstStartSendsBlack) 
     EXPECT_EQ(rig.studio->ambient.intensity, 20);
     EXPECT_EQ(rig.studio->ambient.brightness, 70);
     EXPECT_EQ(rig.studio->light.intensity, 0);
+    EXPECT_EQ(rig.studio->light.brightness, 171);
 }
 
 TEST(Studio3D, TheMenuStopsTheSongThenClearsTheAnimationOrOpensTheVideoExport) {
