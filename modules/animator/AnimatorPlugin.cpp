@@ -252,10 +252,23 @@ void CAnimatorPlugin::LoadLogo() {
 
 void CAnimatorPlugin::EmptyAll() {
     Guard guard(lock_);
+    // The document forgets its clips without handing them back: the ones
+    // this module made and that are still placed are freed here.
+    std::vector<CParamOwner*> made = background_->MadeClips();
     background_->RemoveAllChildren();
-    for (CAnimObjectTrack* t : objectTracks_) t->RemoveAllChildren();
+    for (CAnimObjectTrack* t : objectTracks_) {
+        const std::vector<CParamOwner*> clips = t->MadeClips();
+        made.insert(made.end(), clips.begin(), clips.end());
+        t->RemoveAllChildren();
+    }
     slots_.clear();
     slotsDiscarded_ = true;
+    std::sort(made.begin(), made.end());
+    made.erase(std::unique(made.begin(), made.end()), made.end());
+    for (CParamOwner* clip : made) {
+        if (preview_ == clip) preview_ = nullptr;
+        delete clip;
+    }
 }
 
 int CAnimatorPlugin::GetRootObjCnt() {
@@ -342,31 +355,36 @@ void CAnimatorPlugin::GetPropertyGUID(int /*index*/, KVGUID& out) { out = KvId::
 
 IArrangeObj* CAnimatorPlugin::CreateArrangeObj(const KVGUID& type) {
     CTrackBase* track = nullptr;
+    CParamOwner* clip = nullptr;
     if (type == KvId::ObjectTrack) {
         track = new CAnimObjectTrack(lock_);
     } else if (type == KvId::BackgroundTrack) {
         track = new CAnimBackgroundTrack(lock_);
     } else if (type == KvId::_3DSClip) {
-        return new C3dsClip([this] {
+        clip = new C3dsClip([this] {
             Guard guard(lock_);
             return objectPath_;
         });
     } else if (type == KvId::VimbarLSystem) {
-        return new CLSystem();
+        clip = new CLSystem();
     } else if (type == KvId::VezezeVazev) {
-        return new CStars();
+        clip = new CStars();
     } else if (type == KvId::VimbarTunnel) {
-        return new CTunnel();
+        clip = new CTunnel();
     } else if (type == KvId::AniFluids) {
         auto* fluids = new CFluids();
         fluids->Attach(window_->Textures());
-        return fluids;
+        clip = fluids;
     } else if (type == KvId::Skybox) {
-        return new CSkybox();
+        clip = new CSkybox();
     } else if (type == KvId::Skywall) {
-        return new CSkywall();
+        clip = new CSkywall();
     } else {
         return nullptr;
+    }
+    if (clip != nullptr) {
+        clip->SetMadeByModule();
+        return clip;
     }
     Guard guard(lock_);
     tracks_.insert(track);

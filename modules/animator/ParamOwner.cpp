@@ -94,6 +94,7 @@ IArrangeObj* CParamOwner::FinishClone(CParamOwner* copy) {
         copy->SetParamByIndex(i, v);
     }
     copy->RealizeParam();
+    copy->madeByModule_ = madeByModule_;
     return copy;
 }
 

@@ -55,6 +55,12 @@ public:
     int SwitchedOff() const { return switchedOff_; }
     void SetSwitchedOff(int off) { switchedOff_ = off; }
 
+    // Made by the module's factory (or cloned from such a clip): the module
+    // frees it when the song is emptied with it still placed, since the
+    // document then forgets it without handing it back.
+    bool MadeByModule() const { return madeByModule_; }
+    void SetMadeByModule() { madeByModule_ = true; }
+
 protected:
     // What a clone is: every registered parameter's value handed to a fresh
     // clip of the same kind, which then realises them; answers the copy.
@@ -81,6 +87,7 @@ private:
 
     unsigned useCount_ = 0;
     int switchedOff_ = 0;
+    bool madeByModule_ = false;
     std::vector<Param> params_;
     std::vector<Slot> slots_;
 };

@@ -114,6 +114,14 @@ void CTrackBase::RemoveAllChildren() {
     pending_ = nullptr;
 }
 
+std::vector<CParamOwner*> CTrackBase::MadeClips() {
+    Guard guard(lock_);
+    std::vector<CParamOwner*> out;
+    for (const Entry& e : entries_)
+        if (e.clip != nullptr && e.clip->MadeByModule()) out.push_back(e.clip);
+    return out;
+}
+
 IArrangeObj* CTrackBase::GetChildObj(void* entry) {
     Guard guard(lock_);
     auto it = Find(entry);

@@ -10,6 +10,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "common/ModuleInterfaces.h"
 #include "modules/animator/ParamOwner.h"
@@ -39,6 +40,8 @@ public:
     int AddRef() override { return 0; }
     IArrangeObj* Clone() override { return nullptr; }
     void RemoveAllChildren() override;
+    // The clips this module made that lie on the track.
+    std::vector<CParamOwner*> MadeClips();
     IArrangeObj* GetChildObj(void* entry) override;
     void* GetChild(int index) override;
     int GetChildCnt() override;

@@ -131,6 +131,35 @@ TEST(AnimatorModule, RootObjectsAreTheBackgroundThenTheObjectTracks) {
     EXPECT_EQ(m.GetRootObjCnt(), 1);
 }
 
+// Emptying the song frees the clips this module made (and their clones)
+// that are still placed: the document forgets them without handing them
+// back. A clip made elsewhere stays its maker's. The leak checker reports
+// the made clips if they are not freed.
+TEST(AnimatorModule, EmptyingFreesThePlacedClipsItMade) {
+    CAnimatorPlugin m;
+    IArrangeObj* track = m.CreateArrangeObj(KvId::ObjectTrack);
+    m.InsertArrangeObj(track, -1);
+    IArrangeObj* background = m.CreateArrangeObj(KvId::BackgroundTrack);
+    m.InsertArrangeObj(background, 0);
+    IArrangeObj* stars = m.CreateArrangeObj(KvId::VezezeVazev);
+    IArrangeObj* copy = stars->Clone();
+    ASSERT_NE(copy, nullptr);
+    test::FakeClip other("other");
+    EXPECT_NE(track->InsertArrangeObj(stars, 0.0, 4.0, 0.0), nullptr);
+    EXPECT_NE(track->InsertArrangeObj(copy, 4.0, 4.0, 0.0), nullptr);
+    EXPECT_NE(track->InsertArrangeObj(&other, 8.0, 4.0, 0.0), nullptr);
+    EXPECT_NE(background->InsertArrangeObj(m.CreateArrangeObj(KvId::Skybox), 0.0, 8.0, 0.0), nullptr);
+    m.GetPlayer()->Preview(nullptr, stars);
+
+    m.EmptyAll();
+    EXPECT_EQ(track->GetChildCnt(), 0);
+    EXPECT_EQ(background->GetChildCnt(), 0);
+    EXPECT_FALSE(m.IsPreviewing());
+    EXPECT_EQ(other.drawn, 0);  // untouched, and freed by its own maker (this test)
+    m.DestroyArrangeObj(track);
+    m.DestroyArrangeObj(background);
+}
+
 TEST(AnimatorModule, ObjectsOfOtherKindsAreNotInserted) {
     CAnimatorPlugin m;
     test::FakeClip clip("A");
