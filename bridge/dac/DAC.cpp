@@ -34,10 +34,17 @@ void DAC::SetBufferFrames(int frames) {
 
 void DAC::Start() {
     KV_ASSERT_THREAD(owner_);
+    if (playing_) {
+        // Paused, the output has been playing silence: what is queued of it
+        // is dropped, so the source sounds within one device read rather than
+        // after the two blocks already handed over.
+        if (!enabled_.load(std::memory_order_acquire) && output_) output_->DiscardQueued();
+        enabled_.store(true, std::memory_order_release);
+        return;
+    }
     // Enabled before the feeder starts, so that its first blocks already come
     // from the source rather than being silence.
     enabled_.store(true, std::memory_order_release);
-    if (playing_) return;
     try {
         Open();
     } catch (...) {

@@ -41,6 +41,7 @@ public:
         int left = frames;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kManualWaitMs);
         while (left > 0) {
+            DropDiscarded();
             if (wait) {
                 while (!HasReadyBlock() && std::chrono::steady_clock::now() < deadline)
                     std::this_thread::sleep_for(std::chrono::microseconds(50));

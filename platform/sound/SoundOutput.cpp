@@ -34,9 +34,23 @@ bool SoundOutput::HasReadyBlock() const {
     return published_.load(std::memory_order_acquire) != consumed_.load(std::memory_order_relaxed);
 }
 
+void SoundOutput::DiscardQueued() { discardUntil_.store(published_.load(std::memory_order_acquire)); }
+
+void SoundOutput::DropDiscarded() {
+    const std::uint64_t until = discardUntil_.exchange(0);
+    if (until <= consumed_.load(std::memory_order_relaxed)) return;
+    // Only blocks handed over before the request: what the feeder writes
+    // after it plays.
+    readFrame_ = 0;
+    consumed_.store(until, std::memory_order_release);
+    wake_.fetch_add(1, std::memory_order_release);
+    wake_.notify_one();
+}
+
 int SoundOutput::Consume(std::int16_t* out, int frames) {
     const int channels = std::max(format_.channels, 1);
     const int blockFrames = std::max(format_.blockFrames, 1);
+    DropDiscarded();
     int fromBlocks = 0;
     while (frames > 0) {
         const std::uint64_t consumed = consumed_.load(std::memory_order_relaxed);

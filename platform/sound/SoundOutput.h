@@ -46,6 +46,12 @@ public:
     virtual void Play() = 0;
     virtual void Stop() = 0;
     bool IsStopped() const { return stopped_.load(std::memory_order_acquire); }
+    // Owner side: the blocks handed over so far are not played (the rest of
+    // the one playing included); the device drops them at its next read and
+    // the feeder fills afresh at once. A feeder that only wrote silence while
+    // nothing was asked of it thus starts to sound within a device read, not
+    // after two blocks.
+    void DiscardQueued();
 
     // Frames the device had to play as silence because no block was ready.
     std::uint64_t UnderrunFrames() const { return underrunFrames_.load(std::memory_order_relaxed); }
@@ -56,6 +62,9 @@ protected:
     int Consume(std::int16_t* out, int frames);
     // True when the device has a published block to read from.
     bool HasReadyBlock() const;
+    // Device side: drops the blocks DiscardQueued asked to drop (Consume
+    // does so first; a device that waits for a ready block does so before).
+    void DropDiscarded();
     void MarkStopped();
     void MarkPlaying();
 
@@ -71,6 +80,8 @@ private:
     std::atomic<std::uint32_t> wake_{0};
     std::atomic<bool> stopped_{false};
     std::atomic<std::uint64_t> underrunFrames_{0};
+    // Blocks up to this count are dropped at the device's next read (0: none).
+    std::atomic<std::uint64_t> discardUntil_{0};
     int readFrame_ = 0;  // device thread only
 };
 

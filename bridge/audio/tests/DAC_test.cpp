@@ -120,6 +120,8 @@ TEST_F(DacTest, PauseWritesSilenceAndStartResumesWithoutReopening) {
     EXPECT_EQ(device.OutputsCreated(), 1);
     EXPECT_GT(source.calls.load(), callsAtPause);
     EXPECT_NE(resumed.back(), 0);
+    // The silence queued while paused is dropped: the source sounds at once.
+    EXPECT_NE(resumed.front(), 0) << "the blocks queued during the pause played first";
 }
 
 TEST_F(DacTest, ShortFillIsPaddedWithZeros) {

@@ -89,6 +89,27 @@ TEST(NullSoundDevice, PlaysBlocksInTheOrderTheFeederWroteThem) {
     EXPECT_LE(feeder.Blocks(), 6);
 }
 
+// The blocks queued when the owner discards them are not played (the one
+// playing stops where it is): the next frames come from the block the
+// feeder writes after it.
+TEST(NullSoundDevice, DiscardedBlocksAreNotPlayedAndTheFeederFillsAfresh) {
+    NullSoundDevice device;
+    auto out = device.CreateOutput(kSmall);
+    CountingFeeder feeder(*out);
+    out->Play();
+    device.Advance(10);
+    ASSERT_EQ(device.TakeCaptured().front(), 1);
+    // Blocks 1 and 2 are queued, 1 partly played.
+    for (int i = 0; i < 5000 && feeder.Blocks() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const int written = feeder.Blocks();
+    out->DiscardQueued();
+    device.Advance(kSmall.blockFrames);
+    const std::vector<std::int16_t> played = device.TakeCaptured();
+    ASSERT_EQ(played.size(), std::size_t(2 * kSmall.blockFrames));
+    EXPECT_GT(played.front(), written) << "a discarded block was played";
+    EXPECT_EQ(played.back(), played.front()) << "the fresh block was not played whole";
+}
+
 TEST(NullSoundDevice, StoppedOutputPlaysNothingAndWakesTheFeeder) {
     NullSoundDevice device;
     auto out = device.CreateOutput(kSmall);
