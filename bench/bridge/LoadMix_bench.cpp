@@ -1,13 +1,16 @@
-// LoadMix of a song of 48 audio tracks with 5,000 clips and three 64-bar
-// generator patterns, against OpenDocument of the same file into a document
-// of its own with the same modules (emptied first, as LoadMix empties the
-// song). The bridge's own work (releasing and rebinding its track models,
-// the generators' reload) should keep LoadMix within twice OpenDocument.
+// LoadMix of a song of 48 audio tracks with 5,000, 20,000 or 100,000 clips
+// and three 64-bar generator patterns, against OpenDocument of the same file
+// into a document of its own with the same modules (emptied first, as
+// LoadMix empties the song). The bridge's own work (releasing and rebinding
+// its track models, the generators' reload) should keep LoadMix within twice
+// OpenDocument; 20,000 clips should load in under 50 ms, and the time grow
+// linearly with the clips.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <map>
 #include <stdexcept>
 #include <string>
 
@@ -25,13 +28,18 @@ public:
         if (Call<int>("DoSoundgateInit", KV_BENCH_MODULES, "ArrangerConstants_a.txt", "", 10, 20, 640, 480,
                       140.0 / 60.0, 48, 1, 1, 1) != 0)
             throw std::runtime_error("bridge init failed");
-        path_ = "/tmp/bench_loadmix_" + std::to_string(::getpid()) + ".mix";
-        MakeSong();
-        if (Call<int>("SaveMix", path_.c_str(), 0) != 0) throw std::runtime_error("save failed");
+        for (int clips : {5000, 20000, 100000}) {
+            const std::string path =
+                "/tmp/bench_loadmix_" + std::to_string(::getpid()) + "_" + std::to_string(clips) + ".mix";
+            if (Call<int>("ClearAll") != 0) throw std::runtime_error("clear failed");
+            MakeSong(clips);
+            if (Call<int>("SaveMix", path.c_str(), 0) != 0) throw std::runtime_error("save failed");
+            paths_[clips] = path;
+        }
     }
     ~Bridge() {
         Call<int>("DoSoundgateCleanUp");
-        std::remove(path_.c_str());
+        for (const auto& [clips, path] : paths_) std::remove(path.c_str());
         // The library stays loaded: the engine's threads may still be on their way out.
     }
     template <class Result, class... Args>
@@ -40,11 +48,11 @@ public:
         if (f == nullptr) throw std::runtime_error(std::string("no export ") + name);
         return reinterpret_cast<Result (*)(Args...)>(f)(args...);
     }
-    const std::string& Path() const { return path_; }
+    const std::string& Path(int clips) const { return paths_.at(clips); }
 
 private:
-    void MakeSong() {
-        for (int i = 0; i < 5000; ++i) {
+    void MakeSong(int clips) {
+        for (int i = 0; i < clips; ++i) {
             const std::string name = "Loop" + std::to_string(i % 97);
             const std::string file = "/bench/samples/" + name + ".wav";
             if (Call<int>("ArrangerCreateNewClip", i % 48, static_cast<float>((i / 48) * 4), 4.0, name.c_str(),
@@ -63,7 +71,7 @@ private:
         Call<int>("ClearUndoStack");
     }
     void* lib_ = nullptr;
-    std::string path_;
+    std::map<int, std::string> paths_;
 };
 
 Bridge& TheBridge() {
@@ -73,10 +81,12 @@ Bridge& TheBridge() {
 
 void BM_LoadMix(benchmark::State& state) {
     Bridge& b = TheBridge();
+    const std::string& path = b.Path(int(state.range(0)));
     for (auto _ : state)
-        if (b.Call<int>("LoadMix", b.Path().c_str()) != 0) state.SkipWithError("LoadMix failed");
+        if (b.Call<int>("LoadMix", path.c_str()) != 0) state.SkipWithError("LoadMix failed");
+    state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_LoadMix)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_LoadMix)->Arg(5000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0)->Complexity();
 
 // The same file into a document with an engine and an arranger of its own,
 // made by the factory the bridge filled.
@@ -93,10 +103,12 @@ void BM_OpenDocument(benchmark::State& state) {
         CDoc doc;
         void* e = doc.AddEngineModule(engine);
         void* a = doc.AddDisplayModule(arranger);
+        const std::string& path = b.Path(int(state.range(0)));
         for (auto _ : state) {
             doc.EmptyAll();
-            if (doc.OpenDocument(b.Path().c_str()) != 1) state.SkipWithError("OpenDocument failed");
+            if (doc.OpenDocument(path.c_str()) != 1) state.SkipWithError("OpenDocument failed");
         }
+        state.SetComplexityN(state.range(0));
         doc.EmptyAll();
         doc.RemoveDisplayModule(a);
         doc.RemoveEngineModule(e);
@@ -104,6 +116,12 @@ void BM_OpenDocument(benchmark::State& state) {
     factory.DestroyModule(arranger);
     factory.DestroyModule(engine);
 }
-BENCHMARK(BM_OpenDocument)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_OpenDocument)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->Complexity();
 
 }  // namespace

@@ -175,7 +175,9 @@ public:
     }
     // The module that made it (or the part it is a copy of).
     const void* owner = nullptr;
-    ~Part() override { g_parts.erase(std::find(g_parts.begin(), g_parts.end(), this)); }
+    // Searched from the back: an emptied song deletes its parts newest first,
+    // so each is found at once (a benchmark loads songs of 100,000 parts).
+    ~Part() override { g_parts.erase(std::find(g_parts.rbegin(), g_parts.rend(), this).base() - 1); }
     IArrangeObj* Clone() override {
         auto* p = new Part(Type());
         p->owner = owner;
@@ -331,7 +333,7 @@ public:
         std::vector<Part*> own;
         for (Part* p : g_parts)
             if (p->owner == this) own.push_back(p);
-        for (Part* p : own) delete p;
+        for (auto p = own.rbegin(); p != own.rend(); ++p) delete *p;
         while (!g_props.empty()) delete g_props.back();
     }
     int GetPosition(void* entry) override {

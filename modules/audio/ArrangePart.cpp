@@ -196,6 +196,7 @@ void ArrangePart::SetPropertyObj(const KVGUID& slot, IPropertyObj* prop) {
     if (!HasWaveSlot() || slot != KvId::WaveSlot) return;
     SoundProperty* sound = prop == nullptr ? nullptr : model_.AsSound(prop);
     if (prop != nullptr && sound == nullptr) return;
+    model_.SoundUseChanged(this, sound_, sound);
     sound_ = sound;
     model_.Changed();
 }

@@ -40,6 +40,7 @@ void SongModel::DestroyPart(IArrangeObj* obj) {
     // Snapshots hold no part pointers and keep their sounds alive; only a
     // track's meter address must be let go before the caller frees it.
     Changed(part->Kind() == PartKind::Track);
+    SoundUseChanged(part, part->Sound(), nullptr);
     parts_.erase(part);
 }
 
@@ -54,9 +55,25 @@ SoundProperty* SongModel::CreateSound(const KVGUID& type, const char* path) {
 void SongModel::DestroySound(IPropertyObj* obj) {
     SoundProperty* sound = AsSound(obj);
     if (sound == nullptr) return;
-    for (auto& [p, owned] : parts_) p->ForgetSound(sound);
+    // Only the parts that hold it: emptying a song hands every sound back,
+    // and a pass over all parts for each would grow with their square.
+    if (const auto users = soundUsers_.find(sound); users != soundUsers_.end()) {
+        for (ArrangePart* p : users->second) p->ForgetSound(sound);
+        soundUsers_.erase(users);
+    }
     Changed();
     sounds_.erase(sound);
+}
+
+void SongModel::SoundUseChanged(ArrangePart* part, SoundProperty* before, SoundProperty* now) {
+    if (before == now) return;
+    if (before != nullptr) {
+        if (const auto users = soundUsers_.find(before); users != soundUsers_.end()) {
+            users->second.erase(part);
+            if (users->second.empty()) soundUsers_.erase(users);
+        }
+    }
+    if (now != nullptr) soundUsers_[now].insert(part);
 }
 
 ArrangePart* SongModel::AsPart(IArrangeObj* obj) const {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "common/ModuleInterfaces.h"
@@ -45,6 +46,9 @@ public:
         for (const auto& [raw, part] : parts_) f(*part);
     }
     SoundProperty* AsSound(IPropertyObj* obj) const;
+    // A part's wave slot now holds `now` in place of `before`: the model
+    // keeps who uses each sound, so that a sound's end touches only them.
+    void SoundUseChanged(ArrangePart* part, SoundProperty* before, SoundProperty* now);
 
     // Top level.
     const std::vector<std::unique_ptr<TopEntry>>& Top() const { return top_; }
@@ -59,6 +63,7 @@ public:
 private:
     std::unordered_map<ArrangePart*, std::unique_ptr<ArrangePart>> parts_;
     std::unordered_map<SoundProperty*, std::unique_ptr<SoundProperty>> sounds_;
+    std::unordered_map<const SoundProperty*, std::unordered_set<ArrangePart*>> soundUsers_;
     std::vector<std::unique_ptr<TopEntry>> top_;
     ChangeHook hook_;
 };

@@ -233,5 +233,32 @@ TEST_F(ContractTest, ChildEntriesStayValidAcrossMovesAndCloneHasNoChildren) {
     EXPECT_EQ(track->GetChildCnt(), 1);
 }
 
+// A sound handed back empties the wave slot of every clip that held it and
+// of no other; a clip destroyed before it, or moved to another sound, is not
+// touched (the sanitizer sees any use of a freed clip).
+TEST_F(ContractTest, AHandedBackSoundLeavesOnlyTheClipsThatHeldIt) {
+    const std::string path = MakeWav("s.wav", std::vector<std::int16_t>(400, 1000));
+    IPropertyObj* first = Sound(path);
+    IPropertyObj* second = Sound(path);
+    IArrangeObj* track = AddTrack();
+    IArrangeObj* a = AddClip(track, KvId::AudioClip, 0.0, 1.0, 0.0, first);
+    IArrangeObj* b = AddClip(track, KvId::AudioClip, 1.0, 1.0, 0.0, first);
+    IArrangeObj* moved = AddClip(track, KvId::AudioClip, 2.0, 1.0, 0.0, first);
+    IArrangeObj* other = AddClip(track, KvId::AudioClip, 3.0, 1.0, 0.0, second);
+    IArrangeObj* gone = AddClip(track, KvId::AudioClip, 4.0, 1.0, 0.0, first);
+    moved->SetPropertyObj(KvId::WaveSlot, second);
+    track->RemoveArrangeObj(track->GetChild(4));
+    module_->DestroyArrangeObj(gone);
+
+    module_->DestroyPropertyObj(first);
+    EXPECT_EQ(a->GetPropertyObj(KvId::WaveSlot), nullptr);
+    EXPECT_EQ(b->GetPropertyObj(KvId::WaveSlot), nullptr);
+    EXPECT_EQ(moved->GetPropertyObj(KvId::WaveSlot), second);
+    EXPECT_EQ(other->GetPropertyObj(KvId::WaveSlot), second);
+    module_->DestroyPropertyObj(second);
+    EXPECT_EQ(moved->GetPropertyObj(KvId::WaveSlot), nullptr);
+    EXPECT_EQ(other->GetPropertyObj(KvId::WaveSlot), nullptr);
+}
+
 }  // namespace
 }  // namespace kv::audio::test
