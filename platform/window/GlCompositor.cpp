@@ -195,8 +195,8 @@ void GlCompositor::DrawItems(const Composition& c, const Rect& area) {
     glDisable(GL_SCISSOR_TEST);
 }
 
-void GlCompositor::Compose(const Composition& c) {
-    if (c.width <= 0 || c.height <= 0) return;
+Rect GlCompositor::Compose(const Composition& c, bool keptShown) {
+    if (c.width <= 0 || c.height <= 0) return {};
     // GL views first: their framebuffers must be drawn before the window is.
     for (const CompositionItem& item : c.items)
         if (item.gl != nullptr) RenderGlView(textures_[item.id], item);
@@ -225,20 +225,25 @@ void GlCompositor::Compose(const Composition& c) {
         glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
         DrawItems(c, area);
     }
-    // The window's own buffer is not kept between frames: the whole picture
-    // goes into it, turned the right way up.
+    // A window buffer that was swapped is not kept between frames: the whole
+    // picture goes into it, turned the right way up. One that still holds the
+    // last frame takes only what changed.
+    const Rect shown = keptShown ? area : Rect::FromSize(0, 0, c.width, c.height);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    ShowFrame(t);
+    if (!shown.empty()) ShowFrame(t, shown);
     glDisable(GL_TEXTURE_2D);
+    return shown;
 }
 
-void GlCompositor::ShowFrame(const Texture& t) {
+void GlCompositor::ShowFrame(const Texture& t, const Rect& area) {
     // Drawn as a quad with the state the windows are drawn with rather than
     // blitted: a software driver builds a program for each kind of drawing it
     // meets, and a blit costs one more of those on every start.
     glViewport(0, 0, t.width, t.height);
     BeginFlatTexturedDraw(t.width, t.height);
-    glDisable(GL_SCISSOR_TEST);
+    // The window's buffer counts rows from the bottom; the area from the top.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(area.left, t.height - area.bottom, area.Width(), area.Height());
     glBindTexture(GL_TEXTURE_2D, t.tex);
     // The kept picture's first row is the window's top, which GL counts from
     // the bottom.
@@ -252,6 +257,7 @@ void GlCompositor::ShowFrame(const Texture& t) {
     glTexCoord2f(0, 0);
     glVertex2i(0, t.height);
     glEnd();
+    glDisable(GL_SCISSOR_TEST);
 }
 
 void GlCompositor::ReadPixels(int32_t width, int32_t height, gfx2d::Surface& out) {

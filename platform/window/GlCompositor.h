@@ -22,7 +22,10 @@ public:
     GlCompositor(const GlCompositor&) = delete;
     GlCompositor& operator=(const GlCompositor&) = delete;
 
-    void Compose(const Composition& c);
+    // Draws the window's picture into the bound window buffer: only the part
+    // that changed when the buffer still holds the last frame (keptShown),
+    // else all of it. Answers the part drawn, in window pixels from the top.
+    Rect Compose(const Composition& c, bool keptShown = false);
     // The window is gone: its texture and framebuffer go too.
     void Forget(WindowId id);
     // The current framebuffer's pixels, top row first, as 32-bit pixels.
@@ -51,8 +54,8 @@ private:
     void RenderGlView(Texture& t, const CompositionItem& item);
     Rect Damage(Frame& f, const Composition& c);
     void DrawItems(const Composition& c, const Rect& area);
-    // The kept picture into the window's own buffer (bound).
-    static void ShowFrame(const Texture& t);
+    // The kept picture into the window's own buffer (bound), within area.
+    static void ShowFrame(const Texture& t, const Rect& area);
 
     std::map<WindowId, Texture> textures_;
     std::map<WindowId, Frame> frames_;

@@ -491,9 +491,13 @@ void SdlBackend::Poll(std::vector<RawEvent>& out) {
                         e.shift = ModsFromSdl(SDL_GetModState());
                         break;
                     }
-                    case SDL_WINDOWEVENT_EXPOSED:
+                    case SDL_WINDOWEVENT_EXPOSED: {
                         e.type = RawEvent::Type::Expose;
+                        // The screen lost what the window showed: the next
+                        // frame goes out whole.
+                        if (auto n = natives_.find(e.topLevel); n != natives_.end()) n->second.bufferKept = false;
                         break;
+                    }
                     case SDL_WINDOWEVENT_MOVED:
                         e.type = RawEvent::Type::Moved;
                         e.x = float(ev.window.data1);
@@ -628,17 +632,42 @@ void SdlBackend::Present(const Composition& frame) {
     }
     for (WindowId gone : pendingForget_) compositor_->Forget(gone);
     pendingForget_.clear();
-    compositor_->Compose(frame);
+    Native& n = it->second;
+    void* display = nullptr;
+    unsigned long xw = 0;
+    const bool onX = X11Of(n.window, display, xw);
+    // On X the frame goes to the screen as the part that changed: a swap
+    // sends the whole window every frame, which costs most of a frame with
+    // one small change.
+    const CopySubBuffer copy = onX ? CopySubBufferFor(display) : nullptr;
+    const Rect shown = compositor_->Compose(frame, copy != nullptr && n.bufferKept);
     if (capture_) GlCompositor::ReadPixels(frame.width, frame.height, frames_[frame.topLevel]);
-    SDL_GL_SwapWindow(it->second.window);
+    if (copy != nullptr) {
+        if (!shown.empty()) copy(display, xw, shown.left, frame.height - shown.bottom, shown.Width(), shown.Height());
+        n.bufferKept = true;
+    } else {
+        SDL_GL_SwapWindow(n.window);
+    }
     if (frameNotes_.On()) {
         // Counted once the window system holds the frame, so that a look at
         // the screen after the note sees it.
-        void* display = nullptr;
-        unsigned long xw = 0;
-        if (X11Of(it->second.window, display, xw)) x11::Sync(display);
+        if (onX) x11::Sync(display);
         frameNotes_.Presented();
     }
+}
+
+SdlBackend::CopySubBuffer SdlBackend::CopySubBufferFor(void* display) {
+    if (copySubBufferChecked_) return copySubBuffer_;
+    copySubBufferChecked_ = true;
+    // Asked of GLX itself: a dispatching GL library answers an address for
+    // any name, offered or not.
+    using QueryExtensions = const char* (*)(void* display, int screen);
+    const auto query = reinterpret_cast<QueryExtensions>(SDL_GL_GetProcAddress("glXQueryExtensionsString"));
+    const char* offered = query != nullptr ? query(display, x11::DefaultScreenOf(display)) : nullptr;
+    if (offered == nullptr || std::string_view(offered).find("GLX_MESA_copy_sub_buffer") == std::string_view::npos)
+        return nullptr;
+    copySubBuffer_ = reinterpret_cast<CopySubBuffer>(SDL_GL_GetProcAddress("glXCopySubBufferMESA"));
+    return copySubBuffer_;
 }
 
 void SdlBackend::Forget(WindowId id) {

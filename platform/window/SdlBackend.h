@@ -67,7 +67,17 @@ private:
     struct Native : NativeState {
         SDL_Window* window = nullptr;
         bool drawFailed = false;  // reported once
+        // The window's back buffer holds the last frame and the screen shows
+        // it (never swapped, not exposed since): a frame copies only what
+        // changed.
+        bool bufferKept = false;
     };
+    // Copies part of a window's back buffer to the screen, when the GL
+    // offers that (nullptr: frames are swapped whole).
+    using CopySubBuffer = void (*)(void* display, unsigned long drawable, int x, int y, int width, int height);
+    CopySubBuffer CopySubBufferFor(void* display);
+    CopySubBuffer copySubBuffer_ = nullptr;
+    bool copySubBufferChecked_ = false;
     SDL_Window* MakeWindow(WindowId id, const Rect& r, WindowKind kind);
     WindowId IdOf(uint32_t sdlWindowId) const;
     // The window a key event belongs to (SDL's window for it given).

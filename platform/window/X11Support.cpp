@@ -83,6 +83,8 @@ void SetTransientFor(void* display, unsigned long window, unsigned long owner) {
     XFlush(d);
 }
 
+int DefaultScreenOf(void* display) { return DefaultScreen(static_cast<Display*>(display)); }
+
 void Sync(void* display) {
     if (display != nullptr) XSync(static_cast<Display*>(display), False);
 }

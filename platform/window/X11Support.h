@@ -22,6 +22,8 @@ void Lower(void* display, unsigned long window);
 void SetAbove(void* display, unsigned long window, bool above);
 // Waits until the server has handled every request sent so far.
 void Sync(void* display);
+// The display's default screen number.
+int DefaultScreenOf(void* display);
 // owner 0: none.
 void SetTransientFor(void* display, unsigned long window, unsigned long owner);
 // The window that holds the keyboard now (0: none, or the root's pointer
