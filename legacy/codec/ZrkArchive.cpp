@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -20,6 +21,20 @@ constexpr int kPairSteps = 2;
 // Samples a channel is decoded in at a time: steps and samples of a block
 // stay in the first-level cache.
 constexpr std::size_t kBlock = 1024;
+
+// The two steps of every pair of delta indices, the first index in the low
+// byte and its step in the low 16 bits: a pair definition's steps in one load.
+const std::array<std::uint32_t, 65536>& StepPairs() {
+    static const auto pairs = [] {
+        const auto& table = ZrkBuildTables().delta;
+        auto p = std::make_unique<std::array<std::uint32_t, 65536>>();
+        for (std::size_t i = 0; i < p->size(); ++i)
+            (*p)[i] = static_cast<std::uint16_t>(table[i & 0xFF]) |
+                      static_cast<std::uint32_t>(static_cast<std::uint16_t>(table[i >> 8])) << 16;
+        return p;
+    }();
+    return *pairs;
+}
 
 bool ReadChunkHeader(std::span<const std::uint8_t> c, bool requireMagic, ZrkHeader& h) {
     if (requireMagic && (c.size() < kZrkMagic.size() || !std::equal(kZrkMagic.begin(), kZrkMagic.end(), c.begin())))
@@ -52,21 +67,28 @@ public:
 
     // Expands codes until want (at most kBlock) steps are pending or the codes end.
     void Expand(std::size_t want) {
-        Cursor k = Start();
-        while (k.p < want && k.at < k.stop) Code(k);
-        Stop(k);
+        while (pending_ < want && at_ < Safe()) {
+            Prepare();
+            Cursor k = Start();
+            while (k.p < want && k.at < k.stop) Code(k);
+            Stop(k);
+        }
         while (pending_ < want && at_ < end_) CheckedCode();
     }
 
     // Expands both channels' codes, the two in one loop while both can.
     static void Expand(ChannelDecoder& a, std::size_t wantA, ChannelDecoder& b, std::size_t wantB) {
-        Cursor ka = a.Start(), kb = b.Start();
-        while (ka.p < wantA && ka.at < ka.stop && kb.p < wantB && kb.at < kb.stop) {
-            a.Code(ka);
-            b.Code(kb);
+        while (a.pending_ < wantA && a.at_ < a.Safe() && b.pending_ < wantB && b.at_ < b.Safe()) {
+            if (a.at_ >= a.window_ + a.windowLength_) a.Prepare();
+            if (b.at_ >= b.window_ + b.windowLength_) b.Prepare();
+            Cursor ka = a.Start(), kb = b.Start();
+            while (ka.p < wantA && ka.at < ka.stop && kb.p < wantB && kb.at < kb.stop) {
+                a.Code(ka);
+                b.Code(kb);
+            }
+            a.Stop(ka);
+            b.Stop(kb);
         }
-        a.Stop(ka);
-        b.Stop(kb);
         a.Expand(wantA);
         b.Expand(wantB);
     }
@@ -76,19 +98,60 @@ public:
     std::size_t Take(std::int16_t* dst, std::size_t max) {
         const std::size_t n = std::min(pending_, max);
         Sum(dst, n);
-        pending_ -= n;
-        // The steps of a code cut by the block's end open the next block.
-        if (pending_) std::memmove(steps_.data(), steps_.data() + n, pending_ * sizeof(std::int16_t));
+        Consume(n);
         return n;
+    }
+
+    // Steps both channels have pending, at most max.
+    static std::size_t Both(const ChannelDecoder& a, const ChannelDecoder& b, std::size_t max) {
+        return std::min({a.pending_, b.pending_, max});
+    }
+
+    // The next n samples of a and b (n at most Both()) as frames: a's at even
+    // positions, b's at odd ones.
+    static void TakeFrames(ChannelDecoder& a, ChannelDecoder& b, std::int16_t* frames, std::size_t n) {
+        std::size_t k = 0;
+        std::int16_t va = a.v_, vb = b.v_;
+#if defined(__SSE2__)
+        __m128i runA = _mm_set1_epi16(va), runB = _mm_set1_epi16(vb);
+        for (; k + 8 <= n; k += 8) {
+            const __m128i x = Samples(&a.steps_[k], runA), y = Samples(&b.steps_[k], runB);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(frames + 2 * k), _mm_unpacklo_epi16(x, y));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(frames + 2 * k + 8), _mm_unpackhi_epi16(x, y));
+        }
+        va = static_cast<std::int16_t>(_mm_cvtsi128_si32(runA));
+        vb = static_cast<std::int16_t>(_mm_cvtsi128_si32(runB));
+#endif
+        for (; k < n; ++k) {
+            va = ZrkStep(va, a.steps_[k]);
+            vb = ZrkStep(vb, b.steps_[k]);
+            frames[2 * k] = ZrkOutput(va);
+            frames[2 * k + 1] = ZrkOutput(vb);
+        }
+        a.v_ = va;
+        b.v_ = vb;
+        a.Consume(n);
+        b.Consume(n);
     }
 
 private:
     static constexpr std::size_t kWidestCode = 2 + kMaxSteps;  // escape, entry, steps
     static constexpr std::size_t kHalf = 8;                    // steps in each half of an entry
-    static constexpr unsigned kScratch = 256;                  // entry a code that defines nothing writes
+    static constexpr unsigned kScratch = 256;                  // entries a code that defines nothing writes: 256..511
     struct alignas(16) Half {
         std::array<std::int16_t, kHalf> steps{};
     };
+
+    // Bytes a code takes, by its first byte.
+    static constexpr std::array<std::uint8_t, 256> kCodeLengths = [] {
+        std::array<std::uint8_t, 256> n{};
+        for (int c = 0; c < 256; ++c)
+            n[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(c < kFirstEscape   ? 1
+                                                                       : c == kSingleStep ? 2
+                                                                                          : c - (kFirstEscape - 3));
+        return n;
+    }();
+    static constexpr std::size_t kWindow = 256;
 
     // Codes by how Code() takes them: a played entry (0), a pair definition
     // (1), or one of the rare ones the checked path takes.
@@ -101,15 +164,50 @@ private:
     }();
 
     // The position of the unchecked loop, kept in registers: the entry and
-    // step copies may alias any member, locals they cannot.
+    // step copies may alias any member, locals they cannot. Positions count
+    // from the start of the window of lengths.
     struct Cursor {
-        const std::uint8_t* codes;
-        std::size_t at, p, stop;  // stop: the last position with a widest code's bytes behind it, plus one
+        const std::uint8_t* codes;  // at the window's start
+        const std::uint8_t* length;
+        const std::uint32_t* pairs;
+        std::size_t at, p;
+        std::size_t stop;  // the window's end, or the last position with a widest code's bytes behind it plus one
     };
-    Cursor Start() const { return {codes_, at_, pending_, end_ >= kWidestCode ? end_ - kWidestCode + 1 : 0}; }
+    // Positions below this have a widest code's bytes behind them.
+    std::size_t Safe() const { return end_ >= kWidestCode ? end_ - kWidestCode + 1 : 0; }
+    Cursor Start() const {
+        const std::size_t stop = std::min(window_ + windowLength_, std::max(Safe(), window_));
+        return {codes_ + window_, lengths_.data(), pairs_, at_ - window_, pending_, stop - window_};
+    }
     void Stop(const Cursor& k) {
-        at_ = k.at;
+        at_ = window_ + k.at;
         pending_ = k.p;
+    }
+
+    // The byte length of each code byte's code, were it a code, for the next
+    // kWindow bytes: the next code's position is then one load away, not a
+    // load and a test. Worked out sixteen bytes at a time.
+    void Prepare() {
+        window_ = at_;
+        windowLength_ = std::min(end_ - at_, kWindow);
+        const std::uint8_t* c = codes_ + at_;
+        std::size_t i = 0;
+#if defined(__SSE2__)
+        // Below 244 one byte; 255 two; the escapes c - 241 (the pair definition four).
+        const __m128i escape = _mm_set1_epi8(static_cast<char>(kFirstEscape));
+        const __m128i single = _mm_set1_epi8(static_cast<char>(kSingleStep));
+        const __m128i bias = _mm_set1_epi8(static_cast<char>(kFirstEscape - 3));
+        const __m128i one = _mm_set1_epi8(1), two = _mm_set1_epi8(2);
+        for (; i + 16 <= windowLength_; i += 16) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + i));
+            const __m128i isEscape = _mm_cmpeq_epi8(_mm_max_epu8(x, escape), x);
+            const __m128i isSingle = _mm_cmpeq_epi8(x, single);
+            __m128i n = _mm_or_si128(_mm_and_si128(isEscape, _mm_sub_epi8(x, bias)), _mm_andnot_si128(isEscape, one));
+            n = _mm_or_si128(_mm_and_si128(isSingle, two), _mm_andnot_si128(isSingle, n));
+            _mm_store_si128(reinterpret_cast<__m128i*>(&lengths_[i]), n);
+        }
+#endif
+        for (; i < windowLength_; ++i) lengths_[i] = kCodeLengths[c[i]];
     }
 
     static void CopyHalf(std::int16_t* dst, const Half& h) {
@@ -120,17 +218,16 @@ private:
 #endif
     }
 
-    // A pair of steps as a whole half entry, in one store, so that the copy
-    // that may read it right after takes it from that store.
-    static void StorePair(Half& h, std::int16_t first, std::int16_t second) {
+    // A pair of steps (the first in the low 16 bits) as a whole half entry,
+    // in one store, so that the copy that may read it right after takes it
+    // from that store.
+    static void StorePair(Half& h, std::uint32_t pair) {
 #if defined(__SSE2__)
-        const auto bits = static_cast<std::uint32_t>(static_cast<std::uint16_t>(first)) |
-                          static_cast<std::uint32_t>(static_cast<std::uint16_t>(second)) << 16;
-        _mm_store_si128(reinterpret_cast<__m128i*>(&h), _mm_cvtsi32_si128(static_cast<int>(bits)));
+        _mm_store_si128(reinterpret_cast<__m128i*>(&h), _mm_cvtsi32_si128(static_cast<int>(pair)));
 #else
         h = Half{};
-        h.steps[0] = first;
-        h.steps[1] = second;
+        h.steps[0] = static_cast<std::int16_t>(pair & 0xFFFF);
+        h.steps[1] = static_cast<std::int16_t>(pair >> 16);
 #endif
     }
 
@@ -149,12 +246,12 @@ private:
             k = Start();
             return;
         }
-        // Compared, not looked up: the next code's position waits on it.
         const unsigned define = code == kZrkDefineCode;
-        const unsigned mask = 0u - define;
-        const unsigned entry = code ^ ((code ^ c[1]) & mask);
-        const unsigned target = (entry & mask) | (kScratch & ~mask);
-        StorePair(low_[target], table_[c[2]], table_[c[3]]);
+        const unsigned entry = c[define];
+        const unsigned target = entry + kScratch * (1 - define);
+        std::uint16_t indices;
+        std::memcpy(&indices, c + 2, sizeof indices);
+        StorePair(low_[target], k.pairs[indices]);
         counts_[target] = kPairSteps;
         const std::size_t count = counts_[entry];
         CopyHalf(&steps_[k.p], low_[entry]);
@@ -162,7 +259,7 @@ private:
             CopyHalf(&steps_[k.p + kHalf], high_[entry]);
         }
         k.p += count;
-        k.at += 1 + 3 * define;
+        k.at += k.length[k.at];
     }
 
     // One code of any kind; an escape or a single step cut short by the
@@ -204,24 +301,36 @@ private:
         at_ += m + 2;
     }
 
+    // Drops the first n pending steps; the steps of a code cut by the
+    // block's end open the next block.
+    void Consume(std::size_t n) {
+        pending_ -= n;
+        if (pending_) std::memmove(steps_.data(), steps_.data() + n, pending_ * sizeof(std::int16_t));
+    }
+
+#if defined(__SSE2__)
+    // Eight steps summed onto run (v in every lane; the last sum on return)
+    // as samples: a prefix sum in three shifted adds, wrapping as v wraps,
+    // and 4 v limited to 16 bits as two saturating doublings.
+    static __m128i Samples(const std::int16_t* steps, __m128i& run) {
+        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(steps));
+        x = _mm_add_epi16(x, _mm_slli_si128(x, 2));
+        x = _mm_add_epi16(x, _mm_slli_si128(x, 4));
+        x = _mm_add_epi16(x, _mm_slli_si128(x, 8));
+        x = _mm_add_epi16(x, run);
+        run = _mm_shuffle_epi32(_mm_shufflehi_epi16(x, 0xFF), 0xFF);
+        const __m128i twice = _mm_adds_epi16(x, x);
+        return _mm_adds_epi16(twice, twice);
+    }
+#endif
+
     // The first n pending steps, summed onto v, as samples into dst.
     void Sum(std::int16_t* dst, std::size_t n) {
         std::size_t k = 0;
         std::int16_t v = v_;
 #if defined(__SSE2__)
-        // A prefix sum of eight 16-bit steps in three shifted adds (wrapping
-        // as v wraps), and 4 v limited to 16 bits as two saturating doublings.
         __m128i run = _mm_set1_epi16(v);
-        for (; k + 8 <= n; k += 8) {
-            __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&steps_[k]));
-            x = _mm_add_epi16(x, _mm_slli_si128(x, 2));
-            x = _mm_add_epi16(x, _mm_slli_si128(x, 4));
-            x = _mm_add_epi16(x, _mm_slli_si128(x, 8));
-            x = _mm_add_epi16(x, run);
-            run = _mm_shuffle_epi32(_mm_shufflehi_epi16(x, 0xFF), 0xFF);
-            const __m128i twice = _mm_adds_epi16(x, x);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + k), _mm_adds_epi16(twice, twice));
-        }
+        for (; k + 8 <= n; k += 8) _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + k), Samples(&steps_[k], run));
         v = static_cast<std::int16_t>(_mm_cvtsi128_si32(run));
 #endif
         for (; k < n; ++k) {
@@ -232,20 +341,24 @@ private:
     }
 
     const std::int16_t* const table_ = ZrkBuildTables().delta.data();
+    const std::uint32_t* const pairs_ = StepPairs().data();
     const std::uint8_t* codes_;
     std::size_t end_;
     std::size_t at_;  // the next code byte
     std::int16_t v_;
     std::size_t pending_ = 0;  // steps expanded and not yet summed
     // Entries 0..255 and the scratch entry.
-    std::array<Half, kScratch + 1> low_{}, high_{};
-    std::array<std::uint8_t, kScratch + 1> counts_{};
+    // Entries 0..255 and the scratch ones.
+    std::array<Half, 2 * kScratch> low_{}, high_{};
+    std::array<std::uint8_t, 2 * kScratch> counts_{};
+    std::size_t window_ = 0, windowLength_ = 0;  // the code bytes lengths_ covers
+    alignas(16) std::array<std::uint8_t, kWindow> lengths_{};
     // A block, what a code cut by its end carries over, and room for a whole
     // entry's copy behind the last step.
     alignas(16) std::array<std::int16_t, kBlock + 2 * kHalf> steps_{};
 };
 
-void DecodeMono(std::span<const std::uint8_t> c, const ZrkHeader& h, std::span<std::int16_t> out) {
+void DecodeMonoChunk(std::span<const std::uint8_t> c, const ZrkHeader& h, std::span<std::int16_t> out) {
     ChannelDecoder d(c, h);
     for (std::size_t o = 0; o < out.size();) {
         const std::size_t want = std::min(kBlock, out.size() - o);
@@ -258,8 +371,8 @@ void DecodeMono(std::span<const std::uint8_t> c, const ZrkHeader& h, std::span<s
 
 // Both channels a block at a time, written as whole frames. Where one channel's
 // codes end before the other's, the slots of the ended one stay as they were.
-void DecodeStereo(std::span<const std::uint8_t> lc, const ZrkHeader& lh, std::span<const std::uint8_t> rc,
-                  const ZrkHeader& rh, std::span<std::int16_t> out) {
+void DecodeStereoChunks(std::span<const std::uint8_t> lc, const ZrkHeader& lh, std::span<const std::uint8_t> rc,
+                        const ZrkHeader& rh, std::span<std::int16_t> out) {
     ChannelDecoder l(lc, lh), r(rc, rh);
     const std::size_t leftSlots = (out.size() + 1) / 2, rightSlots = out.size() / 2;
     std::array<std::int16_t, kBlock> ls, rs;
@@ -268,27 +381,16 @@ void DecodeStereo(std::span<const std::uint8_t> lc, const ZrkHeader& lh, std::sp
         const std::size_t wantL = leftOn ? std::min(kBlock, leftSlots - f) : 0;
         const std::size_t wantR = rightOn && f < rightSlots ? std::min(kBlock, rightSlots - f) : 0;
         ChannelDecoder::Expand(l, wantL, r, wantR);
-        const std::size_t nl = wantL ? l.Take(ls.data(), wantL) : 0;
-        const std::size_t nr = wantR ? r.Take(rs.data(), wantR) : 0;
-        leftOn = leftOn && nl == wantL;
-        rightOn = rightOn && nr == wantR;
         std::int16_t* frame = out.data() + 2 * f;
-        const std::size_t both = std::min(nl, nr);
-        std::size_t k = 0;
-#if defined(__SSE2__)
-        for (; k + 8 <= both; k += 8) {
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&ls[k]));
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&rs[k]));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(frame + 2 * k), _mm_unpacklo_epi16(a, b));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(frame + 2 * k + 8), _mm_unpackhi_epi16(a, b));
-        }
-#endif
-        for (; k < both; ++k) {
-            frame[2 * k] = ls[k];
-            frame[2 * k + 1] = rs[k];
-        }
-        for (std::size_t j = both; j < nl; ++j) frame[2 * j] = ls[j];
-        for (std::size_t j = both; j < nr; ++j) frame[2 * j + 1] = rs[j];
+        const std::size_t both = ChannelDecoder::Both(l, r, std::min(wantL, wantR));
+        ChannelDecoder::TakeFrames(l, r, frame, both);
+        // Where one channel's codes end first, the other goes on alone.
+        const std::size_t restL = wantL ? l.Take(ls.data(), wantL - both) : 0;
+        const std::size_t restR = wantR ? r.Take(rs.data(), wantR - both) : 0;
+        leftOn = leftOn && both + restL == wantL;
+        rightOn = rightOn && both + restR == wantR;
+        for (std::size_t j = 0; j < restL; ++j) frame[2 * (both + j)] = ls[j];
+        for (std::size_t j = 0; j < restR; ++j) frame[2 * (both + j) + 1] = rs[j];
     }
 }
 
@@ -308,9 +410,9 @@ int ZrkDecodeArchive(std::span<const std::uint8_t> left, std::span<const std::ui
     // The right chunk's magic is not required; its header must still fit.
     if (stereo && !ReadChunkHeader(right, false, rh)) return kZrkArchiveFailed;
     if (stereo) {
-        DecodeStereo(left, lh, right, rh, out);
+        DecodeStereoChunks(left, lh, right, rh, out);
     } else {
-        DecodeMono(left, lh, out);
+        DecodeMonoChunk(left, lh, out);
     }
     return static_cast<int>(std::min<std::int64_t>(static_cast<std::int64_t>(lh.sampleCount) * 2, 0x7FFFFFFF));
 }
