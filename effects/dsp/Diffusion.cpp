@@ -57,6 +57,7 @@ cDiffusion<T>::cDiffusion(double sampleRate, const DiffusionDesc& d) : cDspObjec
     for (std::size_t i = 0; i < n; ++i) {
         if (d.delay[i] < 1) throw std::invalid_argument("cDiffusion: delay below one sample");
         delay_[i] = d.delay[i];
+        minDelay_ = i == 0 ? d.delay[i] : std::min(minDelay_, d.delay[i]);
         const std::int32_t size = NextPow2AtLeast(std::max(d.delay[i], order_[i]));
         ringBase_[i] = total;
         total += static_cast<std::size_t>(size);
@@ -236,6 +237,133 @@ void cDiffusion<T>::ProcessLines(const T* x, T* outL, T* outR, std::int32_t coun
 }
 
 template <typename T>
+template <int N>
+void cDiffusion<T>::ProcessBlocks(const T* x, T* outL, T* outR, std::int32_t count, bool accumulate) {
+    // ProcessLines<N> a block at a time: no line is read inside a block
+    // where it is written (a block is no longer than the shortest delay), so
+    // each line's delayed samples are copied out before the block and its new
+    // ones in after it, each as at most two runs (the ring's wrap), instead
+    // of an index worked out per line and sample. Every sample's arithmetic
+    // and its order are those of ProcessLines<N>.
+    constexpr std::size_t un = static_cast<std::size_t>(N);
+    constexpr std::size_t kGroups = (un + 3) / 4;
+    constexpr std::size_t kCap = 4 * kGroups;
+    V y[kGroups], inG[kGroups], gL[kGroups], gR[kGroups];
+    {
+        float yy[kCap] = {}, ig[kCap] = {}, l[kCap] = {}, r[kCap] = {};
+        for (std::size_t i = 0; i < un; ++i) {
+            yy[i] = y_[i];
+            ig[i] = inGain_[i];
+            l[i] = outGainL_[i];
+            r[i] = outGainR_[i];
+        }
+        std::memcpy(y, yy, sizeof y);
+        std::memcpy(inG, ig, sizeof inG);
+        std::memcpy(gL, l, sizeof gL);
+        std::memcpy(gR, r, sizeof gR);
+    }
+    // Sample by sample within a block; the lanes past N stay 0.
+    alignas(16) float delayed[kBlockLength][kCap] = {};
+    alignas(16) float fresh[kBlockLength][kCap];
+    const std::int32_t block = std::min(kBlockLength, minDelay_);
+    const float keep = 1.0f - damping_, damping = damping_;
+    T* ring = ring_.data();
+
+    // Samples [from, to) of the block starting at x: the matrix m_ stays
+    // as it is for them.
+    auto run = [&](std::int32_t start, std::int32_t from, std::int32_t to) {
+        const float* m = m_.data();
+        for (std::int32_t t = from; t < to; ++t) {
+            for (std::size_t g = 0; g < kGroups; ++g) {
+                V dv;
+                std::memcpy(&dv, &delayed[t][4 * g], sizeof dv);
+                y[g] = keep * y[g] + damping * dv;
+            }
+            float yy[kCap];
+            std::memcpy(yy, y, sizeof yy);
+            const T xs = x[start + t];
+            V acc[kGroups];
+            for (std::size_t g = 0; g < kGroups; ++g) acc[g] = xs * inG[g];
+            for (std::size_t j = 0; j < un; ++j) {
+                const float* col = m + j * stride_;
+                const float yj = yy[j];
+                for (std::size_t g = 0; g < kGroups; ++g) {
+                    V c;
+                    std::memcpy(&c, col + 4 * g, sizeof c);
+                    acc[g] += c * yj;
+                }
+            }
+            std::memcpy(fresh[t], acc, sizeof acc);
+            V sl = {0, 0, 0, 0}, sr = {0, 0, 0, 0};
+            for (std::size_t g = 0; g < kGroups; ++g) {
+                sl += y[g] * gL[g];
+                sr += y[g] * gR[g];
+            }
+            const float oL = (sl[0] + sl[1]) + (sl[2] + sl[3]);
+            const float oR = (sr[0] + sr[1]) + (sr[2] + sr[3]);
+            if (accumulate) {
+                outL[start + t] += oL;
+                outR[start + t] += oR;
+            } else {
+                outL[start + t] = oL;
+                outR[start + t] = oR;
+            }
+        }
+    };
+
+    for (std::int32_t start = 0; start < count; start += block) {
+        const std::int32_t b = std::min(block, count - start);
+        const auto ub = static_cast<std::size_t>(b);
+        for (std::size_t i = 0; i < un; ++i) {
+            const T* line = ring + ringBase_[i];
+            const auto size = static_cast<std::size_t>(mask_[i]) + 1;
+            const auto from = static_cast<std::size_t>((writePos_[i] - delay_[i]) & mask_[i]);
+            const std::size_t first = std::min(ub, size - from);
+            for (std::size_t t = 0; t < first; ++t) delayed[t][i] = line[from + t];
+            for (std::size_t t = first; t < ub; ++t) delayed[t][i] = line[t - first];
+        }
+        // The matrix entry updates, one a sample, as ProcessLines<N> makes
+        // them; the one that completes a new matrix ends a run of samples.
+        std::int32_t from = 0;
+        bool updated = false;  // sample from's update is made
+        while (from < b) {
+            std::int32_t to = from;
+            if (updated) {
+                ++to;
+                updated = false;
+            }
+            for (; to < b; ++to) {
+                if (countdown_ >= 1) {
+                    --countdown_;
+                } else if (row_ + 1 == n_ && col_ + 1 == n_) {
+                    break;
+                } else {
+                    UpdateOneEntry();
+                }
+            }
+            run(start, from, to);
+            if (to < b) {
+                UpdateOneEntry();
+                updated = true;
+            }
+            from = to;
+        }
+        for (std::size_t i = 0; i < un; ++i) {
+            T* line = ring + ringBase_[i];
+            const auto size = static_cast<std::size_t>(mask_[i]) + 1;
+            const auto at = static_cast<std::size_t>(writePos_[i]);
+            const std::size_t first = std::min(ub, size - at);
+            for (std::size_t t = 0; t < first; ++t) line[at + t] = fresh[t][i];
+            for (std::size_t t = first; t < ub; ++t) line[t - first] = fresh[t][i];
+            writePos_[i] = (writePos_[i] + b) & mask_[i];
+        }
+    }
+    float yy[kCap];
+    std::memcpy(yy, y, sizeof yy);
+    for (std::size_t i = 0; i < un; ++i) y_[i] = yy[i];
+}
+
+template <typename T>
 void cDiffusion<T>::Process(const T* x, T* outL, T* outR, std::int32_t count, bool accumulate) {
     // Every network the tables describe (2..20 lines, even) gets a body with
     // its line count fixed at compile time, so the inner loops unroll; larger
@@ -246,8 +374,15 @@ void cDiffusion<T>::Process(const T* x, T* outL, T* outR, std::int32_t count, bo
         return std::array<Body, sizeof...(I)>{&cDiffusion::ProcessLines<2 * static_cast<int>(I + 1)>...};
     }
     (std::make_index_sequence<kFixedLines / 2>{});
-    const Body body =
-        n_ <= kFixedLines ? kFixedBodies[static_cast<std::size_t>(n_ / 2 - 1)] : &cDiffusion::ProcessLines<0>;
+    static constexpr auto kBlockBodies = []<std::size_t... I>(std::index_sequence<I...>) {
+        return std::array<Body, sizeof...(I)>{&cDiffusion::ProcessBlocks<2 * static_cast<int>(I + 1)>...};
+    }
+    (std::make_index_sequence<kFixedLines / 2>{});
+    // Blocks pay once their length covers the copies around them.
+    const bool blocks = minDelay_ >= kShortestBlock;
+    const Body body = n_ > kFixedLines ? &cDiffusion::ProcessLines<0>
+                      : blocks         ? kBlockBodies[static_cast<std::size_t>(n_ / 2 - 1)]
+                                       : kFixedBodies[static_cast<std::size_t>(n_ / 2 - 1)];
     (this->*body)(x, outL, outR, count, accumulate);
 }
 

@@ -59,6 +59,10 @@ private:
     void UpdateOneEntry();
     template <int N>
     void ProcessLines(const T* x, T* outL, T* outR, std::int32_t count, bool accumulate);
+    template <int N>
+    void ProcessBlocks(const T* x, T* outL, T* outR, std::int32_t count, bool accumulate);
+    static constexpr std::int32_t kBlockLength = 64;   // samples ProcessBlocks takes at a time, at most
+    static constexpr std::int32_t kShortestBlock = 16;  // below this shortest delay ProcessLines runs
 
     std::int32_t n_ = 0;
     std::size_t stride_ = 0;
@@ -72,6 +76,7 @@ private:
     std::vector<T> ring_;
     std::vector<std::size_t> ringBase_;
     std::vector<std::int32_t> mask_, writePos_, delay_;
+    std::int32_t minDelay_ = 1;
     std::vector<std::int32_t> order_;
     std::vector<std::vector<float>> bCoeffs_, aCoeffs_;
     std::int32_t row_ = 0, col_ = 0;

@@ -84,14 +84,19 @@ void cEarlyReflections<T>::ProcessPiece(const T* inL, const T* inR, T* outL, T* 
             }
         }
         if (outGain_ > 0.0f && outGain_ < 1.0f) {
+            // In locals: the stores to out would otherwise keep the states in memory.
+            const float gain = outGain_, smooth = smooth_;
+            float l = stateL_, r = stateR_;
             for (std::int32_t t = 0; t < n; ++t) {
-                stateL_ = outL[t] * outGain_ + smooth_ * stateL_;
-                outL[t] = stateL_;
+                l = outL[t] * gain + smooth * l;
+                outL[t] = l;
             }
             for (std::int32_t t = 0; t < n; ++t) {
-                stateR_ = outR[t] * outGain_ + smooth_ * stateR_;
-                outR[t] = stateR_;
+                r = outR[t] * gain + smooth * r;
+                outR[t] = r;
             }
+            stateL_ = l;
+            stateR_ = r;
         }
     }
     writePos_ = (writePos_ + n) & mask_;
