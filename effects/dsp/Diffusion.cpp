@@ -17,6 +17,8 @@ typedef float V __attribute__((vector_size(16)));
 constexpr double kMaxRotation = 0.05;                 // angles within +-0.025 rad
 constexpr double kPauseScale = 0.030518509475997192;  // 1000 / 32767: pauses of 0..1000 samples
 constexpr std::int32_t kFixedLines = 20;              // the largest network the tables describe
+constexpr std::size_t kLineBlock = 64;                // samples a block of ProcessBlocks holds, at most
+constexpr std::size_t kSpread = 8;                    // copies of each matrix entry ProcessBlocks keeps
 
 }  // namespace
 
@@ -30,7 +32,7 @@ cDiffusion<T>::cDiffusion(double sampleRate, const DiffusionDesc& d) : cDspObjec
     outGainL_.assign(d.outGainL.begin(), d.outGainL.begin() + n_);
     outGainR_.assign(d.outGainR.begin(), d.outGainR.begin() + n_);
     rowGain_.assign(d.rowGain.begin(), d.rowGain.begin() + n_);
-    stride_ = (n + 3) & ~std::size_t{3};
+    stride_ = (n + 7) & ~std::size_t{7};
     m_.assign(n * stride_, 0.0f);
     b_.assign(n * n, 0.0f);
     for (std::int32_t j = 0; j < n_; ++j) {
@@ -43,6 +45,7 @@ cDiffusion<T>::cDiffusion(double sampleRate, const DiffusionDesc& d) : cDspObjec
         }
     }
     mNext_.assign(n * stride_, 0.0f);
+    if (n_ <= kFixedLines) spread_.assign(n * n * kSpread, 0.0f);  // made here, not on the audio thread
     t_.assign(n * n, 0.0f);
 
     order_.assign(n, 1);
@@ -110,6 +113,7 @@ void cDiffusion<T>::UpdateOneEntry() {
         if (++row_ == n_) {
             row_ = 0;
             m_.swap(mNext_);
+            ++matrixVersion_;
             b_.swap(t_);
             const double u = Rand(), v = Rand();
             countdown_ =
@@ -236,6 +240,90 @@ void cDiffusion<T>::ProcessLines(const T* x, T* outL, T* outR, std::int32_t coun
     }
 }
 
+namespace {
+
+// One block of a network of N lines: per line, its delayed samples, its
+// damped values and its new samples, each line's run of the block in a row.
+template <std::size_t N>
+struct LineBlock {
+    alignas(32) float delayed[N][kLineBlock];
+    alignas(32) float y[N][kLineBlock];
+    alignas(32) float fresh[N][kLineBlock];
+};
+
+// The new line samples of [from, to) of a block (x at the block's start), the
+// matrix m (columns of stride floats) fixed for them, a vector of samples at
+// a time: each sample's sum is the one the per-sample bodies form, product by
+// product in the same order (x by the input gain, then the columns in turn),
+// so every width gives the same samples. spread holds each entry of m eight
+// times over, line by line (kSpread floats for line, column), so that a
+// product takes its entry in the same load as its multiply.
+template <std::size_t N, typename Vec>
+[[gnu::always_inline]] inline void MixLines(LineBlock<N>& k, const float* m, std::size_t stride, const float* spread,
+                                            const float* inGain, const float* x, std::int32_t from, std::int32_t to) {
+    constexpr std::int32_t kWidth = sizeof(Vec) / sizeof(float);
+    std::int32_t t = from;
+    for (; t + kWidth <= to; t += kWidth) {
+        Vec xs, y[N];
+        std::memcpy(&xs, x + t, sizeof xs);
+        for (std::size_t j = 0; j < N; ++j) std::memcpy(&y[j], &k.y[j][t], sizeof y[j]);
+        for (std::size_t line = 0; line < N; ++line) {
+            Vec acc = xs * inGain[line];
+            const float* row = spread + line * N * kSpread;
+            for (std::size_t j = 0; j < N; ++j) {
+                Vec c;
+                std::memcpy(&c, row + j * kSpread, sizeof c);
+                acc += c * y[j];
+            }
+            std::memcpy(&k.fresh[line][t], &acc, sizeof acc);
+        }
+    }
+    for (; t < to; ++t) {
+        for (std::size_t line = 0; line < N; ++line) {
+            float acc = x[t] * inGain[line];
+            for (std::size_t j = 0; j < N; ++j) acc += m[j * stride + line] * k.y[j][t];
+            k.fresh[line][t] = acc;
+        }
+    }
+}
+
+template <std::size_t N>
+void MixLinesNarrow(LineBlock<N>& k, const float* m, std::size_t stride, const float* spread, const float* inGain,
+                    const float* x, std::int32_t from, std::int32_t to) {
+    MixLines<N, V>(k, m, stride, spread, inGain, x, from, to);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// Eight lanes where the processor has AVX (looked up at run time: the build
+// itself stays within what every x86-64 processor runs).
+typedef float V8 __attribute__((vector_size(32)));
+template <std::size_t N>
+__attribute__((target("avx"))) void MixLinesWide(LineBlock<N>& k, const float* m, std::size_t stride,
+                                                 const float* spread, const float* inGain, const float* x,
+                                                 std::int32_t from, std::int32_t to) {
+    MixLines<N, V8>(k, m, stride, spread, inGain, x, from, to);
+}
+bool FindWideVectors() {
+    __builtin_cpu_init();  // in case a static constructor asks first
+    return __builtin_cpu_supports("avx");
+}
+#else
+template <std::size_t N>
+void MixLinesWide(LineBlock<N>& k, const float* m, std::size_t stride, const float* spread, const float* inGain,
+                  const float* x, std::int32_t from, std::int32_t to) {
+    MixLinesNarrow<N>(k, m, stride, spread, inGain, x, from, to);
+}
+bool FindWideVectors() { return false; }
+#endif
+
+}  // namespace
+
+template <typename T>
+bool cDiffusion<T>::HasWideVectors() {
+    static const bool wide = FindWideVectors();
+    return wide;
+}
+
 template <typename T>
 template <int N>
 void cDiffusion<T>::ProcessBlocks(const T* x, T* outL, T* outR, std::int32_t count, bool accumulate) {
@@ -243,73 +331,24 @@ void cDiffusion<T>::ProcessBlocks(const T* x, T* outL, T* outR, std::int32_t cou
     // where it is written (a block is no longer than the shortest delay), so
     // each line's delayed samples are copied out before the block and its new
     // ones in after it, each as at most two runs (the ring's wrap), instead
-    // of an index worked out per line and sample. Every sample's arithmetic
-    // and its order are those of ProcessLines<N>.
+    // of an index worked out per line and sample; the damping and the output
+    // sums run along each line, the matrix product a vector of samples at a
+    // time. Every sample's arithmetic and its order are those of
+    // ProcessLines<N>, so the samples are the same.
     constexpr std::size_t un = static_cast<std::size_t>(N);
-    constexpr std::size_t kGroups = (un + 3) / 4;
-    constexpr std::size_t kCap = 4 * kGroups;
-    V y[kGroups], inG[kGroups], gL[kGroups], gR[kGroups];
-    {
-        float yy[kCap] = {}, ig[kCap] = {}, l[kCap] = {}, r[kCap] = {};
-        for (std::size_t i = 0; i < un; ++i) {
-            yy[i] = y_[i];
-            ig[i] = inGain_[i];
-            l[i] = outGainL_[i];
-            r[i] = outGainR_[i];
-        }
-        std::memcpy(y, yy, sizeof y);
-        std::memcpy(inG, ig, sizeof inG);
-        std::memcpy(gL, l, sizeof gL);
-        std::memcpy(gR, r, sizeof gR);
+    static_assert(static_cast<std::size_t>(kBlockLength) == kLineBlock);
+    LineBlock<un> k;
+    float y[un], inG[un], gL[un], gR[un];
+    for (std::size_t i = 0; i < un; ++i) {
+        y[i] = y_[i];
+        inG[i] = inGain_[i];
+        gL[i] = outGainL_[i];
+        gR[i] = outGainR_[i];
     }
-    // Sample by sample within a block; the lanes past N stay 0.
-    alignas(16) float delayed[kBlockLength][kCap] = {};
-    alignas(16) float fresh[kBlockLength][kCap];
+    const auto mix = path_ == Path::WideBlocks ? MixLinesWide<un> : MixLinesNarrow<un>;
     const std::int32_t block = std::min(kBlockLength, minDelay_);
     const float keep = 1.0f - damping_, damping = damping_;
     T* ring = ring_.data();
-
-    // Samples [from, to) of the block starting at x: the matrix m_ stays
-    // as it is for them.
-    auto run = [&](std::int32_t start, std::int32_t from, std::int32_t to) {
-        const float* m = m_.data();
-        for (std::int32_t t = from; t < to; ++t) {
-            for (std::size_t g = 0; g < kGroups; ++g) {
-                V dv;
-                std::memcpy(&dv, &delayed[t][4 * g], sizeof dv);
-                y[g] = keep * y[g] + damping * dv;
-            }
-            float yy[kCap];
-            std::memcpy(yy, y, sizeof yy);
-            const T xs = x[start + t];
-            V acc[kGroups];
-            for (std::size_t g = 0; g < kGroups; ++g) acc[g] = xs * inG[g];
-            for (std::size_t j = 0; j < un; ++j) {
-                const float* col = m + j * stride_;
-                const float yj = yy[j];
-                for (std::size_t g = 0; g < kGroups; ++g) {
-                    V c;
-                    std::memcpy(&c, col + 4 * g, sizeof c);
-                    acc[g] += c * yj;
-                }
-            }
-            std::memcpy(fresh[t], acc, sizeof acc);
-            V sl = {0, 0, 0, 0}, sr = {0, 0, 0, 0};
-            for (std::size_t g = 0; g < kGroups; ++g) {
-                sl += y[g] * gL[g];
-                sr += y[g] * gR[g];
-            }
-            const float oL = (sl[0] + sl[1]) + (sl[2] + sl[3]);
-            const float oR = (sr[0] + sr[1]) + (sr[2] + sr[3]);
-            if (accumulate) {
-                outL[start + t] += oL;
-                outR[start + t] += oR;
-            } else {
-                outL[start + t] = oL;
-                outR[start + t] = oR;
-            }
-        }
-    };
 
     for (std::int32_t start = 0; start < count; start += block) {
         const std::int32_t b = std::min(block, count - start);
@@ -319,9 +358,16 @@ void cDiffusion<T>::ProcessBlocks(const T* x, T* outL, T* outR, std::int32_t cou
             const auto size = static_cast<std::size_t>(mask_[i]) + 1;
             const auto from = static_cast<std::size_t>((writePos_[i] - delay_[i]) & mask_[i]);
             const std::size_t first = std::min(ub, size - from);
-            for (std::size_t t = 0; t < first; ++t) delayed[t][i] = line[from + t];
-            for (std::size_t t = first; t < ub; ++t) delayed[t][i] = line[t - first];
+            std::memcpy(k.delayed[i], line + from, first * sizeof(T));
+            std::memcpy(k.delayed[i] + first, line, (ub - first) * sizeof(T));
         }
+        // Sample by sample across the lines: each line's damping waits on
+        // its last value, the lines do not wait on each other.
+        for (std::size_t t = 0; t < ub; ++t)
+            for (std::size_t i = 0; i < un; ++i) {
+                y[i] = keep * y[i] + damping * k.delayed[i][t];
+                k.y[i][t] = y[i];
+            }
         // The matrix entry updates, one a sample, as ProcessLines<N> makes
         // them; the one that completes a new matrix ends a run of samples.
         std::int32_t from = 0;
@@ -341,7 +387,14 @@ void cDiffusion<T>::ProcessBlocks(const T* x, T* outL, T* outR, std::int32_t cou
                     UpdateOneEntry();
                 }
             }
-            run(start, from, to);
+            if (spreadVersion_ != matrixVersion_) {
+                for (std::size_t line = 0; line < un; ++line)
+                    for (std::size_t j = 0; j < un; ++j)
+                        std::fill_n(&spread_[(line * un + j) * kSpread], kSpread,
+                                    m_[ColIdx(static_cast<std::int32_t>(line), static_cast<std::int32_t>(j))]);
+                spreadVersion_ = matrixVersion_;
+            }
+            mix(k, m_.data(), stride_, spread_.data(), inG, x + start, from, to);
             if (to < b) {
                 UpdateOneEntry();
                 updated = true;
@@ -353,14 +406,47 @@ void cDiffusion<T>::ProcessBlocks(const T* x, T* outL, T* outR, std::int32_t cou
             const auto size = static_cast<std::size_t>(mask_[i]) + 1;
             const auto at = static_cast<std::size_t>(writePos_[i]);
             const std::size_t first = std::min(ub, size - at);
-            for (std::size_t t = 0; t < first; ++t) line[at + t] = fresh[t][i];
-            for (std::size_t t = first; t < ub; ++t) line[t - first] = fresh[t][i];
+            std::memcpy(line + at, k.fresh[i], first * sizeof(T));
+            std::memcpy(line, k.fresh[i] + first, (ub - first) * sizeof(T));
             writePos_[i] = (writePos_[i] + b) & mask_[i];
         }
+        // The output sums as the other bodies form them: lane l of four adds
+        // up the lines l, l + 4, ... in turn, then the lanes pairwise.
+        // Four samples at a time, then one at a time.
+        T* oL = outL + start;
+        T* oR = outR + start;
+        std::size_t t = 0;
+        for (; t + 4 <= ub; t += 4) {
+            V sl[4] = {}, sr[4] = {};
+            for (std::size_t i = 0; i < un; ++i) {
+                V yv;
+                std::memcpy(&yv, &k.y[i][t], sizeof yv);
+                sl[i % 4] += yv * gL[i];
+                sr[i % 4] += yv * gR[i];
+            }
+            V l = (sl[0] + sl[1]) + (sl[2] + sl[3]), r = (sr[0] + sr[1]) + (sr[2] + sr[3]), ol, orr;
+            if (accumulate) {
+                std::memcpy(&ol, oL + t, sizeof ol);
+                std::memcpy(&orr, oR + t, sizeof orr);
+                l += ol;
+                r += orr;
+            }
+            std::memcpy(oL + t, &l, sizeof l);
+            std::memcpy(oR + t, &r, sizeof r);
+        }
+        for (; t < ub; ++t) {
+            float sl[4] = {}, sr[4] = {};
+            for (std::size_t i = 0; i < un; ++i) {
+                sl[i % 4] += k.y[i][t] * gL[i];
+                sr[i % 4] += k.y[i][t] * gR[i];
+            }
+            const float l = (sl[0] + sl[1]) + (sl[2] + sl[3]);
+            const float r = (sr[0] + sr[1]) + (sr[2] + sr[3]);
+            oL[t] = accumulate ? oL[t] + l : l;
+            oR[t] = accumulate ? oR[t] + r : r;
+        }
     }
-    float yy[kCap];
-    std::memcpy(yy, y, sizeof yy);
-    for (std::size_t i = 0; i < un; ++i) y_[i] = yy[i];
+    for (std::size_t i = 0; i < un; ++i) y_[i] = y[i];
 }
 
 template <typename T>
@@ -379,7 +465,7 @@ void cDiffusion<T>::Process(const T* x, T* outL, T* outR, std::int32_t count, bo
     }
     (std::make_index_sequence<kFixedLines / 2>{});
     // Blocks pay once their length covers the copies around them.
-    const bool blocks = minDelay_ >= kShortestBlock;
+    const bool blocks = path_ != Path::Lines && minDelay_ >= kShortestBlock;
     const Body body = n_ > kFixedLines ? &cDiffusion::ProcessLines<0>
                       : blocks         ? kBlockBodies[static_cast<std::size_t>(n_ / 2 - 1)]
                                        : kFixedBodies[static_cast<std::size_t>(n_ / 2 - 1)];
