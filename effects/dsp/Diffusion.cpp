@@ -7,7 +7,12 @@
 #include <stdexcept>
 #include <utility>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 #include "effects/dsp/Random.h"
+#include "effects/dsp/WideVectors.h"
 
 namespace kv::dsp {
 namespace {
@@ -287,6 +292,70 @@ template <std::size_t N, typename Vec>
     }
 }
 
+// A run of a block between a line's ring and the block: at most a block's
+// length, too short to pay for a call of memcpy.
+inline void CopyRun(float* to, const float* from, std::size_t n) {
+    std::size_t t = 0;
+    for (; t + 4 <= n; t += 4) {
+        V v;
+        std::memcpy(&v, from + t, sizeof v);
+        std::memcpy(to + t, &v, sizeof v);
+    }
+    for (; t < n; ++t) to[t] = from[t];
+}
+
+// The damped line values of a block's ub samples, y the lines' last ones.
+// Each line's value waits on its last one, so the lines go side by side:
+// four lines by four samples turned (a 4 x 4 transpose) into four vectors of
+// the lines' samples, one vector a sample.
+template <std::size_t N>
+void Damp(LineBlock<N>& k, float* y, std::size_t ub, float keep, float damping) {
+#if defined(__SSE__)
+    constexpr std::size_t kQuads = N / 4, kQuadLines = 4 * kQuads;
+    if constexpr (kQuads > 0) {
+        const __m128 kv = _mm_set1_ps(keep), dv = _mm_set1_ps(damping);
+        __m128 yv[kQuads];
+        for (std::size_t q = 0; q < kQuads; ++q) yv[q] = _mm_loadu_ps(y + 4 * q);
+        std::size_t t = 0;
+        for (; t + 4 <= ub; t += 4) {
+            // The quads side by side: their chains do not wait on each other.
+            for (std::size_t q = 0; q < kQuads; ++q) {
+                const std::size_t i = 4 * q;
+                __m128 a = _mm_loadu_ps(&k.delayed[i][t]), b = _mm_loadu_ps(&k.delayed[i + 1][t]);
+                __m128 c = _mm_loadu_ps(&k.delayed[i + 2][t]), d = _mm_loadu_ps(&k.delayed[i + 3][t]);
+                _MM_TRANSPOSE4_PS(a, b, c, d);  // a: the four lines at t, b at t + 1, ...
+                __m128 v = yv[q];
+                a = v = _mm_add_ps(_mm_mul_ps(kv, v), _mm_mul_ps(dv, a));
+                b = v = _mm_add_ps(_mm_mul_ps(kv, v), _mm_mul_ps(dv, b));
+                c = v = _mm_add_ps(_mm_mul_ps(kv, v), _mm_mul_ps(dv, c));
+                d = v = _mm_add_ps(_mm_mul_ps(kv, v), _mm_mul_ps(dv, d));
+                yv[q] = v;
+                _MM_TRANSPOSE4_PS(a, b, c, d);  // back to a line's four samples
+                _mm_storeu_ps(&k.y[i][t], a);
+                _mm_storeu_ps(&k.y[i + 1][t], b);
+                _mm_storeu_ps(&k.y[i + 2][t], c);
+                _mm_storeu_ps(&k.y[i + 3][t], d);
+            }
+        }
+        for (std::size_t q = 0; q < kQuads; ++q) _mm_storeu_ps(y + 4 * q, yv[q]);
+        for (; t < ub; ++t)
+            for (std::size_t j = 0; j < kQuadLines; ++j) {
+                y[j] = keep * y[j] + damping * k.delayed[j][t];
+                k.y[j][t] = y[j];
+            }
+    }
+#else
+    constexpr std::size_t kQuadLines = 0;
+#endif
+    if constexpr (kQuadLines < N) {
+        for (std::size_t t = 0; t < ub; ++t)
+            for (std::size_t j = kQuadLines; j < N; ++j) {
+                y[j] = keep * y[j] + damping * k.delayed[j][t];
+                k.y[j][t] = y[j];
+            }
+    }
+}
+
 template <std::size_t N>
 void MixLinesNarrow(LineBlock<N>& k, const float* m, std::size_t stride, const float* spread, const float* inGain,
                     const float* x, std::int32_t from, std::int32_t to) {
@@ -303,25 +372,19 @@ __attribute__((target("avx"))) void MixLinesWide(LineBlock<N>& k, const float* m
                                                  std::int32_t from, std::int32_t to) {
     MixLines<N, V8>(k, m, stride, spread, inGain, x, from, to);
 }
-bool FindWideVectors() {
-    __builtin_cpu_init();  // in case a static constructor asks first
-    return __builtin_cpu_supports("avx");
-}
 #else
 template <std::size_t N>
 void MixLinesWide(LineBlock<N>& k, const float* m, std::size_t stride, const float* spread, const float* inGain,
                   const float* x, std::int32_t from, std::int32_t to) {
     MixLinesNarrow<N>(k, m, stride, spread, inGain, x, from, to);
 }
-bool FindWideVectors() { return false; }
 #endif
 
 }  // namespace
 
 template <typename T>
 bool cDiffusion<T>::HasWideVectors() {
-    static const bool wide = FindWideVectors();
-    return wide;
+    return kv::dsp::HasWideVectors();
 }
 
 template <typename T>
@@ -358,16 +421,10 @@ void cDiffusion<T>::ProcessBlocks(const T* x, T* outL, T* outR, std::int32_t cou
             const auto size = static_cast<std::size_t>(mask_[i]) + 1;
             const auto from = static_cast<std::size_t>((writePos_[i] - delay_[i]) & mask_[i]);
             const std::size_t first = std::min(ub, size - from);
-            std::memcpy(k.delayed[i], line + from, first * sizeof(T));
-            std::memcpy(k.delayed[i] + first, line, (ub - first) * sizeof(T));
+            CopyRun(k.delayed[i], line + from, first);
+            CopyRun(k.delayed[i] + first, line, ub - first);
         }
-        // Sample by sample across the lines: each line's damping waits on
-        // its last value, the lines do not wait on each other.
-        for (std::size_t t = 0; t < ub; ++t)
-            for (std::size_t i = 0; i < un; ++i) {
-                y[i] = keep * y[i] + damping * k.delayed[i][t];
-                k.y[i][t] = y[i];
-            }
+        Damp<un>(k, y, ub, keep, damping);
         // The matrix entry updates, one a sample, as ProcessLines<N> makes
         // them; the one that completes a new matrix ends a run of samples.
         std::int32_t from = 0;
@@ -406,8 +463,8 @@ void cDiffusion<T>::ProcessBlocks(const T* x, T* outL, T* outR, std::int32_t cou
             const auto size = static_cast<std::size_t>(mask_[i]) + 1;
             const auto at = static_cast<std::size_t>(writePos_[i]);
             const std::size_t first = std::min(ub, size - at);
-            std::memcpy(line + at, k.fresh[i], first * sizeof(T));
-            std::memcpy(line, k.fresh[i] + first, (ub - first) * sizeof(T));
+            CopyRun(line + at, k.fresh[i], first);
+            CopyRun(line, k.fresh[i] + first, ub - first);
             writePos_[i] = (writePos_[i] + b) & mask_[i];
         }
         // The output sums as the other bodies form them: lane l of four adds
