@@ -14,4 +14,16 @@ bool HasWideVectors() {
 #endif
 }
 
+bool HasWideIntegerVectors() {
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool wide = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return wide;
+#else
+    return false;
+#endif
+}
+
 }  // namespace kv::dsp

@@ -6,5 +6,7 @@
 namespace kv::dsp {
 
 bool HasWideVectors();
+// Eight-lane 32-bit integer vectors (AVX2).
+bool HasWideIntegerVectors();
 
 }  // namespace kv::dsp
