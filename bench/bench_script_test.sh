@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # scripts/bench against a stand-in build folder: with no names it runs every
 # benchmark program and steps over the folders and files beside them; with
-# names it runs only those.
+# names it runs only those. With --compare it runs the comparisons' stand-in
+# programs interleaved, a round at a time, and tabulates their ratios.
 set -euo pipefail
 script=$1
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-mkdir -p "$tmp/scripts" "$tmp/build-bench/bench/CMakeFiles" "$tmp/build-bench/bench/effects"
+mkdir -p "$tmp/scripts" "$tmp/build-bench/bench/CMakeFiles" "$tmp/build-bench/bench/effects" "$tmp/peers"
 cp "$script" "$tmp/scripts/bench"
+cp "$(dirname "$script")/bench-compare" "$tmp/scripts/bench-compare"
 printf '#!/usr/bin/env bash\nexit 0\n' >"$tmp/scripts/build"
 chmod +x "$tmp/scripts/build"
 touch "$tmp/build-bench/bench/cmake_install.cmake"
@@ -68,7 +70,7 @@ grep -q chorus "$tmp/out" && fail "a failed pair has a row: $(cat "$tmp/out")"
 # Each row ends with the load average of its three runs.
 [[ "$(grep -E '^echo vs sox ' "$tmp/out" | awk -F'   ' '{ print $NF }' | grep -oE '[0-9.]+' | wc -l)" == 3 ]] ||
   fail "loads: $(cat "$tmp/out")"
-grep -q "on $(nproc) cores" "$tmp/out" || fail "no core count: $(cat "$tmp/out")"
+grep -q "on $(nproc) of $(nproc --all) cores" "$tmp/out" || fail "no core count: $(cat "$tmp/out")"
 
 bash "$tmp/scripts/bench" --compare nonsense >"$tmp/out" 2>&1 && fail "an unknown comparison ran"
 grep -q "unknown comparison" "$tmp/out" || fail "unknown comparison: $(cat "$tmp/out")"
