@@ -105,10 +105,14 @@ void MidSweep::Process(const float* in, float* out, std::int32_t count) {
         const auto entry = static_cast<std::size_t>(EntryAt(phase));
         const float* b = &num_[entry * 5];
         const float* a = &den_[entry * 5];
+        // The filter's input is u = in - last * resonance: its product with
+        // b[0] is written out, so that the feedback through last is one
+        // multiply and one subtraction long, the rest waits on nothing new.
+        const float rest =
+            b[1] * x[1] + b[2] * x[2] + b[3] * x[3] + b[4] * x[4] - (a[2] * y[2] + a[3] * y[3] + a[4] * y[4]);
+        const float loop = b[0] * resonance + a[1];
+        const float v = (b[0] * (in[i] + 1e-14f) + rest - loop * last) * (1.0f / a[0]);
         const float u = in[i] - last * resonance + 1e-14f;
-        float v = b[0] * u;
-        for (int j = 1; j <= 4; ++j) v += b[j] * x[j] - a[j] * y[j];
-        v = v * (1.0f / a[0]);
         last = v;
         for (int j = 4; j > 1; --j) {
             x[j] = x[j - 1];
