@@ -249,8 +249,9 @@ private:
         const unsigned define = code == kZrkDefineCode;
         const unsigned entry = c[define];
         const unsigned target = entry + kScratch * (1 - define);
-        std::uint16_t indices;
-        std::memcpy(&indices, c + 2, sizeof indices);
+        // The first index in the low byte, whatever the byte order (a single
+        // 16-bit load where it is little-endian).
+        const unsigned indices = c[2] | static_cast<unsigned>(c[3]) << 8;
         StorePair(low_[target], k.pairs[indices]);
         counts_[target] = kPairSteps;
         const std::size_t count = counts_[entry];
