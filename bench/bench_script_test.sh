@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # scripts/bench against a stand-in build folder: with no names it runs every
 # benchmark program and steps over the folders and files beside them; with
-# names it runs only those.
+# names it runs only those. With --compare it runs the comparisons' stand-in
+# programs interleaved, a round at a time, and tabulates their ratios.
 set -euo pipefail
 script=$1
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-mkdir -p "$tmp/scripts" "$tmp/build-bench/bench/CMakeFiles" "$tmp/build-bench/bench/effects"
+mkdir -p "$tmp/scripts" "$tmp/build-bench/bench/CMakeFiles" "$tmp/build-bench/bench/effects" "$tmp/peers"
 cp "$script" "$tmp/scripts/bench"
+cp "$(dirname "$script")/bench-compare" "$tmp/scripts/bench-compare"
 printf '#!/usr/bin/env bash\nexit 0\n' >"$tmp/scripts/build"
 chmod +x "$tmp/scripts/build"
 touch "$tmp/build-bench/bench/cmake_install.cmake"
@@ -24,4 +26,52 @@ bash "$tmp/scripts/bench" >"$tmp/out" 2>&1 || fail "no names: $(cat "$tmp/out")"
 rm -f "$tmp/ran"
 bash "$tmp/scripts/bench" beta_bench >"$tmp/out" 2>&1 || fail "one name: $(cat "$tmp/out")"
 [[ "$(cat "$tmp/ran")" == "beta_bench" ]] || fail "one name ran: $(cat "$tmp/ran")"
+
+# --compare: stand-ins that print Google Benchmark's console output, a
+# different figure each round (the n-th call prints the n-th value), and
+# peers that exist.
+rm -f "$tmp/ran"
+for p in flac sox lmms; do printf '#!/usr/bin/env bash\nexit 0\n' >"$tmp/peers/$p" && chmod +x "$tmp/peers/$p"; done
+cat >"$tmp/build-bench/bench/packed_decode_bench" <<END
+#!/usr/bin/env bash
+echo decode >>"$tmp/ran"
+n=\$(grep -c decode "$tmp/ran")
+ratio=(0 9.5 12.25 11)
+echo 'BM_PackedDecodeStereoFromBlock        9.64 ms         9.63 ms           77 cpu_ms=9.6265 rtf=6.22902k/s'
+echo "BM_PackedOverFlac/iterations:1        1042 ns          801 ns            1 flac_cpu_ms=57 ratio=\${ratio[n]}"
+END
+cat >"$tmp/build-bench/bench/effects_bench" <<END
+#!/usr/bin/env bash
+echo effects >>"$tmp/ran"
+n=\$(grep -c effects "$tmp/ran")
+ours=(0 100 50 80)
+echo 'BM_Sox/copy/iterations:3/manual_time          20 ms        0.1 ms            3 x_realtime=3k/s'
+echo "BM_Ours/reverb/iterations:3              \${ours[n]} ms       \${ours[n]} ms            3 x_realtime=1k/s"
+echo 'BM_Sox/reverb/iterations:3/manual_time       220 ms        0.2 ms            3 x_realtime=1k/s'
+echo 'BM_Ours/echo/iterations:3                     50 ms         50 ms            3 x_realtime=1k/s'
+echo 'BM_Sox/echo/iterations:3/manual_time         120 ms        0.2 ms            3 x_realtime=1k/s'
+echo 'BM_Sox/chorus_7_voices/iterations:3/manual_time 250 ms     0.2 ms            3 x_realtime=1k/s'
+echo 'BM_Ours/chorus/iterations:3                ERROR OCCURRED: '"'"'ours failed'"'"
+END
+chmod +x "$tmp/build-bench/bench/packed_decode_bench" "$tmp/build-bench/bench/effects_bench"
+PATH=$tmp/peers:$PATH bash "$tmp/scripts/bench" --compare decode effects >"$tmp/out" 2>"$tmp/err" ||
+  fail "compare: $(cat "$tmp/out" "$tmp/err")"
+[[ "$(tr '\n' ' ' <"$tmp/ran")" == "decode effects decode effects decode effects " ]] ||
+  fail "compare order: $(cat "$tmp/ran")"
+# Ratios: decode 9.5, 12.25, 11; reverb (220 - 20) / 100, 50, 80 = 2, 4, 2.5;
+# echo (120 - 20) / 50 = 2 every round. A failed pair gives no row.
+[[ "$(grep -E '^packed decode vs flac -d ' "$tmp/out" | awk '{ print $6, $7, $8 }')" == "9.50 11.00 12.25" ]] ||
+  fail "decode row: $(cat "$tmp/out")"
+[[ "$(grep -E '^reverb vs sox ' "$tmp/out" | awk '{ print $4, $5, $6 }')" == "2.00 2.50 4.00" ]] ||
+  fail "reverb row: $(cat "$tmp/out")"
+[[ "$(grep -E '^echo vs sox ' "$tmp/out" | awk '{ print $4, $5, $6 }')" == "2.00 2.00 2.00" ]] ||
+  fail "echo row: $(cat "$tmp/out")"
+grep -q chorus "$tmp/out" && fail "a failed pair has a row: $(cat "$tmp/out")"
+# Each row ends with the load average of its three runs.
+[[ "$(grep -E '^echo vs sox ' "$tmp/out" | awk -F'   ' '{ print $NF }' | grep -oE '[0-9.]+' | wc -l)" == 3 ]] ||
+  fail "loads: $(cat "$tmp/out")"
+grep -q "on $(nproc) of $(nproc --all) cores" "$tmp/out" || fail "no core count: $(cat "$tmp/out")"
+
+bash "$tmp/scripts/bench" --compare nonsense >"$tmp/out" 2>&1 && fail "an unknown comparison ran"
+grep -q "unknown comparison" "$tmp/out" || fail "unknown comparison: $(cat "$tmp/out")"
 echo ok

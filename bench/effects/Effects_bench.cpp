@@ -82,6 +82,10 @@ Material& M() {
     return m;
 }
 
+// Made before the first benchmark: made inside one, it would count toward
+// whichever runs first (ours, when a filter leaves out BM_Sox/copy).
+[[maybe_unused]] const Material& kMaterial = M();
+
 void Report(benchmark::State& state) {
     state.counters["x_realtime"] = benchmark::Counter(
         static_cast<double>(kSeconds) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);

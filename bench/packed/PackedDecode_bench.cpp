@@ -1,9 +1,13 @@
 // Decoding one minute of stereo loop audio: from packed sample chunks (the
 // archive decoder, in memory and through a block file) and, side by side,
-// from FLAC by the flac command. Each reports its real-time factor; the last
-// entry gives how many times faster the packed decoding is.
+// from FLAC by the flac command. Both sides count CPU time: ours the decoding
+// thread's, flac's its process's (utime + stime of the child) less its fixed
+// cost, the CPU time of decoding a tenth of a second (start, stop, headers),
+// which BM_FlacCommandFixedCost reports. BM_PackedOverFlac gives the ratio.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +25,7 @@
 #include "bridge/audio/DecoderService.h"
 #include "legacy/codec/ZrkArchive.h"
 #include "legacy/codec/ZrkCodec.h"
+#include "testing/RunProgram.h"
 #include "testing/TempFolder.h"
 
 namespace {
@@ -53,7 +58,7 @@ struct Fixture {
     kv::test::TempFolder tmp{"kvpackedbench"};
     const std::filesystem::path& dir = tmp.Path();
     std::vector<std::uint8_t> leftChunk, rightChunk;
-    std::string block, flac;
+    std::string block, flac, shortFlac;
     bool flacReady = false;
 
     Fixture() {
@@ -72,8 +77,11 @@ struct Fixture {
         const std::string wav = (dir / "bench.wav").string();
         WriteWav(wav, decoded);
         flac = (dir / "bench.flac").string();
-        const std::string cmd = std::string(KV_FLAC) + " -s -f -o '" + flac + "' '" + wav + "'";
-        flacReady = std::system(cmd.c_str()) == 0;
+        shortFlac = (dir / "short.flac").string();
+        const std::string shortWav = (dir / "short.wav").string();
+        WriteWav(shortWav, std::vector<std::int16_t>(decoded.begin(), decoded.begin() + 2 * kRate / 10));
+        flacReady = kv::test::RunProgram({KV_FLAC, "-s", "-f", "-o", flac, wav}) == 0 &&
+                    kv::test::RunProgram({KV_FLAC, "-s", "-f", "-o", shortFlac, shortWav}) == 0;
 #endif
     }
     static void WriteWav(const std::string& path, const std::vector<std::int16_t>& s) {
@@ -97,26 +105,40 @@ Fixture& Data() {
     return f;
 }
 
-double packedSeconds = 0, flacSeconds = 0;
+// Milliseconds of CPU a round, as the ratio takes them.
+double packedMs = 0, flacMs = 0, flacFixedMs = 0;
 
-// Seconds of audio decoded per second of (real) time.
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
+double ChildCpuMs() {
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-3;
+}
+
+// Seconds of audio decoded per second of CPU time.
 void ReportRealTime(benchmark::State& state) {
     state.counters["rtf"] =
         benchmark::Counter(double(kSeconds) * double(state.iterations()), benchmark::Counter::kIsRate);
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(kFrames) * 4);
 }
 
 void BM_PackedDecodeStereoInMemory(benchmark::State& state) {
     auto& d = Data();
     std::vector<std::int16_t> out(2 * kFrames);
     for (auto _ : state) {
-        std::fill(out.begin(), out.end(), 0);
+        state.PauseTiming();
+        std::fill(out.begin(), out.end(), 0);  // as the callers hand it over
+        state.ResumeTiming();
         benchmark::DoNotOptimize(kv::legacy::ZrkDecodeArchive(d.leftChunk, d.rightChunk, out));
         benchmark::ClobberMemory();
     }
     ReportRealTime(state);
 }
-BENCHMARK(BM_PackedDecodeStereoInMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PackedDecodeStereoInMemory)->Unit(benchmark::kMillisecond);
 
 // What the decoder thread does for a sample: two positional reads and a decode.
 void BM_PackedDecodeStereoFromBlock(benchmark::State& state) {
@@ -129,55 +151,78 @@ void BM_PackedDecodeStereoFromBlock(benchmark::State& state) {
     const PackedChunks chunks{0, std::int64_t(d.leftChunk.size()), std::int64_t(d.leftChunk.size()),
                               std::int64_t(d.rightChunk.size())};
     std::vector<std::int16_t> out(2 * kFrames);
-    const auto start = std::chrono::steady_clock::now();
+    double cpu = 0;
     for (auto _ : state) {
+        state.PauseTiming();
         std::fill(out.begin(), out.end(), 0);
+        state.ResumeTiming();
+        const double start = ThreadCpuMs();
         benchmark::DoNotOptimize(DecodeFromBlock(*file, chunks, out));
         benchmark::ClobberMemory();
+        cpu += ThreadCpuMs() - start;
     }
-    packedSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-                    double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    packedMs = cpu / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["cpu_ms"] = packedMs;
     ReportRealTime(state);
 }
-BENCHMARK(BM_PackedDecodeStereoFromBlock)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PackedDecodeStereoFromBlock)->Unit(benchmark::kMillisecond);
 
-// flac -d to standard output, read through a pipe and dropped.
-void BM_FlacCommandDecodeStereo(benchmark::State& state) {
-    auto& d = Data();
-    if (!d.flacReady) {
+#ifdef KV_FLAC
+// The child CPU milliseconds of one flac -d to /dev/null, a round.
+double FlacRounds(benchmark::State& state, const std::string& file) {
+    double cpu = 0;
+    for (auto _ : state) {
+        const double start = ChildCpuMs();
+        if (kv::test::RunProgram({KV_FLAC, "-d", "-s", "-c", file}, true) != 0) {
+            state.SkipWithError("flac decode failed");
+            return 0;
+        }
+        cpu += ChildCpuMs() - start;
+    }
+    const double ms = cpu / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["cpu_ms"] = ms;
+    return ms;
+}
+#endif
+
+// flac -d on a tenth of a second: what every flac run costs besides decoding.
+void BM_FlacCommandFixedCost(benchmark::State& state) {
+    if (!Data().flacReady) {
         state.SkipWithError("flac command not available");
         return;
     }
 #ifdef KV_FLAC
-    const std::string cmd = std::string(KV_FLAC) + " -d -s -c '" + d.flac + "'";
-    std::vector<char> buf(1 << 16);
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        FILE* p = ::popen(cmd.c_str(), "r");
-        std::size_t total = 0;
-        for (std::size_t got; (got = std::fread(buf.data(), 1, buf.size(), p)) > 0;) total += got;
-        if (::pclose(p) != 0 || total < kFrames * 4) state.SkipWithError("flac decode failed");
-        benchmark::DoNotOptimize(total);
-    }
-    flacSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-                  double(std::max<benchmark::IterationCount>(state.iterations(), 1));
-    ReportRealTime(state);
+    flacFixedMs = FlacRounds(state, Data().shortFlac);
 #endif
 }
-BENCHMARK(BM_FlacCommandDecodeStereo)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FlacCommandFixedCost)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// How many times faster the packed decoding (through a block file) is than
-// the flac command on the same minute of audio.
+// flac -d of the minute to standard output, which goes to /dev/null.
+void BM_FlacCommandDecodeStereo(benchmark::State& state) {
+    if (!Data().flacReady) {
+        state.SkipWithError("flac command not available");
+        return;
+    }
+#ifdef KV_FLAC
+    flacMs = FlacRounds(state, Data().flac);
+    if (flacMs > 0) state.counters["rtf"] = kSeconds * 1e3 / flacMs;
+#endif
+}
+BENCHMARK(BM_FlacCommandDecodeStereo)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// How many times less CPU the packed decoding (through a block file) takes
+// than flac's decoding (its fixed cost taken off) of the same minute.
 void BM_PackedOverFlac(benchmark::State& state) {
     for (auto _ : state) {
     }
-    if (packedSeconds <= 0 || flacSeconds <= 0) {
+    if (packedMs <= 0 || flacMs <= flacFixedMs) {
         state.SkipWithError("needs both decoders");
         return;
     }
-    state.counters["ratio"] = flacSeconds / packedSeconds;
-    state.counters["packed_rtf"] = kSeconds / packedSeconds;
-    state.counters["flac_rtf"] = kSeconds / flacSeconds;
+    state.counters["ratio"] = (flacMs - flacFixedMs) / packedMs;
+    state.counters["packed_cpu_ms"] = packedMs;
+    state.counters["flac_cpu_ms"] = flacMs;
+    state.counters["flac_fixed_ms"] = flacFixedMs;
 }
 BENCHMARK(BM_PackedOverFlac)->Iterations(1);
 

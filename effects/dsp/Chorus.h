@@ -32,6 +32,9 @@ public:
     std::int16_t Voices() const { return voices_; }
     std::uint32_t Phase(int i) const { return phase_[i]; }
     std::int32_t Step(int i) const { return step_[i]; }
+    // Test hook: the taps in four-lane vectors even where eight would run;
+    // both give the same samples.
+    void UseNarrowVectors() { wideTaps_ = false; }
 
 private:
     // Samples are taken through the chain in chunks: the modulators' delays
@@ -57,6 +60,7 @@ private:
     std::int16_t volume_ = 0;
     std::int16_t smoothedVolume_ = 0;
     std::int16_t voices_ = kModulators;
+    bool wideTaps_ = false;  // the taps in eight-lane vectors (AVX2)
     // Scratch of one chunk: each modulator's delay (in 1/4096 samples; only
     // the low 28 bits count) per sample, and the tap sums, in 32 bits while
     // they fit.

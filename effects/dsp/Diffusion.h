@@ -45,6 +45,13 @@ public:
     std::int32_t Countdown() const { return countdown_; }
     // Test hook: replaces the rotation angles (one per line pair).
     void SetRotationAngles(const std::vector<double>& theta);
+    // The bodies Process can run, all giving the same samples: per sample
+    // (Lines), a block at a time (Blocks, once the shortest delay allows),
+    // and blocks in eight-lane vectors (WideBlocks, on processors with AVX).
+    // The fastest this processor runs is the default; tests pick the others.
+    enum class Path { Lines, Blocks, WideBlocks };
+    static bool HasWideVectors();
+    void SetPath(Path p) { path_ = p == Path::WideBlocks && !HasWideVectors() ? Path::Blocks : p; }
 
 private:
     std::size_t Idx(std::int32_t r, std::int32_t c) const {
@@ -59,6 +66,10 @@ private:
     void UpdateOneEntry();
     template <int N>
     void ProcessLines(const T* x, T* outL, T* outR, std::int32_t count, bool accumulate);
+    template <int N>
+    void ProcessBlocks(const T* x, T* outL, T* outR, std::int32_t count, bool accumulate);
+    static constexpr std::int32_t kBlockLength = 64;    // samples ProcessBlocks takes at a time, at most
+    static constexpr std::int32_t kShortestBlock = 16;  // below this shortest delay ProcessLines runs
 
     std::int32_t n_ = 0;
     std::size_t stride_ = 0;
@@ -72,6 +83,11 @@ private:
     std::vector<T> ring_;
     std::vector<std::size_t> ringBase_;
     std::vector<std::int32_t> mask_, writePos_, delay_;
+    std::int32_t minDelay_ = 1;
+    Path path_ = HasWideVectors() ? Path::WideBlocks : Path::Blocks;
+    // The matrix m_ as ProcessBlocks spreads it, and which m_ that was.
+    std::vector<float> spread_;
+    std::uint64_t matrixVersion_ = 0, spreadVersion_ = ~std::uint64_t{0};
     std::vector<std::int32_t> order_;
     std::vector<std::vector<float>> bCoeffs_, aCoeffs_;
     std::int32_t row_ = 0, col_ = 0;

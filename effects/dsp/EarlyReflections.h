@@ -34,6 +34,9 @@ public:
     float OutGain() const { return outGain_; }
     float Smooth() const { return smooth_; }
     const EarlyTaps& Taps() const { return taps_; }
+    // Test hook: the taps in four-lane vectors even where eight would run;
+    // both give the same samples.
+    void UseNarrowVectors() { wide_ = false; }
 
 private:
     void ProcessPiece(const T* inL, const T* inR, T* outL, T* outR, std::int32_t n, bool accumulate);
@@ -42,6 +45,8 @@ private:
     EarlyTaps taps_;
     cDelayLine<T> lineL_, lineR_;
     std::vector<T> ringL_, ringR_;
+    std::vector<std::int32_t> startL_, startR_;  // each tap's first sample of a piece
+    bool wide_ = false;                          // eight-lane vectors (AVX) for the taps
     std::int32_t mask_ = 0;
     std::int32_t writePos_ = 0;
     float outGain_ = 1.0f;

@@ -75,9 +75,11 @@ void MidSweep::ClearHistory() {
     std::fill(std::begin(yHist_), std::end(yHist_), 0.0f);
 }
 
-int MidSweep::Entry() const {
-    const std::uint32_t q = (phase_ >> 16) & 0xF;
-    const std::uint32_t c = (phase_ >> 8) & 0x3FF;
+int MidSweep::Entry() const { return EntryAt(phase_); }
+
+int MidSweep::EntryAt(std::uint32_t phase) const {
+    const std::uint32_t q = (phase >> 16) & 0xF;
+    const std::uint32_t c = (phase >> 8) & 0x3FF;
     const std::uint32_t idx = (q & 4) ? 1023 - c : c;
     std::int32_t v = sine_[idx];
     if (q & 8) v = -v;
@@ -86,24 +88,47 @@ int MidSweep::Entry() const {
 }
 
 void MidSweep::Process(const float* in, float* out, std::int32_t count) {
+    if (count <= 0) return;
+    // The state in locals for the whole call: the filter's feedback is a
+    // chain through every sample, and members would put a store and a load
+    // into each link. x[j] and y[j] are the input and output j samples back.
+    std::uint32_t phase = phase_;
+    float last = last_;
+    const float resonance = resonance_;
+    float x[5], y[5];
+    for (int j = 1; j <= 4; ++j) {
+        x[j] = xHist_[(histPos_ - j) & 7];
+        y[j] = yHist_[(histPos_ - j) & 7];
+    }
     for (std::int32_t i = 0; i < count; ++i) {
-        phase_ += static_cast<std::uint32_t>(speed_);
-        const std::size_t entry = static_cast<std::size_t>(Entry());
+        phase += static_cast<std::uint32_t>(speed_);
+        const auto entry = static_cast<std::size_t>(EntryAt(phase));
         const float* b = &num_[entry * 5];
         const float* a = &den_[entry * 5];
-        const float u = in[i] - last_ * resonance_ + 1e-14f;
-        xHist_[histPos_] = u;
-        float y = b[0] * u;
-        for (int j = 1; j <= 4; ++j) {
-            const int h = (histPos_ - j) & 7;
-            y += b[j] * xHist_[h] - a[j] * yHist_[h];
+        // The filter's input is u = in - last * resonance: its product with
+        // b[0] is written out, so that the feedback through last is one
+        // multiply and one subtraction long, the rest waits on nothing new.
+        const float rest =
+            b[1] * x[1] + b[2] * x[2] + b[3] * x[3] + b[4] * x[4] - (a[2] * y[2] + a[3] * y[3] + a[4] * y[4]);
+        const float loop = b[0] * resonance + a[1];
+        const float v = (b[0] * (in[i] + 1e-14f) + rest - loop * last) * (1.0f / a[0]);
+        const float u = in[i] - last * resonance + 1e-14f;
+        last = v;
+        for (int j = 4; j > 1; --j) {
+            x[j] = x[j - 1];
+            y[j] = y[j - 1];
         }
-        y = y * (1.0f / a[0]);
-        last_ = y;
-        yHist_[histPos_] = y;
-        histPos_ = (histPos_ + 1) & 7;
-        out[i] = y;
+        x[1] = u;
+        y[1] = v;
+        out[i] = v;
     }
+    histPos_ = (histPos_ + count) & 7;
+    for (int j = 1; j <= 4; ++j) {
+        xHist_[(histPos_ - j) & 7] = x[j];
+        yHist_[(histPos_ - j) & 7] = y[j];
+    }
+    phase_ = phase;
+    last_ = last;
 }
 
 }  // namespace kv::dsp

@@ -37,6 +37,8 @@ public:
     int Entry() const;
 
 private:
+    int EntryAt(std::uint32_t phase) const;
+
     std::vector<std::uint16_t> sine_;
     std::vector<float> num_, den_;
     float sampleRate_ = 44100.0f;

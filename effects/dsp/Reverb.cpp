@@ -236,15 +236,24 @@ void cReverb<T>::Process(const T* inL, const T* inR, T* outL, T* outR, std::int3
         T* oL = outL + o;
         T* oR = outR + o;
         early_->Process(inL + o, inR + o, oL, oR, n, false);
-        for (std::int32_t t = 0; t < n; ++t) mono_[static_cast<std::size_t>(t)] = tailGain_ * (inL[o + t] + inR[o + t]);
+        const float tailGain = tailGain_;
+        for (std::int32_t t = 0; t < n; ++t) mono_[static_cast<std::size_t>(t)] = tailGain * (inL[o + t] + inR[o + t]);
         diffusion_->Process(mono_.data(), tailL_.data(), tailR_.data(), n, false);
         if (colourG_ < 1.0f) {
+            // The filter states in locals: kept in members, every store to
+            // the tails would make the compiler write and read them back.
+            const float g = colourG_, k = colourK_;
+            float l = colourStateL_, r = colourStateR_;
+            T* tl = tailL_.data();
+            T* tr = tailR_.data();
             for (std::int32_t t = 0; t < n; ++t) {
-                colourStateL_ = colourG_ * tailL_[static_cast<std::size_t>(t)] + colourK_ * colourStateL_;
-                tailL_[static_cast<std::size_t>(t)] = colourStateL_;
-                colourStateR_ = colourG_ * tailR_[static_cast<std::size_t>(t)] + colourK_ * colourStateR_;
-                tailR_[static_cast<std::size_t>(t)] = colourStateR_;
+                l = g * tl[t] + k * l;
+                tl[t] = l;
+                r = g * tr[t] + k * r;
+                tr[t] = r;
             }
+            colourStateL_ = l;
+            colourStateR_ = r;
         } else if (n > 0) {
             colourStateL_ = tailL_[static_cast<std::size_t>(n - 1)];
             colourStateR_ = tailR_[static_cast<std::size_t>(n - 1)];
@@ -254,15 +263,21 @@ void cReverb<T>::Process(const T* inL, const T* inR, T* outL, T* outR, std::int3
             oR[t] += tailR_[static_cast<std::size_t>(t)];
         }
         const float target = static_cast<float>(preDelayTarget_) * 0.0002f;
+        T* rl = ringL_.data();
+        T* rr = ringR_.data();
+        std::int32_t pos = ringPos_;
+        float current = preDelayCurrent_;
         for (std::int32_t t = 0; t < n; ++t) {
-            ringL_[static_cast<std::size_t>(ringPos_)] = oL[t];
-            ringR_[static_cast<std::size_t>(ringPos_)] = oR[t];
-            const std::int32_t rd = (ringPos_ - static_cast<std::int32_t>(preDelayCurrent_)) & kPreDelayMask;
-            oL[t] = ringL_[static_cast<std::size_t>(rd)];
-            oR[t] = ringR_[static_cast<std::size_t>(rd)];
-            ringPos_ = (ringPos_ + 1) & kPreDelayMask;
-            preDelayCurrent_ = target + preDelayCurrent_ * 0.9998f;
+            rl[pos] = oL[t];
+            rr[pos] = oR[t];
+            const std::int32_t rd = (pos - static_cast<std::int32_t>(current)) & kPreDelayMask;
+            oL[t] = rl[rd];
+            oR[t] = rr[rd];
+            pos = (pos + 1) & kPreDelayMask;
+            current = target + current * 0.9998f;
         }
+        ringPos_ = pos;
+        preDelayCurrent_ = current;
     }
     for (std::int32_t t = 0; t < count; ++t) {
         outL[t] = outL[t] * wet + inL[t];

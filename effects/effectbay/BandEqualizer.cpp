@@ -29,6 +29,39 @@ void RunBiquad(const float* b, const float* a, float* buf, std::int32_t n, float
     y2 = py2;
 }
 
+// Both channels of one band in one loop: each channel's filter waits on its
+// last output (a multiply and two subtractions a sample), the channels do
+// not wait on each other, so the two chains run side by side. The arithmetic
+// of each channel is RunBiquad's.
+void RunBiquadPair(const float* b, const float* a, float* first, float* second, std::int32_t n, float* x1, float* x2,
+                   float* y1, float* y2) {
+    float px1 = x1[0], px2 = x2[0], py1 = y1[0], py2 = y2[0];
+    float qx1 = x1[1], qx2 = x2[1], qy1 = y1[1], qy2 = y2[1];
+    for (std::int32_t i = 0; i < n; ++i) {
+        const float x = first[i], u = second[i];
+        const float y = b[0] * x + b[1] * px1 + b[2] * px2 - a[1] * py1 - a[2] * py2;
+        const float v = b[0] * u + b[1] * qx1 + b[2] * qx2 - a[1] * qy1 - a[2] * qy2;
+        px2 = px1;
+        px1 = x;
+        py2 = py1;
+        py1 = y;
+        qx2 = qx1;
+        qx1 = u;
+        qy2 = qy1;
+        qy1 = v;
+        first[i] = y;
+        second[i] = v;
+    }
+    x1[0] = px1;
+    x2[0] = px2;
+    y1[0] = py1;
+    y2[0] = py2;
+    x1[1] = qx1;
+    x2[1] = qx2;
+    y1[1] = qy1;
+    y2[1] = qy2;
+}
+
 }  // namespace
 
 BandTable::BandTable() {
@@ -93,9 +126,13 @@ void BandEqualizer::Process(float* first, float* second, std::int32_t count) {
     for (int bnd = 0; bnd < t.active; ++bnd) {
         if (t.gain[bnd] == BandTable::kNeutral) continue;
         const int s0 = 2 * bnd;
-        RunBiquad(t.b[bnd], t.a[bnd], first, count, t.x1[s0], t.x2[s0], t.y1[s0], t.y2[s0]);
-        if (second != nullptr)
-            RunBiquad(t.b[bnd], t.a[bnd], second, count, t.x1[s0 + 1], t.x2[s0 + 1], t.y1[s0 + 1], t.y2[s0 + 1]);
+        if (second != nullptr && second != first) {
+            RunBiquadPair(t.b[bnd], t.a[bnd], first, second, count, &t.x1[s0], &t.x2[s0], &t.y1[s0], &t.y2[s0]);
+        } else {
+            RunBiquad(t.b[bnd], t.a[bnd], first, count, t.x1[s0], t.x2[s0], t.y1[s0], t.y2[s0]);
+            if (second != nullptr)
+                RunBiquad(t.b[bnd], t.a[bnd], second, count, t.x1[s0 + 1], t.x2[s0 + 1], t.y1[s0 + 1], t.y2[s0 + 1]);
+        }
     }
 }
 

@@ -99,3 +99,27 @@ TEST(BandEqualizer, TwoObjectsShareOneTable) {
     stereo.Process(a.data(), nullptr, 1024);
     EXPECT_NE(a, b);
 }
+
+// Two channels at once give each channel's samples of a mono run, call after
+// call: the channels share coefficients and keep their own memories.
+TEST(BandEqualizer, StereoGivesEachChannelsMonoSamples) {
+    BandTable stereoTable, leftTable, rightTable;
+    BandEqualizer stereo(stereoTable), left(leftTable), right(rightTable);
+    for (BandEqualizer* e : {&stereo, &left, &right})
+        for (int b = 0; b < 10; ++b) e->SetGain(static_cast<std::int16_t>(b), b % 3 ? 0.8f : 0.2f);
+    std::uint32_t seed = 11;
+    for (const std::int32_t n : {1, 7, 512, 4096, 3}) {
+        std::vector<float> l(static_cast<std::size_t>(n)), r(l.size());
+        for (std::size_t i = 0; i < l.size(); ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            l[i] = static_cast<float>(seed >> 8) / 16777216.0f - 0.5f;
+            r[i] = 0.3f * l[i] + (i % 5 ? 0.1f : -0.4f);
+        }
+        std::vector<float> wantL = l, wantR = r;
+        left.Process(wantL.data(), nullptr, n);
+        right.Process(wantR.data(), nullptr, n);
+        stereo.Process(l.data(), r.data(), n);
+        EXPECT_EQ(l, wantL) << n;
+        EXPECT_EQ(r, wantR) << n;
+    }
+}

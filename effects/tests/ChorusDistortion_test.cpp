@@ -180,23 +180,29 @@ TEST(Chorus, GivesTheSamplesOfTheSampleBySampleWay) {
             EXPECT_GT(model.exactEnds / 1000, 0) << "no modulator met the bottom end exactly";
         }
 
-        kv::SeedRand(k.seed);
-        Chorus chorus;
-        chorus.SetSpeed(k.speed);
-        chorus.SetVolume(k.volume);
-        chorus.SetVoices(k.voices);
-        std::vector<std::int32_t> got = in;  // in place
-        for (std::size_t at = 0; at < got.size();) {
-            const auto n =
-                std::min<std::size_t>(got.size() - at, std::uniform_int_distribution<std::size_t>(0, 2500)(gen));
-            chorus.Process(got.data() + at, got.data() + at, static_cast<std::int32_t>(n));
-            at += n;
+        // In the vectors this processor runs best, and in four-lane ones.
+        for (const bool narrow : {false, true}) {
+            kv::SeedRand(k.seed);
+            Chorus chorus;
+            if (narrow) chorus.UseNarrowVectors();
+            chorus.SetSpeed(k.speed);
+            chorus.SetVolume(k.volume);
+            chorus.SetVoices(k.voices);
+            std::mt19937 cut(static_cast<unsigned>(c) + 100);
+            std::vector<std::int32_t> got = in;  // in place
+            for (std::size_t at = 0; at < got.size();) {
+                const auto n =
+                    std::min<std::size_t>(got.size() - at, std::uniform_int_distribution<std::size_t>(0, 2500)(cut));
+                chorus.Process(got.data() + at, got.data() + at, static_cast<std::int32_t>(n));
+                at += n;
+            }
+            std::size_t bad = 0;
+            for (std::size_t i = 0; i < got.size(); ++i)
+                if (got[i] != want[i] && ++bad <= 3)
+                    ADD_FAILURE() << "case " << c << (narrow ? " narrow" : "") << " [" << i << "]: " << got[i] << " vs "
+                                  << want[i];
+            EXPECT_EQ(bad, 0u) << "case " << c << (narrow ? ", narrow" : "");
         }
-        std::size_t bad = 0;
-        for (std::size_t i = 0; i < got.size(); ++i)
-            if (got[i] != want[i] && ++bad <= 3)
-                ADD_FAILURE() << "case " << c << " [" << i << "]: " << got[i] << " vs " << want[i];
-        EXPECT_EQ(bad, 0u) << "case " << c;
     }
 }
 

@@ -86,3 +86,50 @@ TEST(Diffusion, RefusesAnIncompleteDescription) {
     d = Desc(4, {3, 5, 0, 7});
     EXPECT_THROW(cDiffusion<float>(kSampleRate, d), std::invalid_argument);
 }
+
+// The bodies Process can run give the same samples to the bit: per sample,
+// in blocks, in blocks of wide vectors (where the processor has them); with
+// the matrix re-rotating all along, calls of many lengths, mixing into the
+// output and not, networks of 2, 12 and 20 lines and a line as long as its
+// ring.
+TEST(Diffusion, EveryBodyGivesTheSameSamples) {
+    struct Case {
+        const char* name;
+        std::int32_t lines;
+        std::vector<std::int32_t> delays;
+    };
+    const std::vector<Case> cases = {
+        {"two lines", 2, {17, 64}},
+        {"twelve lines", 12, {101, 103, 107, 109, 113, 127, 131, 137, 139, 149, 151, 157}},
+        {"twenty lines", 20, {16, 23, 29, 31, 37, 41, 43, 47, 53, 59, 61, 67, 71, 73, 79, 83, 89, 97, 101, 128}},
+    };
+    std::vector<cDiffusion<float>::Path> paths = {cDiffusion<float>::Path::Lines, cDiffusion<float>::Path::Blocks};
+    if (cDiffusion<float>::HasWideVectors()) paths.push_back(cDiffusion<float>::Path::WideBlocks);
+    const std::vector<std::int32_t> calls = {1, 63, 64, 65, 4096, 7, 1000, 333, 4096, 2};
+    for (const auto& c : cases) {
+        std::vector<std::vector<float>> results;
+        for (const auto path : paths) {
+            kv::SeedRand(5);
+            cDiffusion<float> net(kSampleRate, Desc(c.lines, c.delays, 0.95f));
+            net.SetFeedback(0.9f);
+            net.SetDamping(0.7f);
+            net.SetPath(path);
+            std::uint32_t seed = 9;
+            std::vector<float> out;
+            bool accumulate = false;
+            for (const std::int32_t n : calls) {
+                std::vector<float> x(static_cast<std::size_t>(n)), l(x.size(), 0.25f), r(x.size(), -0.5f);
+                for (auto& v : x) {
+                    seed = seed * 1664525u + 1013904223u;
+                    v = static_cast<float>(seed >> 8) / 16777216.0f - 0.5f;
+                }
+                net.Process(x.data(), l.data(), r.data(), n, accumulate);
+                accumulate = !accumulate;
+                out.insert(out.end(), l.begin(), l.end());
+                out.insert(out.end(), r.begin(), r.end());
+            }
+            results.push_back(std::move(out));
+        }
+        for (std::size_t p = 1; p < results.size(); ++p) EXPECT_EQ(results[p], results[0]) << c.name << ", body " << p;
+    }
+}

@@ -64,6 +64,45 @@ TEST(EarlyReflections, BlocksAcrossTheRingEndMatchTheTapSum) {
     }
 }
 
+// The same, in pieces of many lengths, in eight-lane vectors where the
+// processor has them and in four-lane ones, storing and mixing into the output.
+TEST(EarlyReflections, EveryVectorWidthMatchesTheTapSum) {
+    struct Case {
+        const char* name;
+        std::int32_t ring, piece;
+        bool narrow, accumulate;
+    };
+    const std::vector<Case> cases = {
+        {"pieces of 16, wide", 32, 16, false, false}, {"pieces of 16, narrow", 32, 16, true, false},
+        {"pieces of 33, wide", 64, 33, false, false}, {"pieces of 33, narrow", 64, 33, true, true},
+        {"pieces of 5, wide", 16, 5, false, true},    {"pieces of 6, narrow", 16, 6, true, false},
+    };
+    std::vector<float> inL(300), inR(300);
+    for (std::size_t i = 0; i < inL.size(); ++i) {
+        inL[i] = static_cast<float>((i * 37) % 11) - 5.0f;
+        inR[i] = static_cast<float>((i * 13) % 7) - 3.0f;
+    }
+    std::vector<float> wantL, wantR;
+    Reference(TwoTaps(), inL, inR, wantL, wantR);
+    for (const auto& c : cases) {
+        cEarlyReflections<float> e(kSampleRate, TwoTaps());
+        e.SetBufferSize(c.ring);
+        ASSERT_EQ(e.RingSize(), c.ring) << c.name;
+        if (c.narrow) e.UseNarrowVectors();
+        const float base = c.accumulate ? 1.5f : 0.0f;
+        std::vector<float> outL(inL.size(), c.accumulate ? base : 99.0f), outR = outL;
+        for (std::size_t o = 0; o < inL.size(); o += static_cast<std::size_t>(c.piece)) {
+            const auto n =
+                static_cast<std::int32_t>(std::min<std::size_t>(static_cast<std::size_t>(c.piece), inL.size() - o));
+            e.Process(&inL[o], &inR[o], &outL[o], &outR[o], n, c.accumulate);
+        }
+        for (std::size_t i = 0; i < inL.size(); ++i) {
+            ASSERT_FLOAT_EQ(outL[i], wantL[i] + base) << c.name << " " << i;
+            ASSERT_FLOAT_EQ(outR[i], wantR[i] + base) << c.name << " " << i;
+        }
+    }
+}
+
 TEST(EarlyReflections, OutputGainRules) {
     std::vector<float> inL(64, 1.0f), inR(64, 1.0f);
     {

@@ -138,3 +138,35 @@ TEST(MidSweep, FiltersAtTheCentreCutOff) {
     EXPECT_NEAR(kv::test::Rms(low, 10000), 10000.0 / std::sqrt(2.0), 200.0);
     EXPECT_LT(kv::test::Rms(high, 10000), 100.0);
 }
+
+// The filter and the oscillator carry on across calls: a signal run in pieces
+// of any length, down to one sample, gives the samples of one call.
+TEST(MidSweep, PiecesOfAnyLengthGiveTheSamplesOfOneCall) {
+    std::vector<float> in(6000);
+    std::uint32_t seed = 3;
+    for (auto& v : in) {
+        seed = seed * 1664525u + 1013904223u;
+        v = static_cast<float>(seed >> 8) / 16777216.0f - 0.5f;
+    }
+    auto make = [] {
+        MidSweep s(Flavour::Rack);
+        s.SetDepth(800);
+        s.SetResonance(900);
+        s.SetSpeed(1000);
+        return s;
+    };
+    MidSweep whole = make();
+    std::vector<float> want(in.size());
+    whole.Process(in.data(), want.data(), static_cast<std::int32_t>(in.size()));
+    MidSweep pieces = make();
+    std::vector<float> got = in;  // in place
+    const std::int32_t lengths[] = {1, 2, 3, 0, 7, 8, 9, 100, 1000};
+    for (std::size_t at = 0, k = 0; at < got.size(); ++k) {
+        const auto n =
+            std::min<std::size_t>(got.size() - at, static_cast<std::size_t>(lengths[k % std::size(lengths)]));
+        pieces.Process(got.data() + at, got.data() + at, static_cast<std::int32_t>(n));
+        at += n;
+    }
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(pieces.Phase(), whole.Phase());
+}

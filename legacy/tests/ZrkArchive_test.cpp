@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "testing/ArchiveChunks.h"
+#include "testing/ZrkArchiveReference.h"
 
 using namespace kv::legacy;
 
@@ -56,6 +57,33 @@ std::vector<std::int16_t> DecodeMono(const std::vector<std::uint8_t>& c, std::si
 }
 
 std::vector<std::uint8_t> HandChunkFor(std::int32_t n) { return kv::test::HandChunk(n, 0, {0}); }
+
+// Codes of every kind in a random mix (plays of any entry, pair definitions,
+// wider escapes, single steps, large steps that drive the value past full
+// scale), about the given number of codes; the last code may be cut short.
+std::vector<std::uint8_t> RandomCodes(std::size_t codes, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> byte(0, 255), kind(0, 9), entry(0, 243), wide(244, 254);
+    std::vector<std::uint8_t> c;
+    for (std::size_t n = 0; n < codes; ++n) {
+        const int k = kind(rng);
+        if (k < 5) {
+            c.push_back(static_cast<std::uint8_t>(entry(rng)));
+        } else if (k < 8) {
+            c.insert(c.end(), {245, static_cast<std::uint8_t>(byte(rng)), static_cast<std::uint8_t>(byte(rng)),
+                               static_cast<std::uint8_t>(byte(rng))});
+        } else if (k == 8) {
+            const int code = wide(rng);
+            c.push_back(static_cast<std::uint8_t>(code));
+            c.push_back(static_cast<std::uint8_t>(byte(rng)));
+            for (int s = 0; s < code - 243; ++s) c.push_back(static_cast<std::uint8_t>(byte(rng)));
+        } else {
+            c.insert(c.end(), {255, static_cast<std::uint8_t>(byte(rng))});
+        }
+    }
+    c.resize(c.size() - static_cast<std::size_t>(byte(rng) % 3));
+    return c;
+}
 
 }  // namespace
 
@@ -199,4 +227,38 @@ TEST(ZrkArchiveTest, SampleCountNeedsAUsableHeader) {
     EXPECT_EQ(ZrkArchiveSamples(noMagic, false), 3);
     EXPECT_EQ(ZrkArchiveSamples(kv::test::HandChunk(1000, 0, {0})), kZrkArchiveFailed);
     EXPECT_EQ(ZrkArchiveSamples({}), kZrkArchiveFailed);
+}
+
+// The block decoder against the plain one, sample for sample: chunks of many
+// blocks with codes of every kind, outputs that end inside an entry, at the
+// chunk's end or long after it, stereo pairs whose channels end at different
+// places, odd stereo lengths. What the codes do not reach keeps its marker.
+TEST(ZrkArchiveTest, BlockDecoderMatchesThePlainOneSampleForSample) {
+    struct Case {
+        const char* name;
+        std::size_t leftCodes, rightCodes;  // rightCodes 0: mono
+        std::size_t outSamples;
+    };
+    const std::vector<Case> cases = {
+        {"mono, output ends long before the codes", 30000, 0, 4099},
+        {"mono, codes end long before the output", 3000, 0, 40000},
+        {"mono, a few samples", 3, 0, 7},
+        {"stereo, same codes count", 20000, 20000, 2 * 30011},
+        {"stereo, right ends first", 20000, 900, 2 * 30000},
+        {"stereo, left ends first", 700, 20000, 2 * 30000},
+        {"stereo, odd output", 5000, 5000, 2 * 2048 + 1},
+        {"stereo, one sample", 10, 10, 1},
+    };
+    unsigned seed = 1;
+    for (const auto& c : cases) {
+        for (int round = 0; round < 4; ++round, ++seed) {
+            const auto l = Chunk(1, static_cast<std::int16_t>(seed * 977), RandomCodes(c.leftCodes, seed));
+            const auto r = c.rightCodes
+                               ? Chunk(1, static_cast<std::int16_t>(-seed * 31), RandomCodes(c.rightCodes, seed + 1000))
+                               : std::vector<std::uint8_t>{};
+            std::vector<std::int16_t> got(c.outSamples, 12345), want(c.outSamples, 12345);
+            EXPECT_EQ(ZrkDecodeArchive(l, r, got), kv::test::ZrkDecodeArchiveReference(l, r, want)) << c.name;
+            ASSERT_EQ(got, want) << c.name << ", round " << round;
+        }
+    }
 }

@@ -5,9 +5,11 @@
 //
 // Input: byte 0 picks the check. Even: the rest is taken as packed data, split
 // into a left and a right chunk at a position given by bytes 1-2, decoded into
-// an output whose length byte 3 gives. Odd: the rest is taken as 16-bit
+// an output whose length byte 3 gives, in stereo and in mono, each exactly as
+// the plain reference decoder decodes it. Odd: the rest is taken as 16-bit
 // samples, encoded, and both readers must agree on the result exactly.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +18,7 @@
 
 #include "legacy/codec/ZrkArchive.h"
 #include "legacy/codec/ZrkCodec.h"
+#include "testing/ZrkArchiveReference.h"
 
 inline void PackedFuzzOne(const std::uint8_t* data, std::size_t size) {
     constexpr std::size_t kHead = 4;
@@ -34,8 +37,17 @@ inline void PackedFuzzOne(const std::uint8_t* data, std::size_t size) {
         if (bodySize - split) std::memcpy(right.get(), body + split, bodySize - split);
         const std::size_t samples = std::size_t{data[3]} * kOutputUnit;
         auto out = std::make_unique<std::int16_t[]>(samples + 1);
-        kv::legacy::ZrkDecodeArchive({left.get(), split}, {right.get(), bodySize - split}, {out.get(), samples});
-        kv::legacy::ZrkDecodeArchive({body, bodySize}, {}, {out.get(), samples});
+        std::vector<std::int16_t> want(samples, 0);
+        const auto same = [&](int result, int expected) {
+            if (result != expected || !std::equal(want.begin(), want.end(), out.get())) std::abort();
+        };
+        std::fill_n(out.get(), samples, std::int16_t{0});
+        same(kv::legacy::ZrkDecodeArchive({left.get(), split}, {right.get(), bodySize - split}, {out.get(), samples}),
+             kv::test::ZrkDecodeArchiveReference({left.get(), split}, {right.get(), bodySize - split}, want));
+        std::fill_n(out.get(), samples, std::int16_t{0});
+        std::fill(want.begin(), want.end(), std::int16_t{0});
+        same(kv::legacy::ZrkDecodeArchive({body, bodySize}, {}, {out.get(), samples}),
+             kv::test::ZrkDecodeArchiveReference({body, bodySize}, {}, want));
         return;
     }
     std::vector<std::int16_t> x(bodySize / 2);
