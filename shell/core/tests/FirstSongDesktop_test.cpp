@@ -98,24 +98,10 @@ protected:
     ProgramDesktop run{{.name = "firstsong"}};
 
     kv::test::XDesktop& Desk() { return run.Desk(); }
-    // The box of the end question (and of the question after it) is up.
-    ::testing::AssertionResult BoxMessage() {
-        const kv::skin::ZkSceneRecord* box = run.Skin().Scene("DIALOGBOX");
-        return run.ShowsElement("DB_BUTTON2", run.MainX() + box->windowLeft, run.MainY() + box->windowTop, false);
-    }
-    bool BoxShown() { return bool(BoxMessage()); }
-    void PressBox(const char* button) {
-        const kv::skin::ZkSceneRecord* box = run.Skin().Scene("DIALOGBOX");
-        const kv::skin::ZkElementRecord* e = run.Skin().Element(button);
-        run.Click(
-            {run.MainX() + box->windowLeft + e->left, run.MainY() + box->windowTop + e->top, e->width, e->height});
-    }
-    // A track's row in the arranger window (tracks 1 to 9).
-    Place TrackRow(int track) {
-        const Place name = run.PlaceOf("MA_TEXT_TRACK0" + std::to_string(track));
-        const Place window = run.PlaceOf("MA_TRACKWINDOW");
-        return {window.x, name.y, window.w, name.h};
-    }
+    ::testing::AssertionResult BoxMessage() { return run.BoxMessage(); }
+    bool BoxShown() { return run.BoxShown(); }
+    void PressBox(const char* button) { run.PressBox(button); }
+    Place TrackRow(int track) { return run.TrackRow(track); }
     // The bar among the ruler's cells first..last that shows the play colour
     // (0: none, or more than one). Each cell is read at once: the mark moves.
     int PlayBar(int first, int last) {
@@ -135,31 +121,11 @@ protected:
         }
         return found;
     }
-    // Where the head of a horizontal scroller is drawn for a value.
-    static int32_t HeadX(const Place& s, double value) { return s.x + s.h / 2 + int32_t((s.w - s.h) * value); }
-    // Where the screen shows a scroller's head: the middle of the place along
-    // its row that matches the head picture's middle row best (-1: nowhere).
+    static int32_t HeadX(const Place& s, double value) { return ProgramDesktop::HeadX(s, value); }
     int32_t DrawnHeadX(const std::string& element, const std::string& scene) {
-        const Place s = run.PlaceOf(element, scene);
-        const kv::skin::ZkElementRecord* e = run.Skin().Element(element);
-        if (e == nullptr) return -1;
-        const Picture head = run.Skin().PictureOf(e->ScrollerHead);
-        if (head.width == 0 || head.width > s.w) return -1;
-        const int32_t y = std::min(head.height, s.h) / 2;
-        const std::vector<uint32_t> row = Desk().GetArea(s.x, s.y + y, s.w, 1);
-        int32_t best = -1, bestMatches = head.width / 2;
-        for (int32_t x = 0; x + head.width <= s.w; ++x) {
-            int32_t matches = 0;
-            for (int32_t i = 0; i < head.width; ++i) matches += Near(row[size_t(x + i)], head.At(i, y));
-            if (matches > bestMatches) best = s.x + x + head.width / 2, bestMatches = matches;
-        }
-        return best;
+        return run.DrawnHeadX(element, scene);
     }
-    std::vector<uint32_t> Row(const Place& s) {
-        std::vector<uint32_t> out;
-        for (int32_t x = s.x; x < s.x + s.w; ++x) out.push_back(Desk().GetPixel(x, s.Cy()));
-        return out;
-    }
+    std::vector<uint32_t> Row(const Place& s) { return run.Row(s); }
 };
 
 TEST_F(FirstSong, ANewUserMakesAFirstSong) {
