@@ -65,7 +65,8 @@ void ProgramDesktop::PressBox(const std::string& button) {
 
 bool ProgramDesktop::EndThroughQuestions() {
     Click(PlaceOf("MA_CLOSE"));
-    if (!WaitFor("the end question", [&] { return BoxShown(); }, [&] { return std::string(BoxMessage().message()); }))
+    if (!WaitFor(
+            "the end question", [&] { return BoxShown(); }, [&] { return std::string(BoxMessage().message()); }))
         return false;
     Grab("end-question");
     PressBox("DB_BUTTON1");

@@ -122,9 +122,7 @@ protected:
         return found;
     }
     static int32_t HeadX(const Place& s, double value) { return ProgramDesktop::HeadX(s, value); }
-    int32_t DrawnHeadX(const std::string& element, const std::string& scene) {
-        return run.DrawnHeadX(element, scene);
-    }
+    int32_t DrawnHeadX(const std::string& element, const std::string& scene) { return run.DrawnHeadX(element, scene); }
     std::vector<uint32_t> Row(const Place& s) { return run.Row(s); }
 };
 

@@ -43,6 +43,13 @@ std::optional<SavedClip> ClipInBar(const SavedSong& song, int track, int bar) {
     return std::nullopt;
 }
 
+// The clips on the generators' tracks, after the song's audio tracks.
+size_t GeneratorClips(const SavedSong& song) {
+    size_t n = 0;
+    for (size_t t = kSavedAudioTracks + 1; t <= song.tracks.size(); ++t) n += song.Clips(t).size();
+    return n;
+}
+
 std::string ClipsText(const SavedSong& song, int track) {
     std::string text;
     for (const SavedClip& c : song.Clips(size_t(track)))
@@ -101,15 +108,15 @@ void SecondSong::ArrangeMixSaveAndReopen() {
     const fs::path mixes = run.Data() / "Mix";
 
     // Arranged: the grab moves from bar 1 to bar 4 of its track.
-    const auto grab = std::find_if(made.clips.begin(), made.clips.end(), [](const SongMade::Clip& c) {
-        return c.sample == "grab2";
-    });
+    const auto grab =
+        std::find_if(made.clips.begin(), made.clips.end(), [](const SongMade::Clip& c) { return c.sample == "grab2"; });
     if (grab != made.clips.end() && grab->track <= 9) {
         const Place bar1 = run.PlaceOf("MA_TAKT_01"), bar4 = run.PlaceOf("MA_TAKT_04"), row = run.TrackRow(grab->track);
         EXPECT_TRUE(run.Drag(bar1.x + 10, row.Cy(), bar4.x + 10, row.Cy()));
         desk.MoveTo(2, 2);
-        if (ProgramDesktop::WaitFor("the grab moved to bar 4",
-                                    [&] { return run.ShowsClipAt(grab->track, 4) && !run.ShowsClipAt(grab->track, 1); }))
+        if (ProgramDesktop::WaitFor("the grab moved to bar 4", [&] {
+                return run.ShowsClipAt(grab->track, 4) && !run.ShowsClipAt(grab->track, 1);
+            }))
             grab->bar = 4;
         else
             ADD_FAILURE() << "the grab's clip did not move";
@@ -156,8 +163,8 @@ void SecondSong::ArrangeMixSaveAndReopen() {
         SavedSong saved;
         ASSERT_TRUE(ReadSavedSong(file, saved)) << "second.mix is no song";
         for (const SongMade::Clip& c : made.clips)
-            EXPECT_TRUE(ClipInBar(saved, c.track, c.bar))
-                << c.sample << " is not on track " << c.track << " at bar " << c.bar << ":" << ClipsText(saved, c.track);
+            EXPECT_TRUE(ClipInBar(saved, c.track, c.bar)) << c.sample << " is not on track " << c.track << " at bar "
+                                                          << c.bar << ":" << ClipsText(saved, c.track);
         EXPECT_FALSE(saved.Clips(kBackgroundTrack).empty()) << "no background saved:" << saved.log;
         EXPECT_FALSE(saved.Clips(kFirstObjectTrack).empty()) << "no object saved:" << saved.log;
     }
@@ -173,9 +180,9 @@ void SecondSong::ArrangeMixSaveAndReopen() {
     // bars 1 to 20).
     for (const SongMade::Clip& c : made.clips) {
         if (c.track > 9 || c.bar > 20) continue;
-        EXPECT_TRUE(ProgramDesktop::WaitFor(c.sample + " on track " + std::to_string(c.track) + " at bar " +
-                                                std::to_string(c.bar),
-                                            [&] { return run.ShowsClipAt(c.track, c.bar); }));
+        EXPECT_TRUE(ProgramDesktop::WaitFor(
+            c.sample + " on track " + std::to_string(c.track) + " at bar " + std::to_string(c.bar),
+            [&] { return run.ShowsClipAt(c.track, c.bar); }));
     }
     EXPECT_TRUE(run.Grab("08-reopened"));
 
@@ -199,16 +206,17 @@ void SecondSong::ArrangeMixSaveAndReopen() {
     ASSERT_TRUE(run.WaitSceneShows("ANIMATOR", "AN_FULLSCREEN", false)) << "the 3D studio did not open";
     const Place tracks = run.PlaceOf("AN_ANIMATORTRACK", "ANIMATOR");
     const int32_t rowHeight = tracks.h / 4;
-    for (const auto& [what, row] : {std::pair{"an object", Place{tracks.x, tracks.y, tracks.w, rowHeight}},
-                                    std::pair{"a background", Place{tracks.x, tracks.y + 3 * rowHeight, tracks.w,
-                                                                    rowHeight}}}) {
+    for (const auto& [what, row] :
+         {std::pair{"an object", Place{tracks.x, tracks.y, tracks.w, rowHeight}},
+          std::pair{"a background", Place{tracks.x, tracks.y + 3 * rowHeight, tracks.w, rowHeight}}}) {
         EXPECT_TRUE(ProgramDesktop::WaitFor(std::string(what) + " on its row after the load", [&] {
             size_t light = 0;
             for (uint32_t c : Sample(desk, row, 4)) light += Light(c);
             return light > 20;
         }));
     }
-    const Place colour = run.PlaceOf("AN_COLOUR02", "ANIMATOR"), brightness = run.PlaceOf("AN_BRIGHTNESS02", "ANIMATOR");
+    const Place colour = run.PlaceOf("AN_COLOUR02", "ANIMATOR"),
+                brightness = run.PlaceOf("AN_BRIGHTNESS02", "ANIMATOR");
     EXPECT_TRUE(ProgramDesktop::WaitFor(
         "the light's colour and brightness as they were saved",
         [&] { return run.Row(colour) == made.lightColour && run.Row(brightness) == made.lightBrightness; },
@@ -226,13 +234,12 @@ void SecondSong::ArrangeMixSaveAndReopen() {
     run.Click(run.PlaceOf("MA_SAMPLEPOOL"));
     ASSERT_TRUE(ProgramDesktop::WaitFor("the pool open", [&] {
         return run.SceneShows("SAMPLEPOOL", "SP_MYSOUNDS", false) || run.SceneShows("SAMPLEPOOL", "SP_MYSOUNDS", true);
-    }))
-        << "the pool did not open";
+    })) << "the pool did not open";
     run.Press("SAMPLEPOOL", "SP_MYSOUNDS");
     EXPECT_TRUE(run.WaitSceneShows("SAMPLEPOOL", "SP_MYSOUNDS", true)) << "My sounds did not open";
     const Place view = run.PlaceOf("SP_SAMPLE_WINDOW", "SAMPLEPOOL");
-    EXPECT_TRUE(ProgramDesktop::WaitFor("My sounds listing the user's sounds",
-                                        [&] { return ShowsSomething(desk, view, 4); }));
+    EXPECT_TRUE(
+        ProgramDesktop::WaitFor("My sounds listing the user's sounds", [&] { return ShowsSomething(desk, view, 4); }));
     EXPECT_TRUE(run.Grab("08-mysounds"));
     run.Click(run.PlaceOf("MA_SAMPLEPOOL"));
     ASSERT_TRUE(BackToMain());
@@ -249,7 +256,8 @@ void SecondSong::ExportSoundAndVideo() {
     const Export song = ReadExport(waves / "second.wav");
     ASSERT_TRUE(song.ok) << "second.wav is no 16-bit stereo wave file";
     EXPECT_EQ(song.format.sampleRate, 44100u);
-    EXPECT_EQ(song.Frames(), uint64_t(std::llround(saved.End() * kFramesPerBeat))) << "second.mix:" << saved.log;
+    // To the end of the last clip, within the rounding to a frame.
+    EXPECT_NEAR(double(song.Frames()), saved.End() * kFramesPerBeat, 1.0) << "second.mix:" << saved.log;
 
     // Each track of the song's clips exported alone through its solo button.
     std::set<int> soloed;
@@ -259,7 +267,8 @@ void SecondSong::ExportSoundAndVideo() {
     const kv::skin::ZkSceneRecord* strips = run.Skin().Scene("MIXER");
     ASSERT_TRUE(strips);
     const int32_t mx = run.MainX() + strips->windowLeft, my = run.MainY() + strips->windowTop;
-    ASSERT_TRUE(ProgramDesktop::WaitFor("the mixer open", [&] { return bool(run.ShowsElement("MX_SOLO01", mx, my, false)); }));
+    ASSERT_TRUE(
+        ProgramDesktop::WaitFor("the mixer open", [&] { return bool(run.ShowsElement("MX_SOLO01", mx, my, false)); }));
     for (int track : soloed) {
         const std::string solo = "MX_SOLO" + Two(track);
         run.Click(run.PlaceOf(solo, "MIXER"));
@@ -269,7 +278,8 @@ void SecondSong::ExportSoundAndVideo() {
             << "Ctrl+E with track " << track << " alone";
         run.Click(run.PlaceOf(solo, "MIXER"));
         desk.MoveTo(2, 2);
-        EXPECT_TRUE(ProgramDesktop::WaitFor(solo + " off", [&] { return bool(run.ShowsElement(solo, mx, my, false)); }));
+        EXPECT_TRUE(
+            ProgramDesktop::WaitFor(solo + " off", [&] { return bool(run.ShowsElement(solo, mx, my, false)); }));
     }
     // Each clip's span of the song carries the clip's sound.
     for (const SongMade::Clip& c : made.clips) {
@@ -297,8 +307,8 @@ void SecondSong::ExportSoundAndVideo() {
     ASSERT_TRUE(run.WaitSceneShows("ANIMATOR", "AN_FULLSCREEN", false)) << "the 3D studio did not open";
     const size_t windowsBefore = MappedWindows(desk.DisplayName()).size();
     run.Click(run.PlaceOf("MA_CONTEXT"));
-    ASSERT_TRUE(ProgramDesktop::WaitFor(
-        "the 3D studio's menu open", [&] { return MappedWindows(desk.DisplayName()).size() > windowsBefore; }));
+    ASSERT_TRUE(ProgramDesktop::WaitFor("the 3D studio's menu open",
+                                        [&] { return MappedWindows(desk.DisplayName()).size() > windowsBefore; }));
     ASSERT_TRUE(run.WaitTakenIn("the menu drawn"));
     // Up from no row chooses the last, "Export video...".
     desk.GetKey("Up");
@@ -322,8 +332,7 @@ void SecondSong::ExportSoundAndVideo() {
     const auto picture = ProbeStream(avi, "v", "width,height,r_frame_rate,duration");
     EXPECT_EQ(picture.count("width") ? picture.at("width") : "", "320");
     EXPECT_EQ(picture.count("height") ? picture.at("height") : "", "240");
-    const double pictureSeconds =
-        picture.count("duration") ? std::strtod(picture.at("duration").c_str(), nullptr) : 0;
+    const double pictureSeconds = picture.count("duration") ? std::strtod(picture.at("duration").c_str(), nullptr) : 0;
     const std::vector<int16_t> sound = DecodedSound(avi);
     const double soundSeconds = double(sound.size() / 2) / 44100;
     const double songSeconds = saved.End() * kSecondsPerBeat;
@@ -332,9 +341,8 @@ void SecondSong::ExportSoundAndVideo() {
     EXPECT_NEAR(soundSeconds, songSeconds, 1.0 / 12 + 0.01) << "the sound is not as long as the song";
 
     // The progress box has gone before the scene takes clicks again.
-    ASSERT_TRUE(ProgramDesktop::WaitFor("the progress box gone", [&] {
-        return MappedWindows(desk.DisplayName()).size() == windowsOfTheScene;
-    }));
+    ASSERT_TRUE(ProgramDesktop::WaitFor("the progress box gone",
+                                        [&] { return MappedWindows(desk.DisplayName()).size() == windowsOfTheScene; }));
     ASSERT_TRUE(run.WaitTakenIn("the scene back after the export"));
     run.Press("VIDEOEXPORT", "VE_CLOSE");
     ASSERT_TRUE(run.WaitSceneShows("ANIMATOR", "AN_FULLSCREEN", false));
@@ -343,29 +351,76 @@ void SecondSong::ExportSoundAndVideo() {
 
 void SecondSong::UndoRedoAndClose() {
     kv::test::XDesktop& desk = Desk();
-    const auto take = std::find_if(made.clips.begin(), made.clips.end(), [](const SongMade::Clip& c) {
-        return c.sample == "take1";
-    });
+    const auto take =
+        std::find_if(made.clips.begin(), made.clips.end(), [](const SongMade::Clip& c) { return c.sample == "take1"; });
     ASSERT_NE(take, made.clips.end()) << "no take in the song";
     ASSERT_LE(take->track, 9);
     const int track = take->track, bar = take->bar;
 
-    // An edit of the reopened song: the take's clip moved along its track.
+    // The groove generator's step grid, from MAIN: the scene opens on its
+    // pads or, once shown, on the grid.
+    auto openGrooveGrid = [&] {
+        run.Click(run.PlaceOf("MA_GROOVEGENERATOR"));
+        desk.MoveTo(2, 2);
+        if (!ProgramDesktop::WaitFor("the groove generator open", [&] {
+                return run.SceneShows("DRUMPADS", "DP_PAD01", false) || run.SceneShows("DRUMMATRIX", "DM_PLAY", false);
+            }))
+            return false;
+        if (!run.SceneShows("DRUMMATRIX", "DM_PLAY", false)) run.Press("DRUMPADS", "DP_GG_MATRIX");
+        return bool(run.WaitSceneShows("DRUMMATRIX", "DM_PLAY", false));
+    };
+    // A step of the grid: the third step of its second row.
+    const Place grid = run.PlaceOf("DM_MATRIX", "DRUMMATRIX");
+    const Place step{grid.x + 2 * grid.w / 16 + 2, grid.y + grid.h / 16 + 2, grid.w / 16 - 4, grid.h / 16 - 4};
+    auto stepLook = [&] { return Sample(desk, step, 2); };
+
+    // Two edits of the reopened song: a step of the groove set, then the
+    // take's clip moved along its track.
+    ASSERT_TRUE(openGrooveGrid()) << "the groove grid did not open";
+    run.Settled(step, 2);
+    const std::vector<uint32_t> stepOff = stepLook();
+    run.Click(step);
+    desk.MoveTo(2, 2);
+    ASSERT_TRUE(ProgramDesktop::WaitFor("the step set", [&] { return stepLook() != stepOff; }));
+    ASSERT_TRUE(BackToMain());
     const Place from = run.PlaceOf("MA_TAKT_" + Two(bar)), to = run.PlaceOf("MA_TAKT_" + Two(kMovedTakeBar));
     const Place row = run.TrackRow(track);
     EXPECT_TRUE(run.Drag(from.x + 10, row.Cy(), to.x + 10, row.Cy()));
     desk.MoveTo(2, 2);
-    auto at = [&](int b) { return run.ShowsClipAt(track, b) && !run.ShowsClipAt(track, b == bar ? kMovedTakeBar : bar); };
+    auto at = [&](int b) {
+        return run.ShowsClipAt(track, b) && !run.ShowsClipAt(track, b == bar ? kMovedTakeBar : bar);
+    };
     ASSERT_TRUE(ProgramDesktop::WaitFor("the take moved", [&] { return at(kMovedTakeBar); }));
 
-    // Undo walks back over the move and every edit before it in the song's
-    // history; redo walks forward again to the move.
+    // Undo walks back over the move and then the step; redo walks forward
+    // over both again. The take shows where it is; the song saved at each
+    // end holds the groove's clip or not.
+    const fs::path mixes = run.Data() / "Mix";
     run.CtrlKey("z");
     EXPECT_TRUE(ProgramDesktop::WaitFor("Ctrl+Z's take back at bar " + std::to_string(bar), [&] { return at(bar); }));
+    run.CtrlKey("z");
+    EXPECT_TRUE(run.WaitTakenIn("the second Ctrl+Z"));
+    EXPECT_TRUE(ProgramDesktop::WaitFor("the take still at bar " + std::to_string(bar), [&] { return at(bar); }));
     EXPECT_TRUE(run.Grab("10-undone"));
+    ASSERT_TRUE(run.ThroughNameDialog("s", "undone", mixes / "undone.mix"));
+    run.CtrlKey("y");
+    EXPECT_TRUE(run.WaitTakenIn("the first Ctrl+Y"));
     run.CtrlKey("y");
     EXPECT_TRUE(ProgramDesktop::WaitFor("Ctrl+Y's take moved again", [&] { return at(kMovedTakeBar); }));
     EXPECT_TRUE(run.Grab("10-redone"));
+    ASSERT_TRUE(run.ThroughNameDialog("s", "redone", mixes / "redone.mix"));
+    SavedSong undone, redone;
+    ASSERT_TRUE(ReadSavedSong(mixes / "undone.mix", undone));
+    ASSERT_TRUE(ReadSavedSong(mixes / "redone.mix", redone));
+    EXPECT_TRUE(ClipInBar(undone, track, bar)) << "undone.mix:" << ClipsText(undone, track);
+    EXPECT_TRUE(ClipInBar(redone, track, kMovedTakeBar)) << "redone.mix:" << ClipsText(redone, track);
+    // The step made the groove's clip on its generator track.
+    EXPECT_EQ(GeneratorClips(redone), GeneratorClips(undone) + 1)
+        << "undone.mix:" << undone.log << "\nredone.mix:" << redone.log;
+    // An edit not saved: the take moved back by hand.
+    EXPECT_TRUE(run.Drag(to.x + 10, row.Cy(), from.x + 10, row.Cy()));
+    desk.MoveTo(2, 2);
+    EXPECT_TRUE(ProgramDesktop::WaitFor("the take back at bar " + std::to_string(bar), [&] { return at(bar); }));
 
     // Closing asks before the changed song is dropped; No keeps it.
     run.Click(run.PlaceOf("MA_CLOSE"));

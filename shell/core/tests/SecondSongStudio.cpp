@@ -63,8 +63,22 @@ bool RowShowsClip(kv::test::XDesktop& desk, const Place& row) {
     return light > 20;
 }
 
-const char* const kOutsideVariables[] = {"SDL_AUDIODRIVER", "SDL_DISKAUDIOFILEIN", "SDL_DISKAUDIOFILE",
-                                         "KV_CD_DEVICE"};
+// The lines of light text a list shows: runs of pixel rows with a light
+// pixel in the list's left part (its background and its marked line are
+// dark; its scroller on the right is light).
+int TextLines(kv::test::XDesktop& desk, const Place& list) {
+    int lines = 0;
+    bool inLine = false;
+    for (int32_t y = list.y + 1; y < list.y + list.h - 1; ++y) {
+        const std::vector<uint32_t> row = desk.GetArea(list.x + 1, y, list.w * 3 / 4, 1);
+        const bool lit = std::any_of(row.begin(), row.end(), Light);
+        lines += lit && !inLine;
+        inLine = lit;
+    }
+    return lines;
+}
+
+const char* const kOutsideVariables[] = {"SDL_AUDIODRIVER", "SDL_DISKAUDIOFILEIN", "SDL_DISKAUDIOFILE", "KV_CD_DEVICE"};
 
 }  // namespace
 
@@ -131,9 +145,8 @@ void SecondSong::RecordATake() {
     // Three seconds of the capture source reach the take as it delivers them.
     const fs::path temp = run.Home() / "cache" / "Vimba50" / "RecordTemp.wav";
     run.Click(run.PlaceOf("RS_RECORD", "RECORDINGSTUDIO"));
-    ASSERT_TRUE(ProgramDesktop::WaitFor("three seconds recorded", [&] {
-        return fs::exists(temp) && fs::file_size(temp) >= 44 + 3 * 2 * kRate;
-    }));
+    ASSERT_TRUE(ProgramDesktop::WaitFor("three seconds recorded",
+                                        [&] { return fs::exists(temp) && fs::file_size(temp) >= 44 + 3 * 2 * kRate; }));
     run.Click(run.PlaceOf("RS_STOP", "RECORDINGSTUDIO"));
     Desk().MoveTo(2, 2);
     std::vector<std::int16_t> take;
@@ -144,7 +157,8 @@ void SecondSong::RecordATake() {
     EXPECT_NEAR(SoundingHertz(take), kTakeHertz, kTakeHertz * 0.02) << "the take is not the capture source's tone";
     // The take shows as a wave where the studio showed none.
     EXPECT_TRUE(ProgramDesktop::WaitFor(
-        "the take's wave shown", [&] { return Differences(Sample(Desk(), wave, kLookStep), noWave) * 10 > noWave.size(); },
+        "the take's wave shown",
+        [&] { return Differences(Sample(Desk(), wave, kLookStep), noWave) * 10 > noWave.size(); },
         [&] { return std::to_string(Differences(Sample(Desk(), wave, kLookStep), noWave)) + " looks changed"; }));
     EXPECT_TRUE(run.Grab("06-record"));
 
@@ -159,7 +173,8 @@ void SecondSong::RecordATake() {
     made.mySounds.push_back("take1");
     made.clips.push_back({kTakeTrack, 1, "take1"});
     ASSERT_TRUE(BackToMain());
-    EXPECT_TRUE(ProgramDesktop::WaitFor("the take on track 7 at bar 1", [&] { return run.ShowsClipAt(kTakeTrack, 1); }));
+    EXPECT_TRUE(
+        ProgramDesktop::WaitFor("the take on track 7 at bar 1", [&] { return run.ShowsClipAt(kTakeTrack, 1); }));
 }
 
 void SecondSong::GrabACdTrack() {
@@ -173,7 +188,9 @@ void SecondSong::GrabACdTrack() {
     ASSERT_TRUE(run.WaitSceneShows("RECORDINGSTUDIO", "RS_GRABBING_PLAY", false)) << "CD mode showed no CD keys";
     // The list shows the disc's three titles, one a line.
     const Place list = run.PlaceOf("RS_TITELLIST", "RECORDINGSTUDIO");
-    EXPECT_TRUE(ProgramDesktop::WaitFor("the disc's titles listed", [&] { return ShowsSomething(Desk(), list, 2); }));
+    EXPECT_TRUE(ProgramDesktop::WaitFor(
+        "the disc's three titles listed", [&] { return TextLines(Desk(), list) == 3; },
+        [&] { return std::to_string(TextLines(Desk(), list)) + " lines"; }));
     // The first title, then the next one with the arrow key: Track 02.
     run.Click({list.x + 8, list.y + 6, 1, 1});
     ASSERT_TRUE(run.WaitTakenIn("the click on the first title"));
@@ -185,9 +202,8 @@ void SecondSong::GrabACdTrack() {
     ASSERT_TRUE(run.WaitTakenIn("the record button"));
     run.Click(run.PlaceOf("RS_GRABBING_PLAY", "RECORDINGSTUDIO"));
     ASSERT_TRUE(run.WaitSceneShows("RECORDINGSTUDIO", "RS_GRABBING_PLAY", true)) << "the CD did not play";
-    ASSERT_TRUE(ProgramDesktop::WaitFor("three seconds grabbed", [&] {
-        return fs::exists(temp) && fs::file_size(temp) >= 44 + 3 * 2 * kRate;
-    }));
+    ASSERT_TRUE(ProgramDesktop::WaitFor("three seconds grabbed",
+                                        [&] { return fs::exists(temp) && fs::file_size(temp) >= 44 + 3 * 2 * kRate; }));
     run.Click(run.PlaceOf("RS_STOP", "RECORDINGSTUDIO"));
     ASSERT_TRUE(run.WaitTakenIn("the studio's stop"));
     run.Click(run.PlaceOf("RS_GRABBING_STOP", "RECORDINGSTUDIO"));
@@ -211,7 +227,8 @@ void SecondSong::GrabACdTrack() {
     run.Click(run.PlaceOf("RS_RECORDING_ON", "RECORDINGSTUDIO"));
     ASSERT_TRUE(run.WaitTakenIn("the microphone mode"));
     ASSERT_TRUE(BackToMain());
-    EXPECT_TRUE(ProgramDesktop::WaitFor("the grab on track 8 at bar 1", [&] { return run.ShowsClipAt(kGrabTrack, 1); }));
+    EXPECT_TRUE(
+        ProgramDesktop::WaitFor("the grab on track 8 at bar 1", [&] { return run.ShowsClipAt(kGrabTrack, 1); }));
 }
 
 void SecondSong::ChooseThe3DView() {
@@ -232,8 +249,7 @@ void SecondSong::ChooseThe3DView() {
     run.Click(run.PlaceOf("MA_SAMPLEPOOL"));
     ASSERT_TRUE(ProgramDesktop::WaitFor("the pool open", [&] {
         return run.SceneShows("SAMPLEPOOL", "SP_SKYBOX", false) || run.SceneShows("SAMPLEPOOL", "SP_SKYBOX", true);
-    }))
-        << "the pool offers no skies";
+    })) << "the pool offers no skies";
     const Place pool = run.PlaceOf("SP_SAMPLE_WINDOW", "SAMPLEPOOL");
     auto dragFirst = [&](const char* category, const Place& row) {
         const bool chosen = run.SceneShows("SAMPLEPOOL", category, true);
