@@ -111,6 +111,7 @@ function(kv_program_desktop_test name)
   kv_test(${name}
     SOURCES ${KV_SOURCES} ${driver}/ProgramDesktop.cpp ${driver}/ProgramDesktopScreen.cpp
             ${driver}/ProgramDesktopSongs.cpp ${driver}/ProgramDesktopSound.cpp
+            ${driver}/ProgramDesktopMain.cpp ${driver}/MediaProbe.cpp
             ${driver}/AnimatedSong.cpp
     LIBS ${KV_LIBS} kv_testing
     LABEL Vimba50)

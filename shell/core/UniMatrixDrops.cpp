@@ -107,7 +107,16 @@ void UniMatrix::ArchiveDropPass() {
         b.DoDrag(-1000000, -1000000);
         return;
     }
-    b.DoDrag(x - centerX - shell_.trackWindowRect.left - grabX, y - centerY - shell_.trackWindowRect.top - grabY);
+    // The arranger's window lies in MAIN's track window; in the 3D studio it
+    // lies over that scene's animator tracks, where the clip lands.
+    int32_t left = shell_.trackWindowRect.left, top = shell_.trackWindowRect.top;
+    const SceneOrganizer& o = scenes_.Organizer();
+    if (SameName(o.actualScene, "ANIMATOR")) {
+        const Rect4 scene = shell_.engine->SceneRect(o.GetSceneIndex("ANIMATOR"));
+        left = scene.left + shell_.animatorTrackRect.left;
+        top = scene.top + shell_.animatorTrackRect.top;
+    }
+    b.DoDrag(x - centerX - left - grabX, y - centerY - top - grabY);
 }
 
 void UniMatrix::ImportDroppedFile(std::string& path) { ImportDropped(path, nullptr, nullptr); }

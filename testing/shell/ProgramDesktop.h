@@ -253,6 +253,31 @@ public:
     // The debug log so far.
     std::string Log() const;
 
+    // ---- MAIN's rows, scrollers and questions (ProgramDesktopMain.cpp)
+    // A track's row in the arranger window (tracks 1 to 9).
+    Place TrackRow(int track) const;
+    // Whether a track's row shows a clip's light body within a bar of the
+    // ruler (bars 1 to 20): a row's grid marks light few pixels.
+    bool ShowsClipAt(int track, int bar);
+    // Where the head of a horizontal scroller is drawn for a value (0..1).
+    static int32_t HeadX(const Place& s, double value) { return s.x + s.h / 2 + int32_t((s.w - s.h) * value); }
+    // Where the screen shows a scroller's head: the middle of the place along
+    // its row that matches the head picture's middle row best (-1: nowhere).
+    int32_t DrawnHeadX(const std::string& element, const std::string& scene);
+    // The pixels along a place's middle row: what a scroller shows.
+    std::vector<uint32_t> Row(const Place& s);
+    // The message box (of the end question and of the question after it) is up.
+    ::testing::AssertionResult BoxMessage();
+    bool BoxShown() { return bool(BoxMessage()); }
+    // A button of the message box.
+    void PressBox(const std::string& button);
+    // The close button, Yes to the end question and, for a song with edits,
+    // Yes to dropping them: true once the program ended with status 0.
+    bool EndThroughQuestions();
+    // The recording studio's Ctrl+S: the offered name cleared from the name
+    // dialog's field, the name typed, Return.
+    ::testing::AssertionResult NameTheTake(const std::string& name);
+
     // ---- what reaches the sound output
     // The peaks the program's sound output played, one a tick, from the
     // first start on.

@@ -33,12 +33,18 @@ bool ProgramDesktop::ThroughNameDialog(const std::string& key, const std::string
         ADD_FAILURE() << "no MAIN in the skin";
         return false;
     }
-    const int32_t mx = MainX() + main->windowWidth / 2, my = MainY() + main->windowHeight / 2;
+    // The middle of MAIN, where the dialog opens: its fields, buttons and
+    // frame change many of the looks there (a single pixel may be of the
+    // same dark as the song view behind it; the view's grid marks that fade
+    // by themselves change few).
+    const Place middle{MainX() + main->windowWidth / 4, MainY() + main->windowHeight / 4, main->windowWidth / 2,
+                       main->windowHeight / 2};
+    constexpr int32_t kStep = 4;
     // The pointer rests beside MAIN, away from where the dialog opens.
     desk_->MoveTo(2, 2);
     EXPECT_TRUE(WaitTakenIn("the pointer beside MAIN"));
-    const uint32_t closed = SettledPixel(mx, my);
-    auto shown = [&] { return desk_->GetPixel(mx, my) != closed; };
+    const std::vector<uint32_t> closed = Sample(*desk_, middle, kStep);
+    auto shown = [&] { return Differences(Sample(*desk_, middle, kStep), closed) * 50 > closed.size(); };
     CtrlKey(key);
     if (!Wait(shown)) {
         ADD_FAILURE() << "Ctrl+" << key << ": no dialog";

@@ -14,16 +14,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <map>
-#include <sstream>
 #include <string>
-#include <system_error>
 #include <vector>
 
-#include "testing/CommandOutput.h"
+#include "testing/shell/MediaProbe.h"
 #include "testing/shell/ProgramDesktop.h"
-#include "testing/shell/ScrollerHead.h"
 
 namespace kv::shell::test {
 namespace {
@@ -102,7 +98,7 @@ TEST_F(AnimatorDesktop, TheSongsSkyAndCubeFillTheViewAndMoveWithTheSong) {
     const Place brightness = run.PlaceOf("AN_BRIGHTNESS01", "ANIMATOR");
     const double lit = Level(view);
     const auto dragBrightnessTo = [&](int32_t x) {
-        const int32_t head = DrawnHeadX(run, "AN_BRIGHTNESS01", "ANIMATOR");
+        const int32_t head = run.DrawnHeadX("AN_BRIGHTNESS01", "ANIMATOR");
         ASSERT_GE(head, 0) << "the ambient brightness scroller's head is not on the screen";
         ASSERT_TRUE(run.Drag(head, brightness.Cy(), x, brightness.Cy()));
         Desk().MoveTo(2, 2);
@@ -175,44 +171,11 @@ TEST_F(AnimatorDesktop, TheViewFillsTheScreenWhileTheSongPlaysAndEscapeBringsThe
     EXPECT_TRUE(run.Terminate());
 }
 
-// ffprobe's "key=value" lines for the file's first stream of a kind ("v",
-// "a") and the entries asked for.
-std::map<std::string, std::string> ProbeStream(const fs::path& file, const char* kind, const char* entries) {
-    const std::string text =
-        kv::test::CommandOutput(std::string("ffprobe -v error -select_streams ") + kind +
-                                ":0 -show_entries stream=" + entries + " -of default=nw=1 '" + file.string() + "'");
-    std::map<std::string, std::string> out;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);)
-        if (const auto eq = line.find('='); eq != std::string::npos) out[line.substr(0, eq)] = line.substr(eq + 1);
-    return out;
-}
-
-// The file's first sound decoded by ffmpeg as 16-bit stereo frames at its
-// own rate: what a player hears, however the file stores its length.
-std::vector<int16_t> DecodedSound(const fs::path& file) {
-    const std::string bytes =
-        kv::test::CommandOutput("ffmpeg -nostdin -v error -i '" + file.string() + "' -map 0:a:0 -f s16le -ac 2 -");
-    std::vector<int16_t> samples(bytes.size() / 2);
-    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
-    return samples;
-}
-
 // The loudest sample in dBFS (-inf for silence).
 double PeakDb(const std::vector<int16_t>& samples) {
     int peak = 0;
     for (const int16_t v : samples) peak = std::max(peak, std::abs(int(v)));
     return peak == 0 ? -INFINITY : 20 * std::log10(peak / 32768.0);
-}
-
-// The AVI files in a folder (none while the export still writes into its
-// temporaries elsewhere: the target appears only complete).
-std::vector<fs::path> AviFiles(const fs::path& folder) {
-    std::vector<fs::path> found;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(folder, ec))
-        if (entry.path().extension() == ".avi") found.push_back(entry.path());
-    return found;
 }
 
 TEST_F(AnimatorDesktop, TheMenusExportVideoWritesTheSongAsAnAviFile) {

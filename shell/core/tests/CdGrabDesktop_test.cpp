@@ -100,15 +100,7 @@ TEST_F(CdGrabDesktop, ATrackOfTheDiscBecomesATake) {
     ASSERT_TRUE(ProgramDesktop::WaitFor("the take finished", [&] { return ReadGrab(temp, take); }));
     run.Grab("3-grabbed");
 
-    run.CtrlKey("s");
-    ASSERT_TRUE(run.WaitSceneShows("DIALOGBOX", "DB_BUTTON1", false)) << "Ctrl+S asked for no name";
-    run.Click(run.PlaceOf("DB_TEXTEDIT", "DIALOGBOX"));
-    ASSERT_TRUE(run.WaitTakenIn("the click into the name field"));
-    Desk().GetKey("End");
-    for (size_t i = 0; i < std::string("record_001.wav").size(); ++i) Desk().GetKey("BackSpace");
-    run.Type("grab2");
-    ASSERT_TRUE(run.WaitTakenIn("the typed name"));
-    Desk().GetKey("Return");
+    ASSERT_TRUE(run.NameTheTake("grab2"));
     const fs::path saved = run.Data() / "RECSAV" / "grab2.wav";
     std::vector<std::int16_t> kept;
     ASSERT_TRUE(ProgramDesktop::WaitFor("grab2.wav saved", [&] { return ReadGrab(saved, kept); }));

@@ -39,10 +39,15 @@ TEST(Drops, ArchiveDropsLandInTheArrangerUnlessASceneTakesThem) {
         // Back onto the pool: taken, the drag still ends, nothing is placed.
         {"MAIN", 700, 200, {"DoDrag -1000000,-1000000"}},
         {"HYPERGENERATOR", 400, 300, {"Sound HYPER Loop", "DoDrag -1000000,-1000000"}},
+        // The 3D studio's scene lies at 20,40 of MAIN and the arranger window
+        // over its animator tracks at 150,60 of the scene.
+        {"ANIMATOR", 400, 300, {"DoDrag 208,188"}},
     };
     for (const auto& c : cases) {
         DropsRig r;
         r.shell.trackWindowRect = {100, 50, 800, 400};
+        r.shell.animatorTrackRect = {150, 60, 700, 152};
+        r.engine.sceneRects[r.scenes->Organizer().GetSceneIndex("ANIMATOR")] = {20, 40, 1000, 600};
         r.uni->centerX = 10;
         r.uni->centerY = 5;
         r.scenes->Organizer().actualScene = c.scene;

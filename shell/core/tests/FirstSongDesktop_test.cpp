@@ -23,7 +23,6 @@
 #include "common/WavFile.h"
 #include "shell/core/tests/SavedSong.h"
 #include "testing/shell/ProgramDesktop.h"
-#include "testing/shell/ScrollerHead.h"
 
 namespace kv::shell::test {
 namespace {
@@ -99,24 +98,10 @@ protected:
     ProgramDesktop run{{.name = "firstsong"}};
 
     kv::test::XDesktop& Desk() { return run.Desk(); }
-    // The box of the end question (and of the question after it) is up.
-    ::testing::AssertionResult BoxMessage() {
-        const kv::skin::ZkSceneRecord* box = run.Skin().Scene("DIALOGBOX");
-        return run.ShowsElement("DB_BUTTON2", run.MainX() + box->windowLeft, run.MainY() + box->windowTop, false);
-    }
-    bool BoxShown() { return bool(BoxMessage()); }
-    void PressBox(const char* button) {
-        const kv::skin::ZkSceneRecord* box = run.Skin().Scene("DIALOGBOX");
-        const kv::skin::ZkElementRecord* e = run.Skin().Element(button);
-        run.Click(
-            {run.MainX() + box->windowLeft + e->left, run.MainY() + box->windowTop + e->top, e->width, e->height});
-    }
-    // A track's row in the arranger window (tracks 1 to 9).
-    Place TrackRow(int track) {
-        const Place name = run.PlaceOf("MA_TEXT_TRACK0" + std::to_string(track));
-        const Place window = run.PlaceOf("MA_TRACKWINDOW");
-        return {window.x, name.y, window.w, name.h};
-    }
+    ::testing::AssertionResult BoxMessage() { return run.BoxMessage(); }
+    bool BoxShown() { return run.BoxShown(); }
+    void PressBox(const char* button) { run.PressBox(button); }
+    Place TrackRow(int track) { return run.TrackRow(track); }
     // The bar among the ruler's cells first..last that shows the play colour
     // (0: none, or more than one). Each cell is read at once: the mark moves.
     int PlayBar(int first, int last) {
@@ -136,11 +121,9 @@ protected:
         }
         return found;
     }
-    std::vector<uint32_t> Row(const Place& s) {
-        std::vector<uint32_t> out;
-        for (int32_t x = s.x; x < s.x + s.w; ++x) out.push_back(Desk().GetPixel(x, s.Cy()));
-        return out;
-    }
+    static int32_t HeadX(const Place& s, double value) { return ProgramDesktop::HeadX(s, value); }
+    int32_t DrawnHeadX(const std::string& element, const std::string& scene) { return run.DrawnHeadX(element, scene); }
+    std::vector<uint32_t> Row(const Place& s) { return run.Row(s); }
 };
 
 TEST_F(FirstSong, ANewUserMakesAFirstSong) {
@@ -313,7 +296,7 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
     EXPECT_TRUE(strip2LikeStrip3()) << "a new song's strips differ";
     // A new song's faders and pans stand in the middle (500): each head is
     // taken where the screen shows it and moved on its own.
-    const int32_t fader2 = DrawnHeadX(run, "MX_VOL_02", "MIXER"), panHead2 = DrawnHeadX(run, "MX_PAN_02", "MIXER");
+    const int32_t fader2 = DrawnHeadX("MX_VOL_02", "MIXER"), panHead2 = DrawnHeadX("MX_PAN_02", "MIXER");
     EXPECT_NEAR(fader2, HeadX(volume2, 0.5), 3) << "track 2's fader does not stand at the middle";
     EXPECT_NEAR(panHead2, HeadX(pan2, 0.5), 3) << "track 2's pan does not stand at the middle";
     ASSERT_GE(fader2, 0) << "no fader head on the screen";
@@ -493,8 +476,8 @@ TEST_F(FirstSong, TheClipSliderShowsAndSetsTheClickedClipsLevel) {
     const auto headNear = [&](double value) {
         return ProgramDesktop::WaitFor(
             "the clip slider's head at " + std::to_string(value),
-            [&] { return std::abs(DrawnHeadX(run, "MA_SAMPLEVOLUME_SCROLL", "") - HeadX(slider, value)) <= 3; },
-            [&] { return "head at " + std::to_string(DrawnHeadX(run, "MA_SAMPLEVOLUME_SCROLL", "")); });
+            [&] { return std::abs(DrawnHeadX("MA_SAMPLEVOLUME_SCROLL", "") - HeadX(slider, value)) <= 3; },
+            [&] { return "head at " + std::to_string(DrawnHeadX("MA_SAMPLEVOLUME_SCROLL", "")); });
     };
 
     // A clip at its full level: the head at the slider's right end.
@@ -505,7 +488,7 @@ TEST_F(FirstSong, TheClipSliderShowsAndSetsTheClickedClipsLevel) {
     run.Drag(HeadX(slider, 1.0), slider.Cy(), HeadX(slider, 0.5), slider.Cy());
     ASSERT_TRUE(headNear(0.5));
     const double set =
-        double(DrawnHeadX(run, "MA_SAMPLEVOLUME_SCROLL", "") - slider.x - slider.h / 2) / double(slider.w - slider.h);
+        double(DrawnHeadX("MA_SAMPLEVOLUME_SCROLL", "") - slider.x - slider.h / 2) / double(slider.w - slider.h);
     // The other clip shows its own level, the first one its new one.
     run.Click({second.Cx(), track1.y, 1, track1.h});
     EXPECT_TRUE(headNear(1.0)) << "the second clip does not show its own level";

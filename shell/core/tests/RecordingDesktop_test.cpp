@@ -16,25 +16,13 @@
 #include "common/WavFile.h"
 #include "testing/FileBytes.h"
 #include "testing/ToneMeasure.h"
+#include "testing/shell/CaptureTone.h"
 #include "testing/shell/ProgramDesktop.h"
 
 namespace kv::shell::test {
 namespace {
 
 constexpr int kRate = 44100;
-// -12 dBFS.
-constexpr double kAmplitude = 32767.0 * 0.2512;
-
-// Four seconds of 440 Hz, 16-bit mono, as the disk driver reads it.
-bool WriteTone(const fs::path& path) {
-    std::vector<std::int16_t> s(4 * kRate);
-    for (size_t i = 0; i < s.size(); ++i)
-        s[i] = std::int16_t(kAmplitude * std::sin(2 * M_PI * 440.0 * double(i) / kRate));
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(s.data()), std::streamsize(s.size() * 2));
-    return bool(out);
-}
-
 // The take: the file's samples once its header declares them.
 struct Take {
     int channels = 0, bits = 0;
@@ -72,7 +60,7 @@ protected:
 TEST_F(RecordingDesktop, ATakeIsRecordedPlayedAndKeptOnItsTrack) {
     KV_SKIP_UNLESS_RUNNING(run);
     const fs::path tone = run.Home() / "tone.raw";
-    ASSERT_TRUE(WriteTone(tone));
+    ASSERT_TRUE(WriteCaptureTone(tone, 440.0, 4.0));
     // The program inherits the capture driver; its sound output stays on the null device.
     ::setenv("SDL_AUDIODRIVER", "disk", 1);
     ::setenv("SDL_DISKAUDIOFILEIN", tone.c_str(), 1);
@@ -118,15 +106,7 @@ TEST_F(RecordingDesktop, ATakeIsRecordedPlayedAndKeptOnItsTrack) {
     EXPECT_TRUE(run.WaitSceneShows("RECORDINGSTUDIO", "RS_PLAY", false)) << "the play button stayed on";
 
     // Ctrl+S, the name typed, Return: the take moves into the save folder.
-    run.CtrlKey("s");
-    ASSERT_TRUE(run.WaitSceneShows("DIALOGBOX", "DB_BUTTON1", false)) << "Ctrl+S asked for no name";
-    run.Click(run.PlaceOf("DB_TEXTEDIT", "DIALOGBOX"));
-    ASSERT_TRUE(run.WaitTakenIn("the click into the name field"));
-    Desk().GetKey("End");
-    for (size_t i = 0; i < std::string("record_001.wav").size(); ++i) Desk().GetKey("BackSpace");
-    run.Type("take1");
-    ASSERT_TRUE(run.WaitTakenIn("the typed name"));
-    Desk().GetKey("Return");
+    ASSERT_TRUE(run.NameTheTake("take1"));
     const fs::path saved = run.Data() / "RECSAV" / "take1.wav";
     EXPECT_TRUE(ProgramDesktop::WaitFor("take1.wav saved", [&] { return fs::exists(saved); }));
     Take kept;

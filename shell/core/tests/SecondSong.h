@@ -31,8 +31,15 @@ struct SongMade {
     // ---- the generators, the sample editor and the voice (SecondSongMaking.cpp)
 
     // ---- the recording studio, the CD player and the 3D studio (SecondSongStudio.cpp)
+    // The pixels along the middle of the light's colour and brightness
+    // scrollers as chosen: the choices as the 3D studio shows them.
+    std::vector<uint32_t> lightColour, lightBrightness;
 
     // ---- the mix, the saved song and the exports (SecondSongKeeping.cpp)
+    // The strip turned down and to the left, and its fader and pan as the
+    // mixer shows them.
+    int mixedTrack = 0;
+    std::vector<uint32_t> mixedVolume, mixedPan;
 };
 
 class SecondSong : public ::testing::Test {
@@ -41,6 +48,13 @@ protected:
     SongMade made;
 
     kv::test::XDesktop& Desk() { return run.Desk(); }
+    // The outside sounds the program takes in from its start: the test
+    // capture source's tone and a disc image of three tracks
+    // (SecondSongStudio.cpp).
+    void SetUp() override;
+    void TearDown() override;
+    // Back on MAIN: its arranger button pressed and shown lit.
+    ::testing::AssertionResult BackToMain();
 
 public:
     // Each step leaves MAIN showing when it ends, so the next one starts
