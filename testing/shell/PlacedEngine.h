@@ -21,11 +21,12 @@ public:
         return it == rects.end() ? RecordingEngine::ElementRect(e) : it->second;
     }
     bool LeftButtonDown() override { return leftButton; }
-    // Scenes' places in MAIN by scene index (others where the recorder puts them).
-    std::map<int32_t, Rect4> sceneRects;
+    // Scenes' places in MAIN by the organizer's scene index (others as the
+    // recorder places them by name).
+    std::map<int32_t, Rect4> sceneRectsByIndex;
     Rect4 SceneRect(int32_t scene) override {
-        const auto it = sceneRects.find(scene);
-        return it == sceneRects.end() ? RecordingEngine::SceneRect(scene) : it->second;
+        const auto it = sceneRectsByIndex.find(scene);
+        return it == sceneRectsByIndex.end() ? RecordingEngine::SceneRect(scene) : it->second;
     }
 
     // Persistence sets as key/value maps (keys as written).

@@ -47,7 +47,7 @@ TEST(Drops, ArchiveDropsLandInTheArrangerUnlessASceneTakesThem) {
         DropsRig r;
         r.shell.trackWindowRect = {100, 50, 800, 400};
         r.shell.animatorTrackRect = {150, 60, 700, 152};
-        r.engine.sceneRects[r.scenes->Organizer().GetSceneIndex("ANIMATOR")] = {20, 40, 1000, 600};
+        r.engine.sceneRectsByIndex[r.scenes->Organizer().GetSceneIndex("ANIMATOR")] = {20, 40, 1000, 600};
         r.uni->centerX = 10;
         r.uni->centerY = 5;
         r.scenes->Organizer().actualScene = c.scene;
