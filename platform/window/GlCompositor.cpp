@@ -195,7 +195,7 @@ void GlCompositor::DrawItems(const Composition& c, const Rect& area) {
     glDisable(GL_SCISSOR_TEST);
 }
 
-Rect GlCompositor::Compose(const Composition& c, bool keptShown) {
+Rect GlCompositor::Prepare(const Composition& c) {
     if (c.width <= 0 || c.height <= 0) return {};
     // GL views first: their framebuffers must be drawn before the window is.
     for (const CompositionItem& item : c.items)
@@ -225,14 +225,24 @@ Rect GlCompositor::Compose(const Composition& c, bool keptShown) {
         glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
         DrawItems(c, area);
     }
-    // A window buffer that was swapped is not kept between frames: the whole
-    // picture goes into it, turned the right way up. One that still holds the
-    // last frame takes only what changed.
-    const Rect shown = keptShown ? area : Rect::FromSize(0, 0, c.width, c.height);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (!shown.empty()) ShowFrame(t, shown);
     glDisable(GL_TEXTURE_2D);
-    return shown;
+    return area;
+}
+
+void GlCompositor::Show(const Composition& c, const Rect& area) {
+    const auto it = frames_.find(c.topLevel);
+    if (it == frames_.end() || it->second.target.tex == 0 || area.empty()) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    ShowFrame(it->second.target, area);
+    glDisable(GL_TEXTURE_2D);
+}
+
+void GlCompositor::Compose(const Composition& c) {
+    Prepare(c);
+    // The window's own buffer is not kept between swapped frames: the whole
+    // picture goes into it, turned the right way up.
+    Show(c, Rect::FromSize(0, 0, c.width, c.height));
 }
 
 void GlCompositor::ShowFrame(const Texture& t, const Rect& area) {

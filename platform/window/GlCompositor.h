@@ -22,10 +22,15 @@ public:
     GlCompositor(const GlCompositor&) = delete;
     GlCompositor& operator=(const GlCompositor&) = delete;
 
-    // Draws the window's picture into the bound window buffer: only the part
-    // that changed when the buffer still holds the last frame (keptShown),
-    // else all of it. Answers the part drawn, in window pixels from the top.
-    Rect Compose(const Composition& c, bool keptShown = false);
+    // Brings the window's kept picture up to date and draws all of it into
+    // the window's buffer.
+    void Compose(const Composition& c);
+    // The same in two steps, for a window buffer that may still hold the last
+    // frame: Prepare brings the kept picture up to date and answers the part
+    // that changed (window pixels from the top); Show draws a part of the
+    // kept picture into the window's buffer.
+    Rect Prepare(const Composition& c);
+    void Show(const Composition& c, const Rect& area);
     // The window is gone: its texture and framebuffer go too.
     void Forget(WindowId id);
     // The current framebuffer's pixels, top row first, as 32-bit pixels.

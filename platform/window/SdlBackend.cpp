@@ -495,7 +495,7 @@ void SdlBackend::Poll(std::vector<RawEvent>& out) {
                         e.type = RawEvent::Type::Expose;
                         // The screen lost what the window showed: the next
                         // frame goes out whole.
-                        if (auto n = natives_.find(e.topLevel); n != natives_.end()) n->second.bufferKept = false;
+                        if (auto n = natives_.find(e.topLevel); n != natives_.end()) n->second.screenKept = false;
                         break;
                     }
                     case SDL_WINDOWEVENT_MOVED:
@@ -636,18 +636,26 @@ void SdlBackend::Present(const Composition& frame) {
     void* display = nullptr;
     unsigned long xw = 0;
     const bool onX = X11Of(n.window, display, xw);
-    // On X the frame goes to the screen as the part that changed: a swap
-    // sends the whole window every frame, which costs most of a frame with
-    // one small change.
+    // On X a small change goes to the screen as that part alone: a swap
+    // sends the whole window, which costs most of a frame with one small
+    // change. A large one is swapped: the driver sends a whole window faster
+    // than it copies most of one.
     const CopySubBuffer copy = onX ? CopySubBufferFor(display) : nullptr;
-    const Rect shown = compositor_->Compose(frame, copy != nullptr && n.bufferKept);
+    const Rect changed = compositor_->Prepare(frame);
+    const Rect whole = Rect::FromSize(0, 0, frame.width, frame.height);
+    const auto area = [](const Rect& r) { return int64_t(r.Width()) * int64_t(r.Height()); };
+    const bool copyPart = copy != nullptr && n.screenKept && area(changed) * 2 < area(whole);
+    compositor_->Show(frame, copyPart && n.backKept ? changed : whole);
     if (capture_) GlCompositor::ReadPixels(frame.width, frame.height, frames_[frame.topLevel]);
-    if (copy != nullptr) {
-        if (!shown.empty()) copy(display, xw, shown.left, frame.height - shown.bottom, shown.Width(), shown.Height());
-        n.bufferKept = true;
+    if (copyPart) {
+        if (!changed.empty())
+            copy(display, xw, changed.left, frame.height - changed.bottom, changed.Width(), changed.Height());
+        n.backKept = true;
     } else {
         SDL_GL_SwapWindow(n.window);
+        n.backKept = false;
     }
+    n.screenKept = true;
     if (frameNotes_.On()) {
         // Counted once the window system holds the frame, so that a look at
         // the screen after the note sees it.

@@ -67,10 +67,11 @@ private:
     struct Native : NativeState {
         SDL_Window* window = nullptr;
         bool drawFailed = false;  // reported once
-        // The window's back buffer holds the last frame and the screen shows
-        // it (never swapped, not exposed since): a frame copies only what
-        // changed.
-        bool bufferKept = false;
+        // The window's back buffer holds the last frame (it was copied to
+        // the screen, not swapped), and the screen shows the last frame (not
+        // exposed since): a frame may then draw and copy only what changed.
+        bool backKept = false;
+        bool screenKept = false;
     };
     // Copies part of a window's back buffer to the screen, when the GL
     // offers that (nullptr: frames are swapped whole).
