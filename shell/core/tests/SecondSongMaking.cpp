@@ -183,14 +183,32 @@ std::vector<int> PlayTheEdit(ProgramDesktop& run) {
     return {heard, all.end()};
 }
 
+// The ticks of one sound output in a level log that every output of the
+// program writes into, a line per tick each: a paused output goes on
+// ticking in silence. While one output plays, the others' lines are
+// silent and as many as its own; the loudest line of each group of as many
+// lines as there are outputs is that output's tick.
+std::vector<int> OneOutputsTicks(const std::vector<int>& lines) {
+    size_t sounding = 0, last = 0;
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i] > 0) ++sounding, last = i;
+    const size_t outputs = sounding == 0 ? 1 : std::max<size_t>(1, (2 * (last + 1) + sounding) / (2 * sounding));
+    std::vector<int> ticks;
+    for (size_t i = 0; i < lines.size(); i += outputs)
+        ticks.push_back(*std::max_element(lines.begin() + std::ptrdiff_t(i),
+                                          lines.begin() + std::ptrdiff_t(std::min(lines.size(), i + outputs))));
+    return ticks;
+}
+
 // Where an echoed play first rises above its dry twin (both from their first
-// heard tick): the first tick louder by half than the dry play anywhere
+// heard line): the first tick louder by half than the dry play anywhere
 // near it (two plays fall into the 10 ms ticks a little differently), in
 // seconds; none when the two never part.
-std::optional<double> EchoDelay(const std::vector<int>& dry, const std::vector<int>& wet) {
+std::optional<double> EchoDelay(const std::vector<int>& dryLines, const std::vector<int>& wetLines) {
     constexpr size_t kNear = 2;
     // Well above the dither and the dry play's quietest ticks.
     constexpr int kMargin = 300;
+    const std::vector<int> dry = OneOutputsTicks(dryLines), wet = OneOutputsTicks(wetLines);
     for (size_t i = kNear + 1; i < wet.size(); ++i) {
         int dryNear = 0;
         for (size_t j = i - kNear; j <= i + kNear; ++j)
@@ -198,6 +216,13 @@ std::optional<double> EchoDelay(const std::vector<int>& dry, const std::vector<i
         if (wet[i] > dryNear * 3 / 2 + kMargin) return double(i) / kTicksPerSecond;
     }
     return std::nullopt;
+}
+
+// Levels as a failure words them.
+std::string LevelsText(const std::vector<int>& levels) {
+    std::string text;
+    for (const int v : levels) text += (text.empty() ? "" : " ") + std::to_string(v);
+    return text;
 }
 
 // A typed field of a page: its text erased, the value typed, Return.
@@ -426,11 +451,8 @@ void SecondSong::EditADrumLoop() {
     const std::optional<double> delay = EchoDelay(dry, wet);
     const double expected = kLongestEchoBeats / kEditorBeatsPerSecond;
     ASSERT_TRUE(delay) << "the echo was not heard: " << dry.size() << " ticks dry, " << wet.size() << " echoed";
-    EXPECT_NEAR(*delay, expected, 0.05)
-        << "the echo's repeat came after " << *delay << " s; levels dry "
-        << ::testing::PrintToString(std::vector<int>(dry.begin(), dry.begin() + std::min<size_t>(dry.size(), 140)))
-        << " wet "
-        << ::testing::PrintToString(std::vector<int>(wet.begin(), wet.begin() + std::min<size_t>(wet.size(), 140)));
+    EXPECT_NEAR(*delay, expected, 0.05) << "the echo's repeat came after " << *delay << " s; levels dry "
+                                        << LevelsText(dry) << ", echoed " << LevelsText(wet);
     std::printf("echo delay heard: %.3f s (set: %.3f s)\n", *delay, expected);
     EXPECT_TRUE(run.Grab("04-edited-loop"));
 
