@@ -18,7 +18,7 @@
 #include "testing/shell/StepGrid.h"
 
 namespace kv::shell::test {
-namespace second_song_making {
+namespace making {
 
 // Every fourth pixel of a place is looked at when a look is compared.
 constexpr int32_t kLookStep = 4;
@@ -247,9 +247,7 @@ void KnobToTheRight(ProgramDesktop& run, const std::string& scene, const std::st
         [&] { return "at " + std::to_string(KnobFraction(run.Desk(), p)); }));
 }
 
-}  // namespace second_song_making
-
-using namespace second_song_making;
+}  // namespace making
 
 void SecondSong::MakeAGroove() {
     kv::test::XDesktop& desk = Desk();
@@ -270,7 +268,7 @@ void SecondSong::MakeAGroove() {
     StepGrid grid(run, "DRUMMATRIX", "DM_MATRIX", 16, 16);
     grid.Set(groove.cells);
     // The first cell made the bar's pattern clip on the groove track.
-    EXPECT_TRUE(PatternClipShown(run, track, empty));
+    EXPECT_TRUE(making::PatternClipShown(run, track, empty));
 
     // Looped, it plays on with the step light running through the bar and
     // back to its start, until STOP.
@@ -292,7 +290,7 @@ void SecondSong::MakeAGroove() {
     run.Press("DRUMMATRIX", "DM_LOOP_MATRIX");
     EXPECT_TRUE(run.WaitSceneShows("DRUMMATRIX", "DM_LOOP_MATRIX", false));
     made.patterns.push_back(groove);
-    ASSERT_TRUE(BackToMain(run));
+    ASSERT_TRUE(making::BackToMain(run));
 }
 
 void SecondSong::MakeBassHyperAndChords() {
@@ -309,10 +307,10 @@ void SecondSong::MakeBassHyperAndChords() {
     StepGrid bass(run, "BASSGENERATOR", "BG_MATRIX", 16, 25);
     SongMade::Pattern bassLine{"bass", {{1, 13}, {5, 15}, {9, 12}, {13, 13}}};
     bass.Set({bassLine.cells[0], bassLine.cells[1], bassLine.cells[2]});
-    MarkCell(run, bass, 5, 15, "the tie", [&](int32_t x, int32_t y) { desk.Click(x, y, 3); });
+    making::MarkCell(run, bass, 5, 15, "the tie", [&](int32_t x, int32_t y) { desk.Click(x, y, 3); });
     // Shift is held as a user holds it: the program takes it in before the
     // click, and the click before Shift is let go.
-    MarkCell(run, bass, 9, 12, "the accent", [&](int32_t x, int32_t y) {
+    making::MarkCell(run, bass, 9, 12, "the accent", [&](int32_t x, int32_t y) {
         desk.KeyDown("Shift_L");
         EXPECT_TRUE(run.WaitTakenIn("Shift held"));
         desk.Click(x, y);
@@ -320,11 +318,11 @@ void SecondSong::MakeBassHyperAndChords() {
         desk.KeyUp("Shift_L");
     });
     bass.Set({bassLine.cells[3]});
-    MarkCell(run, bass, 13, 13, "the slide", [&](int32_t, int32_t) { desk.GetKey("u"); });
+    making::MarkCell(run, bass, 13, 13, "the slide", [&](int32_t, int32_t) { desk.GetKey("u"); });
     // The tie set the step after the second note.
     bassLine.cells.push_back({6, 15});
-    EXPECT_TRUE(PatternClipShown(run, bassTrack, noBass));
-    PlayOnce(run, "BASSGENERATOR", "BG_PLAY");
+    EXPECT_TRUE(making::PatternClipShown(run, bassTrack, noBass));
+    making::PlayOnce(run, "BASSGENERATOR", "BG_PLAY");
     made.patterns.push_back(bassLine);
 
     // The hyper generator: a second line.
@@ -335,25 +333,25 @@ void SecondSong::MakeBassHyperAndChords() {
     const std::vector<uint32_t> noHyper = Sample(desk, hyperTrack, 2);
     SongMade::Pattern hyperLine{"hyper", {{1, 10}, {3, 12}, {7, 14}, {11, 12}}};
     StepGrid(run, "HYPERGENERATOR", "HG_MATRIX", 16, 25).Set(hyperLine.cells);
-    EXPECT_TRUE(PatternClipShown(run, hyperTrack, noHyper));
-    PlayOnce(run, "HYPERGENERATOR", "HG_PLAY");
+    EXPECT_TRUE(making::PatternClipShown(run, hyperTrack, noHyper));
+    making::PlayOnce(run, "HYPERGENERATOR", "HG_PLAY");
     made.patterns.push_back(hyperLine);
 
     // The chord generator takes a pattern of the pool's chord category.
     run.Click(run.PlaceOf("MA_CHORDGENERATOR"));
     ASSERT_TRUE(run.WaitSceneShows("CHORDGENERATOR", "CG_PLAY", false)) << "the chord generator did not open";
-    ASSERT_TRUE(OpenPool(run));
+    ASSERT_TRUE(making::OpenPool(run));
     run.Press("SAMPLEPOOL", "SP_PATTERNS");
     const std::optional<std::pair<int32_t, int32_t>> pattern =
         run.SettledLoop(run.PlaceOf("SP_SAMPLE_WINDOW", "SAMPLEPOOL"), "chord-patterns");
     ASSERT_TRUE(pattern) << "the pool lists no chord pattern";
     const Place name = run.PlaceOf("CG_PATTERNNAME", "CHORDGENERATOR");
-    const std::vector<uint32_t> startPattern = Sample(desk, name, kLookStep);
+    const std::vector<uint32_t> startPattern = Sample(desk, name, making::kLookStep);
     const Place grid = run.PlaceOf("CG_MATRIX", "CHORDGENERATOR");
     ASSERT_TRUE(run.Drag(pattern->first, pattern->second, grid.Cx(), grid.y + grid.h / 4));
     EXPECT_TRUE(ProgramDesktop::WaitFor("the dropped pattern's name",
-                                        [&] { return Sample(desk, name, kLookStep) != startPattern; }));
-    ASSERT_TRUE(ClosePool(run));
+                                        [&] { return Sample(desk, name, making::kLookStep) != startPattern; }));
+    ASSERT_TRUE(making::ClosePool(run));
     const size_t from = run.SoundLevels().size();
     run.Press("CHORDGENERATOR", "CG_PLAY");
     EXPECT_TRUE(run.SoundRises(from)) << "the dropped pattern was not heard";
@@ -369,13 +367,13 @@ void SecondSong::MakeBassHyperAndChords() {
         [&] { return std::string(WorkingFormat(chord).message()); }));
     EXPECT_EQ(frames % 75600, 0u) << "chord_001.wav is no whole number of bars";
     EXPECT_TRUE(HoldsSound(chord));
-    made.mySounds.push_back("chord_001");
-    ASSERT_TRUE(BackToMain(run));
-    EXPECT_TRUE(PlaceMySound(run, 0, 4, "chord-mysounds"));
-    made.clips.push_back({4, 1, "chord_001"});
+    made.mySounds.push_back("chord_001.wav");
+    ASSERT_TRUE(making::BackToMain(run));
+    EXPECT_TRUE(making::PlaceMySound(run, 0, 4, "chord-mysounds"));
+    made.clips.push_back({4, 1, "chord_001.wav"});
     EXPECT_TRUE(run.Grab("03-bass-hyper-chords"));
-    ASSERT_TRUE(ClosePool(run));
-    ASSERT_TRUE(BackToMain(run));
+    ASSERT_TRUE(making::ClosePool(run));
+    ASSERT_TRUE(making::BackToMain(run));
 }
 
 void SecondSong::EditADrumLoop() {
@@ -384,46 +382,47 @@ void SecondSong::EditADrumLoop() {
     desk.MoveTo(2, 2);
     ASSERT_TRUE(run.WaitSceneShows("FXBOX", "FX_PLAY", false)) << "the sample editor did not open";
     const Place wave = run.PlaceOf("FX_WAVEEDITOR", "FXBOX");
-    ASSERT_TRUE(
-        ProgramDesktop::WaitFor("the wave display drawn", [&] { return ShowsSomething(desk, wave, kLookStep); }));
-    ASSERT_TRUE(run.Settled(wave, kLookStep));
-    const std::vector<uint32_t> empty = Sample(desk, wave, kLookStep);
+    ASSERT_TRUE(ProgramDesktop::WaitFor("the wave display drawn",
+                                        [&] { return ShowsSomething(desk, wave, making::kLookStep); }));
+    ASSERT_TRUE(run.Settled(wave, making::kLookStep));
+    const std::vector<uint32_t> empty = Sample(desk, wave, making::kLookStep);
 
     // A drum loop of the pool onto the wave display.
-    ASSERT_TRUE(OpenPool(run));
+    ASSERT_TRUE(making::OpenPool(run));
     const Place view = run.PlaceOf("SP_SAMPLE_WINDOW", "SAMPLEPOOL");
     run.Click(run.PlaceOf("SP_BEATS", "SAMPLEPOOL"));
-    ASSERT_TRUE(ProgramDesktop::Wait([&] { return ShowsSomething(desk, view, kLookStep); }))
+    ASSERT_TRUE(ProgramDesktop::Wait([&] { return ShowsSomething(desk, view, making::kLookStep); }))
         << "the pool lists no drum loops";
-    ASSERT_TRUE(run.Settled(view, kLookStep));
+    ASSERT_TRUE(run.Settled(view, making::kLookStep));
     const auto [loopX, loopY] = FirstLoop(desk, view);
     desk.MoveTo(loopX, loopY);
     ASSERT_TRUE(run.WaitTakenIn("the pointer on the first drum loop"));
     ASSERT_TRUE(run.Drag(loopX, loopY, wave.Cx(), wave.y + wave.h / 3));
-    ASSERT_TRUE(ProgramDesktop::WaitFor("the loop's wave in the display",
-                                        [&] { return Differences(Sample(desk, wave, kLookStep), empty) > 100; }));
+    ASSERT_TRUE(ProgramDesktop::WaitFor("the loop's wave in the display", [&] {
+        return Differences(Sample(desk, wave, making::kLookStep), empty) > 100;
+    }));
     // The pool covers the effect pages.
-    ASSERT_TRUE(ClosePool(run));
-    ASSERT_TRUE(run.Settled(wave, kLookStep));
-    const std::vector<uint32_t> loaded = Sample(desk, wave, kLookStep);
+    ASSERT_TRUE(making::ClosePool(run));
+    ASSERT_TRUE(run.Settled(wave, making::kLookStep));
+    const std::vector<uint32_t> loaded = Sample(desk, wave, making::kLookStep);
 
     // Its first bar (of the loop's two) marked from its end to beyond the
     // display's left edge, cut, and the cut undone.
     ASSERT_TRUE(run.Drag(wave.x + wave.w / 2, wave.Cy(), wave.x - 20, wave.Cy()));
-    ASSERT_TRUE(run.Settled(wave, kLookStep));
-    const std::vector<uint32_t> marked = Sample(desk, wave, kLookStep);
+    ASSERT_TRUE(run.Settled(wave, making::kLookStep));
+    const std::vector<uint32_t> marked = Sample(desk, wave, making::kLookStep);
     run.CtrlKey("x");
-    EXPECT_TRUE(ProgramDesktop::WaitFor("the cut shown",
-                                        [&] { return Differences(Sample(desk, wave, kLookStep), marked) > 100; }));
+    EXPECT_TRUE(ProgramDesktop::WaitFor(
+        "the cut shown", [&] { return Differences(Sample(desk, wave, making::kLookStep), marked) > 100; }));
     run.CtrlKey("z");
     EXPECT_TRUE(ProgramDesktop::WaitFor(
         "the whole loop back after the undo",
         [&] {
-            const std::vector<uint32_t> now = Sample(desk, wave, kLookStep);
+            const std::vector<uint32_t> now = Sample(desk, wave, making::kLookStep);
             return Differences(now, loaded) < 20 || Differences(now, marked) < 20;
         },
         [&] {
-            const std::vector<uint32_t> now = Sample(desk, wave, kLookStep);
+            const std::vector<uint32_t> now = Sample(desk, wave, making::kLookStep);
             return std::to_string(Differences(now, loaded)) + " samples differ from the loaded loop, " +
                    std::to_string(Differences(now, marked)) + " from the marked one";
         }));
@@ -432,27 +431,27 @@ void SecondSong::EditADrumLoop() {
     ASSERT_TRUE(run.WaitTakenIn("the whole loop marked"));
 
     // Time and tune: 120 % of the loops' tempo, two semitones up.
-    const int tempo = kLoopTempo * 6 / 5, tune = 2;
+    const int tempo = making::kLoopTempo * 6 / 5, tune = 2;
     run.Press("FXBOX", "FX_FXTIME");
     ASSERT_TRUE(run.WaitSceneShows("TIME", "FX_TIME_ON", false)) << "the time page did not show";
-    TypeInto(run, "TIME", "FX_WS_NEW_TEXT", std::to_string(tempo));
-    TypeInto(run, "TIME", "FX_NEW_TUNE_TEXT", std::to_string(tune));
+    making::TypeInto(run, "TIME", "FX_WS_NEW_TEXT", std::to_string(tempo));
+    making::TypeInto(run, "TIME", "FX_NEW_TUNE_TEXT", std::to_string(tune));
     EXPECT_TRUE(run.WaitSceneShows("TIME", "FX_TIME_ON", true)) << "time and tune did not switch on";
     // The edit plays as it is, then with the echo at its longest delay and
     // full volume: the echo's repeat is heard that much later.
-    const std::vector<int> dry = PlayTheEdit(run);
+    const std::vector<int> dry = making::PlayTheEdit(run);
     run.Press("FXBOX", "FX_FXECHO");
     ASSERT_TRUE(run.WaitSceneShows("ECHO", "FX_ECHO_ON", false)) << "the echo page did not show";
     run.Press("ECHO", "FX_ECHO_ON");
     EXPECT_TRUE(run.WaitSceneShows("ECHO", "FX_ECHO_ON", true)) << "echo did not switch on";
-    KnobToTheRight(run, "ECHO", "FX_ECHO_TIME");
-    KnobToTheRight(run, "ECHO", "FX_ECHO_VOLUME");
-    const std::vector<int> wet = PlayTheEdit(run);
-    const std::optional<double> delay = EchoDelay(dry, wet);
-    const double expected = kLongestEchoBeats / kEditorBeatsPerSecond;
+    making::KnobToTheRight(run, "ECHO", "FX_ECHO_TIME");
+    making::KnobToTheRight(run, "ECHO", "FX_ECHO_VOLUME");
+    const std::vector<int> wet = making::PlayTheEdit(run);
+    const std::optional<double> delay = making::EchoDelay(dry, wet);
+    const double expected = making::kLongestEchoBeats / making::kEditorBeatsPerSecond;
     ASSERT_TRUE(delay) << "the echo was not heard: " << dry.size() << " ticks dry, " << wet.size() << " echoed";
     EXPECT_NEAR(*delay, expected, 0.05) << "the echo's repeat came after " << *delay << " s; levels dry "
-                                        << LevelsText(dry) << ", echoed " << LevelsText(wet);
+                                        << making::LevelsText(dry) << ", echoed " << making::LevelsText(wet);
     std::printf("echo delay heard: %.3f s (set: %.3f s)\n", *delay, expected);
     EXPECT_TRUE(run.Grab("04-edited-loop"));
 
@@ -465,17 +464,17 @@ void SecondSong::EditADrumLoop() {
         [&] { return std::string(WorkingFormat(mine).message()); }));
     EXPECT_TRUE(HoldsSound(mine));
     EXPECT_TRUE(ProgramDesktop::WaitFor("myloop in the list of the user's sounds", [&] {
-        return kv::test::ReadFileText(run.Data() / "d_Kuvo5.inf").find("myloop") != std::string::npos;
+        return kv::test::ReadFileText(run.Data() / "d_Kuvo5.inf").find("myloop.wav") != std::string::npos;
     }));
-    made.mySounds.push_back("myloop");
+    made.mySounds.push_back("myloop.wav");
     made.editorEcho = true;
     made.editorTempo = tempo;
     made.editorTune = tune;
-    ASSERT_TRUE(BackToMain(run));
-    EXPECT_TRUE(PlaceMySound(run, 1, 5, "myloop-mysounds"));
-    made.clips.push_back({5, 1, "myloop"});
-    ASSERT_TRUE(ClosePool(run));
-    ASSERT_TRUE(BackToMain(run));
+    ASSERT_TRUE(making::BackToMain(run));
+    EXPECT_TRUE(making::PlaceMySound(run, 1, 5, "myloop-mysounds"));
+    made.clips.push_back({5, 1, "myloop.wav"});
+    ASSERT_TRUE(making::ClosePool(run));
+    ASSERT_TRUE(making::BackToMain(run));
 }
 
 void SecondSong::SpeakAVoice() {
@@ -519,14 +518,14 @@ void SecondSong::SpeakAVoice() {
     EXPECT_LE(double(frames) / 44100, 5.0);
     EXPECT_TRUE(HoldsSound(saved, -35));
     EXPECT_TRUE(ProgramDesktop::WaitFor("voice in the list of the user's sounds", [&] {
-        return kv::test::ReadFileText(run.Data() / "d_Kuvo5.inf").find("voice") != std::string::npos;
+        return kv::test::ReadFileText(run.Data() / "d_Kuvo5.inf").find("voice.wav") != std::string::npos;
     }));
-    made.mySounds.push_back("voice");
-    ASSERT_TRUE(BackToMain(run));
-    EXPECT_TRUE(PlaceMySound(run, 2, 6, "voice-mysounds"));
-    made.clips.push_back({6, 1, "voice"});
-    ASSERT_TRUE(ClosePool(run));
-    ASSERT_TRUE(BackToMain(run));
+    made.mySounds.push_back("voice.wav");
+    ASSERT_TRUE(making::BackToMain(run));
+    EXPECT_TRUE(making::PlaceMySound(run, 2, 6, "voice-mysounds"));
+    made.clips.push_back({6, 1, "voice.wav"});
+    ASSERT_TRUE(making::ClosePool(run));
+    ASSERT_TRUE(making::BackToMain(run));
 }
 
 }  // namespace kv::shell::test
