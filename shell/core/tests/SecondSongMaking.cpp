@@ -28,6 +28,8 @@ constexpr int32_t kGrab = 6;
 constexpr double kTicksPerSecond = 100;
 // -30 dBFS: the sound of a loop, not of a tail.
 constexpr int kHeard = 1036;
+// A bar of the pool's loops, in frames at 44100 Hz (140 BPM).
+constexpr uint64_t kBarFrames = 75600;
 // The loops' tempo, and the beats per second the editor's effects count in.
 constexpr int kLoopTempo = 140;
 constexpr double kEditorBeatsPerSecond = kLoopTempo / 60.0;
@@ -365,7 +367,7 @@ void SecondSong::MakeBassHyperAndChords() {
     EXPECT_TRUE(ProgramDesktop::WaitFor(
         "chord_001.wav written", [&] { return bool(WorkingFormat(chord, &frames)) && frames > 0; },
         [&] { return std::string(WorkingFormat(chord).message()); }));
-    EXPECT_EQ(frames % 75600, 0u) << "chord_001.wav is no whole number of bars";
+    EXPECT_EQ(frames % making::kBarFrames, 0u) << "chord_001.wav is no whole number of bars";
     EXPECT_TRUE(HoldsSound(chord));
     made.mySounds.push_back("chord_001.wav");
     ASSERT_TRUE(making::BackToMain(run));
@@ -387,16 +389,19 @@ void SecondSong::EditADrumLoop() {
     ASSERT_TRUE(run.Settled(wave, making::kLookStep));
     const std::vector<uint32_t> empty = Sample(desk, wave, making::kLookStep);
 
-    // A drum loop of the pool onto the wave display.
+    // A drum loop of two bars (the second of the pool's drum loops; the
+    // first is one bar long) onto the wave display.
     ASSERT_TRUE(making::OpenPool(run));
     const Place view = run.PlaceOf("SP_SAMPLE_WINDOW", "SAMPLEPOOL");
     run.Click(run.PlaceOf("SP_BEATS", "SAMPLEPOOL"));
     ASSERT_TRUE(ProgramDesktop::Wait([&] { return ShowsSomething(desk, view, making::kLookStep); }))
         << "the pool lists no drum loops";
     ASSERT_TRUE(run.Settled(view, making::kLookStep));
-    const auto [loopX, loopY] = FirstLoop(desk, view);
+    const std::vector<std::pair<int32_t, int32_t>> drums = making::LoopsInRow(desk, view);
+    ASSERT_GE(drums.size(), 2u) << "the pool lists no second drum loop";
+    const auto [loopX, loopY] = drums[1];
     desk.MoveTo(loopX, loopY);
-    ASSERT_TRUE(run.WaitTakenIn("the pointer on the first drum loop"));
+    ASSERT_TRUE(run.WaitTakenIn("the pointer on the second drum loop"));
     ASSERT_TRUE(run.Drag(loopX, loopY, wave.Cx(), wave.y + wave.h / 3));
     ASSERT_TRUE(ProgramDesktop::WaitFor("the loop's wave in the display", [&] {
         return Differences(Sample(desk, wave, making::kLookStep), empty) > 100;
@@ -406,8 +411,8 @@ void SecondSong::EditADrumLoop() {
     ASSERT_TRUE(run.Settled(wave, making::kLookStep));
     const std::vector<uint32_t> loaded = Sample(desk, wave, making::kLookStep);
 
-    // Its first bar (of the loop's two) marked from its end to beyond the
-    // display's left edge, cut, and the cut undone.
+    // Its first bar marked from its end to beyond the display's left edge,
+    // cut, and the cut undone.
     ASSERT_TRUE(run.Drag(wave.x + wave.w / 2, wave.Cy(), wave.x - 20, wave.Cy()));
     ASSERT_TRUE(run.Settled(wave, making::kLookStep));
     const std::vector<uint32_t> marked = Sample(desk, wave, making::kLookStep);
@@ -455,13 +460,13 @@ void SecondSong::EditADrumLoop() {
     std::printf("echo delay heard: %.3f s (set: %.3f s)\n", *delay, expected);
     EXPECT_TRUE(run.Grab("04-edited-loop"));
 
-    // Saved as "myloop", effects included; the pool lists it among the
-    // user's sounds, and it goes onto track 5.
+    // Saved as "myloop", effects included: both bars, the cut one back;
+    // the pool lists it among the user's sounds, and it goes onto track 5.
     ASSERT_TRUE(SaveSampleAs(run, "effect_001.wav", "myloop"));
     const fs::path mine = run.Data() / "EFFECSAV" / "myloop.wav";
     EXPECT_TRUE(ProgramDesktop::WaitFor(
-        "myloop.wav written", [&] { return bool(WorkingFormat(mine)); },
-        [&] { return std::string(WorkingFormat(mine).message()); }));
+        "myloop.wav written with both bars", [&] { return bool(ValidWav(mine, 2 * making::kBarFrames)); },
+        [&] { return std::string(ValidWav(mine, 2 * making::kBarFrames).message()); }));
     EXPECT_TRUE(HoldsSound(mine));
     EXPECT_TRUE(ProgramDesktop::WaitFor("myloop in the list of the user's sounds", [&] {
         return kv::test::ReadFileText(run.Data() / "d_Kuvo5.inf").find("myloop.wav") != std::string::npos;
