@@ -24,8 +24,6 @@ namespace making {
 constexpr int32_t kLookStep = 4;
 // How far right of a loop's left edge the pointer takes it.
 constexpr int32_t kGrab = 6;
-// The level log's ticks: 10 ms each.
-constexpr double kTicksPerSecond = 100;
 // -30 dBFS: the sound of a loop, not of a tail.
 constexpr int kHeard = 1036;
 // A bar of the pool's loops, in frames at 44100 Hz (140 BPM).
@@ -185,37 +183,43 @@ std::vector<int> PlayTheEdit(ProgramDesktop& run) {
     return {heard, all.end()};
 }
 
-// The ticks of one sound output in a level log that every output of the
-// program writes into, a line per tick each: a paused output goes on
-// ticking in silence. While one output plays, the others' lines are
-// silent and as many as its own; the loudest line of each group of as many
-// lines as there are outputs is that output's tick.
-std::vector<int> OneOutputsTicks(const std::vector<int>& lines) {
-    size_t sounding = 0, last = 0;
+// The loudest line of each 20 ms of a play in a level log that every sound
+// output of the program writes into, a line per tick each (a paused output
+// goes on ticking in silence, and an output late on a busy machine writes
+// two ticks at once): the lines from the play's first heard one to its last
+// sounding one are spread evenly over the play's length.
+std::vector<int> Envelope(const std::vector<int>& lines, double playSeconds) {
+    constexpr double kBin = 0.02;
+    // Dither or a fading tail, not a sound.
+    constexpr int kWhisper = 16;
+    size_t last = 0;
     for (size_t i = 0; i < lines.size(); ++i)
-        if (lines[i] > 0) ++sounding, last = i;
-    const size_t outputs = sounding == 0 ? 1 : std::max<size_t>(1, (2 * (last + 1) + sounding) / (2 * sounding));
-    std::vector<int> ticks;
-    for (size_t i = 0; i < lines.size(); i += outputs)
-        ticks.push_back(*std::max_element(lines.begin() + std::ptrdiff_t(i),
-                                          lines.begin() + std::ptrdiff_t(std::min(lines.size(), i + outputs))));
-    return ticks;
+        if (lines[i] > kWhisper) last = i;
+    const double perSecond = double(last + 1) / playSeconds;
+    std::vector<int> bins;
+    for (int k = 0; (k + 1) * kBin <= playSeconds; ++k) {
+        const size_t from = size_t(k * kBin * perSecond),
+                     to = std::min(lines.size(), size_t((k + 1) * kBin * perSecond));
+        bins.push_back(from < to
+                           ? *std::max_element(lines.begin() + std::ptrdiff_t(from), lines.begin() + std::ptrdiff_t(to))
+                           : 0);
+    }
+    return bins;
 }
 
 // Where an echoed play first rises above its dry twin (both from their first
-// heard line): the first tick louder by half than the dry play anywhere
-// near it (two plays fall into the 10 ms ticks a little differently), in
-// seconds; none when the two never part.
-std::optional<double> EchoDelay(const std::vector<int>& dryLines, const std::vector<int>& wetLines) {
-    constexpr size_t kNear = 2;
+// heard line, each playSeconds long): the first 20 ms louder by half than
+// the dry play in them or beside them, in seconds; none when the two never
+// part.
+std::optional<double> EchoDelay(const std::vector<int>& dryLines, const std::vector<int>& wetLines,
+                                double playSeconds) {
+    constexpr double kBin = 0.02;
     // Well above the dither and the dry play's quietest ticks.
     constexpr int kMargin = 300;
-    const std::vector<int> dry = OneOutputsTicks(dryLines), wet = OneOutputsTicks(wetLines);
-    for (size_t i = kNear + 1; i < wet.size(); ++i) {
-        int dryNear = 0;
-        for (size_t j = i - kNear; j <= i + kNear; ++j)
-            if (j < dry.size()) dryNear = std::max(dryNear, dry[j]);
-        if (wet[i] > dryNear * 3 / 2 + kMargin) return double(i) / kTicksPerSecond;
+    const std::vector<int> dry = Envelope(dryLines, playSeconds), wet = Envelope(wetLines, playSeconds);
+    for (size_t k = 3; k < wet.size() && k < dry.size(); ++k) {
+        const int dryNear = std::max({dry[k - 1], dry[k], k + 1 < dry.size() ? dry[k + 1] : 0});
+        if (wet[k] > dryNear * 3 / 2 + kMargin) return double(k) * kBin;
     }
     return std::nullopt;
 }
@@ -452,7 +456,9 @@ void SecondSong::EditADrumLoop() {
     making::KnobToTheRight(run, "ECHO", "FX_ECHO_TIME");
     making::KnobToTheRight(run, "ECHO", "FX_ECHO_VOLUME");
     const std::vector<int> wet = making::PlayTheEdit(run);
-    const std::optional<double> delay = making::EchoDelay(dry, wet);
+    // Two bars of the loop at the new tempo.
+    const double playSeconds = 2.0 * double(making::kBarFrames) / 44100 * making::kLoopTempo / tempo;
+    const std::optional<double> delay = making::EchoDelay(dry, wet, playSeconds);
     const double expected = making::kLongestEchoBeats / making::kEditorBeatsPerSecond;
     ASSERT_TRUE(delay) << "the echo was not heard: " << dry.size() << " ticks dry, " << wet.size() << " echoed";
     EXPECT_NEAR(*delay, expected, 0.05) << "the echo's repeat came after " << *delay << " s; levels dry "
