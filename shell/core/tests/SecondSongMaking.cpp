@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
@@ -183,43 +184,30 @@ std::vector<int> PlayTheEdit(ProgramDesktop& run) {
     return {heard, all.end()};
 }
 
-// The loudest line of each 20 ms of a play in a level log that every sound
-// output of the program writes into, a line per tick each (a paused output
-// goes on ticking in silence, and an output late on a busy machine writes
-// two ticks at once): the lines from the play's first heard one to its last
-// sounding one are spread evenly over the play's length.
-std::vector<int> Envelope(const std::vector<int>& lines, double playSeconds) {
-    constexpr double kBin = 0.02;
-    // Dither or a fading tail, not a sound.
-    constexpr int kWhisper = 16;
-    size_t last = 0;
-    for (size_t i = 0; i < lines.size(); ++i)
-        if (lines[i] > kWhisper) last = i;
-    const double perSecond = double(last + 1) / playSeconds;
-    std::vector<int> bins;
-    for (int k = 0; (k + 1) * kBin <= playSeconds; ++k) {
-        const size_t from = size_t(k * kBin * perSecond),
-                     to = std::min(lines.size(), size_t((k + 1) * kBin * perSecond));
-        bins.push_back(from < to
-                           ? *std::max_element(lines.begin() + std::ptrdiff_t(from), lines.begin() + std::ptrdiff_t(to))
-                           : 0);
-    }
-    return bins;
+// A play's own ticks in a level log that every sound output of the program
+// writes into, a line per tick each: a paused output goes on ticking in
+// silence, and an output that has nothing ready yet (late on a busy
+// machine) ticks in silence too. A loop's sound never falls to nothing
+// while it plays: the lines that hold sound are its ticks, 10 ms each.
+std::vector<int> SoundingTicks(const std::vector<int>& lines) {
+    std::vector<int> ticks;
+    std::copy_if(lines.begin(), lines.end(), std::back_inserter(ticks), [](int v) { return v > 0; });
+    return ticks;
 }
 
 // Where an echoed play first rises above its dry twin (both from their first
-// heard line, each playSeconds long): the first 20 ms louder by half than
-// the dry play in them or beside them, in seconds; none when the two never
-// part.
-std::optional<double> EchoDelay(const std::vector<int>& dryLines, const std::vector<int>& wetLines,
-                                double playSeconds) {
-    constexpr double kBin = 0.02;
+// heard tick): the first tick louder by half than the dry play anywhere
+// near it (two plays fall into the 10 ms ticks a little differently), in
+// seconds; none when the two never part.
+std::optional<double> EchoDelay(const std::vector<int>& dry, const std::vector<int>& wet) {
+    constexpr size_t kNear = 2;
+    constexpr double kTicksPerSecond = 100;
     // Well above the dither and the dry play's quietest ticks.
     constexpr int kMargin = 300;
-    const std::vector<int> dry = Envelope(dryLines, playSeconds), wet = Envelope(wetLines, playSeconds);
-    for (size_t k = 3; k < wet.size() && k < dry.size(); ++k) {
-        const int dryNear = std::max({dry[k - 1], dry[k], k + 1 < dry.size() ? dry[k + 1] : 0});
-        if (wet[k] > dryNear * 3 / 2 + kMargin) return double(k) * kBin;
+    for (size_t i = kNear + 1; i < wet.size(); ++i) {
+        int dryNear = 0;
+        for (size_t j = i - kNear; j <= i + kNear && j < dry.size(); ++j) dryNear = std::max(dryNear, dry[j]);
+        if (wet[i] > dryNear * 3 / 2 + kMargin) return double(i) / kTicksPerSecond;
     }
     return std::nullopt;
 }
@@ -448,17 +436,18 @@ void SecondSong::EditADrumLoop() {
     EXPECT_TRUE(run.WaitSceneShows("TIME", "FX_TIME_ON", true)) << "time and tune did not switch on";
     // The edit plays as it is, then with the echo at its longest delay and
     // full volume: the echo's repeat is heard that much later.
-    const std::vector<int> dry = making::PlayTheEdit(run);
+    const std::vector<int> dry = making::SoundingTicks(making::PlayTheEdit(run));
     run.Press("FXBOX", "FX_FXECHO");
     ASSERT_TRUE(run.WaitSceneShows("ECHO", "FX_ECHO_ON", false)) << "the echo page did not show";
     run.Press("ECHO", "FX_ECHO_ON");
     EXPECT_TRUE(run.WaitSceneShows("ECHO", "FX_ECHO_ON", true)) << "echo did not switch on";
     making::KnobToTheRight(run, "ECHO", "FX_ECHO_TIME");
     making::KnobToTheRight(run, "ECHO", "FX_ECHO_VOLUME");
-    const std::vector<int> wet = making::PlayTheEdit(run);
-    // Two bars of the loop at the new tempo.
+    const std::vector<int> wet = making::SoundingTicks(making::PlayTheEdit(run));
+    // Both bars at the new tempo, as long as a play sounds.
     const double playSeconds = 2.0 * double(making::kBarFrames) / 44100 * making::kLoopTempo / tempo;
-    const std::optional<double> delay = making::EchoDelay(dry, wet, playSeconds);
+    EXPECT_NEAR(double(dry.size()) / 100, playSeconds, 0.05) << "the edit did not play at 120 %";
+    const std::optional<double> delay = making::EchoDelay(dry, wet);
     const double expected = making::kLongestEchoBeats / making::kEditorBeatsPerSecond;
     ASSERT_TRUE(delay) << "the echo was not heard: " << dry.size() << " ticks dry, " << wet.size() << " echoed";
     EXPECT_NEAR(*delay, expected, 0.05) << "the echo's repeat came after " << *delay << " s; levels dry "
