@@ -232,8 +232,11 @@ private:
             playing_ = nullptr;
             output->Stop();
         } else if (ok) {
-            WavWriter wav(job.output, 1, kRenderRate);
-            ok = wav.Open() && wav.Write(rendered_) && wav.Close();
+            // The samples of the program are stereo: the one voice on both channels.
+            std::vector<std::int16_t> stereo(rendered_.size() * 2);
+            for (std::size_t i = 0; i < rendered_.size(); ++i) stereo[2 * i] = stereo[2 * i + 1] = rendered_[i];
+            WavWriter wav(job.output, 2, kRenderRate);
+            ok = wav.Open() && wav.Write(stereo) && wav.Close();
         }
         sink_ = nullptr;
         rendered_.clear();

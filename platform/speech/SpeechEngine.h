@@ -54,7 +54,8 @@ public:
     // unknown tag is ignored. Tags are never spoken.
     virtual void PassTag(std::string_view tag) = 0;
     // "" speaks to the sound output; a path renders the next texts into that
-    // wave file (22050 Hz, mono, 16 bits).
+    // wave file (22050 Hz, 16 bits, the voice on both
+    // channels of a stereo file).
     virtual void SetOutput(std::string path) = 0;
     // Starts speaking or rendering the text with the parameters as they are
     // now; false when the engine is not available.

@@ -369,7 +369,7 @@ void SdlBackend::Poll(std::vector<RawEvent>& out) {
                 e.button = ButtonFromSdl(ev.button.button);
                 e.x = float(ev.button.x);
                 e.y = float(ev.button.y);
-                e.shift = ModsFromSdl(SDL_GetModState());
+                e.shift = ModsFromSdl(static_cast<SDL_Keymod>(heldMods_));
                 if (e.topLevel != kNoWindow && e.button != kButtonNone) out.push_back(e);
                 break;
             case SDL_MOUSEMOTION:
@@ -378,7 +378,7 @@ void SdlBackend::Poll(std::vector<RawEvent>& out) {
                 e.x = float(ev.motion.x);
                 e.y = float(ev.motion.y);
                 e.button = ButtonState();
-                e.shift = ModsFromSdl(SDL_GetModState());
+                e.shift = ModsFromSdl(static_cast<SDL_Keymod>(heldMods_));
                 if (e.topLevel != kNoWindow) out.push_back(e);
                 break;
             case SDL_MOUSEWHEEL: {
@@ -390,7 +390,7 @@ void SdlBackend::Poll(std::vector<RawEvent>& out) {
                 SDL_GetMouseState(&mx, &my);
                 e.x = float(mx);
                 e.y = float(my);
-                e.shift = ModsFromSdl(SDL_GetModState());
+                e.shift = ModsFromSdl(static_cast<SDL_Keymod>(heldMods_));
                 if (e.topLevel != kNoWindow) out.push_back(e);
                 break;
             }
@@ -400,6 +400,7 @@ void SdlBackend::Poll(std::vector<RawEvent>& out) {
                 e.topLevel = KeyWindowOf(ev.key.windowID);
                 e.keyCode = KeyCodeFromSdl(ev.key.keysym.sym);
                 e.shift = ModsFromSdl(static_cast<SDL_Keymod>(ev.key.keysym.mod));
+                heldMods_ = ev.key.keysym.mod;
                 e.character = CharacterOfKey(ev.key.keysym.sym, ev.key.keysym.mod);
                 if (e.keyCode != 0) {
                     if (ev.type == SDL_KEYDOWN)
@@ -446,7 +447,7 @@ void SdlBackend::Poll(std::vector<RawEvent>& out) {
                 if (SDL_Window* w = SDL_GetWindowFromID(ev.drop.windowID)) SDL_GetWindowPosition(w, &wx, &wy);
                 e.x = float(gx - wx);
                 e.y = float(gy - wy);
-                e.shift = ModsFromSdl(SDL_GetModState());
+                e.shift = ModsFromSdl(static_cast<SDL_Keymod>(heldMods_));
                 if (e.topLevel != kNoWindow) out.push_back(e);
                 break;
             }
@@ -455,9 +456,12 @@ void SdlBackend::Poll(std::vector<RawEvent>& out) {
                 if (e.topLevel == kNoWindow) break;
                 switch (ev.window.event) {
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        // Keys pressed or let go elsewhere came as no event.
+                        heldMods_ = SDL_GetModState();
                         e.type = RawEvent::Type::Activate;
                         break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
+                        heldMods_ = SDL_GetModState();
                         e.type = RawEvent::Type::Deactivate;
                         break;
                     case SDL_WINDOWEVENT_MINIMIZED:
@@ -488,7 +492,7 @@ void SdlBackend::Poll(std::vector<RawEvent>& out) {
                         e.type = RawEvent::Type::MouseMove;
                         e.x = float(gx - wx);
                         e.y = float(gy - wy);
-                        e.shift = ModsFromSdl(SDL_GetModState());
+                        e.shift = ModsFromSdl(static_cast<SDL_Keymod>(heldMods_));
                         break;
                     }
                     case SDL_WINDOWEVENT_EXPOSED: {

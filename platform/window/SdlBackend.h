@@ -96,6 +96,10 @@ private:
     // How far the program has drawn, for a test that drives it (off unless
     // the environment names a file).
     FrameNotes frameNotes_;
+    // The modifier keys held as of the event being translated: SDL's own
+    // state is that after every event already queued, so a Shift let go
+    // right after a click would otherwise reach the click as let go.
+    int heldMods_ = 0;  // SDL_Keymod
 
 public:
     // ---- GL for module windows: the context every real window shares.

@@ -77,7 +77,9 @@ TEST_F(EspeakEngineTest, ListsEachVoiceOnceAndKeepsParametersToTheLimits) {
     EXPECT_EQ(engine_->Params().volume, 150);
 }
 
-TEST_F(EspeakEngineTest, RendersHelloInto22050HzMonoThatIsNotSilent) {
+// The program's samples are stereo: the voice is rendered on both channels
+// alike, so that the doubled 44100 Hz sample is in the working format.
+TEST_F(EspeakEngineTest, RendersHelloInto22050HzStereoThatIsNotSilent) {
     const kv::test::TempFolder folder("kvspeech");
     const std::string path = (folder.Path() / "vgTemp.wav").string();
     ASSERT_TRUE(engine_->SelectVoice(1));
@@ -91,10 +93,16 @@ TEST_F(EspeakEngineTest, RendersHelloInto22050HzMonoThatIsNotSilent) {
     limits.maxDataBytes = 64u << 20;
     ASSERT_EQ(wav.Open(path, limits), kv::WavStatus::Ok) << wav.Error();
     EXPECT_EQ(wav.Format().sampleRate, 22050u);
-    EXPECT_EQ(wav.Format().channels, 1);
+    ASSERT_EQ(wav.Format().channels, 2);
     ASSERT_GT(wav.Frames(), 22050u / 10);
     double sum = 0;
-    for (std::uint64_t i = 0; i < wav.Frames(); ++i) sum += double(wav.Samples()[i]) * wav.Samples()[i];
+    std::uint64_t unequal = 0;
+    for (std::uint64_t i = 0; i < wav.Frames(); ++i) {
+        const double left = wav.Samples()[std::ptrdiff_t(2 * i)], right = wav.Samples()[std::ptrdiff_t(2 * i + 1)];
+        sum += left * left;
+        if (left != right) ++unequal;
+    }
+    EXPECT_EQ(unequal, 0u) << "the channels differ";
     EXPECT_GT(20 * std::log10(std::sqrt(sum / double(wav.Frames())) / 32768.0), -35.0);
 }
 

@@ -19,28 +19,13 @@
 #include "common/WavFile.h"
 #include "testing/FileBytes.h"
 #include "testing/shell/ProgramDesktop.h"
+#include "testing/shell/ScrollerKnob.h"
 
 namespace kv::shell::test {
 namespace {
 using namespace std::chrono_literals;
 
 constexpr int32_t kLookStep = 4;
-
-// A scroller's knob: where the light columns of its middle row lie, as a
-// fraction of the way the knob travels (-1 when no knob shows).
-double KnobFraction(kv::test::XDesktop& desk, const Place& p) {
-    const auto light = [](uint32_t c) { return (c >> 16 & 0xFF) > 100 && (c >> 8 & 0xFF) > 100 && (c & 0xFF) > 100; };
-    int32_t first = -1, last = -1;
-    for (int32_t x = p.x; x < p.x + p.w; ++x) {
-        if (!light(desk.GetPixel(x, p.Cy()))) continue;
-        if (first < 0) first = x;
-        last = x;
-    }
-    if (first < 0) return -1;
-    const int32_t knob = last - first + 1;
-    if (knob >= p.w) return -1;
-    return double(first - p.x) / double(p.w - knob);
-}
 
 // Where the second clip of a pool listing lies: right of the first, past a
 // gap, on the first clip's row.

@@ -8,9 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <thread>
@@ -18,6 +16,9 @@
 
 #include "testing/FileBytes.h"
 #include "testing/shell/ProgramDesktop.h"
+#include "testing/shell/SampleFiles.h"
+#include "testing/shell/SampleNameDialog.h"
+#include "testing/shell/StepGrid.h"
 
 namespace kv::shell::test {
 namespace {
@@ -34,43 +35,6 @@ protected:
         return run.WaitSceneShows(scene, control, false);
     }
 
-    // A cell of a grid: its middle on the screen, and whether it shows set.
-    struct Cell {
-        int32_t x, y;    // on the screen
-        int32_t px, py;  // in the grid's pictures
-    };
-    Cell CellOf(const std::string& scene, const std::string& grid, int32_t col, int32_t row, int32_t cols,
-                int32_t rows) {
-        const Place g = run.PlaceOf(grid, scene);
-        const int32_t px = int32_t((col - 0.5) * g.w / cols), py = int32_t((row - 0.5) * g.h / rows);
-        return {g.x + px, g.y + py, px, py};
-    }
-    // The screen shows one of the grid's state pictures at the cell's middle:
-    // a set cell shows the active one, a set cell in the running column the
-    // passive rollover one, an empty cell the passive one.
-    enum class CellLook { Set, Running, Empty };
-    bool CellShows(const std::string& grid, const Cell& c, CellLook look) {
-        const kv::skin::ZkElementRecord* e = run.Skin().Element(grid);
-        if (e == nullptr) return false;
-        const Picture pic = run.Skin().PictureOf(look == CellLook::Set       ? e->Active
-                                                 : look == CellLook::Running ? e->PassiveRollover
-                                                                             : e->Passive);
-        return pic.width > c.px && pic.height > c.py && Near(Desk().GetPixel(c.x, c.y), pic.At(c.px, c.py));
-    }
-    bool CellSet(const std::string& grid, const Cell& c) { return CellShows(grid, c, CellLook::Set); }
-    // Clicks cells of a grid one after the other, each waited for set.
-    void SetCells(const std::string& scene, const std::string& grid, const std::vector<std::pair<int, int>>& cells,
-                  int32_t cols, int32_t rows) {
-        for (const auto& [col, row] : cells) {
-            const Cell c = CellOf(scene, grid, col, row, cols, rows);
-            Desk().MoveTo(c.x, c.y);
-            EXPECT_TRUE(run.WaitTakenIn("the pointer on step " + std::to_string(col) + " of " + grid));
-            Desk().Click(c.x, c.y);
-            EXPECT_TRUE(ProgramDesktop::WaitFor(
-                "step " + std::to_string(col) + " of row " + std::to_string(row) + " set in " + grid,
-                [&] { return CellSet(grid, c); }));
-        }
-    }
     // An on-off control lit by a press and put out by the next.
     void Toggle(const std::string& scene, const std::string& control) {
         run.Press(scene, control);
@@ -90,59 +54,10 @@ protected:
         EXPECT_TRUE(run.WaitSceneShows(scene, play, false)) << play << " stayed lit after its bar";
     }
 
-    // A 16-bit stereo WAV of 44100 Hz with frames frames.
-    static ::testing::AssertionResult ValidWav(const fs::path& file, uint32_t frames) {
-        const std::string b = kv::test::ReadFileText(file);
-        if (b.size() < 44) return ::testing::AssertionFailure() << file << " holds " << b.size() << " bytes";
-        auto u16 = [&](size_t at) { return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8; };
-        auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
-        if (b.compare(0, 4, "RIFF") != 0 || b.compare(8, 4, "WAVE") != 0)
-            return ::testing::AssertionFailure() << file << " is no WAV";
-        // The chunks after the header: fmt, then data.
-        uint32_t channels = 0, rate = 0, bits = 0, data = 0;
-        for (size_t at = 12; at + 8 <= b.size();) {
-            const std::string id = b.substr(at, 4);
-            const uint32_t size = u32(at + 4);
-            if (id == "fmt ") {
-                channels = u16(at + 10);
-                rate = u32(at + 12);
-                bits = u16(at + 22);
-            } else if (id == "data") {
-                data = size;
-                break;
-            }
-            at += 8 + size + (size & 1u);
-        }
-        if (channels != 2 || rate != 44100 || bits != 16 || data != frames * 4)
-            return ::testing::AssertionFailure() << file << ": " << channels << " channels, " << rate << " Hz, " << bits
-                                                 << " bits, " << data << " data bytes";
-        return ::testing::AssertionSuccess();
-    }
-    // The file's level over all its samples is above a quiet sound's
-    // (-30 dBFS): a render of the notes, not of silence.
-    static ::testing::AssertionResult HoldsSound(const fs::path& file) {
-        const std::string b = kv::test::ReadFileText(file);
-        const size_t data = b.find("data");
-        if (data == std::string::npos || data + 8 > b.size())
-            return ::testing::AssertionFailure() << file << " holds no data";
-        double sum = 0;
-        size_t n = 0;
-        for (size_t at = data + 8; at + 1 < b.size(); at += 2, ++n) {
-            const auto v = static_cast<int16_t>(uint16_t(uint8_t(b[at])) | uint16_t(uint8_t(b[at + 1])) << 8);
-            sum += double(v) * v;
-        }
-        const double dbfs = n == 0 || sum == 0 ? -200 : 20 * std::log10(std::sqrt(sum / double(n)) / 32768);
-        if (dbfs > -30) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << file << " is at " << dbfs << " dBFS";
-    }
     // Ctrl+S asks for the name it proposes; Return takes it. The file is
     // written whole and the pool lists it among the user's sounds.
     void SaveAsSample(const std::string& file, uint32_t frames) {
-        Desk().MoveTo(2, 2);
-        run.CtrlKey("s");
-        ASSERT_TRUE(run.WaitSceneShows("DIALOGBOX", "DB_BUTTON1", false)) << "Ctrl+S asked for no name";
-        run.Grab(file + "-name");
-        Desk().GetKey("Return");
+        ASSERT_TRUE(SaveSampleAs(run, file));
         const fs::path saved = run.Data() / "RECSAV" / file;
         EXPECT_TRUE(ProgramDesktop::WaitFor(
             file + " written whole", [&] { return bool(ValidWav(saved, frames)); },
@@ -157,9 +72,9 @@ protected:
     // saved; then LOOP and PLAY run the column past the bar's end back to its
     // first step, STOP ends it and CLEAR empties the grid.
     void KeyGeneratorRound(const std::string& scene, const std::string& p, const std::string& file) {
-        const std::string grid = p + "MATRIX";
+        const StepGrid grid(run, scene, p + "MATRIX", 16, 25);
         const std::vector<std::pair<int, int>> steps{{1, 13}, {5, 13}, {9, 8}, {13, 13}};
-        SetCells(scene, grid, steps, 16, 25);
+        grid.Set(steps);
         // The first note made the bar's pattern; its keys sound one by one.
         size_t from = run.SoundLevels().size();
         run.Press(scene, p + "KEY_13");
@@ -175,11 +90,11 @@ protected:
         from = run.SoundLevels().size();
         run.Press(scene, p + "PLAY");
         EXPECT_TRUE(run.SoundRises(from)) << "the loop was not heard";
-        const Cell first = CellOf(scene, grid, 1, 13, 16, 25), last = CellOf(scene, grid, 13, 13, 16, 25);
+        const StepGrid::Cell first = grid.CellAt(1, 13), last = grid.CellAt(13, 13);
         EXPECT_TRUE(ProgramDesktop::WaitFor("the running column on step 13",
-                                            [&] { return CellShows(grid, last, CellLook::Running); }));
+                                            [&] { return grid.Shows(last, StepGrid::Look::Running); }));
         EXPECT_TRUE(ProgramDesktop::WaitFor("the running column back on step 1",
-                                            [&] { return CellShows(grid, first, CellLook::Running); }));
+                                            [&] { return grid.Shows(first, StepGrid::Look::Running); }));
         run.Grab(scene + "-looping");
         EXPECT_TRUE(run.WaitSceneShows(scene, p + "PLAY", true)) << "PLAY went out while looping";
         run.Press(scene, p + "STOP");
@@ -190,9 +105,9 @@ protected:
 
         run.Press(scene, p + "CLEAR");
         for (const auto& [col, row] : steps) {
-            const Cell c = CellOf(scene, grid, col, row, 16, 25);
-            EXPECT_TRUE(ProgramDesktop::WaitFor("step " + std::to_string(col) + " cleared in " + grid,
-                                                [&] { return CellShows(grid, c, CellLook::Empty); }));
+            const StepGrid::Cell c = grid.CellAt(col, row);
+            EXPECT_TRUE(ProgramDesktop::WaitFor("step " + std::to_string(col) + " cleared in " + grid.Name(),
+                                                [&] { return grid.Shows(c, StepGrid::Look::Empty); }));
         }
     }
 };
@@ -232,7 +147,7 @@ TEST_F(GeneratorsDesktop, PadKeysAndTheGrooveGridSoundAndSaveTheirBar) {
     // The step grid: a kick on every beat plays one bar and saves.
     run.Press("DRUMPADS", "DP_GG_MATRIX");
     ASSERT_TRUE(run.WaitSceneShows("DRUMMATRIX", "DM_PLAY", false)) << "the step grid did not open";
-    SetCells("DRUMMATRIX", "DM_MATRIX", {{1, 1}, {5, 1}, {9, 1}, {13, 1}}, 16, 16);
+    StepGrid(run, "DRUMMATRIX", "DM_MATRIX", 16, 16).Set({{1, 1}, {5, 1}, {9, 1}, {13, 1}});
     run.Grab("groove");
     for (const char* toggle : {"DM_METRONOME", "DM_RECORD"}) {
         run.Press("DRUMMATRIX", toggle);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "testing/shell/ProgramDesktop.h"
@@ -29,6 +30,22 @@ struct SongMade {
     std::vector<std::string> mySounds;
 
     // ---- the generators, the sample editor and the voice (SecondSongMaking.cpp)
+    // A pattern clicked into a generator's grid; its clip lies on the
+    // generator's track at bar 1. Cells are (step 1-16, row 1-based as the
+    // grid counts them: pads for the groove, keys from the top for bass and
+    // hyper).
+    struct Pattern {
+        std::string generator;  // "groove", "bass", "hyper"
+        std::vector<std::pair<int, int>> cells;
+    };
+    std::vector<Pattern> patterns;
+    // The sample editor's effects when "myloop" was saved: echo on, time and
+    // tune at this tempo (the loops' 140 made 120 %) and these semitones.
+    bool editorEcho = false;
+    int editorTempo = 0;
+    int editorTune = 0;
+    // What the voice generator spoke into its sample.
+    std::string spoken;
 
     // ---- the recording studio, the CD player and the 3D studio (SecondSongStudio.cpp)
     // The pixels along the middle of the light's colour and brightness
