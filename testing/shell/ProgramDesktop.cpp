@@ -140,8 +140,10 @@ ProgramProcess::ProgramProcess(const fs::path& home, const std::string& display,
     for (char** e = environ; *e; ++e) {
         const std::string v = *e;
         bool keep = true;
-        for (const char* drop : {"DISPLAY=", "XDG_", "SDL_VIDEODRIVER=", "ASAN_OPTIONS=", "LSAN_OPTIONS=", "KV_SOUND_"})
+        for (const char* drop : {"DISPLAY=", "XDG_", "SDL_VIDEODRIVER=", "ASAN_OPTIONS=", "KV_SOUND_"})
             if (v.rfind(drop, 0) == 0) keep = false;
+        for (const char* drop : {"LSAN_OPTIONS=", "LD_PRELOAD="})
+            if (leaks && v.rfind(drop, 0) == 0) keep = false;
         if (keep) env.push_back(v);
     }
     env.push_back("DISPLAY=" + display);
@@ -157,8 +159,19 @@ ProgramProcess::ProgramProcess(const fs::path& home, const std::string& display,
     // thread-local blocks, whose stale ranges (libraries loaded and unloaded
     // again) crash its scan at exit.
     if (leaks) {
-        env.push_back("ASAN_OPTIONS=detect_odr_violation=0:detect_leaks=1");
+        // The software GL driver keeps its heap through its own globals and
+        // is unloaded when the program closes its display; the checker cannot
+        // read an unloaded library's data and would report that heap, so the
+        // driver is loaded with the program and stays (a library loaded
+        // before the sanitizer's runtime must then be allowed).
+        env.push_back("ASAN_OPTIONS=detect_odr_violation=0:detect_leaks=1:verify_asan_link_order=0");
         env.push_back(std::string("LSAN_OPTIONS=use_tls=0:suppressions=") + KV_LSAN_SUPPRESSIONS);
+        for (const char* driver : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/dri/swrast_dri.so"}) {
+            std::error_code ec;
+            if (!fs::exists(driver, ec)) continue;
+            env.push_back(std::string("LD_PRELOAD=") + driver);
+            break;
+        }
     } else {
         env.push_back("ASAN_OPTIONS=detect_odr_violation=0:detect_leaks=0");
     }

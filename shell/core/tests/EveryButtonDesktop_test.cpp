@@ -434,7 +434,15 @@ protected:
         const Traces tracesBefore = TracesNow();
         const unsigned long window = ProgramWindow();
         const Place p = PlaceIn(e, f.scene);
-        run.Click(p);
+        // Pressed and let go as a user clicks; what shows while it is held
+        // counts too (a key that pops a slider up while held).
+        Desk().MoveTo(p.Cx(), p.Cy());
+        EXPECT_TRUE(run.WaitTakenIn("the pointer on " + name));
+        Desk().Press(1);
+        EXPECT_TRUE(run.WaitTakenIn("the press on " + name));
+        EXPECT_TRUE(run.WaitTakenIn("what the press on " + name + " shows"));
+        const Screen held = Look();
+        Desk().Release(1);
         EXPECT_TRUE(run.WaitTakenIn("the click on " + name));
         EXPECT_TRUE(run.WaitTakenIn("what the click on " + name + " does"));
         ASSERT_TRUE(Answering(name));
@@ -470,14 +478,14 @@ protected:
         }
         if (a.what.empty()) {
             size_t outside = 0, inside = 0;
-            for (const Screen* s : {&pressed, &after}) {
+            for (const Screen* s : {&held, &pressed, &after}) {
                 for (int32_t y = 0; y < after.h; ++y)
                     for (int32_t x = 0; x < after.w; ++x) {
                         if (Near(s->At(x, y), before.At(x, y))) continue;
                         const bool in = x >= p.x && x < p.x + p.w && y >= p.y && y < p.y + p.h;
                         (in ? inside : outside)++;
                     }
-                if (s == &pressed) inside = 0;  // pressed, a button shows its push
+                if (s != &after) inside = 0;  // a button shows its push while held
             }
             if (outside > 0) a.what = "the screen changed";
             a.ownLook = inside > 0;
@@ -597,6 +605,8 @@ TEST_P(EveryButton, ActsOrIsAbsentAndTheProgramEndsClean) {
     std::cout << "[ walked  ] " << found_.size() << " scenes, " << answers_.size() << " buttons clicked" << std::endl;
     for (const Held& h : kHeld) std::cout << "[ held    ] " << h.button << ": " << h.why << std::endl;
     for (const std::string& a : absent_) std::cout << "[ absent  ] " << a << std::endl;
+    for (const Answer& a : answers_)
+        if (!a.what.empty()) std::cout << "[ answer  ] " << a.scene << " " << a.button << ": " << a.what << std::endl;
     for (const Answer& a : answers_)
         if (a.what.empty())
             std::cout << "[ nothing ] " << a.scene << " " << a.button << (a.ownLook ? " (only its own look)" : "")
