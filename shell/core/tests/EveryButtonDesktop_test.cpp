@@ -305,6 +305,9 @@ protected:
                 Press("VIDEOEXPORT", "VE_CLOSE");
             } else if (on.count("SAMPLEPOOL")) {
                 Press("MAIN", "MA_SAMPLEPOOL");
+            } else if (round % 2 == 1) {
+                // A chooser in the program's window keeps the keys: Esc.
+                Desk().GetKey("Escape");
             } else {
                 Press("MAIN", "MA_MAIN");
             }
@@ -316,14 +319,21 @@ protected:
         if (const auto* e = run.Skin().Element(button)) run.Click(PlaceIn(*e, scene));
         Desk().MoveTo(2, 2);
     }
+    // A scene still shows when a third of what tells it apart does: the
+    // scene that a button changed in part (the studio's CD keys hide its
+    // microphone keys) is still the one to walk.
+    bool StillOn(const Screen& s, const std::string& scene) {
+        const auto [shown, with] = SceneMatch(s, scene);
+        return with > 0 && 3 * shown >= with;
+    }
     // Opens a scene along its path from MAIN's arranger: each step's button
-    // clicked (a menu's last row chosen with Up and Return), and the scene
-    // waited for.
+    // clicked (a menu's last row chosen with Up and Return) unless the scene
+    // it leads to shows already, and the scene waited for.
     ::testing::AssertionResult Open(const Found& f) {
         if (f.scene == "MAIN") return GoHome();
         {
             const Screen s = rest_ ? *rest_ : Settled(2);
-            if (SceneOn(s, f.scene) && !BoxOn(s)) {
+            if (StillOn(s, f.scene) && !BoxOn(s)) {
                 bool stray = false;
                 for (const std::string& o : kOverlays)
                     if (o != f.scene && SceneOn(s, o) && !OnPath(f, o)) stray = true;
@@ -332,7 +342,15 @@ protected:
         }
         rest_.reset();
         if (auto r = GoHome(); !r) return r;
-        for (const Step& step : f.path) {
+        rest_.reset();
+        for (size_t k = 0; k < f.path.size(); ++k) {
+            const Step& step = f.path[k];
+            const std::string target = k + 1 < f.via.size() ? f.via[k + 1] : f.scene;
+            {
+                const Screen s = Settled(2);
+                if (StillOn(s, f.scene)) break;
+                if (StillOn(s, target)) continue;
+            }
             const size_t windows = MappedWindows(Desk().DisplayName()).size();
             const auto* e = run.Skin().Element(step.button);
             if (!e) return ::testing::AssertionFailure() << step.button << " is not in the skin";
@@ -349,12 +367,58 @@ protected:
                 Desk().GetKey("Return");
             }
             Desk().MoveTo(2, 2);
-            EXPECT_TRUE(run.WaitTakenIn("the step to " + f.scene));
+            // A key that opens the page shown last (the groove generator's
+            // pads or steps) may show the target's sibling: its tab at the
+            // place of the target's own goes back.
+            const kv::skin::ZkElementRecord* back = nullptr;
+            if (auto r = ProgramDesktop::WaitFor("the scene " + target + " open on the way to " + f.scene,
+                                                 [&] {
+                                                     const Screen s = Look();
+                                                     back = StillOn(s, target) ? nullptr : WayBack(s, target);
+                                                     return back != nullptr || StillOn(s, target);
+                                                 });
+                !r)
+                return r;
+            if (back) {
+                run.Click(PlaceIn(*back, Upper(back->scene)));
+                Desk().MoveTo(2, 2);
+                if (auto r = ProgramDesktop::WaitFor("the scene " + target + " back on the way to " + f.scene,
+                                                     [&] { return StillOn(Look(), target); });
+                    !r)
+                    return r;
+            }
         }
-        return ProgramDesktop::WaitFor("the scene " + f.scene + " open", [&] { return SceneOn(Look(), f.scene); });
+        rest_.reset();
+        return ::testing::AssertionSuccess();
+    }
+    // A button of a scene that shows in the target's stead, at the place of
+    // the target's own lit tab.
+    const kv::skin::ZkElementRecord* WayBack(const Screen& s, const std::string& target) {
+        for (const auto* tab : ElementsOf(target)) {
+            if (!IsButton(*tab) || Upper(tab->State) != "ACTIVE") continue;
+            const Place t = PlaceIn(*tab, target);
+            for (size_t i = 1; i < run.Skin().db->Scenes().size(); ++i) {
+                const std::string other = Upper(run.Skin().db->Scenes()[i].name);
+                if (other == target || other == "MAIN" || !StillOn(s, other)) continue;
+                for (const auto* e : ElementsOf(other)) {
+                    const Place p = PlaceIn(*e, other);
+                    if (IsButton(*e) && p.x == t.x && p.y == t.y && p.w == t.w && p.h == t.h) return e;
+                }
+            }
+        }
+        return nullptr;
     }
     static bool OnPath(const Found& f, const std::string& scene) {
         return std::find(f.via.begin(), f.via.end(), scene) != f.via.end();
+    }
+
+    // Whether a look differs from another outside a place.
+    static bool ChangedOutside(const Screen& a, const Screen& b, const Place& p) {
+        for (int32_t y = 0; y < a.h; ++y)
+            for (int32_t x = 0; x < a.w; ++x)
+                if (!Near(a.At(x, y), b.At(x, y)) && !(x >= p.x && x < p.x + p.w && y >= p.y && y < p.y + p.h))
+                    return true;
+        return false;
     }
 
     // ---- the walk
@@ -424,10 +488,14 @@ protected:
         Desk().MoveTo(2, 2);
         // The screen at rest after the click before, when the walk has not
         // moved since.
-        const Screen before = rest_ ? *rest_ : Settled();
+        Screen before = rest_ ? *rest_ : Settled();
         rest_.reset();
+        // Absent when a fresh look at rest agrees (the look after the click
+        // before may have come while something still moved).
+        if (ShowsOn(before, e, f.scene) == Shown::No) before = Settled();
         if (ShowsOn(before, e, f.scene) == Shown::No) {
             absent_.push_back(f.scene + " " + name);
+            run.Grab("absent-" + name);
             return;
         }
         const std::set<std::string> scenesBefore = ScenesOn(before);
@@ -461,6 +529,13 @@ protected:
         if (a.what.empty()) a.what = Differs(tracesBefore, tracesPressed);
         Desk().MoveTo(2, 2);
         EXPECT_TRUE(CloseWhatOpened(tracesBefore.windows, name));
+        // A file chooser opens inside the program's window, where no window
+        // of its own tells it: whatever the click put on the screen is
+        // offered Esc, as a user closes a chooser.
+        if (ChangedOutside(before, pressed, p)) {
+            Desk().GetKey("Escape");
+            EXPECT_TRUE(run.WaitTakenIn("Esc after " + name));
+        }
         const Screen after = Settled();
         // A scene the click opened shows with the pointer on the button and
         // after it left; the credits close as the pointer leaves, and a box
@@ -501,6 +576,11 @@ protected:
         run.Grab(f.scene);
         for (const auto* e : ElementsOf(f.scene)) {
             if (!IsButton(*e)) continue;
+            // A place the program claims without showing it.
+            if (e->Buttonsubtyp.find("invisible") != std::string::npos) {
+                absent_.push_back(f.scene + " " + e->buttonname + " (not drawn)");
+                continue;
+            }
             const auto held = std::find_if(std::begin(kHeld), std::end(kHeld),
                                            [&](const Held& h) { return e->buttonname == h.button; });
             if (held != std::end(kHeld)) continue;
