@@ -576,8 +576,9 @@ protected:
         run.Grab(f.scene);
         for (const auto* e : ElementsOf(f.scene)) {
             if (!IsButton(*e)) continue;
-            // A place the program claims without showing it.
-            if (e->Buttonsubtyp.find("invisible") != std::string::npos) {
+            // A place the program claims without showing it: hidden, and
+            // with no picture to show.
+            if (e->Buttonsubtyp.find("invisible") != std::string::npos && e->Passive.empty() && e->Active.empty()) {
                 absent_.push_back(f.scene + " " + e->buttonname + " (not drawn)");
                 continue;
             }
