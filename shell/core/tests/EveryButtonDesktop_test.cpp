@@ -412,13 +412,33 @@ protected:
         return std::find(f.via.begin(), f.via.end(), scene) != f.via.end();
     }
 
-    // Whether a look differs from another outside a place.
-    static bool ChangedOutside(const Screen& a, const Screen& b, const Place& p) {
+    static bool Inside(const Place& p, int32_t x, int32_t y) {
+        return x >= p.x && x < p.x + p.w && y >= p.y && y < p.y + p.h;
+    }
+    // Whether a look differs from another outside a place (and a tip's box).
+    static bool ChangedOutside(const Screen& a, const Screen& b, const Place& p, const std::optional<Place>& tip) {
         for (int32_t y = 0; y < a.h; ++y)
             for (int32_t x = 0; x < a.w; ++x)
-                if (!Near(a.At(x, y), b.At(x, y)) && !(x >= p.x && x < p.x + p.w && y >= p.y && y < p.y + p.h))
-                    return true;
+                if (!Near(a.At(x, y), b.At(x, y)) && !Inside(p, x, y) && !(tip && Inside(*tip, x, y))) return true;
         return false;
+    }
+    // Where a quick tip shows in a look that the pointer resting on a
+    // button took: a line of the tip's colour, above or below the button,
+    // that was not there before.
+    std::optional<Place> TipBox(const Screen& before, const Screen& now, const Place& button) {
+        const std::string& colour = run.Skin().db->Application().QuicktipBackColor;
+        if (colour.size() < 3) return std::nullopt;
+        const uint32_t bgr = uint32_t(std::stoul(colour.substr(2), nullptr, 16));
+        const uint32_t tip = (bgr & 0xFF) << 16 | (bgr & 0xFF00) | (bgr >> 16 & 0xFF);
+        constexpr int32_t kReach = 60, kTallest = 40, kMargin = 3;
+        int32_t x0 = now.w, y0 = now.h, x1 = -1, y1 = -1;
+        for (int32_t y = std::max(0, button.Cy() - kReach); y < std::min(now.h, button.Cy() + kReach); ++y)
+            for (int32_t x = 0; x < now.w; ++x) {
+                if (!Near(now.At(x, y), tip) || Near(before.At(x, y), tip)) continue;
+                x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+        if (x1 < 0 || y1 - y0 > kTallest) return std::nullopt;
+        return Place{x0 - kMargin, y0 - kMargin, x1 - x0 + 1 + 2 * kMargin, y1 - y0 + 1 + 2 * kMargin};
     }
 
     // ---- the walk
@@ -523,7 +543,7 @@ protected:
             EXPECT_TRUE(second.WaitEnd(kv::test::kWaitBound)) << "the second start runs on";
             EXPECT_TRUE(ProgramDesktop::WaitFor("the window back", [&] { return Desk().WmState(window) == 1; }));
         }
-        const Screen pressed = Settled(3);
+        const Screen pressed = Look();
         lastPressed_ = pressed;
         const Traces tracesPressed = TracesNow();
         if (a.what.empty()) a.what = Differs(tracesBefore, tracesPressed);
@@ -532,20 +552,17 @@ protected:
         // A file chooser opens inside the program's window, where no window
         // of its own tells it: whatever the click put on the screen is
         // offered Esc, as a user closes a chooser.
-        if (ChangedOutside(before, pressed, p)) {
+        if (ChangedOutside(before, pressed, p, TipBox(before, pressed, p))) {
             Desk().GetKey("Escape");
             EXPECT_TRUE(run.WaitTakenIn("Esc after " + name));
         }
         const Screen after = Settled();
-        // A scene the click opened shows with the pointer on the button and
-        // after it left; the credits close as the pointer leaves, and a box
-        // over the scenes shows nothing of the scenes behind it.
+        // A scene the click opened shows once the pointer left and whatever
+        // opened over the scenes was closed; the credits close as the
+        // pointer leaves, so they count while it rests on their key.
         {
-            std::set<std::string> opened;
-            const std::set<std::string> atPress = ScenesOn(pressed), atRest = ScenesOn(after);
-            for (const std::string& scene : atPress)
-                if (atRest.count(scene) || (scene == "IMPRESSUM" && !BoxOn(pressed))) opened.insert(scene);
-            if (opened.count("IMPRESSUM")) opened = {"IMPRESSUM"};
+            std::set<std::string> opened = ScenesOn(after);
+            if (SceneOn(pressed, "IMPRESSUM") && !BoxOn(pressed)) opened = {"IMPRESSUM"};
             Discover(scenesBefore, opened, f, name);
         }
         if (a.what.empty()) {
@@ -554,9 +571,13 @@ protected:
         if (a.what.empty()) {
             size_t outside = 0, inside = 0;
             for (const Screen* s : {&held, &pressed, &after}) {
+                // The quick tip that shows while the pointer rests on the
+                // button is no answer.
+                const std::optional<Place> tip = s == &after ? std::nullopt : TipBox(before, *s, p);
                 for (int32_t y = 0; y < after.h; ++y)
                     for (int32_t x = 0; x < after.w; ++x) {
                         if (Near(s->At(x, y), before.At(x, y))) continue;
+                        if (tip && x >= tip->x && x < tip->x + tip->w && y >= tip->y && y < tip->y + tip->h) continue;
                         const bool in = x >= p.x && x < p.x + p.w && y >= p.y && y < p.y + p.h;
                         (in ? inside : outside)++;
                     }
@@ -642,7 +663,9 @@ TEST_P(EveryButton, ActsOrIsAbsentAndTheProgramEndsClean) {
         for (const auto* e : ElementsOf("MAIN"))
             if (IsButton(*e) && !NamedBy(e->buttonname).empty()) keys.insert(e->buttonname);
         for (const Part& p : kParts)
-            if (*p.key) EXPECT_TRUE(keys.erase(p.key)) << p.key << " names no scene";
+            if (*p.key) {
+                EXPECT_TRUE(keys.erase(p.key)) << p.key << " names no scene";
+            }
         // The credits have no buttons; this walk opened them.
         keys.erase("MA_IMPRESSUM");
         keys.erase("MA_MAIN");
