@@ -152,6 +152,15 @@ protected:
             if (Distinctive(*e)) return true;
         return false;
     }
+    // The element shows its lit picture.
+    bool LitOn(const Screen& s, const kv::skin::ZkElementRecord& e, const std::string& scene) {
+        const Picture& pic = PictureOf(e.Active);
+        if (e.Active.empty() || pic.width != e.width || pic.height != e.height) return false;
+        const Place p = PlaceIn(e, scene);
+        for (const auto& [px, py] : {std::pair{3, 3}, {e.width - 4, 3}, {3, e.height - 4}, {e.width - 4, e.height - 4}})
+            if (!Near(s.At(p.x + px, p.y + py), pic.At(px, py))) return false;
+        return true;
+    }
     // A scene shows when at least half of its buttons and texts with
     // pictures show (not its panels, which look alike in every scene); of
     // those only the ones no other scene has at their place, when it has any.
@@ -326,6 +335,11 @@ protected:
         const auto [shown, with] = SceneMatch(s, scene);
         return with > 0 && 3 * shown >= with;
     }
+    // The scene shows as itself: clearly, or in part where no sibling page
+    // (the mixer's effects and booster) lies in its stead.
+    bool ShownAsItself(const Screen& s, const std::string& scene) {
+        return SceneOn(s, scene) || (StillOn(s, scene) && WayBack(s, scene) == nullptr);
+    }
     // Opens a scene along its path from MAIN's arranger: each step's button
     // clicked (a menu's last row chosen with Up and Return) unless the scene
     // it leads to shows already, and the scene waited for.
@@ -333,7 +347,7 @@ protected:
         if (f.scene == "MAIN") return GoHome();
         {
             const Screen s = rest_ ? *rest_ : Settled(2);
-            if (StillOn(s, f.scene) && !BoxOn(s)) {
+            if (ShownAsItself(s, f.scene) && !BoxOn(s)) {
                 bool stray = false;
                 for (const std::string& o : kOverlays)
                     if (o != f.scene && SceneOn(s, o) && !OnPath(f, o)) stray = true;
@@ -348,8 +362,8 @@ protected:
             const std::string target = k + 1 < f.via.size() ? f.via[k + 1] : f.scene;
             {
                 const Screen s = Settled(2);
-                if (StillOn(s, f.scene)) break;
-                if (StillOn(s, target)) continue;
+                if (ShownAsItself(s, f.scene)) break;
+                if (ShownAsItself(s, target)) continue;
             }
             const size_t windows = MappedWindows(Desk().DisplayName()).size();
             const auto* e = run.Skin().Element(step.button);
@@ -374,8 +388,8 @@ protected:
             if (auto r = ProgramDesktop::WaitFor("the scene " + target + " open on the way to " + f.scene,
                                                  [&] {
                                                      const Screen s = Look();
-                                                     back = StillOn(s, target) ? nullptr : WayBack(s, target);
-                                                     return back != nullptr || StillOn(s, target);
+                                                     back = ShownAsItself(s, target) ? nullptr : WayBack(s, target);
+                                                     return back != nullptr || ShownAsItself(s, target);
                                                  });
                 !r)
                 return r;
@@ -383,7 +397,7 @@ protected:
                 run.Click(PlaceIn(*back, Upper(back->scene)));
                 Desk().MoveTo(2, 2);
                 if (auto r = ProgramDesktop::WaitFor("the scene " + target + " back on the way to " + f.scene,
-                                                     [&] { return StillOn(Look(), target); });
+                                                     [&] { return ShownAsItself(Look(), target); });
                     !r)
                     return r;
             }
@@ -610,6 +624,27 @@ protected:
                 ADD_FAILURE() << r.message() << " before " << e->buttonname;
                 return;
             }
+            ClickOnce(f, *e);
+            if (HasFatalFailure()) return;
+        }
+        // Buttons a mode of the scene hid (the studio's CD keys hide its
+        // microphone keys): the scene's start mode back, its lit keys of the
+        // start pressed again, and those buttons clicked once more.
+        std::vector<const kv::skin::ZkElementRecord*> hidden;
+        for (const auto* e : ElementsOf(f.scene))
+            if (std::find(absent_.begin(), absent_.end(), f.scene + " " + e->buttonname) != absent_.end())
+                hidden.push_back(e);
+        for (const auto* e : hidden.empty() ? std::vector<const kv::skin::ZkElementRecord*>{} : ElementsOf(f.scene)) {
+            if (!IsButton(*e) || Upper(e->State) != "ACTIVE" || !Open(f)) continue;
+            const Screen s = Settled(2);
+            if (ShowsOn(s, *e, f.scene) != Shown::Yes || LitOn(s, *e, f.scene)) continue;
+            Press(f.scene, e->buttonname);
+            EXPECT_TRUE(run.WaitTakenIn("the start mode of " + f.scene));
+            rest_.reset();
+        }
+        for (const auto* e : hidden) {
+            if (!Open(f)) break;
+            absent_.erase(std::find(absent_.begin(), absent_.end(), f.scene + " " + e->buttonname));
             ClickOnce(f, *e);
             if (HasFatalFailure()) return;
         }
