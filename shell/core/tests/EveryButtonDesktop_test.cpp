@@ -1,13 +1,16 @@
 // Every button of every scene a new user can reach from MAIN, clicked once in
 // the real program on a fresh home: the program goes on answering after each
 // click and ends cleanly, without a leak, when the user ends it. The scenes
-// are found as the user finds them: the walk clicks MAIN's buttons, and a
-// scene of the skin database whose elements show after a click is a scene
-// that button opens, walked in turn the same way. A box, menu or file
-// chooser a click opens is closed as a user closes it before the next click.
-// Each click notes whether anything answered it (the screen outside the
-// button, a window, the sound, the log or the files); the buttons that
-// changed nothing are printed, and the screens of each scene kept.
+// are found as the user finds them, from the skin database the program
+// reads: MAIN's scene keys name the window of the scene they open, and a
+// scene whose own elements show once a click is over is a scene that click
+// opened, walked in turn the same way. The walk runs in parts, one program
+// each: MAIN's own buttons, and each scene key with all it opens. A box,
+// menu or file chooser a click opens is closed as a user closes it before
+// the next click. Each click notes whether anything answered it (the screen
+// outside the button, also while held, a window, the sound, the log or the
+// files); the buttons that changed nothing are printed, and the screens of
+// each scene kept.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -498,6 +501,8 @@ protected:
             if (descend_) found_.push_back(f);
             std::cout << "[ scene   ] " << scene << " opens from " << from.scene << " by " << button << std::endl;
         }
+        // KV_WALK_DEBUG=1 prints how much of each scene the last pressed
+        // look matched: what to read when a scene is not found.
         if (getenv("KV_WALK_DEBUG")) {
             for (size_t i = 1; i < run.Skin().db->Scenes().size(); ++i) {
                 const std::string name = Upper(run.Skin().db->Scenes()[i].name);
