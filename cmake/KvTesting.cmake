@@ -119,7 +119,8 @@ function(kv_program_desktop_test name)
     return()
   endif()
   target_compile_definitions(${name} PRIVATE KV_VIMBA50="$<TARGET_FILE:Vimba50>"
-                                             KV_ARTEFACTS_DIR="${CMAKE_BINARY_DIR}/artefacts/screens")
+                                             KV_ARTEFACTS_DIR="${CMAKE_BINARY_DIR}/artefacts/screens"
+                                             KV_LSAN_SUPPRESSIONS="${PROJECT_SOURCE_DIR}/testing/lsan.supp")
   add_dependencies(${name} Vimba50)
   if(KV_LOADS)
     # A deferred call reads its arguments when it runs: the names go in now.

@@ -177,6 +177,9 @@ int Run() {
     // The tools library (system mixer volume, free disk space, unpacking of
     // packed samples), bound by name.
     shell::LateLibrary tool((program / "libkV_Tool.so").string());
+    // The explorer library, whose control the sample pool's explorer panel
+    // holds: it outlives the scenes, which delete that control as they go.
+    shell::LateLibrary explorerLibrary((program / "libkV_Explorer.so").string());
     shell::ShellState state;
     state.engine = &adapter;
     state.bridge = &bridge;
@@ -271,7 +274,6 @@ int Run() {
     // The pool's explorer panel: the explorer library's control with the
     // skin's list icons; a double-clicked file plays through the arranger's
     // preview player.
-    shell::LateLibrary explorerLibrary((program / "libkV_Explorer.so").string());
     scenes.Pool().newExplorerPanel = [&layer, &scenes, &explorerLibrary, &adapter, &state,
                                       cache]() -> std::unique_ptr<shell::ExplorerPanel> {
         shell::kv_Arranger& arranger = scenes.GetArranger();

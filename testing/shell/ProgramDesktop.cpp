@@ -135,13 +135,15 @@ int PlayColouredPixels(kv::test::XDesktop& desk, const Place& p) {
 }
 
 ProgramProcess::ProgramProcess(const fs::path& home, const std::string& display, const std::string& path,
-                               const std::vector<std::string>& args) {
+                               const std::vector<std::string>& args, bool leaks) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         const std::string v = *e;
         bool keep = true;
         for (const char* drop : {"DISPLAY=", "XDG_", "SDL_VIDEODRIVER=", "ASAN_OPTIONS=", "KV_SOUND_"})
             if (v.rfind(drop, 0) == 0) keep = false;
+        for (const char* drop : {"LSAN_OPTIONS=", "LD_PRELOAD="})
+            if (leaks && v.rfind(drop, 0) == 0) keep = false;
         if (keep) env.push_back(v);
     }
     env.push_back("DISPLAY=" + display);
@@ -152,8 +154,27 @@ ProgramProcess::ProgramProcess(const fs::path& home, const std::string& display,
     env.push_back("KV_SOUND_DEVICE=null");
     env.push_back("KV_SOUND_LEVELS=" + SoundLevelLog(home).string());
     env.push_back("KV_FRAME_NOTES=" + FrameNotesFile(home).string());
-    // SDL's desktop libraries keep a few allocations to the end.
-    env.push_back("ASAN_OPTIONS=detect_odr_violation=0:detect_leaks=0");
+    // SDL's desktop libraries keep a few allocations to the end: a run that
+    // asks for the leak checker reads their suppressions. The checker skips
+    // thread-local blocks, whose stale ranges (libraries loaded and unloaded
+    // again) crash its scan at exit.
+    if (leaks) {
+        // The software GL driver keeps its heap through its own globals and
+        // is unloaded when the program closes its display; the checker cannot
+        // read an unloaded library's data and would report that heap, so the
+        // driver is loaded with the program and stays (a library loaded
+        // before the sanitizer's runtime must then be allowed).
+        env.push_back("ASAN_OPTIONS=detect_odr_violation=0:detect_leaks=1:verify_asan_link_order=0");
+        env.push_back(std::string("LSAN_OPTIONS=use_tls=0:suppressions=") + KV_LSAN_SUPPRESSIONS);
+        for (const char* driver : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/dri/swrast_dri.so"}) {
+            std::error_code ec;
+            if (!fs::exists(driver, ec)) continue;
+            env.push_back(std::string("LD_PRELOAD=") + driver);
+            break;
+        }
+    } else {
+        env.push_back("ASAN_OPTIONS=detect_odr_violation=0:detect_leaks=0");
+    }
     std::vector<char*> envp;
     for (auto& v : env) envp.push_back(v.data());
     envp.push_back(nullptr);
@@ -298,7 +319,8 @@ ProgramDesktop::~ProgramDesktop() {
 
 ProgramProcess& ProgramDesktop::Launch(const std::string& path) {
     process_.reset();
-    process_ = std::make_unique<ProgramProcess>(home_, desk_->DisplayName(), path.empty() ? KV_VIMBA50 : path);
+    process_ = std::make_unique<ProgramProcess>(home_, desk_->DisplayName(), path.empty() ? KV_VIMBA50 : path,
+                                                std::vector<std::string>{}, options_.leaks);
     return *process_;
 }
 

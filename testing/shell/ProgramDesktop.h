@@ -88,8 +88,10 @@ struct ProgramProcess {
     bool ended = false;
 
     // args follow the program's name on its command line.
+    // With leaks, the program's leak checker stays on and reports at exit
+    // (testing/lsan.supp holds the system libraries' own).
     ProgramProcess(const fs::path& home, const std::string& display, const std::string& path,
-                   const std::vector<std::string>& args = {});
+                   const std::vector<std::string>& args = {}, bool leaks = false);
     ~ProgramProcess();
     ProgramProcess(const ProgramProcess&) = delete;
     ProgramProcess& operator=(const ProgramProcess&) = delete;
@@ -129,6 +131,10 @@ public:
         bool log = false;
         // The program's default skin is needed (and read for element places).
         bool skin = true;
+        // The program's leak checker reports at its exit (off by default:
+        // a program a test kills or that ends by a signal reports nothing
+        // useful, and most tests look at other things).
+        bool leaks = false;
     };
     explicit ProgramDesktop(Options options);
     ~ProgramDesktop();
