@@ -75,8 +75,9 @@ public:
         // The engine's own work is measured, not a sound card's: the real-time
         // null device unless the caller chose another.
         setenv("KV_SOUND_DEVICE", "null", 0);
+        // 64 audio tracks: the most the scale points use.
         if (Call<int>("DoSoundgateInit", KV_BENCH_MODULES, "ArrangerConstants_a.txt", "", 10, 20, 640, 480,
-                      140.0 / 60.0, 48, 1, 1, 1) != 0)
+                      140.0 / 60.0, 64, 1, 1, 1) != 0)
             throw std::runtime_error("bridge init failed");
         loop_ = WriteLoop(dir_ / "loop.wav");
         Build(kTracks, kBars);
@@ -87,7 +88,8 @@ public:
     // from bar 0 for the given bars.
     void Build(int tracks, int bars) {
         if (tracks_ == tracks && bars_ == bars) return;
-        if (Call<int>("ClearAll") != 0) throw std::runtime_error("clear failed");
+        // Every clip off, the 64 tracks kept (a new song would have 48).
+        if (Call<int>("ClearAudio") != 0) throw std::runtime_error("clear failed");
         for (int track = 0; track < tracks; ++track)
             for (int bar = 0; bar < bars; ++bar)
                 if (Call<int>("ArrangerCreateNewClip", track, static_cast<float>(kBeatsPerBar * bar),
