@@ -85,9 +85,8 @@ Bridge& TheBridge() {
 // beside the totals.
 void PerClip(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
-    state.counters["per_clip"] = benchmark::Counter(double(state.range(0)),
-                                                    benchmark::Counter::kIsIterationInvariantRate |
-                                                        benchmark::Counter::kInvert);
+    state.counters["per_clip"] = benchmark::Counter(
+        double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_LoadMix(benchmark::State& state) {

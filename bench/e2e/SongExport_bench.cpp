@@ -6,8 +6,9 @@
 //   fixed interval, and the share of one core the process used meanwhile;
 // - BM_ExportScale: songs of 8 to 64 tracks (3 minutes) and of 1 to 10
 //   minutes (16 tracks) exported, with the resident high-water mark of the
-//   export alone and the heap in use after it, so that a growth worse than
-//   linear in tracks or minutes shows.
+//   export alone (and its growth over the resident size before it) and the
+//   heap in use before and after it, so that a growth worse than linear in
+//   tracks or minutes shows.
 // The loop is written to $KV_E2E_DIR/loop.wav (a temporary folder when unset)
 // so that bench/e2e/run can give another renderer the same sound.
 #include <benchmark/benchmark.h>
@@ -190,7 +191,12 @@ void BM_ExportScale(benchmark::State& state) {
     song.Build(tracks, bars);
     const std::string out = (song.Dir() / "scale.wav").string();
     const double heapBefore = HeapInUseMiB();
+    // What an earlier, larger song left resident would otherwise stand in
+    // the peak: freed memory goes back first, and the peak is also given as
+    // the growth over the resident size the export starts from.
+    malloc_trim(0);
     const bool peakReset = ResetPeakResident();
+    const double residentBefore = StatusMiB("VmRSS");
     double cpu = 0.0;
     for (auto _ : state) {
         const double cpu0 = CpuSeconds();
@@ -202,7 +208,9 @@ void BM_ExportScale(benchmark::State& state) {
     state.counters["tracks"] = tracks;
     state.counters["minutes"] = minutes;
     state.counters["cpu_s"] = cpu;
-    state.counters["peak_rss_MiB"] = peakReset ? StatusMiB("VmHWM") : -1.0;
+    const double peak = peakReset ? StatusMiB("VmHWM") : -1.0;
+    state.counters["peak_rss_MiB"] = peak;
+    state.counters["peak_growth_MiB"] = peakReset ? peak - residentBefore : -1.0;
     state.counters["heap_before_MiB"] = heapBefore;
     state.counters["heap_after_MiB"] = HeapInUseMiB();
     std::error_code ec;
