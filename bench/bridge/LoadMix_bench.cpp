@@ -13,6 +13,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "common/KvIds.h"
 #include "docmodel/Doc.h"
@@ -31,7 +32,6 @@ public:
     }
     ~Bridge() {
         Call<int>("DoSoundgateCleanUp");
-        for (const auto& [clips, path] : paths_) std::remove(path.c_str());
         // The library stays loaded: the engine's threads may still be on their way out.
     }
     template <class Result, class... Args>
@@ -48,6 +48,7 @@ public:
             "/tmp/bench_loadmix_" + std::to_string(::getpid()) + "_" + std::to_string(clips) + ".mix";
         if (Call<int>("ClearAll") != 0) throw std::runtime_error("clear failed");
         MakeSong(clips);
+        files_.paths.push_back(path);
         if (Call<int>("SaveMix", path.c_str(), 0) != 0) throw std::runtime_error("save failed");
         return paths_[clips] = path;
     }
@@ -72,6 +73,15 @@ private:
         Call<int>("AudioSeekToBar", 0.0);
         Call<int>("ClearUndoStack");
     }
+    // The bridge itself is kept to the end of the process; its song files
+    // go when the process ends.
+    struct TempFiles {
+        std::vector<std::string> paths;
+        ~TempFiles() {
+            for (const std::string& path : paths) std::remove(path.c_str());
+        }
+    };
+    static inline TempFiles files_;
     void* lib_ = nullptr;
     std::map<int, std::string> paths_;
 };
