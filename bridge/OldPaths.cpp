@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "bridge/patterns/BlockFolders.h"
 #include "bridge/patterns/DocCell.h"
@@ -26,19 +29,49 @@ std::string FileNamePart(const std::string& path) {
     return at == std::string::npos ? path : path.substr(at + 1);
 }
 
-std::string FindWaveByName(const std::string& fileName, const std::vector<std::string>& folders) {
-    if (fileName.empty() || fileName == "." || fileName == "..") return {};
-    for (const std::string& folder : folders) {
+namespace {
+
+// The regular files of the folders, each folder listed on the first name
+// looked for: a song's missing sounds are looked for in one listing of each
+// folder, not in one per sound.
+class WaveFinder {
+public:
+    explicit WaveFinder(const std::vector<std::string>& folders)
+        : folders_(folders), listed_(folders.size()), files_(folders.size()) {}
+
+    std::string Find(const std::string& fileName) {
+        if (fileName.empty() || fileName == "." || fileName == "..") return {};
+        for (size_t i = 0; i < folders_.size(); ++i) {
+            if (!listed_[i]) List(i);
+            for (const auto& [name, path] : files_[i])
+                if (ascii::EqualNoCase(name, fileName)) return path;
+        }
+        return {};
+    }
+
+private:
+    void List(size_t i) {
+        listed_[i] = true;
         std::error_code ec;
-        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        for (fs::directory_iterator it(folders_[i], ec), end; !ec && it != end; it.increment(ec)) {
             if (!it->is_regular_file(ec)) continue;
-            if (ascii::EqualNoCase(it->path().filename().string(), fileName)) return it->path().string();
+            files_[i].emplace_back(it->path().filename().string(), it->path().string());
         }
     }
-    return {};
+
+    const std::vector<std::string>& folders_;
+    std::vector<bool> listed_;
+    std::vector<std::vector<std::pair<std::string, std::string>>> files_;
+};
+
+}  // namespace
+
+std::string FindWaveByName(const std::string& fileName, const std::vector<std::string>& folders) {
+    return WaveFinder(folders).Find(fileName);
 }
 
 void TranslateOldPaths(ILoaderTarget& doc, const std::vector<void*>& sounds, const std::vector<std::string>& folders) {
+    WaveFinder finder(folders);
     for (void* sound : sounds) {
         if (sound == nullptr) continue;
         if (ObjDouble(doc, sound, KvId::LoadZRK, 0.0) != 0.0) {
@@ -56,7 +89,7 @@ void TranslateOldPaths(ILoaderTarget& doc, const std::vector<void*>& sounds, con
         std::string path = TranslateOldPath(stored);
         std::error_code ec;
         if (!fs::exists(path, ec)) {
-            const std::string found = FindWaveByName(FileNamePart(path), folders);
+            const std::string found = finder.Find(FileNamePart(path));
             if (!found.empty()) path = found;
         }
         if (path != stored) doc.SetPropertyFilePath(sound, path.c_str());

@@ -107,6 +107,13 @@ struct Rig {
         module.reset();
         layer.reset();
     }
+    // Without a GL context the frames draw nothing and their times say
+    // nothing: the row is skipped instead.
+    bool SkippedWithoutGl(benchmark::State& state) {
+        if (layer->MakeGlCurrent()) return false;
+        state.SkipWithError("no GL context came up on the X server");
+        return true;
+    }
     // Milliseconds spent drawing the frame and presenting it, summed.
     double drawMs = 0, presentMs = 0;
     void Frame() {
@@ -128,6 +135,7 @@ std::optional<double> g_shown, g_readBack, g_gears;
 void BM_ShownFrameOnX(benchmark::State& state) {
     Rig rig;
     for (int i = 0; i < 20; ++i) rig.Frame();
+    if (rig.SkippedWithoutGl(state)) return;
     rig.drawMs = rig.presentMs = 0;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) rig.Frame();
@@ -146,6 +154,7 @@ void BM_ReadBackFrameOnX(benchmark::State& state) {
     KvFramePixels frame{pixels.data(), pixels.size()};
     rig.module->Window().SetParam(KvId::ViewPixels, UniPointer(&frame));
     for (int i = 0; i < 20; ++i) rig.Frame();
+    if (rig.SkippedWithoutGl(state)) return;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) rig.Frame();
     g_readBack = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
@@ -212,6 +221,12 @@ void BM_RatiosToGlxgears(benchmark::State& state) {
 }
 BENCHMARK(BM_RatiosToGlxgears)->Iterations(1);
 
+// glibc's small blocks in use and the large ones it maps by themselves.
+std::size_t HeapInUse() {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
 // The heap in use (glibc's count, the GL driver's allocations included)
 // after 100 shown frames and after 10,000, in a headless layer (the frames
 // are the same, without the X server's pace) on a clock that moves 16 ms a
@@ -235,9 +250,9 @@ void BM_HeapAfterFrames(benchmark::State& state) {
     std::size_t after100 = 0, after10000 = 0;
     for (auto _ : state) {
         for (int i = 0; i < 100; ++i) frame();
-        after100 = mallinfo2().uordblks;
+        after100 = HeapInUse();
         for (int i = 100; i < 10000; ++i) frame();
-        after10000 = mallinfo2().uordblks;
+        after10000 = HeapInUse();
     }
     module.reset();
     layer.reset();

@@ -1,7 +1,7 @@
 // LoadMix of a song of 48 audio tracks with 5,000, 20,000 or 100,000 clips
 // and three 64-bar generator patterns, against OpenDocument of the same file
 // into a document of its own with the same modules (emptied first, as
-// LoadMix empties the song). The bridge's own work (releasing and rebinding
+// LoadMix empties the song), over the real engine and arranger modules. The bridge's own work (releasing and rebinding
 // its track models, the generators' reload) should keep LoadMix within twice
 // OpenDocument; 20,000 clips should load in under 50 ms, and the time grow
 // linearly with the clips.
@@ -13,6 +13,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "common/KvIds.h"
 #include "docmodel/Doc.h"
@@ -25,21 +26,12 @@ public:
     Bridge() {
         lib_ = dlopen(KV_SOUNDGATE_LIB, RTLD_NOW | RTLD_LOCAL);
         if (lib_ == nullptr) throw std::runtime_error(dlerror());
-        if (Call<int>("DoSoundgateInit", KV_BENCH_MODULES, "ArrangerConstants_a.txt", "", 10, 20, 640, 480,
+        if (Call<int>("DoSoundgateInit", KV_BENCH_REAL_MODULES, "ArrangerConstants_a.txt", "", 10, 20, 640, 480,
                       140.0 / 60.0, 48, 1, 1, 1) != 0)
             throw std::runtime_error("bridge init failed");
-        for (int clips : {5000, 20000, 100000}) {
-            const std::string path =
-                "/tmp/bench_loadmix_" + std::to_string(::getpid()) + "_" + std::to_string(clips) + ".mix";
-            if (Call<int>("ClearAll") != 0) throw std::runtime_error("clear failed");
-            MakeSong(clips);
-            if (Call<int>("SaveMix", path.c_str(), 0) != 0) throw std::runtime_error("save failed");
-            paths_[clips] = path;
-        }
     }
     ~Bridge() {
         Call<int>("DoSoundgateCleanUp");
-        for (const auto& [clips, path] : paths_) std::remove(path.c_str());
         // The library stays loaded: the engine's threads may still be on their way out.
     }
     template <class Result, class... Args>
@@ -48,7 +40,18 @@ public:
         if (f == nullptr) throw std::runtime_error(std::string("no export ") + name);
         return reinterpret_cast<Result (*)(Args...)>(f)(args...);
     }
-    const std::string& Path(int clips) const { return paths_.at(clips); }
+    // The file of a song of that many clips, made on first use (a filter
+    // that picks one size makes only that song).
+    const std::string& Path(int clips) {
+        if (auto it = paths_.find(clips); it != paths_.end()) return it->second;
+        const std::string path =
+            "/tmp/bench_loadmix_" + std::to_string(::getpid()) + "_" + std::to_string(clips) + ".mix";
+        if (Call<int>("ClearAll") != 0) throw std::runtime_error("clear failed");
+        MakeSong(clips);
+        files_.paths.push_back(path);
+        if (Call<int>("SaveMix", path.c_str(), 0) != 0) throw std::runtime_error("save failed");
+        return paths_[clips] = path;
+    }
 
 private:
     void MakeSong(int clips) {
@@ -70,6 +73,15 @@ private:
         Call<int>("AudioSeekToBar", 0.0);
         Call<int>("ClearUndoStack");
     }
+    // The bridge itself is kept to the end of the process; its song files
+    // go when the process ends.
+    struct TempFiles {
+        std::vector<std::string> paths;
+        ~TempFiles() {
+            for (const std::string& path : paths) std::remove(path.c_str());
+        }
+    };
+    static inline TempFiles files_;
     void* lib_ = nullptr;
     std::map<int, std::string> paths_;
 };
@@ -79,12 +91,20 @@ Bridge& TheBridge() {
     return *bridge;
 }
 
+// Seconds a clip (shown as u or n), so that a growth worse than linear shows
+// beside the totals.
+void PerClip(benchmark::State& state) {
+    state.SetComplexityN(state.range(0));
+    state.counters["per_clip"] = benchmark::Counter(
+        double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 void BM_LoadMix(benchmark::State& state) {
     Bridge& b = TheBridge();
     const std::string& path = b.Path(int(state.range(0)));
     for (auto _ : state)
         if (b.Call<int>("LoadMix", path.c_str()) != 0) state.SkipWithError("LoadMix failed");
-    state.SetComplexityN(state.range(0));
+    PerClip(state);
 }
 BENCHMARK(BM_LoadMix)->Arg(5000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0)->Complexity();
 
@@ -92,6 +112,7 @@ BENCHMARK(BM_LoadMix)->Arg(5000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMill
 // made by the factory the bridge filled.
 void BM_OpenDocument(benchmark::State& state) {
     Bridge& b = TheBridge();
+    const std::string& path = b.Path(int(state.range(0)));
     CModuleFactory& factory = CModuleFactory::GetTheInstance();
     IModule* engine = factory.CreateModule(KvId::AudioEngine);
     IModule* arranger = factory.CreateModule(KvId::Arranger);
@@ -103,12 +124,11 @@ void BM_OpenDocument(benchmark::State& state) {
         CDoc doc;
         void* e = doc.AddEngineModule(engine);
         void* a = doc.AddDisplayModule(arranger);
-        const std::string& path = b.Path(int(state.range(0)));
         for (auto _ : state) {
             doc.EmptyAll();
             if (doc.OpenDocument(path.c_str()) != 1) state.SkipWithError("OpenDocument failed");
         }
-        state.SetComplexityN(state.range(0));
+        PerClip(state);
         doc.EmptyAll();
         doc.RemoveDisplayModule(a);
         doc.RemoveEngineModule(e);

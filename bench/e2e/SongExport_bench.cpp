@@ -3,10 +3,16 @@
 // - BM_ExportSong: the song exported to a WAV file (one run; the seconds of
 //   the export, and the process's peak resident memory afterwards);
 // - BM_PlaySong: the song playing on the real-time null sound device for a
-//   fixed interval, and the share of one core the process used meanwhile.
+//   fixed interval, and the share of one core the process used meanwhile;
+// - BM_ExportScale: songs of 8 to 64 tracks (3 minutes) and of 1 to 10
+//   minutes (16 tracks) exported, with the resident high-water mark of the
+//   export alone (and its growth over the resident size before it) and the
+//   heap in use before and after it, so that a growth worse than linear in
+//   tracks or minutes shows.
 // The loop is written to $KV_E2E_DIR/loop.wav (a temporary folder when unset)
 // so that bench/e2e/run can give another renderer the same sound.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -15,6 +21,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -69,21 +76,36 @@ public:
         // The engine's own work is measured, not a sound card's: the real-time
         // null device unless the caller chose another.
         setenv("KV_SOUND_DEVICE", "null", 0);
+        // 64 audio tracks: the most the scale points use.
         if (Call<int>("DoSoundgateInit", KV_BENCH_MODULES, "ArrangerConstants_a.txt", "", 10, 20, 640, 480,
-                      140.0 / 60.0, 48, 1, 1, 1) != 0)
+                      140.0 / 60.0, 64, 1, 1, 1) != 0)
             throw std::runtime_error("bridge init failed");
-        const std::string loop = WriteLoop(dir_ / "loop.wav");
-        for (int track = 0; track < kTracks; ++track)
-            for (int bar = 0; bar < kBars; ++bar)
-                if (Call<int>("ArrangerCreateNewClip", track, static_cast<float>(kBeatsPerBar * bar),
-                              double(kBeatsPerBar), "loop", loop.c_str(), 1, -1, 0, 0, 0, 0, -1) != 0)
-                    throw std::runtime_error("clip refused");
-        Call<int>("ClearUndoStack");
+        loop_ = WriteLoop(dir_ / "loop.wav");
+        Build(kTracks, kBars);
     }
     const fs::path& Dir() const { return dir_; }
 
+    // The song emptied and filled again: each of the tracks plays the loop
+    // from bar 0 for the given bars.
+    void Build(int tracks, int bars) {
+        if (tracks_ == tracks && bars_ == bars) return;
+        // Every clip off, the 64 tracks kept (a new song would have 48).
+        if (Call<int>("ClearAudio") != 0) throw std::runtime_error("clear failed");
+        for (int track = 0; track < tracks; ++track)
+            for (int bar = 0; bar < bars; ++bar)
+                if (Call<int>("ArrangerCreateNewClip", track, static_cast<float>(kBeatsPerBar * bar),
+                              double(kBeatsPerBar), "loop", loop_.c_str(), 1, -1, 0, 0, 0, 0, -1) != 0)
+                    throw std::runtime_error("clip refused");
+        Call<int>("ClearUndoStack");
+        tracks_ = tracks;
+        bars_ = bars;
+    }
+
 private:
     fs::path dir_;
+    std::string loop_;
+    int tracks_ = 0;
+    int bars_ = 0;
 };
 
 Song& TheSong() {
@@ -99,6 +121,7 @@ double CpuSeconds() {
 
 void BM_ExportSong(benchmark::State& state) {
     Song& song = TheSong();
+    song.Build(kTracks, kBars);
     const std::string out = (song.Dir() / "song.wav").string();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -116,6 +139,7 @@ BENCHMARK(BM_ExportSong)->UseManualTime()->Iterations(1)->Unit(benchmark::kMilli
 
 void BM_PlaySong(benchmark::State& state) {
     Song& song = TheSong();
+    song.Build(kTracks, kBars);
     constexpr auto kInterval = std::chrono::seconds(5);
     double share = 0.0;
     double position = 0.0;
@@ -136,5 +160,73 @@ void BM_PlaySong(benchmark::State& state) {
     state.counters["beats_played"] = position;
 }
 BENCHMARK(BM_PlaySong)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The resident high-water mark starts again from the pages resident now
+// (Linux 4.0 and later), so that it speaks of the export that follows alone.
+bool ResetPeakResident() {
+    std::ofstream f("/proc/self/clear_refs");
+    f << "5";
+    f.flush();
+    return bool(f);
+}
+
+// A line of /proc/self/status ("VmHWM:   123 kB") in MiB; -1 when missing.
+double StatusMiB(const std::string& key) {
+    std::ifstream f("/proc/self/status");
+    for (std::string line; std::getline(f, line);)
+        if (line.rfind(key + ":", 0) == 0) return std::strtod(line.c_str() + key.size() + 1, nullptr) / 1024.0;
+    return -1.0;
+}
+
+double HeapInUseMiB() {
+    const struct mallinfo2 m = mallinfo2();
+    return double(m.uordblks + m.hblkhd) / (1 << 20);
+}
+
+void BM_ExportScale(benchmark::State& state) {
+    Song& song = TheSong();
+    const int tracks = int(state.range(0));
+    const int minutes = int(state.range(1));
+    const int bars = minutes * 35;  // 35 bars of 4/4 at 140 BPM a minute
+    song.Build(tracks, bars);
+    const std::string out = (song.Dir() / "scale.wav").string();
+    const double heapBefore = HeapInUseMiB();
+    // What an earlier, larger song left resident would otherwise stand in
+    // the peak: freed memory goes back first, and the peak is also given as
+    // the growth over the resident size the export starts from.
+    malloc_trim(0);
+    const bool peakReset = ResetPeakResident();
+    const double residentBefore = StatusMiB("VmRSS");
+    double cpu = 0.0;
+    for (auto _ : state) {
+        const double cpu0 = CpuSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        if (song.Call<int>("ExportAudioMix", out.c_str()) != 0) state.SkipWithError("export failed");
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        cpu += CpuSeconds() - cpu0;
+    }
+    state.counters["tracks"] = tracks;
+    state.counters["minutes"] = minutes;
+    state.counters["cpu_s"] = cpu;
+    const double peak = peakReset ? StatusMiB("VmHWM") : -1.0;
+    state.counters["peak_rss_MiB"] = peak;
+    state.counters["peak_growth_MiB"] = peakReset ? peak - residentBefore : -1.0;
+    state.counters["heap_before_MiB"] = heapBefore;
+    state.counters["heap_after_MiB"] = HeapInUseMiB();
+    std::error_code ec;
+    state.counters["wav_MiB"] = double(fs::file_size(out, ec)) / (1 << 20);
+    fs::remove(out, ec);
+}
+BENCHMARK(BM_ExportScale)
+    ->ArgNames({"tracks", "minutes"})
+    ->Args({8, 3})
+    ->Args({16, 3})
+    ->Args({32, 3})
+    ->Args({64, 3})
+    ->Args({16, 1})
+    ->Args({16, 10})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

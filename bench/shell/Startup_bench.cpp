@@ -4,7 +4,9 @@
 // is drawn) and the intro's cover window has gone, with the skin's record
 // cache warm (kept from the previous start) and cold (emptied before each
 // start), and warm with Shift held at the start, which skips the intro.
-// Goal: under 1.5 s warm, 4 s cold.
+// Goal: under 1.5 s warm, 4 s cold. program_cpu_ms is the processor time
+// the program itself used up to its first frame (its /proc/PID/stat), not
+// the harness's polling.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <spawn.h>
@@ -13,6 +15,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -81,6 +85,22 @@ bool FullScreenWindowShown(Display* d, bool drawn = false, bool cover = false) {
     return found;
 }
 
+// User and system time of a live process so far, from its /proc/PID/stat
+// (the fields after the command name, which may hold spaces and brackets);
+// -1 when it cannot be read.
+double ProcessCpuSeconds(pid_t pid) {
+    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+    const std::string stat((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos) return -1.0;
+    std::istringstream fields(stat.substr(close + 1));
+    std::string field;
+    for (int i = 0; i < 11; ++i) fields >> field;  // state .. cmajflt
+    unsigned long long utime = 0, stime = 0;
+    if (!(fields >> utime >> stime)) return -1.0;
+    return double(utime + stime) / double(::sysconf(_SC_CLK_TCK));
+}
+
 bool MainShown(Display* d) { return !FullScreenWindowShown(d, false, true) && FullScreenWindowShown(d, true); }
 
 void StartToFirstFrame(benchmark::State& state, bool warm, bool shiftHeld = false) {
@@ -112,6 +132,8 @@ void StartToFirstFrame(benchmark::State& state, bool warm, bool shiftHeld = fals
                                           "KV_SOUND_DEVICE=null",
                                           "SDL_AUDIODRIVER=dummy"};
     // One start: the seconds until the main scene is drawn on the screen.
+    double programCpu = 0.0;
+    int starts = 0;
     auto startOnce = [&] {
         const KeyCode shift = XKeysymToKeycode(d, XK_Shift_L);
         if (shiftHeld) {
@@ -122,6 +144,8 @@ void StartToFirstFrame(benchmark::State& state, bool warm, bool shiftHeld = fals
         const pid_t pid = Spawn({KV_VIMBA50}, env);
         while (!MainShown(d) && std::chrono::steady_clock::now() - start < 20s) std::this_thread::sleep_for(2ms);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        programCpu += ProcessCpuSeconds(pid);
+        ++starts;
         if (shiftHeld) {
             XTestFakeKeyEvent(d, shift, False, 0);
             XSync(d, False);
@@ -132,10 +156,13 @@ void StartToFirstFrame(benchmark::State& state, bool warm, bool shiftHeld = fals
         return seconds;
     };
     if (warm) startOnce();  // fills the record cache
+    programCpu = 0.0;
+    starts = 0;
     for (auto _ : state) {
         if (!warm) fs::remove_all(home / "cache");
         state.SetIterationTime(startOnce());
     }
+    if (starts > 0) state.counters["program_cpu_ms"] = programCpu / starts * 1000.0;
     XCloseDisplay(d);
     ::kill(xvfb, SIGTERM);
     ::waitpid(xvfb, nullptr, 0);

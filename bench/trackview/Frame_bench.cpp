@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -69,9 +70,25 @@ struct PlayingSong {
     }
 };
 
+// The heap in use: glibc's small blocks and the large ones it maps by
+// themselves.
+std::size_t HeapInUse() {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
+// After a frame: whether it was drawn on a GL context at all. Without one the
+// frames do no drawing, and their times would say nothing.
+bool SkippedWithoutGl(benchmark::State& state) {
+    if (glGetString(GL_VERSION) != nullptr) return false;
+    state.SkipWithError("no GL context came up");
+    return true;
+}
+
 void BM_ArrangerFrame(benchmark::State& state) {
     PlayingSong song;
     song.Frame();
+    if (SkippedWithoutGl(state)) return;
     std::vector<double> ms;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -87,6 +104,7 @@ BENCHMARK(BM_ArrangerFrame)->Unit(benchmark::kMillisecond)->Iterations(2000);
 void BM_ArrangerRefreshFrame(benchmark::State& state) {
     PlayingSong song;
     song.Frame();
+    if (SkippedWithoutGl(state)) return;
     for (auto _ : state) {
         song.clock.Advance(CArrangerWindow::kTextureRefreshMs);
         song.Frame();
@@ -96,11 +114,13 @@ BENCHMARK(BM_ArrangerRefreshFrame)->Unit(benchmark::kMillisecond)->Iterations(50
 
 void BM_ArrangerFrameHeap(benchmark::State& state) {
     PlayingSong song;
+    song.Frame();
+    if (SkippedWithoutGl(state)) return;
     for (auto _ : state) {
         for (int i = 0; i < 100; ++i) song.Frame();
-        const double early = double(mallinfo2().uordblks);
+        const double early = double(HeapInUse());
         for (int i = 0; i < int(state.range(0)); ++i) song.Frame();
-        const double late = double(mallinfo2().uordblks);
+        const double late = double(HeapInUse());
         state.counters["heap_after_100_kb"] = early / 1024.0;
         state.counters["heap_after_10000_kb"] = late / 1024.0;
     }

@@ -1,6 +1,7 @@
 #include "modules/trackview/arrange/ArrangeObj.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "modules/trackview/arrange/SkinSettings.h"
 #include "modules/trackview/arrange/TrackStack.h"
@@ -155,8 +156,11 @@ void* CArrangeObj::GetParentDocHandle() {
 }
 
 CTrackStack* CArrangeObj::Stack() {
+    // Asked several times for every clip placed: the exact type (the stack
+    // has no subclasses) is a compare, where a cast that fails walks each
+    // object's class graph.
     for (CScreenObj* o = this; o; o = o->parent) {
-        if (auto* stack = dynamic_cast<CTrackStack*>(o)) return stack;
+        if (typeid(*o) == typeid(CTrackStack)) return static_cast<CTrackStack*>(o);
     }
     return nullptr;
 }

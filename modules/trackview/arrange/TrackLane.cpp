@@ -65,7 +65,7 @@ void* CTrackLane::InsertArrangeObj(IArrangeObj* child, double position, double l
     if (!clip || clip->parent) return nullptr;
     Place(clip, position, length, offset);
     clip->NoteTouched();
-    SortAndFit();
+    FitInserted(clip);
     ChildrenChanged();
     return EntryOf(clip);
 }
@@ -136,17 +136,37 @@ CGeneratorClip* CTrackLane::ClipAt(double time) {
 
 void CTrackLane::SortAndFit() {
     std::stable_sort(children.begin(), children.end(), ByLeftEdge);
-    for (size_t i = 0; i < children.size(); ++i) {
-        auto* clip = dynamic_cast<CGeneratorClip*>(children[i]);
-        if (!clip) continue;
-        double limit = std::numeric_limits<double>::infinity();
-        if (i + 1 < children.size())
-            limit = children[i + 1]->rect.x0;
-        else if (rect.x1 > clip->rect.x0)
-            limit = rect.x1;
-        clip->FitToLimit(limit);
-    }
+    for (size_t i = 0; i < children.size(); ++i) FitAt(i);
     unsorted = false;
+}
+
+void CTrackLane::FitInserted(CGeneratorClip* clip) {
+    // Every change of the lane leaves the clips in order and fitted, and the
+    // new one comes in last: moving it to its place (after those at the same
+    // position, as the stable sort puts it) and fitting it and the one before
+    // it gives what sorting and fitting them all would. A pass over the whole
+    // lane per clip made loading a song grow with the square of its clips.
+    if (unsorted || children.empty() || children.back() != clip) {
+        SortAndFit();
+        return;
+    }
+    const auto last = children.end() - 1;
+    const auto at = std::upper_bound(children.begin(), last, static_cast<CScreenObj*>(clip), ByLeftEdge);
+    std::rotate(at, last, children.end());
+    const size_t i = size_t(at - children.begin());
+    if (i > 0) FitAt(i - 1);
+    FitAt(i);
+}
+
+void CTrackLane::FitAt(size_t i) {
+    auto* clip = dynamic_cast<CGeneratorClip*>(children[i]);
+    if (!clip) return;
+    double limit = std::numeric_limits<double>::infinity();
+    if (i + 1 < children.size())
+        limit = children[i + 1]->rect.x0;
+    else if (rect.x1 > clip->rect.x0)
+        limit = rect.x1;
+    clip->FitToLimit(limit);
 }
 
 }  // namespace kv::trackview

@@ -4,6 +4,7 @@
 // (insert, move, move to another track, remove, total length). Each track
 // type has its lane kind, which accepts the drag kind of its clip family and
 // makes its default clip.
+#include <cstddef>
 #include <cstdint>
 
 #include "modules/trackview/arrange/ArrangeObj.h"
@@ -53,6 +54,11 @@ private:
     size_t LowerBound(float value) const;
     // Sorts the clips by position and fits each to the next one.
     void SortAndFit();
+    // Puts a clip just added last into its place and fits it and the clip
+    // before it; the whole lane when it is not known to be in order.
+    void FitInserted(CGeneratorClip* clip);
+    // Fits the child at that index to the next one (or the lane's end).
+    void FitAt(size_t i);
     // Places the clip's rectangle for the document's placement.
     void Place(CGeneratorClip* clip, double position, double length, double offset);
 

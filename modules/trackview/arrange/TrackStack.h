@@ -34,7 +34,7 @@ public:
     virtual void FillRecentPositions() = 0;
 };
 
-class CTrackStack : public CArrangeObj {
+class CTrackStack final : public CArrangeObj {
 public:
     // The settings must outlive the stack; null uses the default look.
     explicit CTrackStack(const CSkinSettings* settings);

@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "common/KvIds.h"
@@ -384,6 +385,36 @@ TEST(TrackLane, TotalLengthCutOffAndFitting) {
         CGeneratorClip* late = song.AddClip(t, c.position, c.length);
         EXPECT_EQ(t->GetTotalLength(), c.total);
         t->RemoveArrangeObj(E(late));
+    }
+}
+
+// Clips put in out of order, at the same place as another and before the
+// first take the order and the fitting a sort of the whole lane gives them.
+TEST(TrackLane, InsertOutOfOrderMatchesAFullSort) {
+    Song song;
+    CTrack* t = song.AddTrack(TrackType::Audio);
+    std::vector<CGeneratorClip*> clips;
+    for (double position : {8.0, 0.0, 4.0, 4.0, 2.0, 12.0, 1.0}) clips.push_back(song.AddClip(t, position, 4));
+    CTrackLane* lane = t->Lane();
+    auto snapshot = [&] {
+        std::vector<std::pair<CScreenObj*, CRectF>> s;
+        for (CScreenObj* c : lane->children) s.emplace_back(c, c->rect);
+        return s;
+    };
+    const auto inserted = snapshot();
+    // The second clip at 4 comes after the first one there, as it went in later.
+    EXPECT_EQ(inserted[4].first, clips[3]);
+    EXPECT_EQ(inserted[3].first, clips[2]);
+    EXPECT_FLOAT_EQ(clips[2]->rect.x1, 4.0f);  // fitted to its neighbour at the same place
+    EXPECT_FLOAT_EQ(clips[1]->rect.x1, 1.0f);
+    lane->Refresh(0);
+    const auto sorted = snapshot();
+    ASSERT_EQ(inserted.size(), sorted.size());
+    for (size_t i = 0; i < sorted.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(inserted[i].first, sorted[i].first);
+        EXPECT_EQ(inserted[i].second.x0, sorted[i].second.x0);
+        EXPECT_EQ(inserted[i].second.x1, sorted[i].second.x1);
     }
 }
 
