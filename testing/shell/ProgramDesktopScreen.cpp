@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -50,7 +51,18 @@ bool ProgramDesktop::ThroughNameDialog(const std::string& key, const std::string
         ADD_FAILURE() << "Ctrl+" << key << ": no dialog";
         return false;
     }
-    // Keys typed before the dialog has drawn its name field would go to the arranger.
+    // Keys typed before the dialog has built its name field and given it the
+    // keyboard would go to the scene behind it, and the skin builds a dialog
+    // element by element across passes: the dialog is awaited until the
+    // share of the middle it changed holds still across a frame (in whole
+    // per cent, so that marks fading by themselves behind it do not count).
+    int share = -1;
+    EXPECT_TRUE(WaitForStill(
+        "the dialog of Ctrl+" + key + " drawn whole",
+        [&] {
+            return int(Differences(Sample(*desk_, middle, kStep), closed) * 100 / std::max<size_t>(closed.size(), 1));
+        },
+        share, AnyLook{}, [](int now) { return std::to_string(now) + " % of the middle changed, still growing"; }));
     EXPECT_TRUE(WaitTakenIn("the dialog of Ctrl+" + key));
     desk_->TypeText(std::u32string(name.begin(), name.end()));
     Grab("dialog-" + key + "-" + name);
