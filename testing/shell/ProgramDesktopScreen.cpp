@@ -44,6 +44,22 @@ bool ProgramDesktop::ThroughNameDialog(const std::string& key, const std::string
     // The pointer rests beside MAIN, away from where the dialog opens.
     desk_->MoveTo(2, 2);
     EXPECT_TRUE(WaitTakenIn("the pointer beside MAIN"));
+    // The look to compare with is taken once the middle is at rest (less than
+    // a per cent of it changing from one frame to the next): a scene still
+    // closing there would pass for the dialog opening, and the name would be
+    // typed into the scene before the dialog is up.
+    std::vector<uint32_t> previous = Sample(*desk_, middle, kStep);
+    int moving = -1;
+    EXPECT_TRUE(WaitForStill(
+        "the middle of MAIN at rest before Ctrl+" + key,
+        [&] {
+            std::vector<uint32_t> now = Sample(*desk_, middle, kStep);
+            const int share = int(Differences(now, previous) * 100 / std::max<size_t>(now.size(), 1));
+            previous = std::move(now);
+            return share;
+        },
+        moving, [](int share) { return share == 0; },
+        [](int share) { return std::to_string(share) + " % of the middle changing"; }));
     const std::vector<uint32_t> closed = Sample(*desk_, middle, kStep);
     auto shown = [&] { return Differences(Sample(*desk_, middle, kStep), closed) * 50 > closed.size(); };
     CtrlKey(key);
