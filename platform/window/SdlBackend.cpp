@@ -516,6 +516,10 @@ void SdlBackend::Poll(std::vector<RawEvent>& out) {
                 break;
         }
     }
+    // Every queued event is read: SDL's state is now the keys' own, and a
+    // modifier whose release came as no event (to another window, or while
+    // the keyboard moved) holds no longer.
+    heldMods_ = SDL_GetModState();
 }
 
 Size SdlBackend::ScreenSize() const {
