@@ -44,9 +44,13 @@ std::optional<SavedClip> ClipInBar(const SavedSong& song, int track, int bar) {
 }
 
 // The clips on the generators' tracks, after the song's audio tracks.
-size_t GeneratorClips(const SavedSong& song) {
+// The notes and steps of the generators' patterns: what a clip holds (the
+// tracks hold the clips). A grid step is one more of them, whether or not
+// it also made its pattern's clip (the first step of an empty pattern does).
+size_t PatternStrokes(const SavedSong& song) {
     size_t n = 0;
-    for (size_t t = kSavedAudioTracks + 1; t <= song.tracks.size(); ++t) n += song.Clips(t).size();
+    for (const auto& [id, children] : song.objects)
+        if (std::find(song.tracks.begin(), song.tracks.end(), id) == song.tracks.end()) n += children.size();
     return n;
 }
 
@@ -414,8 +418,8 @@ void SecondSong::UndoRedoAndClose() {
     ASSERT_TRUE(ReadSavedSong(mixes / "redone.mix", redone));
     EXPECT_TRUE(ClipInBar(undone, track, bar)) << "undone.mix:" << ClipsText(undone, track);
     EXPECT_TRUE(ClipInBar(redone, track, kMovedTakeBar)) << "redone.mix:" << ClipsText(redone, track);
-    // The step made the groove's clip on its generator track.
-    EXPECT_EQ(GeneratorClips(redone), GeneratorClips(undone) + 1)
+    // Redo brought the grid step back into the groove's pattern.
+    EXPECT_EQ(PatternStrokes(redone), PatternStrokes(undone) + 1)
         << "undone.mix:" << undone.log << "\nredone.mix:" << redone.log;
     // An edit not saved: the take moved back by hand.
     EXPECT_TRUE(run.Drag(to.x + 10, row.Cy(), from.x + 10, row.Cy()));
