@@ -21,8 +21,6 @@ bool Picture::Allocate(Buffer& out, int64_t n) {
         return true;
     } catch (const std::bad_alloc&) {
         return false;
-    } catch (const std::length_error&) {
-        return false;
     }
 }
 

@@ -121,7 +121,7 @@ protected:
     // back buffer, a caller's rows): no operation may replace them.
     virtual bool CanTakeBuffer() const { return true; }
 
-    using Buffer = std::vector<uint8_t, gfx2d::DefaultInitAllocator<uint8_t>>;
+    using Buffer = gfx2d::PixelBytes;
 
     // A buffer of n bytes, or false when memory is short.
     static bool Allocate(Buffer& out, int64_t n);

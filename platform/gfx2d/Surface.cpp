@@ -32,7 +32,7 @@ Surface::Surface(int32_t width, int32_t height, PixelFormat format) {
     view_.format = format;
     if (!SizeAllowed(width, height)) return;
     const ptrdiff_t pitch = (ptrdiff_t(width) * BytesPerPixel(format) + 3) & ~ptrdiff_t(3);
-    pixels_.assign(size_t(pitch) * size_t(height), 0);
+    pixels_.AssignZeros(size_t(pitch) * size_t(height));
     view_ = SurfaceView{pixels_.data(), width, height, pitch, format};
 }
 

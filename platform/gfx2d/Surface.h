@@ -6,12 +6,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <new>
 #include <utility>
-#include <vector>
 
 #include "platform/gfx2d/Geometry.h"
+#include "platform/gfx2d/PixelBytes.h"
 
 namespace kv::gfx2d {
 
@@ -71,24 +69,6 @@ struct SurfaceView {
 struct UninitializedPixels {};
 inline constexpr UninitializedPixels kUninitializedPixels{};
 
-// Leaves new elements default-initialised: a byte buffer that is resized is
-// not written, so memory that is about to be drawn over is touched once.
-template <class T>
-struct DefaultInitAllocator : std::allocator<T> {
-    using std::allocator<T>::allocator;
-    template <class U>
-    struct rebind {
-        using other = DefaultInitAllocator<U>;
-    };
-    template <class U, class... Args>
-    void construct(U* p, Args&&... args) {
-        if constexpr (sizeof...(Args) == 0)
-            ::new (static_cast<void*>(p)) U;
-        else
-            ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-    }
-};
-
 class Surface {
 public:
     Surface() = default;
@@ -116,7 +96,7 @@ public:
     Surface& operator=(const Surface&) = delete;
 
 private:
-    std::vector<uint8_t, DefaultInitAllocator<uint8_t>> pixels_;
+    PixelBytes pixels_;
     SurfaceView view_{};
 };
 

@@ -65,7 +65,7 @@ private:
     std::map<WindowId, Texture> textures_;
     std::map<WindowId, Frame> frames_;
     // Every byte is written before the upload: growing it writes nothing.
-    std::vector<uint8_t, gfx2d::DefaultInitAllocator<uint8_t>> staging_;
+    gfx2d::PixelBytes staging_;
     uint64_t uploaded_ = 0;
     uint64_t redrawn_ = 0;
 };
