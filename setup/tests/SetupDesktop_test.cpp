@@ -110,6 +110,8 @@ TEST(SetupDesktop, DeinstalRemovesARunningInstallationAndKeepsTheUsersWork) {
     ASSERT_TRUE(ProgramDesktop::WaitFor("the uninstaller's question",
                                         [&] { return ActiveTitled(run.Desk(), kUninstallTitle); }));
     run.Grab("uninstall-question");
+    // The closing message comes in a window of its own with the same title.
+    const unsigned long question = run.Desk().ActiveWindow();
     run.Desk().GetKey("Return");
 
     // The program asks as its close button would; Yes ends it.
@@ -128,8 +130,10 @@ TEST(SetupDesktop, DeinstalRemovesARunningInstallationAndKeepsTheUsersWork) {
     EXPECT_EQ(program.ExitCode(), 0) << program.EndText();
 
     // The closing message, answered with Return.
-    ASSERT_TRUE(ProgramDesktop::WaitFor(
-        "the closing message", [&] { return ActiveTitled(run.Desk(), kUninstallTitle) || deinstal.WaitEnd(0ms); }));
+    ASSERT_TRUE(ProgramDesktop::WaitFor("the closing message", [&] {
+        return (ActiveTitled(run.Desk(), kUninstallTitle) && run.Desk().ActiveWindow() != question) ||
+               deinstal.WaitEnd(0ms);
+    }));
     run.Grab("uninstall-closing");
     if (!deinstal.ended) run.Desk().GetKey("Return");
     ASSERT_TRUE(deinstal.WaitEnd(kv::test::kWaitBound)) << "Deinstal did not end";

@@ -43,6 +43,27 @@ struct Display final {
     Display& operator=(const Display&) = delete;
 };
 
+// While it lives, X errors are ignored instead of ending the process (Xlib's
+// default): windows of other clients come and go while they are listed and
+// asked for, and one gone between the listing and the question is no fault.
+// Every request made under it has been answered before the old handler is
+// back.
+class IgnoredXErrors final {
+public:
+    explicit IgnoredXErrors(::Display* x) : x_(x), previous_(XSetErrorHandler(&Ignore)) {}
+    ~IgnoredXErrors() {
+        XSync(x_, False);
+        XSetErrorHandler(previous_);
+    }
+    IgnoredXErrors(const IgnoredXErrors&) = delete;
+    IgnoredXErrors& operator=(const IgnoredXErrors&) = delete;
+
+private:
+    static int Ignore(::Display*, XErrorEvent*) { return 0; }
+    ::Display* x_;
+    XErrorHandler previous_;
+};
+
 long PidOf(::Display* x, Window w, Atom pidAtom) {
     Atom type = 0;
     int format = 0;
@@ -92,6 +113,7 @@ void DesktopCloseRequests::RequestClose(pid_t pid) {
     std::vector<Window> windows;
     Display display;
     if (display.x) {
+        const IgnoredXErrors ignored(display.x);
         const Atom pidAtom = XInternAtom(display.x, "_NET_WM_PID", False);
         CollectWindows(display.x, DefaultRootWindow(display.x), 2, pidAtom, pid, windows);
         const Atom protocols = XInternAtom(display.x, "WM_PROTOCOLS", False);
