@@ -145,7 +145,7 @@ std::vector<Pair> EnglishTexts() {
         {"T_VERSION", "Vimba5 version 5.0"},
     };
     for (int k = 1; k <= 17; ++k) {
-        char key[16], text[16];
+        char key[24], text[16];
         std::snprintf(key, sizeof key, "T_TRACK%02d", k);
         // The track's label as the mixer writes it once the song is up (the
         // track number), so the first screen already shows it.
@@ -165,7 +165,7 @@ std::vector<Pair> EnglishTexts() {
     // The bar ruler's cells show their bar numbers from the start (the song
     // view starts at bar 1); the program rewrites them as the view scrolls.
     for (int k = 1; k <= 20; ++k) {
-        char key[16];
+        char key[24];
         std::snprintf(key, sizeof key, "T_TAKT_%02d", k);
         t.push_back({key, std::to_string(k)});
     }

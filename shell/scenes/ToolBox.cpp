@@ -32,7 +32,7 @@ std::string SearchSavePath(const std::string& folder, std::string_view kind, std
     if (!std::filesystem::is_directory(folder, ec)) return {};
     const std::string ext = extension.empty() ? std::string(".wav") : std::string(extension);
     for (int number = 1; number <= 999; ++number) {
-        char digits[8];
+        char digits[12];
         std::snprintf(digits, sizeof digits, "%03d", number);
         const std::string path = folder + std::string(kind) + "_" + digits + ext;
         // A name taken by anything (a file, a folder, a dangling link) is taken.

@@ -76,7 +76,7 @@ const std::vector<A::ElementName>& kv_Arranger::ElementNames() {
         int32_t privateCell = 0;
         for (int32_t bar = 1; bar <= 20; ++bar) {
             static std::string cellNames[21];
-            char text[16];
+            char text[24];
             std::snprintf(text, sizeof text, "MA_TAKT_%02d", bar);
             cellNames[bar] = text;
             int32_t A::*member = nullptr;
@@ -90,7 +90,7 @@ const std::vector<A::ElementName>& kv_Arranger::ElementNames() {
         n.push_back({"MA_BACKGROUND", &A::BACKGROUND_I, 0, 0});
         for (int32_t track = 1; track <= 17; ++track) {
             static std::string trackNames[18];
-            char text[24];
+            char text[32];
             std::snprintf(text, sizeof text, "MA_TEXT_TRACK%02d", track);
             trackNames[track] = text;
             n.push_back({trackNames[track].c_str(), nullptr, track, 0});

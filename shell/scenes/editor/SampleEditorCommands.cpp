@@ -194,7 +194,7 @@ void kv_SampleEditor::SecondInit() {
     playFileCurrent = true;
     playFilePath = cache + "SampleEdit.wav";
     for (int32_t n = 1; n <= kFaders; ++n) {
-        char name[16];
+        char name[24];
         std::snprintf(name, sizeof name, "FX_EQ_%02d", static_cast<int>(n));
         EqFader& f = eqFaders_[static_cast<size_t>(n)];
         f.element = Element(name);

@@ -280,11 +280,11 @@ void kv_Mixer::SetMixerTrack() {
         // mix, one made elsewhere) keeps what the strip shows, and the song
         // plays that: the engine's own value is never read back (a new
         // song's tracks would play at full level, where two loops clip).
-        auto shown = [&](const char* key, double field, void (SoundBridge::*set)(int32_t, double)) {
-            if (e.GetPersistantValue(key + ii, kTrackSet).empty()) (shell_.bridge->*set)(i - 1, field / 1000);
+        auto shown = [&](const char* key, double field, auto set) {
+            if (e.GetPersistantValue(key + ii, kTrackSet).empty()) set(i - 1, field / 1000);
         };
-        shown("mxVol", r.vol, &SoundBridge::SetTrackVol);
-        shown("mxPan", r.pan, &SoundBridge::SetTrackPan);
+        shown("mxVol", r.vol, [&](int32_t t, double v) { shell_.bridge->SetTrackVol(t, v); });
+        shown("mxPan", r.pan, [&](int32_t t, double v) { shell_.bridge->SetTrackPan(t, v); });
         number("mxEcho", kMasterSet, r.echo);
         number("mxChor", kMasterSet, r.chor);
         number("mxRev", kMasterSet, r.rev);
