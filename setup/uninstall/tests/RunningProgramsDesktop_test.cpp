@@ -1,9 +1,8 @@
 // The close step on a desktop whose other windows come and go while it
 // looks for the program's windows.
 // GoogleTest first: Xlib defines names (None, Bool) that its headers use.
-#include <gtest/gtest.h>
-
 #include <X11/Xlib.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
