@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 #include <memory>
+
+#include "legacy/codec/ZrkPairWindows.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -55,6 +58,10 @@ bool ReadChunkHeader(std::span<const std::uint8_t> c, bool requireMagic, ZrkHead
 // a pair definition is a quarter to a half of the codes of busy audio, in no
 // order a branch predictor could learn, and the next code's position waits on
 // this one's kind, so two channels are expanded side by side.
+//
+// Where the processor has the vectors for it, stretches of played pairs and
+// pair definitions go 64 code bytes at a time (ZrkPairWindows.h); the way
+// described above takes the rest.
 class ChannelDecoder {
 public:
     ChannelDecoder(std::span<const std::uint8_t> chunk, const ZrkHeader& h)
@@ -66,18 +73,31 @@ public:
     }
 
     // Expands codes until want (at most kBlock) steps are pending or the codes end.
+    // With the fast windows it may expand up to kZrkPairWindowMostSteps more.
     void Expand(std::size_t want) {
         while (pending_ < want && at_ < Safe()) {
+            if (kPairWindows && ZrkHasPairWindows()) {
+                // A window the fast way refuses is taken code by code.
+                limit_ = ExpandPairWindows(want) ? at_ + kZrkPairWindow : kNoLimit;
+                if (pending_ >= want || at_ >= Safe()) break;
+            }
             Prepare();
             Cursor k = Start();
             while (k.p < want && k.at < k.stop) Code(k);
             Stop(k);
         }
+        limit_ = kNoLimit;
         while (pending_ < want && at_ < end_) CheckedCode();
     }
 
-    // Expands both channels' codes, the two in one loop while both can.
+    // Expands both channels' codes, the two in one loop while both can (each
+    // on its own where the fast windows run: those take no turns).
     static void Expand(ChannelDecoder& a, std::size_t wantA, ChannelDecoder& b, std::size_t wantB) {
+        if (kPairWindows && ZrkHasPairWindows()) {
+            a.Expand(wantA);
+            b.Expand(wantB);
+            return;
+        }
         while (a.pending_ < wantA && a.at_ < a.Safe() && b.pending_ < wantB && b.at_ < b.Safe()) {
             if (a.at_ >= a.window_ + a.windowLength_) a.Prepare();
             if (b.at_ >= b.window_ + b.windowLength_) b.Prepare();
@@ -152,6 +172,12 @@ private:
         return n;
     }();
     static constexpr std::size_t kWindow = 256;
+    static constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
+#if defined(__SSE2__) && !defined(KV_ZRK_NO_PAIR_WINDOWS)
+    static constexpr bool kPairWindows = true;
+#else
+    static constexpr bool kPairWindows = false;
+#endif
 
     // Codes by how Code() takes them: a played entry (0), a pair definition
     // (1), or one of the rare ones the checked path takes.
@@ -176,12 +202,29 @@ private:
     // Positions below this have a widest code's bytes behind them.
     std::size_t Safe() const { return end_ >= kWidestCode ? end_ - kWidestCode + 1 : 0; }
     Cursor Start() const {
-        const std::size_t stop = std::min(window_ + windowLength_, std::max(Safe(), window_));
+        const std::size_t stop = std::min({window_ + windowLength_, std::max(Safe(), window_), limit_});
         return {codes_ + window_, lengths_.data(), pairs_, at_ - window_, pending_, stop - window_};
     }
     void Stop(const Cursor& k) {
         at_ = window_ + k.at;
         pending_ = k.p;
+    }
+
+    bool ExpandPairWindows(std::size_t want) {
+        ZrkPairWindows w;
+        w.codes = codes_;
+        w.end = end_;
+        w.at = at_;
+        w.steps = steps_.data();
+        w.pending = pending_;
+        w.want = want;
+        w.entries = reinterpret_cast<std::uint8_t*>(low_.data());
+        w.scratch = kScratch;
+        w.counts = counts_.data();
+        const bool refused = ZrkExpandPairWindows(w);
+        at_ = w.at;
+        pending_ = w.pending;
+        return refused;
     }
 
     // The byte length of each code byte's code, were it a code, for the next
@@ -348,15 +391,15 @@ private:
     std::size_t at_;  // the next code byte
     std::int16_t v_;
     std::size_t pending_ = 0;  // steps expanded and not yet summed
-    // Entries 0..255 and the scratch entry.
     // Entries 0..255 and the scratch ones.
     std::array<Half, 2 * kScratch> low_{}, high_{};
     std::array<std::uint8_t, 2 * kScratch> counts_{};
     std::size_t window_ = 0, windowLength_ = 0;  // the code bytes lengths_ covers
+    std::size_t limit_ = kNoLimit;               // the code-by-code loop stops here
     alignas(16) std::array<std::uint8_t, kWindow> lengths_{};
-    // A block, what a code cut by its end carries over, and room for a whole
-    // entry's copy behind the last step.
-    alignas(16) std::array<std::int16_t, kBlock + 2 * kHalf> steps_{};
+    // A block, what a code or a fast window cut by its end carries over, and
+    // room for a whole entry's copy behind the last step.
+    alignas(16) std::array<std::int16_t, kBlock + kZrkPairWindowMostSteps + 2 * kHalf> steps_{};
 };
 
 void DecodeMonoChunk(std::span<const std::uint8_t> c, const ZrkHeader& h, std::span<std::int16_t> out) {

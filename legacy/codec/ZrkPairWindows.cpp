@@ -1,0 +1,205 @@
+#include "legacy/codec/ZrkPairWindows.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "legacy/codec/ZrkCodec.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace kv::legacy {
+
+#if defined(__x86_64__)
+
+namespace {
+
+// The build stays within what every x86-64 processor runs; only this file's
+// window body asks for more, and only once the processor said it has it.
+#define KV_ZRK_WIDE __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,bmi2")))
+
+constexpr int kFirstEscape = 244;
+constexpr int kPairSteps = 2;
+constexpr short kEntryBytes = 16;
+// Codes the windows gather before they are played: enough for a block.
+constexpr std::size_t kMostPendingCodes = 1024;
+
+// The step table split into its low and high bytes, for byte lookups.
+struct StepBytes {
+    alignas(64) std::array<std::uint8_t, 256> low{};
+    alignas(64) std::array<std::uint8_t, 256> high{};
+};
+
+const StepBytes& GetStepBytes() {
+    static const StepBytes bytes = [] {
+        StepBytes b;
+        const auto& delta = ZrkBuildTables().delta;
+        for (std::size_t i = 0; i < delta.size(); ++i) {
+            const auto step = static_cast<std::uint16_t>(delta[i]);
+            b.low[i] = static_cast<std::uint8_t>(step & 0xFF);
+            b.high[i] = static_cast<std::uint8_t>(step >> 8);
+        }
+        return b;
+    }();
+    return bytes;
+}
+
+// 256 bytes looked up by every byte of index: two 128-byte permutes, the
+// index's top bit choosing between them.
+KV_ZRK_WIDE inline __m512i Lookup(const __m512i (&table)[4], __m512i index) {
+    const __m512i below = _mm512_permutex2var_epi8(table[0], index, table[1]);
+    const __m512i above = _mm512_permutex2var_epi8(table[2], index, table[3]);
+    return _mm512_mask_blend_epi8(_mm512_movepi8_mask(index), below, above);
+}
+
+KV_ZRK_WIDE inline void LoadTable(__m512i (&table)[4], const std::uint8_t* bytes) {
+    for (int i = 0; i < 4; ++i) table[i] = _mm512_loadu_si512(bytes + 64 * i);
+}
+
+// Lanes a and b taken in turn: the first half of each (lanes 0..n/2-1 from
+// both) into one vector, the second half into another, for n lanes of 8 bits
+// (bit 6 of an index picks b) or 16 bits (bit 5).
+template <int LaneBits>
+constexpr std::array<std::uint8_t, 64> Interleave(int half) {
+    std::array<std::uint8_t, 64> idx{};
+    constexpr int lanes = 512 / LaneBits;
+    for (int k = 0; k < lanes / 2; ++k) {
+        const int from = half * lanes / 2 + k;
+        if constexpr (LaneBits == 8) {
+            idx[static_cast<std::size_t>(2 * k)] = static_cast<std::uint8_t>(from);
+            idx[static_cast<std::size_t>(2 * k + 1)] = static_cast<std::uint8_t>(from + lanes);
+        } else {
+            // 16-bit indices, stored little-endian.
+            const auto put = [&](int lane, int value) {
+                idx[static_cast<std::size_t>(2 * lane)] = static_cast<std::uint8_t>(value);
+                idx[static_cast<std::size_t>(2 * lane + 1)] = 0;
+            };
+            put(2 * k, from);
+            put(2 * k + 1, from + lanes);
+        }
+    }
+    return idx;
+}
+
+alignas(64) constexpr std::array<std::uint8_t, 64> kBytesFirst = Interleave<8>(0);
+alignas(64) constexpr std::array<std::uint8_t, 64> kBytesSecond = Interleave<8>(1);
+alignas(64) constexpr std::array<std::uint8_t, 64> kWordsFirst = Interleave<16>(0);
+alignas(64) constexpr std::array<std::uint8_t, 64> kWordsSecond = Interleave<16>(1);
+
+KV_ZRK_WIDE bool ExpandWide(ZrkPairWindows& w) {
+    const StepBytes& bytes = GetStepBytes();
+    __m512i low[4], high[4], counts[4];
+    LoadTable(low, bytes.low.data());
+    LoadTable(high, bytes.high.data());
+    LoadTable(counts, w.counts);
+    const __m512i define = _mm512_set1_epi8(static_cast<char>(kZrkDefineCode));
+    const __m512i escape = _mm512_set1_epi8(static_cast<char>(kFirstEscape));
+    const __m512i pair = _mm512_set1_epi8(kPairSteps);
+    const __m512i scratch = _mm512_set1_epi16(static_cast<short>(w.scratch * kEntryBytes));
+    const __m512i bytesFirst = _mm512_load_si512(kBytesFirst.data());
+    const __m512i bytesSecond = _mm512_load_si512(kBytesSecond.data());
+    const __m512i wordsFirst = _mm512_load_si512(kWordsFirst.data());
+    const __m512i wordsSecond = _mm512_load_si512(kWordsSecond.data());
+
+    // Each code of the windows taken, in order: the entry it plays and the
+    // entry its pair goes to (the defined one, or the scratch entry for a
+    // played code), both as byte offsets, and the pair a definition gives.
+    // Gathered for many windows first, so that the loop that plays them runs
+    // long and ends once, not once a window.
+    constexpr std::size_t kMostCodes = kMostPendingCodes + kZrkPairWindow;
+    alignas(64) std::uint16_t played[kMostCodes + kZrkPairWindow];
+    alignas(64) std::uint16_t target[kMostCodes + kZrkPairWindow];
+    alignas(64) std::uint32_t defined[kMostCodes + kZrkPairWindow];
+    const __m512i entryBytes = _mm512_set1_epi16(kEntryBytes);
+    const __m512i zero = _mm512_setzero_si512();
+
+    std::size_t at = w.at, codes = 0;
+    const std::size_t wantCodes =
+        w.want > w.pending ? std::min((w.want - w.pending + 1) / kPairSteps, kMostPendingCodes) : 0;
+    bool refused = false;
+    while (codes < wantCodes && at + kZrkPairWindowReach <= w.end) {
+        const std::uint8_t* c = w.codes + at;
+        const __m512i x0 = _mm512_loadu_si512(c), x1 = _mm512_loadu_si512(c + 1);
+        const __m512i x2 = _mm512_loadu_si512(c + 2), x3 = _mm512_loadu_si512(c + 3);
+        // The window starts at a code; with no definition byte within three
+        // bytes behind another, every definition byte starts a definition and
+        // the three bytes behind it are its operands.
+        const __mmask64 definitions = _mm512_cmpeq_epi8_mask(x0, define);
+        const __mmask64 operands = (definitions << 1) | (definitions << 2) | (definitions << 3);
+        const __mmask64 starts = ~operands;
+        const __mmask64 escapes = _mm512_cmpge_epu8_mask(x0, escape) & ~definitions;
+        const __m512i entry = _mm512_mask_blend_epi8(definitions, x0, x1);
+        const __mmask64 notPairs = _mm512_cmpneq_epi8_mask(Lookup(counts, entry), pair);
+        if ((definitions & operands) | ((escapes | notPairs) & starts)) {
+            refused = true;
+            break;
+        }
+        const std::uint64_t defines = _pext_u64(definitions, starts);
+
+        const __m512i entries = _mm512_maskz_compress_epi8(starts, entry);
+        const __m512i first = _mm512_maskz_compress_epi8(starts, x2);
+        const __m512i second = _mm512_maskz_compress_epi8(starts, x3);
+        const __m512i firstLow = Lookup(low, first), firstHigh = Lookup(high, first);
+        const __m512i secondLow = Lookup(low, second), secondHigh = Lookup(high, second);
+        // Steps as words (codes 0..31, 32..63), then the two steps of a code
+        // side by side (codes 0..15, 16..31, 32..47, 48..63).
+        const __m512i firstA = _mm512_permutex2var_epi8(firstLow, bytesFirst, firstHigh);
+        const __m512i firstB = _mm512_permutex2var_epi8(firstLow, bytesSecond, firstHigh);
+        const __m512i secondA = _mm512_permutex2var_epi8(secondLow, bytesFirst, secondHigh);
+        const __m512i secondB = _mm512_permutex2var_epi8(secondLow, bytesSecond, secondHigh);
+        std::uint32_t* d = defined + codes;
+        _mm512_storeu_si512(d, _mm512_permutex2var_epi16(firstA, wordsFirst, secondA));
+        _mm512_storeu_si512(d + 16, _mm512_permutex2var_epi16(firstA, wordsSecond, secondA));
+        _mm512_storeu_si512(d + 32, _mm512_permutex2var_epi16(firstB, wordsFirst, secondB));
+        _mm512_storeu_si512(d + 48, _mm512_permutex2var_epi16(firstB, wordsSecond, secondB));
+        // Entries as words, interleaved with zero bytes.
+        const __m512i entryA = _mm512_mullo_epi16(_mm512_permutex2var_epi8(entries, bytesFirst, zero), entryBytes);
+        const __m512i entryB = _mm512_mullo_epi16(_mm512_permutex2var_epi8(entries, bytesSecond, zero), entryBytes);
+        _mm512_storeu_si512(played + codes, entryA);
+        _mm512_storeu_si512(played + codes + 32, entryB);
+        _mm512_storeu_si512(target + codes, _mm512_mask_mov_epi16(scratch, static_cast<__mmask32>(defines), entryA));
+        _mm512_storeu_si512(target + codes + 32,
+                            _mm512_mask_mov_epi16(scratch, static_cast<__mmask32>(defines >> 32), entryB));
+        codes += static_cast<unsigned>(__builtin_popcountll(starts));
+        // A definition in the last three bytes reaches one to three bytes
+        // into the next window (at most one can lie there).
+        const std::uint64_t tail = definitions >> 61;
+        at += kZrkPairWindow + (tail - (tail >> 2));
+    }
+
+    // In order, as the codes play: a definition's pair into its entry before
+    // a later code plays it.
+    std::uint8_t* const table = w.entries;
+    std::int16_t* const out = w.steps + w.pending;
+    for (std::size_t j = 0; j < codes; ++j) {
+        std::memcpy(table + target[j], &defined[j], sizeof(std::uint32_t));
+        std::memcpy(out + kPairSteps * j, table + played[j], sizeof(std::uint32_t));
+    }
+    w.pending += kPairSteps * codes;
+    w.at = at;
+    return refused;
+}
+
+}  // namespace
+
+bool ZrkHasPairWindows() {
+    static const bool has = [] {
+        __builtin_cpu_init();  // in case a static constructor asks first
+        return __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi") &&
+               __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("bmi2");
+    }();
+    return has;
+}
+
+bool ZrkExpandPairWindows(ZrkPairWindows& w) { return ExpandWide(w); }
+
+#else
+
+bool ZrkHasPairWindows() { return false; }
+bool ZrkExpandPairWindows(ZrkPairWindows&) { return true; }
+
+#endif
+
+}  // namespace kv::legacy
