@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <limits>
 #include <memory>
 
 #include "legacy/codec/ZrkPairWindows.h"
@@ -75,18 +74,17 @@ public:
     // Expands codes until want (at most kBlock) steps are pending or the codes end.
     // With the fast windows it may expand up to kZrkPairWindowMostSteps more.
     void Expand(std::size_t want) {
+        if (kPairWindows && ZrkHasPairWindows()) {
+            // A code the fast windows refuse goes the checked way; the last
+            // bytes go the ways below.
+            while (pending_ < want && ExpandPairWindows(want)) CheckedCode();
+        }
         while (pending_ < want && at_ < Safe()) {
-            if (kPairWindows && ZrkHasPairWindows()) {
-                // A window the fast way refuses is taken code by code.
-                limit_ = ExpandPairWindows(want) ? at_ + kZrkPairWindow : kNoLimit;
-                if (pending_ >= want || at_ >= Safe()) break;
-            }
             Prepare();
             Cursor k = Start();
             while (k.p < want && k.at < k.stop) Code(k);
             Stop(k);
         }
-        limit_ = kNoLimit;
         while (pending_ < want && at_ < end_) CheckedCode();
     }
 
@@ -172,7 +170,6 @@ private:
         return n;
     }();
     static constexpr std::size_t kWindow = 256;
-    static constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
 #if defined(__SSE2__) && !defined(KV_ZRK_NO_PAIR_WINDOWS)
     static constexpr bool kPairWindows = true;
 #else
@@ -202,7 +199,7 @@ private:
     // Positions below this have a widest code's bytes behind them.
     std::size_t Safe() const { return end_ >= kWidestCode ? end_ - kWidestCode + 1 : 0; }
     Cursor Start() const {
-        const std::size_t stop = std::min({window_ + windowLength_, std::max(Safe(), window_), limit_});
+        const std::size_t stop = std::min(window_ + windowLength_, std::max(Safe(), window_));
         return {codes_ + window_, lengths_.data(), pairs_, at_ - window_, pending_, stop - window_};
     }
     void Stop(const Cursor& k) {
@@ -395,7 +392,6 @@ private:
     std::array<Half, 2 * kScratch> low_{}, high_{};
     std::array<std::uint8_t, 2 * kScratch> counts_{};
     std::size_t window_ = 0, windowLength_ = 0;  // the code bytes lengths_ covers
-    std::size_t limit_ = kNoLimit;               // the code-by-code loop stops here
     alignas(16) std::array<std::uint8_t, kWindow> lengths_{};
     // A block, what a code or a fast window cut by its end carries over, and
     // room for a whole entry's copy behind the last step.

@@ -128,13 +128,20 @@ KV_ZRK_WIDE bool ExpandWide(ZrkPairWindows& w) {
         // the three bytes behind it are its operands.
         const __mmask64 definitions = _mm512_cmpeq_epi8_mask(x0, define);
         const __mmask64 operands = (definitions << 1) | (definitions << 2) | (definitions << 3);
-        const __mmask64 starts = ~operands;
         const __mmask64 escapes = _mm512_cmpge_epu8_mask(x0, escape) & ~definitions;
         const __m512i entry = _mm512_mask_blend_epi8(definitions, x0, x1);
         const __mmask64 notPairs = _mm512_cmpneq_epi8_mask(Lookup(counts, entry), pair);
-        if ((definitions & operands) | ((escapes | notPairs) & starts)) {
-            refused = true;
-            break;
+        // The window is taken up to the first code that does not go this way
+        // (or up to the first definition byte inside a definition: the codes
+        // before it are told apart rightly).
+        std::uint64_t starts = ~operands;
+        const std::uint64_t stops = (definitions & operands) | ((escapes | notPairs) & starts);
+        if (stops) {
+            starts &= (std::uint64_t{1} << __builtin_ctzll(stops)) - 1;
+            if (!starts) {
+                refused = true;
+                break;
+            }
         }
         const std::uint64_t defines = _pext_u64(definitions, starts);
 
@@ -163,10 +170,10 @@ KV_ZRK_WIDE bool ExpandWide(ZrkPairWindows& w) {
         _mm512_storeu_si512(target + codes + 32,
                             _mm512_mask_mov_epi16(scratch, static_cast<__mmask32>(defines >> 32), entryB));
         codes += static_cast<unsigned>(__builtin_popcountll(starts));
-        // A definition in the last three bytes reaches one to three bytes
-        // into the next window (at most one can lie there).
-        const std::uint64_t tail = definitions >> 61;
-        at += kZrkPairWindow + (tail - (tail >> 2));
+        // The next code lies behind the last one taken, which may be a
+        // definition reaching past the window.
+        const int last = 63 - __builtin_clzll(starts);
+        at += static_cast<std::size_t>(last) + 1 + 3 * ((definitions >> last) & 1);
     }
 
     // In order, as the codes play: a definition's pair into its entry before

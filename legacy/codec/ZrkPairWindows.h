@@ -3,13 +3,13 @@
 // permutes and compression): the stretches of a chunk made only of what the
 // encoder writes almost everywhere, played pairs and pair definitions.
 //
-// A window of 64 code bytes goes this way when no code in it is an escape
-// other than the pair definition, no two definition bytes lie closer than four
-// bytes (so every definition byte starts a code), and every entry it plays or
-// defines holds two steps. Then the code boundaries, the entries and the
-// defined steps come out of a few vector operations, and what remains per code
-// is one store of a defined pair and one copy of a played one. Anything else
-// is left to the caller's code-by-code path.
+// A window of 64 code bytes goes this way up to its first code that is an
+// escape other than the pair definition or plays or defines an entry that does
+// not hold two steps, or up to a definition byte inside a definition (until
+// then every definition byte starts a code). The code boundaries, the entries
+// and the defined steps come out of a few vector operations, and what remains
+// per code is one store of a defined pair and one copy of a played one. A code
+// that does not go this way is left to the caller's code-by-code path.
 #pragma once
 
 #include <cstddef>
@@ -43,8 +43,8 @@ struct ZrkPairWindows {
 bool ZrkHasPairWindows();
 
 // Expands windows until want steps are pending, fewer than a window's reach
-// of code bytes are left, or a window does not go the fast way. Answers true
-// in the last case: the caller then takes at least that window code by code.
+// of code bytes are left, or the next code does not go the fast way. Answers
+// true in the last case: the caller then takes that code its own way.
 bool ZrkExpandPairWindows(ZrkPairWindows& w);
 
 }  // namespace kv::legacy
