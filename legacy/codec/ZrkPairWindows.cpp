@@ -189,6 +189,53 @@ KV_ZRK_WIDE bool ExpandWide(ZrkPairWindows& w) {
     return refused;
 }
 
+// Eight steps summed along each 128-bit lane, then the lanes' sums carried
+// into the lanes above, then the running value added: 32 samples' values,
+// wrapping as v wraps; as samples 4 v limited to 16 bits (two saturating
+// doublings). run takes the last value in every lane.
+KV_ZRK_WIDE inline __m512i Samples(__m512i x, __m512i& run, __m512i lanesBefore, __m512i lanesTwoBefore, __m512i last) {
+    constexpr __mmask32 kAboveFirstLane = 0xFFFFFF00, kAboveSecondLane = 0xFFFF0000;
+    x = _mm512_add_epi16(x, _mm512_bslli_epi128(x, 2));
+    x = _mm512_add_epi16(x, _mm512_bslli_epi128(x, 4));
+    x = _mm512_add_epi16(x, _mm512_bslli_epi128(x, 8));
+    x = _mm512_add_epi16(x, _mm512_maskz_permutexvar_epi16(kAboveFirstLane, lanesBefore, x));
+    x = _mm512_add_epi16(x, _mm512_maskz_permutexvar_epi16(kAboveSecondLane, lanesTwoBefore, x));
+    x = _mm512_add_epi16(x, run);
+    run = _mm512_permutexvar_epi16(last, x);
+    const __m512i twice = _mm512_adds_epi16(x, x);
+    return _mm512_adds_epi16(twice, twice);
+}
+
+// Word indices: the last word of the lane one (two) below each word's lane.
+constexpr std::array<std::uint8_t, 64> LastOfLaneBelow(int below) {
+    std::array<std::uint8_t, 64> idx{};
+    for (int i = 0; i < 32; ++i) {
+        const int lane = i / 8;
+        idx[static_cast<std::size_t>(2 * i)] = static_cast<std::uint8_t>(lane >= below ? 8 * (lane - below) + 7 : 0);
+    }
+    return idx;
+}
+alignas(64) constexpr std::array<std::uint8_t, 64> kLanesBefore = LastOfLaneBelow(1);
+alignas(64) constexpr std::array<std::uint8_t, 64> kLanesTwoBefore = LastOfLaneBelow(2);
+
+KV_ZRK_WIDE void SumFrames(const std::int16_t* a, const std::int16_t* b, std::int16_t* frames, std::size_t n,
+                           std::int16_t& va, std::int16_t& vb) {
+    const __m512i lanesBefore = _mm512_load_si512(kLanesBefore.data());
+    const __m512i lanesTwoBefore = _mm512_load_si512(kLanesTwoBefore.data());
+    const __m512i last = _mm512_set1_epi16(31);
+    const __m512i wordsFirst = _mm512_load_si512(kWordsFirst.data());
+    const __m512i wordsSecond = _mm512_load_si512(kWordsSecond.data());
+    __m512i runA = _mm512_set1_epi16(va), runB = _mm512_set1_epi16(vb);
+    for (std::size_t k = 0; k + 32 <= n; k += 32) {
+        const __m512i x = Samples(_mm512_loadu_si512(a + k), runA, lanesBefore, lanesTwoBefore, last);
+        const __m512i y = Samples(_mm512_loadu_si512(b + k), runB, lanesBefore, lanesTwoBefore, last);
+        _mm512_storeu_si512(frames + 2 * k, _mm512_permutex2var_epi16(x, wordsFirst, y));
+        _mm512_storeu_si512(frames + 2 * k + 32, _mm512_permutex2var_epi16(x, wordsSecond, y));
+    }
+    va = static_cast<std::int16_t>(_mm512_cvtsi512_si32(runA));
+    vb = static_cast<std::int16_t>(_mm512_cvtsi512_si32(runB));
+}
+
 }  // namespace
 
 bool ZrkHasPairWindows() {
@@ -202,10 +249,21 @@ bool ZrkHasPairWindows() {
 
 bool ZrkExpandPairWindows(ZrkPairWindows& w) { return ExpandWide(w); }
 
+std::size_t ZrkSumFramesWide(const std::int16_t* a, const std::int16_t* b, std::int16_t* frames, std::size_t n,
+                             std::int16_t& va, std::int16_t& vb) {
+    const std::size_t whole = n / kZrkWideFrames * kZrkWideFrames;
+    SumFrames(a, b, frames, whole, va, vb);
+    return whole;
+}
+
 #else
 
 bool ZrkHasPairWindows() { return false; }
 bool ZrkExpandPairWindows(ZrkPairWindows&) { return true; }
+std::size_t ZrkSumFramesWide(const std::int16_t*, const std::int16_t*, std::int16_t*, std::size_t, std::int16_t&,
+                             std::int16_t&) {
+    return 0;
+}
 
 #endif
 

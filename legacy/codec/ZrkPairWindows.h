@@ -47,4 +47,15 @@ bool ZrkHasPairWindows();
 // true in the last case: the caller then takes that code its own way.
 bool ZrkExpandPairWindows(ZrkPairWindows& w);
 
+// Frames a call of ZrkSumFramesWide takes at a time.
+inline constexpr std::size_t kZrkWideFrames = 32;
+
+// Stereo frames from two channels' steps where the fast windows run: the
+// steps summed onto va and vb (left into even slots, right into odd ones), as
+// the codec plays its running value. Takes the largest multiple of
+// kZrkWideFrames of the n frames and answers how many it took; va and vb end
+// as the last values summed.
+std::size_t ZrkSumFramesWide(const std::int16_t* a, const std::int16_t* b, std::int16_t* frames, std::size_t n,
+                             std::int16_t& va, std::int16_t& vb);
+
 }  // namespace kv::legacy
