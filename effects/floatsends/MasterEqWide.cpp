@@ -26,8 +26,8 @@ KV_EQ_WIDE inline __m256 Running(int i, int n) {
 }  // namespace
 
 KV_EQ_WIDE void ProcessFourBandsWide(EqFourBands& f, float* mix, int n) {
-    constexpr int kLag = 4;                 // samples between one band and the next
-    constexpr int kFill = 3 * kLag;         // the last band's lag behind the first
+    constexpr int kLag = 4;          // samples between one band and the next
+    constexpr int kFill = 3 * kLag;  // the last band's lag behind the first
     const __m256 a1 = _mm256_loadu_ps(f.a1.data()), a2 = _mm256_loadu_ps(f.a2.data());
     const __m256 b0 = _mm256_loadu_ps(f.b0.data()), b1 = _mm256_loadu_ps(f.b1.data());
     const __m256 b2 = _mm256_loadu_ps(f.b2.data());
@@ -42,8 +42,8 @@ KV_EQ_WIDE void ProcessFourBandsWide(EqFourBands& f, float* mix, int n) {
         // then each pair of lanes from the pair below), the input below them.
         const __m256d before = _mm256_castps_pd(out);
         const __m256d up = _mm256_shuffle_pd(_mm256_permute2f128_pd(before, before, 0x08), before, 0x4);
-        const __m128 in = i < n ? _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(mix + 2 * i)))
-                                : _mm_setzero_ps();
+        const __m128 in =
+            i < n ? _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(mix + 2 * i))) : _mm_setzero_ps();
         const __m256 x = _mm256_blend_ps(_mm256_castpd_ps(up), _mm256_castps128_ps256(in), 0x03);
         const __m256 t = _mm256_sub_ps(
             _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(b0, x), _mm256_mul_ps(b1, x1)), _mm256_mul_ps(b2, x2)),

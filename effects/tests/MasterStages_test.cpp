@@ -151,8 +151,12 @@ TEST(MasterStages, EqualiserGivesTheSamplesOfItsBandsInSeries) {
         std::uint32_t on;  // bit b: band b has a gain
         int flatBand;      // goes flat for a while (-1: none)
     } cases[] = {
-        {"all ten", 0x3FF, -1},   {"four", 0x0F0, -1},          {"five", 0x2E1, -1},
-        {"seven", 0x37C, -1},     {"eight, one goes flat", 0x3FC, 5}, {"ten, the first goes flat", 0x3FF, 0},
+        {"all ten", 0x3FF, -1},
+        {"four", 0x0F0, -1},
+        {"five", 0x2E1, -1},
+        {"seven", 0x37C, -1},
+        {"eight, one goes flat", 0x3FC, 5},
+        {"ten, the first goes flat", 0x3FF, 0},
     };
     const float shapes[][3] = {{-1.98f, 0.985f, 1.01f}, {-1.6f, 0.81f, 1.1f}, {0.3f, 0.2f, 0.7f},
                                {-1.2f, 0.5f, 0.95f},    {-0.4f, 0.1f, 1.2f},  {-1.9f, 0.93f, 0.9f}};
@@ -187,7 +191,8 @@ TEST(MasterStages, EqualiserGivesTheSamplesOfItsBandsInSeries) {
         });
         std::size_t bad = 0;
         for (std::size_t i = 0; i < got.size(); ++i)
-            if (got[i] != want[i] && ++bad <= 3) ADD_FAILURE() << c.name << " [" << i << "]: " << got[i] << " vs " << want[i];
+            if (got[i] != want[i] && ++bad <= 3)
+                ADD_FAILURE() << c.name << " [" << i << "]: " << got[i] << " vs " << want[i];
         EXPECT_EQ(bad, 0u) << c.name;
     }
 }

@@ -130,7 +130,8 @@ public:
     static void TakeFrames(ChannelDecoder& a, ChannelDecoder& b, std::int16_t* frames, std::size_t n) {
         std::size_t k = 0;
         std::int16_t va = a.v_, vb = b.v_;
-        if (kPairWindows && ZrkHasPairWindows()) k = ZrkSumFramesWide(a.steps_.data(), b.steps_.data(), frames, n, va, vb);
+        if (kPairWindows && ZrkHasPairWindows())
+            k = ZrkSumFramesWide(a.steps_.data(), b.steps_.data(), frames, n, va, vb);
 #if defined(__SSE2__)
         __m128i runA = _mm_set1_epi16(va), runB = _mm_set1_epi16(vb);
         for (; k + 8 <= n; k += 8) {

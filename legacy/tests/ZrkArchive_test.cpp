@@ -98,7 +98,9 @@ std::vector<std::uint8_t> MostlyPairCodes(std::size_t codes, unsigned rareEvery,
     for (std::size_t n = 0; n < codes; ++n) {
         if (rareEvery && rng() % rareEvery == 0) {
             switch (kind(rng)) {
-                case 0: c.push_back(0); break;
+                case 0:
+                    c.push_back(0);
+                    break;
                 case 1: {
                     const int width = 244 + byte(rng) % 11;
                     c.push_back(u8(width));
@@ -106,9 +108,15 @@ std::vector<std::uint8_t> MostlyPairCodes(std::size_t codes, unsigned rareEvery,
                     for (int s = 0; s < width - 243; ++s) c.push_back(u8(step(rng)));
                     break;
                 }
-                case 2: c.insert(c.end(), {255, u8(step(rng))}); break;
-                case 3: c.insert(c.end(), {245, 245, 245, 245}); break;
-                default: c.insert(c.end(), {245, 0, u8(step(rng)), u8(step(rng))}); break;
+                case 2:
+                    c.insert(c.end(), {255, u8(step(rng))});
+                    break;
+                case 3:
+                    c.insert(c.end(), {245, 245, 245, 245});
+                    break;
+                default:
+                    c.insert(c.end(), {245, 0, u8(step(rng)), u8(step(rng))});
+                    break;
             }
         } else if (define(rng) < 4) {
             c.insert(c.end(), {245, u8(entry(rng)), u8(step(rng)), u8(step(rng))});
