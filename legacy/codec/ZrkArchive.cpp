@@ -88,10 +88,20 @@ public:
         while (pending_ < want && at_ < end_) CheckedCode();
     }
 
-    // Expands both channels' codes, the two in one loop while both can (each
-    // on its own where the fast windows run: those take no turns).
+    // Expands both channels' codes, the two in one loop while both can.
     static void Expand(ChannelDecoder& a, std::size_t wantA, ChannelDecoder& b, std::size_t wantB) {
         if (kPairWindows && ZrkHasPairWindows()) {
+            for (bool again = true; again;) {
+                ZrkPairWindows wa = a.Windows(wantA), wb = b.Windows(wantB);
+                bool refusedA = false, refusedB = false;
+                ZrkExpandPairWindows(wa, wb, refusedA, refusedB);
+                a.Took(wa);
+                b.Took(wb);
+                // A code the fast windows refuse goes the checked way.
+                if (refusedA) a.CheckedCode();
+                if (refusedB) b.CheckedCode();
+                again = (refusedA || refusedB) && (a.pending_ < wantA || b.pending_ < wantB);
+            }
             a.Expand(wantA);
             b.Expand(wantB);
             return;
@@ -209,7 +219,8 @@ private:
         pending_ = k.p;
     }
 
-    bool ExpandPairWindows(std::size_t want) {
+    // This channel's state as the fast windows take it, and back.
+    ZrkPairWindows Windows(std::size_t want) {
         ZrkPairWindows w;
         w.codes = codes_;
         w.end = end_;
@@ -220,9 +231,16 @@ private:
         w.entries = reinterpret_cast<std::uint8_t*>(low_.data());
         w.scratch = kScratch;
         w.counts = counts_.data();
-        const bool refused = ZrkExpandPairWindows(w);
+        return w;
+    }
+    void Took(const ZrkPairWindows& w) {
         at_ = w.at;
         pending_ = w.pending;
+    }
+    bool ExpandPairWindows(std::size_t want) {
+        ZrkPairWindows w = Windows(want);
+        const bool refused = ZrkExpandPairWindows(w);
+        Took(w);
         return refused;
     }
 

@@ -88,105 +88,160 @@ alignas(64) constexpr std::array<std::uint8_t, 64> kBytesSecond = Interleave<8>(
 alignas(64) constexpr std::array<std::uint8_t, 64> kWordsFirst = Interleave<16>(0);
 alignas(64) constexpr std::array<std::uint8_t, 64> kWordsSecond = Interleave<16>(1);
 
-KV_ZRK_WIDE bool ExpandWide(ZrkPairWindows& w) {
-    const StepBytes& bytes = GetStepBytes();
-    __m512i low[4], high[4], counts[4];
-    LoadTable(low, bytes.low.data());
-    LoadTable(high, bytes.high.data());
-    LoadTable(counts, w.counts);
-    const __m512i define = _mm512_set1_epi8(static_cast<char>(kZrkDefineCode));
-    const __m512i escape = _mm512_set1_epi8(static_cast<char>(kFirstEscape));
-    const __m512i pair = _mm512_set1_epi8(kPairSteps);
-    const __m512i scratch = _mm512_set1_epi16(static_cast<short>(w.scratch * kEntryBytes));
-    const __m512i bytesFirst = _mm512_load_si512(kBytesFirst.data());
-    const __m512i bytesSecond = _mm512_load_si512(kBytesSecond.data());
-    const __m512i wordsFirst = _mm512_load_si512(kWordsFirst.data());
-    const __m512i wordsSecond = _mm512_load_si512(kWordsSecond.data());
+// What the windows of both channels share: the step table's bytes and the
+// index vectors.
+struct Shared {
+    __m512i low[4], high[4];
+    __m512i define, escape, pair;
+    __m512i bytesFirst, bytesSecond, wordsFirst, wordsSecond;
+    __m512i entryBytes, zero;
+};
 
-    // Each code of the windows taken, in order: the entry it plays and the
-    // entry its pair goes to (the defined one, or the scratch entry for a
-    // played code), both as byte offsets, and the pair a definition gives.
-    // Gathered for many windows first, so that the loop that plays them runs
-    // long and ends once, not once a window.
-    constexpr std::size_t kMostCodes = kMostPendingCodes + kZrkPairWindow;
+KV_ZRK_WIDE inline void LoadShared(Shared& k) {
+    const StepBytes& bytes = GetStepBytes();
+    LoadTable(k.low, bytes.low.data());
+    LoadTable(k.high, bytes.high.data());
+    k.define = _mm512_set1_epi8(static_cast<char>(kZrkDefineCode));
+    k.escape = _mm512_set1_epi8(static_cast<char>(kFirstEscape));
+    k.pair = _mm512_set1_epi8(kPairSteps);
+    k.bytesFirst = _mm512_load_si512(kBytesFirst.data());
+    k.bytesSecond = _mm512_load_si512(kBytesSecond.data());
+    k.wordsFirst = _mm512_load_si512(kWordsFirst.data());
+    k.wordsSecond = _mm512_load_si512(kWordsSecond.data());
+    k.entryBytes = _mm512_set1_epi16(kEntryBytes);
+    k.zero = _mm512_setzero_si512();
+}
+
+// One channel's windows: each code of the windows taken, in order, with the
+// entry it plays and the entry its pair goes to (the defined one, or the
+// scratch entry for a played code), both as byte offsets, and the pair a
+// definition gives. Gathered for many windows first, so that the loop that
+// plays them runs long and ends once, not once a window.
+struct Gathered {
+    static constexpr std::size_t kMostCodes = kMostPendingCodes + kZrkPairWindow;
     alignas(64) std::uint16_t played[kMostCodes + kZrkPairWindow];
     alignas(64) std::uint16_t target[kMostCodes + kZrkPairWindow];
     alignas(64) std::uint32_t defined[kMostCodes + kZrkPairWindow];
-    const __m512i entryBytes = _mm512_set1_epi16(kEntryBytes);
-    const __m512i zero = _mm512_setzero_si512();
-
-    std::size_t at = w.at, codes = 0;
-    const std::size_t wantCodes =
-        w.want > w.pending ? std::min((w.want - w.pending + 1) / kPairSteps, kMostPendingCodes) : 0;
+    __m512i counts[4];
+    __m512i scratch;
+    std::size_t at = 0, codes = 0, wantCodes = 0;
     bool refused = false;
-    while (codes < wantCodes && at + kZrkPairWindowReach <= w.end) {
-        const std::uint8_t* c = w.codes + at;
-        const __m512i x0 = _mm512_loadu_si512(c), x1 = _mm512_loadu_si512(c + 1);
-        const __m512i x2 = _mm512_loadu_si512(c + 2), x3 = _mm512_loadu_si512(c + 3);
-        // The window starts at a code; with no definition byte within three
-        // bytes behind another, every definition byte starts a definition and
-        // the three bytes behind it are its operands.
-        const __mmask64 definitions = _mm512_cmpeq_epi8_mask(x0, define);
-        const __mmask64 operands = (definitions << 1) | (definitions << 2) | (definitions << 3);
-        const __mmask64 escapes = _mm512_cmpge_epu8_mask(x0, escape) & ~definitions;
-        const __m512i entry = _mm512_mask_blend_epi8(definitions, x0, x1);
-        const __mmask64 notPairs = _mm512_cmpneq_epi8_mask(Lookup(counts, entry), pair);
-        // The window is taken up to the first code that does not go this way
-        // (or up to the first definition byte inside a definition: the codes
-        // before it are told apart rightly).
-        std::uint64_t starts = ~operands;
-        const std::uint64_t stops = (definitions & operands) | ((escapes | notPairs) & starts);
-        if (stops) {
-            starts &= (std::uint64_t{1} << __builtin_ctzll(stops)) - 1;
-            if (!starts) {
-                refused = true;
-                break;
-            }
+};
+
+KV_ZRK_WIDE inline void Begin(const ZrkPairWindows& w, Gathered& g) {
+    LoadTable(g.counts, w.counts);
+    g.scratch = _mm512_set1_epi16(static_cast<short>(w.scratch * kEntryBytes));
+    g.at = w.at;
+    g.codes = 0;
+    g.wantCodes = w.want > w.pending ? std::min((w.want - w.pending + 1) / kPairSteps, kMostPendingCodes) : 0;
+    g.refused = false;
+}
+
+// Takes the next window, or answers false where the windows stop: enough
+// codes gathered, fewer than a window's reach of bytes left, or a first code
+// that does not go this way (g.refused).
+KV_ZRK_WIDE inline bool Window(const Shared& k, const ZrkPairWindows& w, Gathered& g) {
+    if (g.codes >= g.wantCodes || g.at + kZrkPairWindowReach > w.end) return false;
+    const std::uint8_t* c = w.codes + g.at;
+    const __m512i x0 = _mm512_loadu_si512(c), x1 = _mm512_loadu_si512(c + 1);
+    const __m512i x2 = _mm512_loadu_si512(c + 2), x3 = _mm512_loadu_si512(c + 3);
+    // The window starts at a code; with no definition byte within three
+    // bytes behind another, every definition byte starts a definition and
+    // the three bytes behind it are its operands.
+    const __mmask64 definitions = _mm512_cmpeq_epi8_mask(x0, k.define);
+    const __mmask64 operands = (definitions << 1) | (definitions << 2) | (definitions << 3);
+    const __mmask64 escapes = _mm512_cmpge_epu8_mask(x0, k.escape) & ~definitions;
+    const __m512i entry = _mm512_mask_blend_epi8(definitions, x0, x1);
+    const __mmask64 notPairs = _mm512_cmpneq_epi8_mask(Lookup(g.counts, entry), k.pair);
+    // The window is taken up to the first code that does not go this way
+    // (or up to the first definition byte inside a definition: the codes
+    // before it are told apart rightly).
+    std::uint64_t starts = ~operands;
+    const std::uint64_t stops = (definitions & operands) | ((escapes | notPairs) & starts);
+    if (stops) {
+        starts &= (std::uint64_t{1} << __builtin_ctzll(stops)) - 1;
+        if (!starts) {
+            g.refused = true;
+            return false;
         }
-        const std::uint64_t defines = _pext_u64(definitions, starts);
-
-        const __m512i entries = _mm512_maskz_compress_epi8(starts, entry);
-        const __m512i first = _mm512_maskz_compress_epi8(starts, x2);
-        const __m512i second = _mm512_maskz_compress_epi8(starts, x3);
-        const __m512i firstLow = Lookup(low, first), firstHigh = Lookup(high, first);
-        const __m512i secondLow = Lookup(low, second), secondHigh = Lookup(high, second);
-        // Steps as words (codes 0..31, 32..63), then the two steps of a code
-        // side by side (codes 0..15, 16..31, 32..47, 48..63).
-        const __m512i firstA = _mm512_permutex2var_epi8(firstLow, bytesFirst, firstHigh);
-        const __m512i firstB = _mm512_permutex2var_epi8(firstLow, bytesSecond, firstHigh);
-        const __m512i secondA = _mm512_permutex2var_epi8(secondLow, bytesFirst, secondHigh);
-        const __m512i secondB = _mm512_permutex2var_epi8(secondLow, bytesSecond, secondHigh);
-        std::uint32_t* d = defined + codes;
-        _mm512_storeu_si512(d, _mm512_permutex2var_epi16(firstA, wordsFirst, secondA));
-        _mm512_storeu_si512(d + 16, _mm512_permutex2var_epi16(firstA, wordsSecond, secondA));
-        _mm512_storeu_si512(d + 32, _mm512_permutex2var_epi16(firstB, wordsFirst, secondB));
-        _mm512_storeu_si512(d + 48, _mm512_permutex2var_epi16(firstB, wordsSecond, secondB));
-        // Entries as words, interleaved with zero bytes.
-        const __m512i entryA = _mm512_mullo_epi16(_mm512_permutex2var_epi8(entries, bytesFirst, zero), entryBytes);
-        const __m512i entryB = _mm512_mullo_epi16(_mm512_permutex2var_epi8(entries, bytesSecond, zero), entryBytes);
-        _mm512_storeu_si512(played + codes, entryA);
-        _mm512_storeu_si512(played + codes + 32, entryB);
-        _mm512_storeu_si512(target + codes, _mm512_mask_mov_epi16(scratch, static_cast<__mmask32>(defines), entryA));
-        _mm512_storeu_si512(target + codes + 32,
-                            _mm512_mask_mov_epi16(scratch, static_cast<__mmask32>(defines >> 32), entryB));
-        codes += static_cast<unsigned>(__builtin_popcountll(starts));
-        // The next code lies behind the last one taken, which may be a
-        // definition reaching past the window.
-        const int last = 63 - __builtin_clzll(starts);
-        at += static_cast<std::size_t>(last) + 1 + 3 * ((definitions >> last) & 1);
     }
+    const std::uint64_t defines = _pext_u64(definitions, starts);
 
-    // In order, as the codes play: a definition's pair into its entry before
-    // a later code plays it.
+    const __m512i entries = _mm512_maskz_compress_epi8(starts, entry);
+    const __m512i first = _mm512_maskz_compress_epi8(starts, x2);
+    const __m512i second = _mm512_maskz_compress_epi8(starts, x3);
+    const __m512i firstLow = Lookup(k.low, first), firstHigh = Lookup(k.high, first);
+    const __m512i secondLow = Lookup(k.low, second), secondHigh = Lookup(k.high, second);
+    // Steps as words (codes 0..31, 32..63), then the two steps of a code
+    // side by side (codes 0..15, 16..31, 32..47, 48..63).
+    const __m512i firstA = _mm512_permutex2var_epi8(firstLow, k.bytesFirst, firstHigh);
+    const __m512i firstB = _mm512_permutex2var_epi8(firstLow, k.bytesSecond, firstHigh);
+    const __m512i secondA = _mm512_permutex2var_epi8(secondLow, k.bytesFirst, secondHigh);
+    const __m512i secondB = _mm512_permutex2var_epi8(secondLow, k.bytesSecond, secondHigh);
+    std::uint32_t* d = g.defined + g.codes;
+    _mm512_storeu_si512(d, _mm512_permutex2var_epi16(firstA, k.wordsFirst, secondA));
+    _mm512_storeu_si512(d + 16, _mm512_permutex2var_epi16(firstA, k.wordsSecond, secondA));
+    _mm512_storeu_si512(d + 32, _mm512_permutex2var_epi16(firstB, k.wordsFirst, secondB));
+    _mm512_storeu_si512(d + 48, _mm512_permutex2var_epi16(firstB, k.wordsSecond, secondB));
+    // Entries as words, interleaved with zero bytes.
+    const __m512i entryA = _mm512_mullo_epi16(_mm512_permutex2var_epi8(entries, k.bytesFirst, k.zero), k.entryBytes);
+    const __m512i entryB = _mm512_mullo_epi16(_mm512_permutex2var_epi8(entries, k.bytesSecond, k.zero), k.entryBytes);
+    _mm512_storeu_si512(g.played + g.codes, entryA);
+    _mm512_storeu_si512(g.played + g.codes + 32, entryB);
+    _mm512_storeu_si512(g.target + g.codes, _mm512_mask_mov_epi16(g.scratch, static_cast<__mmask32>(defines), entryA));
+    _mm512_storeu_si512(g.target + g.codes + 32,
+                        _mm512_mask_mov_epi16(g.scratch, static_cast<__mmask32>(defines >> 32), entryB));
+    g.codes += static_cast<unsigned>(__builtin_popcountll(starts));
+    // The next code lies behind the last one taken, which may be a
+    // definition reaching past the window.
+    const int last = 63 - __builtin_clzll(starts);
+    g.at += static_cast<std::size_t>(last) + 1 + 3 * ((definitions >> last) & 1);
+    return true;
+}
+
+// Plays the gathered codes in order: a definition's pair into its entry
+// before a later code plays it.
+inline void Play(ZrkPairWindows& w, const Gathered& g) {
     std::uint8_t* const table = w.entries;
     std::int16_t* const out = w.steps + w.pending;
-    for (std::size_t j = 0; j < codes; ++j) {
-        std::memcpy(table + target[j], &defined[j], sizeof(std::uint32_t));
-        std::memcpy(out + kPairSteps * j, table + played[j], sizeof(std::uint32_t));
+    for (std::size_t j = 0; j < g.codes; ++j) {
+        std::memcpy(table + g.target[j], &g.defined[j], sizeof(std::uint32_t));
+        std::memcpy(out + kPairSteps * j, table + g.played[j], sizeof(std::uint32_t));
     }
-    w.pending += kPairSteps * codes;
-    w.at = at;
-    return refused;
+    w.pending += kPairSteps * g.codes;
+    w.at = g.at;
+}
+
+KV_ZRK_WIDE bool ExpandWide(ZrkPairWindows& w) {
+    Shared k;
+    LoadShared(k);
+    Gathered g;
+    Begin(w, g);
+    while (Window(k, w, g)) {
+    }
+    Play(w, g);
+    return g.refused;
+}
+
+// Both channels' windows taken in turn: the position of one channel's next
+// window waits on its last one, so the other's runs meanwhile.
+KV_ZRK_WIDE void ExpandWideBoth(ZrkPairWindows& a, ZrkPairWindows& b, bool& refusedA, bool& refusedB) {
+    Shared k;
+    LoadShared(k);
+    Gathered ga, gb;
+    Begin(a, ga);
+    Begin(b, gb);
+    bool moreA = true, moreB = true;
+    while (moreA && moreB) {
+        moreA = Window(k, a, ga);
+        moreB = Window(k, b, gb);
+    }
+    while (moreA) moreA = Window(k, a, ga);
+    while (moreB) moreB = Window(k, b, gb);
+    Play(a, ga);
+    Play(b, gb);
+    refusedA = ga.refused;
+    refusedB = gb.refused;
 }
 
 // Eight steps summed along each 128-bit lane, then the lanes' sums carried
@@ -249,6 +304,10 @@ bool ZrkHasPairWindows() {
 
 bool ZrkExpandPairWindows(ZrkPairWindows& w) { return ExpandWide(w); }
 
+void ZrkExpandPairWindows(ZrkPairWindows& a, ZrkPairWindows& b, bool& refusedA, bool& refusedB) {
+    ExpandWideBoth(a, b, refusedA, refusedB);
+}
+
 std::size_t ZrkSumFramesWide(const std::int16_t* a, const std::int16_t* b, std::int16_t* frames, std::size_t n,
                              std::int16_t& va, std::int16_t& vb) {
     const std::size_t whole = n / kZrkWideFrames * kZrkWideFrames;
@@ -260,6 +319,9 @@ std::size_t ZrkSumFramesWide(const std::int16_t* a, const std::int16_t* b, std::
 
 bool ZrkHasPairWindows() { return false; }
 bool ZrkExpandPairWindows(ZrkPairWindows&) { return true; }
+void ZrkExpandPairWindows(ZrkPairWindows&, ZrkPairWindows&, bool& refusedA, bool& refusedB) {
+    refusedA = refusedB = true;
+}
 std::size_t ZrkSumFramesWide(const std::int16_t*, const std::int16_t*, std::int16_t*, std::size_t, std::int16_t&,
                              std::int16_t&) {
     return 0;

@@ -47,6 +47,10 @@ bool ZrkHasPairWindows();
 // true in the last case: the caller then takes that code its own way.
 bool ZrkExpandPairWindows(ZrkPairWindows& w);
 
+// The same for two channels at once, taking their windows in turn; refusedA
+// and refusedB answer for each as the call above does.
+void ZrkExpandPairWindows(ZrkPairWindows& a, ZrkPairWindows& b, bool& refusedA, bool& refusedB);
+
 // Frames a call of ZrkSumFramesWide takes at a time.
 inline constexpr std::size_t kZrkWideFrames = 32;
 
