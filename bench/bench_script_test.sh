@@ -37,7 +37,7 @@ cat >"$tmp/build-bench/bench/packed_decode_bench" <<END
 echo decode >>"$tmp/ran"
 n=\$(grep -c decode "$tmp/ran")
 ratio=(0 9.5 12.25 11)
-echo 'BM_PackedDecodeStereoFromBlock        9.64 ms         9.63 ms           77 cpu_ms=9.6265 rtf=6.22902k/s'
+echo 'BM_PackedDecodeStereoInMemory         9.64 ms         9.63 ms           77 cpu_ms=9.6265 rtf=6.22902k/s'
 echo "BM_PackedOverFlac/iterations:1        1042 ns          801 ns            1 flac_cpu_ms=57 ratio=\${ratio[n]}"
 END
 cat >"$tmp/build-bench/bench/effects_bench" <<END

@@ -1,9 +1,10 @@
 // Decoding one minute of stereo loop audio: from packed sample chunks (the
 // archive decoder, in memory and through a block file) and, side by side,
 // from FLAC by the flac command. Both sides count CPU time: ours the decoding
-// thread's, flac's its process's (utime + stime of the child) less its fixed
-// cost, the CPU time of decoding a tenth of a second (start, stop, headers),
-// which BM_FlacCommandFixedCost reports. BM_PackedOverFlac gives the ratio.
+// thread's for the decode in memory, flac's its process's (utime + stime of
+// the child, its output going to /dev/null) less its fixed cost, the CPU time
+// of decoding a tenth of a second (start, stop, headers), which
+// BM_FlacCommandFixedCost reports. BM_PackedOverFlac gives the ratio.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -126,21 +127,30 @@ void ReportRealTime(benchmark::State& state) {
         benchmark::Counter(double(kSeconds) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// The decode alone, as the ratio counts it: the chunks already in memory, the
+// output buffer filled before the clock starts (as the callers hand it over
+// zeroed), the decoding thread's CPU time of the call and nothing else.
 void BM_PackedDecodeStereoInMemory(benchmark::State& state) {
     auto& d = Data();
     std::vector<std::int16_t> out(2 * kFrames);
+    double cpu = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        std::fill(out.begin(), out.end(), 0);  // as the callers hand it over
+        std::fill(out.begin(), out.end(), 0);
         state.ResumeTiming();
+        const double start = ThreadCpuMs();
         benchmark::DoNotOptimize(kv::legacy::ZrkDecodeArchive(d.leftChunk, d.rightChunk, out));
         benchmark::ClobberMemory();
+        cpu += ThreadCpuMs() - start;
     }
+    packedMs = cpu / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["cpu_ms"] = packedMs;
     ReportRealTime(state);
 }
 BENCHMARK(BM_PackedDecodeStereoInMemory)->Unit(benchmark::kMillisecond);
 
-// What the decoder thread does for a sample: two positional reads and a decode.
+// What the decoder thread does for a sound: two positional reads into fresh
+// buffers and a decode (not in the ratio: flac's side has no such reads).
 void BM_PackedDecodeStereoFromBlock(benchmark::State& state) {
     auto& d = Data();
     auto file = BlockFiles::Open(d.block);
@@ -161,8 +171,7 @@ void BM_PackedDecodeStereoFromBlock(benchmark::State& state) {
         benchmark::ClobberMemory();
         cpu += ThreadCpuMs() - start;
     }
-    packedMs = cpu / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
-    state.counters["cpu_ms"] = packedMs;
+    state.counters["cpu_ms"] = cpu / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
     ReportRealTime(state);
 }
 BENCHMARK(BM_PackedDecodeStereoFromBlock)->Unit(benchmark::kMillisecond);
@@ -210,8 +219,8 @@ void BM_FlacCommandDecodeStereo(benchmark::State& state) {
 }
 BENCHMARK(BM_FlacCommandDecodeStereo)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// How many times less CPU the packed decoding (through a block file) takes
-// than flac's decoding (its fixed cost taken off) of the same minute.
+// How many times less CPU the packed decoding (in memory) takes than flac's
+// decoding (its fixed cost taken off) of the same minute.
 void BM_PackedOverFlac(benchmark::State& state) {
     for (auto _ : state) {
     }

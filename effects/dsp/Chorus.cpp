@@ -8,6 +8,7 @@
 #include <immintrin.h>
 #endif
 
+#include "effects/dsp/ChorusWide.h"
 #include "effects/dsp/Random.h"
 #include "effects/dsp/WideVectors.h"
 
@@ -48,11 +49,12 @@ inline std::int32_t Back(std::int32_t n) { return ((n - 1) & Chorus::kMask) + 1;
 // sample it left to the caller.
 template <bool kMirrored>
 __attribute__((target("avx2"))) std::int32_t AddNarrowTapsWide(const std::int32_t* now, const std::uint32_t* delays,
-                                                               std::int32_t len, std::int32_t* sums) {
+                                                               std::int32_t from, std::int32_t len,
+                                                               std::int32_t* sums) {
     const __m256i mirror = _mm256_set1_epi32(static_cast<int>(kMirror));
     const __m256i whole = _mm256_set1_epi32(0x0FFFF000), fraction = _mm256_set1_epi32(0xFFF);
     const __m256i round = _mm256_set1_epi32(4095);
-    std::int32_t s = 0;
+    std::int32_t s = from;
     for (; s + 8 <= len; s += 8) {
         __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(delays + s));
         if constexpr (kMirrored) d = _mm256_sub_epi32(mirror, d);
@@ -76,7 +78,7 @@ __attribute__((target("avx2"))) std::int32_t AddNarrowTapsWide(const std::int32_
 
 }  // namespace
 
-Chorus::Chorus() : wideTaps_(HasWideIntegerVectors()) {
+Chorus::Chorus() : wideTaps_(HasWideIntegerVectors()), widest_(HasWidestIntegerVectors()) {
     for (int i = 0; i < kModulators; ++i) {
         const float r = static_cast<float>(Rand()) * (1.0f / 32767.0f);
         phase_[i] = static_cast<std::uint32_t>((r + 1.0f) * 0.5f * 4194304.0f);
@@ -132,6 +134,39 @@ void Chorus::Glide(int i, std::int32_t s, std::int32_t n, std::int32_t speed) {
     step_[i] = falling ? -mag : mag;
 }
 
+// Glide for all modulators over the same n samples: while every one of them
+// moves the plain way, all eight move side by side up to the first sample
+// where one may turn; such a sample runs each one's glide for that sample.
+void Chorus::GlideAll(std::int32_t s, std::int32_t n, std::int32_t speed) {
+    std::uint32_t* out[kModulators];
+    for (std::int32_t k = 0; k < n;) {
+        std::uint32_t by[kModulators];
+        auto m = static_cast<std::uint32_t>(n - k);
+        for (int i = 0; i < kModulators && m > 0; ++i) {
+            const std::int32_t mag = step_[i] < 0 ? -step_[i] : step_[i];
+            const auto up = static_cast<std::uint32_t>(speed * mag / 64);
+            const auto down = static_cast<std::uint32_t>(speed * -mag / 64);
+            const bool falling = step_[i] < 0;
+            const std::uint32_t phase = phase_[i];
+            std::uint32_t stay = 0;
+            if (up > 0 && up <= kPhaseLow && down == 0u - up) {
+                if (!falling && phase < kPhaseHigh) stay = (kPhaseHigh - phase + up - 1) / up;
+                if (falling && phase > kPhaseLow) stay = (phase - kPhaseLow + up - 1) / up;
+            }
+            m = std::min(m, stay);
+            by[i] = falling ? down : up;
+            out[i] = delays_[i] + s + k;
+        }
+        if (m == 0) {
+            for (int i = 0; i < kModulators; ++i) Glide(i, s + k, 1, speed);
+            ++k;
+            continue;
+        }
+        MoveModulatorsWidest(phase_, position_, by, out, static_cast<std::int32_t>(m));
+        k += static_cast<std::int32_t>(m);
+    }
+}
+
 void Chorus::RunModulators(std::int32_t len) {
     const std::int32_t speed = speed_;
     std::int32_t s = 0;
@@ -149,10 +184,12 @@ void Chorus::RunModulators(std::int32_t len) {
             ++s;
             continue;
         }
-        for (int i = 0; i < kModulators; ++i) {
-            Glide(i, s, run, speed);
-            countdown_[i] -= run;
+        if (widest_) {
+            GlideAll(s, run, speed);
+        } else {
+            for (int i = 0; i < kModulators; ++i) Glide(i, s, run, speed);
         }
+        for (int i = 0; i < kModulators; ++i) countdown_[i] -= run;
         s += run;
     }
 }
@@ -162,7 +199,7 @@ void Chorus::RunModulators(std::int32_t len) {
 // truncated toward zero. W is the width the interpolation needs: 32 bits while
 // every sample it can read is within kQuiet, 64 otherwise.
 template <bool kMirrored, typename W>
-void Chorus::AddTaps(const std::uint32_t* delays, std::int32_t len, W* sums) {
+void Chorus::AddTaps(const std::uint32_t* delays, std::int32_t from, std::int32_t len, W* sums) {
     const std::int32_t* now = history_ + kRing;  // the chunk's first sample
     auto delay = [delays](std::int32_t s) { return kMirrored ? kMirror - delays[s] : delays[s]; };
     auto tap = [now](std::int32_t s, std::uint32_t d) {
@@ -171,13 +208,13 @@ void Chorus::AddTaps(const std::uint32_t* delays, std::int32_t len, W* sums) {
         const W f = static_cast<W>(d & 0xFFF);
         return (a * 4096 + f * (b - a)) / 4096;
     };
-    std::int32_t s = 0;
+    std::int32_t s = from;
     if constexpr (std::is_same_v<W, std::int32_t>) {
 #if defined(__x86_64__) || defined(__i386__)
         // Eight samples to a register where the processor has AVX2, up to
         // the first group whose whole part changes; the groups below take
         // it from there.
-        if (wideTaps_) s = AddNarrowTapsWide<kMirrored>(now, delays, len, sums);
+        if (wideTaps_) s = AddNarrowTapsWide<kMirrored>(now, delays, s, len, sums);
 #endif
         // Four samples side by side (one SSE register, or what the target
         // has), two such groups per step.
@@ -241,17 +278,21 @@ void Chorus::Process(const std::int32_t* in, std::int32_t* out, std::int32_t cou
 
         RunModulators(len);
         if (narrow) {
-            std::fill_n(narrowSums_, len, 0);
+            // Sixteen samples at a time with every tap summed in a register
+            // where the processor has AVX-512; the rest tap by tap.
+            const std::int32_t from =
+                widest_ ? AddAllTapsWidest(now, delays_[0], kChunk, voices, kMirror, len, narrowSums_) : 0;
+            std::fill(narrowSums_ + from, narrowSums_ + len, 0);
             for (int v = 0; v < voices; ++v) {
-                AddTaps<false>(delays_[v], len, narrowSums_);
-                AddTaps<true>(delays_[v], len, narrowSums_);
+                AddTaps<false>(delays_[v], from, len, narrowSums_);
+                AddTaps<true>(delays_[v], from, len, narrowSums_);
             }
             std::copy_n(narrowSums_, len, sums_);
         } else {
             std::fill_n(sums_, len, 0);
             for (int v = 0; v < voices; ++v) {
-                AddTaps<false>(delays_[v], len, sums_);
-                AddTaps<true>(delays_[v], len, sums_);
+                AddTaps<false>(delays_[v], 0, len, sums_);
+                AddTaps<true>(delays_[v], 0, len, sums_);
             }
         }
         // The volume glides to its setting and then stays on a fixed point;

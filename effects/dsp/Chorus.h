@@ -32,9 +32,10 @@ public:
     std::int16_t Voices() const { return voices_; }
     std::uint32_t Phase(int i) const { return phase_[i]; }
     std::int32_t Step(int i) const { return step_[i]; }
-    // Test hook: the taps in four-lane vectors even where eight would run;
-    // both give the same samples.
-    void UseNarrowVectors() { wideTaps_ = false; }
+    // Test hooks: the taps in four-lane vectors, or at most eight-lane ones,
+    // even where wider ones would run; all give the same samples.
+    void UseNarrowVectors() { wideTaps_ = widest_ = false; }
+    void UseEightLaneVectors() { widest_ = false; }
 
 private:
     // Samples are taken through the chain in chunks: the modulators' delays
@@ -45,8 +46,9 @@ private:
 
     void RunModulators(std::int32_t len);
     void Glide(int i, std::int32_t s, std::int32_t n, std::int32_t speed);
+    void GlideAll(std::int32_t s, std::int32_t n, std::int32_t speed);
     template <bool kMirrored, typename W>
-    void AddTaps(const std::uint32_t* delays, std::int32_t len, W* sums);
+    void AddTaps(const std::uint32_t* delays, std::int32_t from, std::int32_t len, W* sums);
 
     // The last kRing input samples in time order, then room for a chunk.
     std::int32_t history_[kRing + kChunk] = {};
@@ -61,6 +63,7 @@ private:
     std::int16_t smoothedVolume_ = 0;
     std::int16_t voices_ = kModulators;
     bool wideTaps_ = false;  // the taps in eight-lane vectors (AVX2)
+    bool widest_ = false;    // the taps and modulators in sixteen-lane vectors (AVX-512)
     // Scratch of one chunk: each modulator's delay (in 1/4096 samples; only
     // the low 28 bits count) per sample, and the tap sums, in 32 bits while
     // they fit.

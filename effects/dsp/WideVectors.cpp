@@ -26,4 +26,16 @@ bool HasWideIntegerVectors() {
 #endif
 }
 
+bool HasWidestIntegerVectors() {
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool wide = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
+    }();
+    return wide;
+#else
+    return false;
+#endif
+}
+
 }  // namespace kv::dsp

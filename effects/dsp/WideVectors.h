@@ -8,5 +8,7 @@ namespace kv::dsp {
 bool HasWideVectors();
 // Eight-lane 32-bit integer vectors (AVX2).
 bool HasWideIntegerVectors();
+// Sixteen-lane 32-bit and eight-lane 64-bit integer vectors (AVX-512 F, VL).
+bool HasWidestIntegerVectors();
 
 }  // namespace kv::dsp

@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "effects/dsp/WideVectors.h"
+#include "effects/floatsends/MasterEqWide.h"
+
 #if defined(__SSE__)
 #include <xmmintrin.h>
 #endif
@@ -82,6 +85,30 @@ void MasterEq::Process(float* mix, int n) {
         active[static_cast<std::size_t>(count++)] = b;
     }
     int k = 0;
+    // Four bands in one vector where the processor has eight lanes.
+    for (; k + 3 < count && n > 0 && kv::dsp::HasWideVectors(); k += 4) {
+        EqFourBands four;
+        for (std::size_t lane = 0; lane < 8; ++lane) {
+            const Biquad& q = f[static_cast<std::size_t>(2 * k) + lane];
+            four.a1[lane] = q.a1;
+            four.a2[lane] = q.a2;
+            four.b0[lane] = q.b0;
+            four.b1[lane] = q.b1;
+            four.b2[lane] = q.b2;
+            four.x1[lane] = q.x1;
+            four.x2[lane] = q.x2;
+            four.y1[lane] = q.y1;
+            four.y2[lane] = q.y2;
+        }
+        ProcessFourBandsWide(four, mix, n);
+        for (std::size_t lane = 0; lane < 8; ++lane) {
+            Biquad& q = f[static_cast<std::size_t>(2 * k) + lane];
+            q.x1 = four.x1[lane];
+            q.x2 = four.x2[lane];
+            q.y1 = four.y1[lane];
+            q.y2 = four.y2[lane];
+        }
+    }
     for (; k + 1 < count && n > 0; k += 2) {
         // Local copies: the compiler keeps them in registers, since the
         // writes to the mix cannot touch them.

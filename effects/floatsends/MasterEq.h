@@ -4,10 +4,11 @@
 // in place. It differs from the rack's BandEqualizer (which designs its own
 // bands from a band table and runs each channel as its own buffer) in that it
 // takes finished designs per channel, skips flat bands, refuses designs that
-// would not decay, and runs the active bands two at a time, the second one
-// sample behind the first, so that four recursions overlap (with SSE where the
-// target has it); bench/effects/SendStage_bench.cpp times it next to the
-// rack's. Process never allocates.
+// would not decay, and runs the active bands four at a time in eight-lane
+// vectors where the processor has them (MasterEqWide.h), and otherwise two at
+// a time, the second one sample behind the first, so that four recursions
+// overlap (with SSE where the target has it); bench/effects/SendStage_bench.cpp
+// times it next to the rack's. Process never allocates.
 
 #include <array>
 

@@ -180,11 +180,13 @@ TEST(Chorus, GivesTheSamplesOfTheSampleBySampleWay) {
             EXPECT_GT(model.exactEnds / 1000, 0) << "no modulator met the bottom end exactly";
         }
 
-        // In the vectors this processor runs best, and in four-lane ones.
-        for (const bool narrow : {false, true}) {
+        // In the vectors this processor runs best, in at most eight-lane
+        // ones, and in four-lane ones.
+        for (const int lanes : {16, 8, 4}) {
             kv::SeedRand(k.seed);
             Chorus chorus;
-            if (narrow) chorus.UseNarrowVectors();
+            if (lanes == 8) chorus.UseEightLaneVectors();
+            if (lanes == 4) chorus.UseNarrowVectors();
             chorus.SetSpeed(k.speed);
             chorus.SetVolume(k.volume);
             chorus.SetVoices(k.voices);
@@ -199,9 +201,9 @@ TEST(Chorus, GivesTheSamplesOfTheSampleBySampleWay) {
             std::size_t bad = 0;
             for (std::size_t i = 0; i < got.size(); ++i)
                 if (got[i] != want[i] && ++bad <= 3)
-                    ADD_FAILURE() << "case " << c << (narrow ? " narrow" : "") << " [" << i << "]: " << got[i] << " vs "
+                    ADD_FAILURE() << "case " << c << ", " << lanes << " lanes [" << i << "]: " << got[i] << " vs "
                                   << want[i];
-            EXPECT_EQ(bad, 0u) << "case " << c << (narrow ? ", narrow" : "");
+            EXPECT_EQ(bad, 0u) << "case " << c << ", " << lanes << " lanes";
         }
     }
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -105,6 +106,94 @@ TEST(MasterStages, EqualiserRefusesBandsItCannotRun) {
         std::vector<float> mix = Burst(1024);
         eq.Process(mix.data(), 1024);
         EXPECT_TRUE(mix == expected) << c.name;
+    }
+}
+
+// The bands one after the other, each sample the plain way: the model the
+// equaliser's faster ways are held to sample for sample.
+class SerialBands {
+public:
+    void Process(const EqBandDesign (&bands)[MasterEq::kBands], float* mix, int n) {
+        for (int b = 0; b < MasterEq::kBands; ++b) {
+            auto& st = state_[static_cast<std::size_t>(b)];
+            if (bands[b].gainDb == 0.0f) {
+                st = {};  // back from flat, a band starts from silence
+                continue;
+            }
+            for (int ch = 0; ch < 2; ++ch) {
+                const auto& c = ch ? bands[b].right : bands[b].left;
+                float* m = st.data() + 4 * ch;  // x1 x2 y1 y2
+                for (int i = 0; i < n; ++i) {
+                    const float x = mix[2 * i + ch];
+                    const float t = c[2] * x + c[3] * m[0] + c[4] * m[1] - c[1] * m[3];
+                    const float y = t - c[0] * m[2];
+                    m[1] = m[0];
+                    m[0] = x;
+                    m[3] = m[2];
+                    m[2] = y;
+                    mix[2 * i + ch] = y;
+                }
+            }
+        }
+    }
+
+private:
+    std::array<std::array<float, 8>, MasterEq::kBands> state_{};
+};
+
+// However many bands are on (four and more run side by side in one vector
+// where the processor has eight lanes), in blocks of every size, and with a
+// band going flat and coming back, the equaliser gives the samples of the
+// bands run one after the other.
+TEST(MasterStages, EqualiserGivesTheSamplesOfItsBandsInSeries) {
+    const struct {
+        const char* name;
+        std::uint32_t on;  // bit b: band b has a gain
+        int flatBand;      // goes flat for a while (-1: none)
+    } cases[] = {
+        {"all ten", 0x3FF, -1},
+        {"four", 0x0F0, -1},
+        {"five", 0x2E1, -1},
+        {"seven", 0x37C, -1},
+        {"eight, one goes flat", 0x3FC, 5},
+        {"ten, the first goes flat", 0x3FF, 0},
+    };
+    const float shapes[][3] = {{-1.98f, 0.985f, 1.01f}, {-1.6f, 0.81f, 1.1f}, {0.3f, 0.2f, 0.7f},
+                               {-1.2f, 0.5f, 0.95f},    {-0.4f, 0.1f, 1.2f},  {-1.9f, 0.93f, 0.9f}};
+    for (const auto& c : cases) {
+        EqBandDesign bands[MasterEq::kBands];
+        MasterEq eq;
+        for (int b = 0; b < MasterEq::kBands; ++b) {
+            const float* s = shapes[b % 6];
+            bands[b] = Peak(s[0], s[1], s[2]);
+            bands[b].right = Peak(s[0] * 0.9f, s[1] * 0.9f, s[2]).left;
+            bands[b].gainDb = (c.on >> b) & 1 ? 1.0f + float(b) : 0.0f;
+            ASSERT_TRUE(eq.SetBand(b, bands[b])) << c.name << " band " << b;
+        }
+        SerialBands model;
+        std::vector<float> got = Burst(6000), want = got;
+        int block = 0;
+        InBlocks(got, [&](float* m, int n) {
+            if (c.flatBand >= 0) {
+                // Flat for blocks 6..11, then back with its old gain.
+                EqBandDesign d = bands[c.flatBand];
+                if (block >= 6 && block < 12) d.gainDb = 0.0f;
+                ASSERT_TRUE(eq.SetBand(c.flatBand, d));
+                EqBandDesign now[MasterEq::kBands];
+                std::copy(std::begin(bands), std::end(bands), now);
+                now[c.flatBand] = d;
+                model.Process(now, want.data() + (m - got.data()), n);
+            } else {
+                model.Process(bands, want.data() + (m - got.data()), n);
+            }
+            eq.Process(m, n);
+            ++block;
+        });
+        std::size_t bad = 0;
+        for (std::size_t i = 0; i < got.size(); ++i)
+            if (got[i] != want[i] && ++bad <= 3)
+                ADD_FAILURE() << c.name << " [" << i << "]: " << got[i] << " vs " << want[i];
+        EXPECT_EQ(bad, 0u) << c.name;
     }
 }
 

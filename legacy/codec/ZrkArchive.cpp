@@ -5,6 +5,8 @@
 #include <cstring>
 #include <memory>
 
+#include "legacy/codec/ZrkPairWindows.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -55,6 +57,10 @@ bool ReadChunkHeader(std::span<const std::uint8_t> c, bool requireMagic, ZrkHead
 // a pair definition is a quarter to a half of the codes of busy audio, in no
 // order a branch predictor could learn, and the next code's position waits on
 // this one's kind, so two channels are expanded side by side.
+//
+// Where the processor has the vectors for it, stretches of played pairs and
+// pair definitions go 64 code bytes at a time (ZrkPairWindows.h); the way
+// described above takes the rest.
 class ChannelDecoder {
 public:
     ChannelDecoder(std::span<const std::uint8_t> chunk, const ZrkHeader& h)
@@ -66,7 +72,13 @@ public:
     }
 
     // Expands codes until want (at most kBlock) steps are pending or the codes end.
+    // With the fast windows it may expand up to kZrkPairWindowMostSteps more.
     void Expand(std::size_t want) {
+        if (kPairWindows && ZrkHasPairWindows()) {
+            // A code the fast windows refuse goes the checked way; the last
+            // bytes go the ways below.
+            while (pending_ < want && ExpandPairWindows(want)) CheckedCode();
+        }
         while (pending_ < want && at_ < Safe()) {
             Prepare();
             Cursor k = Start();
@@ -78,6 +90,22 @@ public:
 
     // Expands both channels' codes, the two in one loop while both can.
     static void Expand(ChannelDecoder& a, std::size_t wantA, ChannelDecoder& b, std::size_t wantB) {
+        if (kPairWindows && ZrkHasPairWindows()) {
+            for (bool again = true; again;) {
+                ZrkPairWindows wa = a.Windows(wantA), wb = b.Windows(wantB);
+                bool refusedA = false, refusedB = false;
+                ZrkExpandPairWindows(wa, wb, refusedA, refusedB);
+                a.Took(wa);
+                b.Took(wb);
+                // A code the fast windows refuse goes the checked way.
+                if (refusedA) a.CheckedCode();
+                if (refusedB) b.CheckedCode();
+                again = (refusedA || refusedB) && (a.pending_ < wantA || b.pending_ < wantB);
+            }
+            a.Expand(wantA);
+            b.Expand(wantB);
+            return;
+        }
         while (a.pending_ < wantA && a.at_ < a.Safe() && b.pending_ < wantB && b.at_ < b.Safe()) {
             if (a.at_ >= a.window_ + a.windowLength_) a.Prepare();
             if (b.at_ >= b.window_ + b.windowLength_) b.Prepare();
@@ -112,6 +140,8 @@ public:
     static void TakeFrames(ChannelDecoder& a, ChannelDecoder& b, std::int16_t* frames, std::size_t n) {
         std::size_t k = 0;
         std::int16_t va = a.v_, vb = b.v_;
+        if (kPairWindows && ZrkHasPairWindows())
+            k = ZrkSumFramesWide(a.steps_.data(), b.steps_.data(), frames, n, va, vb);
 #if defined(__SSE2__)
         __m128i runA = _mm_set1_epi16(va), runB = _mm_set1_epi16(vb);
         for (; k + 8 <= n; k += 8) {
@@ -152,6 +182,11 @@ private:
         return n;
     }();
     static constexpr std::size_t kWindow = 256;
+#if defined(__SSE2__) && !defined(KV_ZRK_NO_PAIR_WINDOWS)
+    static constexpr bool kPairWindows = true;
+#else
+    static constexpr bool kPairWindows = false;
+#endif
 
     // Codes by how Code() takes them: a played entry (0), a pair definition
     // (1), or one of the rare ones the checked path takes.
@@ -182,6 +217,31 @@ private:
     void Stop(const Cursor& k) {
         at_ = window_ + k.at;
         pending_ = k.p;
+    }
+
+    // This channel's state as the fast windows take it, and back.
+    ZrkPairWindows Windows(std::size_t want) {
+        ZrkPairWindows w;
+        w.codes = codes_;
+        w.end = end_;
+        w.at = at_;
+        w.steps = steps_.data();
+        w.pending = pending_;
+        w.want = want;
+        w.entries = reinterpret_cast<std::uint8_t*>(low_.data());
+        w.scratch = kScratch;
+        w.counts = counts_.data();
+        return w;
+    }
+    void Took(const ZrkPairWindows& w) {
+        at_ = w.at;
+        pending_ = w.pending;
+    }
+    bool ExpandPairWindows(std::size_t want) {
+        ZrkPairWindows w = Windows(want);
+        const bool refused = ZrkExpandPairWindows(w);
+        Took(w);
+        return refused;
     }
 
     // The byte length of each code byte's code, were it a code, for the next
@@ -348,15 +408,14 @@ private:
     std::size_t at_;  // the next code byte
     std::int16_t v_;
     std::size_t pending_ = 0;  // steps expanded and not yet summed
-    // Entries 0..255 and the scratch entry.
     // Entries 0..255 and the scratch ones.
     std::array<Half, 2 * kScratch> low_{}, high_{};
     std::array<std::uint8_t, 2 * kScratch> counts_{};
     std::size_t window_ = 0, windowLength_ = 0;  // the code bytes lengths_ covers
     alignas(16) std::array<std::uint8_t, kWindow> lengths_{};
-    // A block, what a code cut by its end carries over, and room for a whole
-    // entry's copy behind the last step.
-    alignas(16) std::array<std::int16_t, kBlock + 2 * kHalf> steps_{};
+    // A block, what a code or a fast window cut by its end carries over, and
+    // room for a whole entry's copy behind the last step.
+    alignas(16) std::array<std::int16_t, kBlock + kZrkPairWindowMostSteps + 2 * kHalf> steps_{};
 };
 
 void DecodeMonoChunk(std::span<const std::uint8_t> c, const ZrkHeader& h, std::span<std::int16_t> out) {

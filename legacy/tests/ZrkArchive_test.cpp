@@ -85,6 +85,48 @@ std::vector<std::uint8_t> RandomCodes(std::size_t codes, unsigned seed) {
     return c;
 }
 
+// Codes mostly as the writer makes them (played pairs and pair definitions),
+// with one code in `rareEvery` (0: none) of another kind: a run, an escape
+// defining an entry of one to eleven steps, a single step, or a definition
+// whose operands are definition bytes. Definitions also go to entry 0 and to
+// entries an escape made wider.
+std::vector<std::uint8_t> MostlyPairCodes(std::size_t codes, unsigned rareEvery, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> byte(0, 255), entry(1, 243), step(100, 156), kind(0, 4), define(0, 9);
+    std::vector<std::uint8_t> c;
+    auto u8 = [](int v) { return static_cast<std::uint8_t>(v); };
+    for (std::size_t n = 0; n < codes; ++n) {
+        if (rareEvery && rng() % rareEvery == 0) {
+            switch (kind(rng)) {
+                case 0:
+                    c.push_back(0);
+                    break;
+                case 1: {
+                    const int width = 244 + byte(rng) % 11;
+                    c.push_back(u8(width));
+                    c.push_back(u8(define(rng) == 0 ? 0 : entry(rng)));
+                    for (int s = 0; s < width - 243; ++s) c.push_back(u8(step(rng)));
+                    break;
+                }
+                case 2:
+                    c.insert(c.end(), {255, u8(step(rng))});
+                    break;
+                case 3:
+                    c.insert(c.end(), {245, 245, 245, 245});
+                    break;
+                default:
+                    c.insert(c.end(), {245, 0, u8(step(rng)), u8(step(rng))});
+                    break;
+            }
+        } else if (define(rng) < 4) {
+            c.insert(c.end(), {245, u8(entry(rng)), u8(step(rng)), u8(step(rng))});
+        } else {
+            c.push_back(u8(entry(rng)));
+        }
+    }
+    return c;
+}
+
 }  // namespace
 
 // Chunks from the writer decode exactly as the codec's own reader decodes them,
@@ -256,6 +298,38 @@ TEST(ZrkArchiveTest, BlockDecoderMatchesThePlainOneSampleForSample) {
             const auto r = c.rightCodes
                                ? Chunk(1, static_cast<std::int16_t>(-seed * 31), RandomCodes(c.rightCodes, seed + 1000))
                                : std::vector<std::uint8_t>{};
+            std::vector<std::int16_t> got(c.outSamples, 12345), want(c.outSamples, 12345);
+            EXPECT_EQ(ZrkDecodeArchive(l, r, got), kv::test::ZrkDecodeArchiveReference(l, r, want)) << c.name;
+            ASSERT_EQ(got, want) << c.name << ", round " << round;
+        }
+    }
+}
+
+// Long stretches of played pairs and definitions, broken now and then by codes
+// of the other kinds, decode as the plain decoder decodes them: whatever a
+// stretch's length, wherever it ends, in mono and stereo, with outputs ending
+// inside a stretch.
+TEST(ZrkArchiveTest, PairStretchesMatchThePlainDecoder) {
+    struct Case {
+        const char* name;
+        unsigned rareEvery;  // one code in this many not a pair (0: none)
+        std::size_t codes, outSamples;
+        bool stereo;
+    };
+    const std::vector<Case> cases = {
+        {"pairs only, mono", 0, 40000, 80003, false},
+        {"pairs only, stereo, output ends inside", 0, 30000, 2 * 41111, true},
+        {"a rare code in 500, stereo", 500, 40000, 2 * 80010, true},
+        {"a rare code in 40, mono", 40, 40000, 90000, false},
+        {"a rare code in 8, stereo", 8, 20000, 2 * 50000, true},
+    };
+    unsigned seed = 100;
+    for (const auto& c : cases) {
+        for (int round = 0; round < 3; ++round, seed += 2) {
+            const auto l = Chunk(1, static_cast<std::int16_t>(seed * 7), MostlyPairCodes(c.codes, c.rareEvery, seed));
+            const auto r = c.stereo ? Chunk(1, static_cast<std::int16_t>(-static_cast<int>(seed)),
+                                            MostlyPairCodes(c.codes + 17 * seed, c.rareEvery, seed + 1))
+                                    : std::vector<std::uint8_t>{};
             std::vector<std::int16_t> got(c.outSamples, 12345), want(c.outSamples, 12345);
             EXPECT_EQ(ZrkDecodeArchive(l, r, got), kv::test::ZrkDecodeArchiveReference(l, r, want)) << c.name;
             ASSERT_EQ(got, want) << c.name << ", round " << round;

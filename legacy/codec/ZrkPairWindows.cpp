@@ -1,0 +1,332 @@
+#include "legacy/codec/ZrkPairWindows.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "legacy/codec/ZrkCodec.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace kv::legacy {
+
+#if defined(__x86_64__)
+
+namespace {
+
+// The build stays within what every x86-64 processor runs; only this file's
+// window body asks for more, and only once the processor said it has it.
+#define KV_ZRK_WIDE __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,bmi2")))
+
+constexpr int kFirstEscape = 244;
+constexpr int kPairSteps = 2;
+constexpr short kEntryBytes = 16;
+// Codes the windows gather before they are played: enough for a block.
+constexpr std::size_t kMostPendingCodes = 1024;
+
+// The step table split into its low and high bytes, for byte lookups.
+struct StepBytes {
+    alignas(64) std::array<std::uint8_t, 256> low{};
+    alignas(64) std::array<std::uint8_t, 256> high{};
+};
+
+const StepBytes& GetStepBytes() {
+    static const StepBytes bytes = [] {
+        StepBytes b;
+        const auto& delta = ZrkBuildTables().delta;
+        for (std::size_t i = 0; i < delta.size(); ++i) {
+            const auto step = static_cast<std::uint16_t>(delta[i]);
+            b.low[i] = static_cast<std::uint8_t>(step & 0xFF);
+            b.high[i] = static_cast<std::uint8_t>(step >> 8);
+        }
+        return b;
+    }();
+    return bytes;
+}
+
+// 256 bytes looked up by every byte of index: two 128-byte permutes, the
+// index's top bit choosing between them.
+KV_ZRK_WIDE inline __m512i Lookup(const __m512i (&table)[4], __m512i index) {
+    const __m512i below = _mm512_permutex2var_epi8(table[0], index, table[1]);
+    const __m512i above = _mm512_permutex2var_epi8(table[2], index, table[3]);
+    return _mm512_mask_blend_epi8(_mm512_movepi8_mask(index), below, above);
+}
+
+KV_ZRK_WIDE inline void LoadTable(__m512i (&table)[4], const std::uint8_t* bytes) {
+    for (int i = 0; i < 4; ++i) table[i] = _mm512_loadu_si512(bytes + 64 * i);
+}
+
+// Lanes a and b taken in turn: the first half of each (lanes 0..n/2-1 from
+// both) into one vector, the second half into another, for n lanes of 8 bits
+// (bit 6 of an index picks b) or 16 bits (bit 5).
+template <int LaneBits>
+constexpr std::array<std::uint8_t, 64> Interleave(int half) {
+    std::array<std::uint8_t, 64> idx{};
+    constexpr int lanes = 512 / LaneBits;
+    for (int k = 0; k < lanes / 2; ++k) {
+        const int from = half * lanes / 2 + k;
+        if constexpr (LaneBits == 8) {
+            idx[static_cast<std::size_t>(2 * k)] = static_cast<std::uint8_t>(from);
+            idx[static_cast<std::size_t>(2 * k + 1)] = static_cast<std::uint8_t>(from + lanes);
+        } else {
+            // 16-bit indices, stored little-endian.
+            const auto put = [&](int lane, int value) {
+                idx[static_cast<std::size_t>(2 * lane)] = static_cast<std::uint8_t>(value);
+                idx[static_cast<std::size_t>(2 * lane + 1)] = 0;
+            };
+            put(2 * k, from);
+            put(2 * k + 1, from + lanes);
+        }
+    }
+    return idx;
+}
+
+alignas(64) constexpr std::array<std::uint8_t, 64> kBytesFirst = Interleave<8>(0);
+alignas(64) constexpr std::array<std::uint8_t, 64> kBytesSecond = Interleave<8>(1);
+alignas(64) constexpr std::array<std::uint8_t, 64> kWordsFirst = Interleave<16>(0);
+alignas(64) constexpr std::array<std::uint8_t, 64> kWordsSecond = Interleave<16>(1);
+
+// What the windows of both channels share: the step table's bytes and the
+// index vectors.
+struct Shared {
+    __m512i low[4], high[4];
+    __m512i define, escape, pair;
+    __m512i bytesFirst, bytesSecond, wordsFirst, wordsSecond;
+    __m512i entryBytes, zero;
+};
+
+KV_ZRK_WIDE inline void LoadShared(Shared& k) {
+    const StepBytes& bytes = GetStepBytes();
+    LoadTable(k.low, bytes.low.data());
+    LoadTable(k.high, bytes.high.data());
+    k.define = _mm512_set1_epi8(static_cast<char>(kZrkDefineCode));
+    k.escape = _mm512_set1_epi8(static_cast<char>(kFirstEscape));
+    k.pair = _mm512_set1_epi8(kPairSteps);
+    k.bytesFirst = _mm512_load_si512(kBytesFirst.data());
+    k.bytesSecond = _mm512_load_si512(kBytesSecond.data());
+    k.wordsFirst = _mm512_load_si512(kWordsFirst.data());
+    k.wordsSecond = _mm512_load_si512(kWordsSecond.data());
+    k.entryBytes = _mm512_set1_epi16(kEntryBytes);
+    k.zero = _mm512_setzero_si512();
+}
+
+// One channel's windows: each code of the windows taken, in order, with the
+// entry it plays and the entry its pair goes to (the defined one, or the
+// scratch entry for a played code), both as byte offsets, and the pair a
+// definition gives. Gathered for many windows first, so that the loop that
+// plays them runs long and ends once, not once a window.
+struct Gathered {
+    static constexpr std::size_t kMostCodes = kMostPendingCodes + kZrkPairWindow;
+    alignas(64) std::uint16_t played[kMostCodes + kZrkPairWindow];
+    alignas(64) std::uint16_t target[kMostCodes + kZrkPairWindow];
+    alignas(64) std::uint32_t defined[kMostCodes + kZrkPairWindow];
+    __m512i counts[4];
+    __m512i scratch;
+    std::size_t at = 0, codes = 0, wantCodes = 0;
+    bool refused = false;
+};
+
+KV_ZRK_WIDE inline void Begin(const ZrkPairWindows& w, Gathered& g) {
+    LoadTable(g.counts, w.counts);
+    g.scratch = _mm512_set1_epi16(static_cast<short>(w.scratch * kEntryBytes));
+    g.at = w.at;
+    g.codes = 0;
+    g.wantCodes = w.want > w.pending ? std::min((w.want - w.pending + 1) / kPairSteps, kMostPendingCodes) : 0;
+    g.refused = false;
+}
+
+// Takes the next window, or answers false where the windows stop: enough
+// codes gathered, fewer than a window's reach of bytes left, or a first code
+// that does not go this way (g.refused).
+KV_ZRK_WIDE inline bool Window(const Shared& k, const ZrkPairWindows& w, Gathered& g) {
+    if (g.codes >= g.wantCodes || g.at + kZrkPairWindowReach > w.end) return false;
+    const std::uint8_t* c = w.codes + g.at;
+    const __m512i x0 = _mm512_loadu_si512(c), x1 = _mm512_loadu_si512(c + 1);
+    const __m512i x2 = _mm512_loadu_si512(c + 2), x3 = _mm512_loadu_si512(c + 3);
+    // The window starts at a code; with no definition byte within three
+    // bytes behind another, every definition byte starts a definition and
+    // the three bytes behind it are its operands.
+    const __mmask64 definitions = _mm512_cmpeq_epi8_mask(x0, k.define);
+    const __mmask64 operands = (definitions << 1) | (definitions << 2) | (definitions << 3);
+    const __mmask64 escapes = _mm512_cmpge_epu8_mask(x0, k.escape) & ~definitions;
+    const __m512i entry = _mm512_mask_blend_epi8(definitions, x0, x1);
+    const __mmask64 notPairs = _mm512_cmpneq_epi8_mask(Lookup(g.counts, entry), k.pair);
+    // The window is taken up to the first code that does not go this way
+    // (or up to the first definition byte inside a definition: the codes
+    // before it are told apart rightly).
+    std::uint64_t starts = ~operands;
+    const std::uint64_t stops = (definitions & operands) | ((escapes | notPairs) & starts);
+    if (stops) {
+        starts &= (std::uint64_t{1} << __builtin_ctzll(stops)) - 1;
+        if (!starts) {
+            g.refused = true;
+            return false;
+        }
+    }
+    const std::uint64_t defines = _pext_u64(definitions, starts);
+
+    const __m512i entries = _mm512_maskz_compress_epi8(starts, entry);
+    const __m512i first = _mm512_maskz_compress_epi8(starts, x2);
+    const __m512i second = _mm512_maskz_compress_epi8(starts, x3);
+    const __m512i firstLow = Lookup(k.low, first), firstHigh = Lookup(k.high, first);
+    const __m512i secondLow = Lookup(k.low, second), secondHigh = Lookup(k.high, second);
+    // Steps as words (codes 0..31, 32..63), then the two steps of a code
+    // side by side (codes 0..15, 16..31, 32..47, 48..63).
+    const __m512i firstA = _mm512_permutex2var_epi8(firstLow, k.bytesFirst, firstHigh);
+    const __m512i firstB = _mm512_permutex2var_epi8(firstLow, k.bytesSecond, firstHigh);
+    const __m512i secondA = _mm512_permutex2var_epi8(secondLow, k.bytesFirst, secondHigh);
+    const __m512i secondB = _mm512_permutex2var_epi8(secondLow, k.bytesSecond, secondHigh);
+    std::uint32_t* d = g.defined + g.codes;
+    _mm512_storeu_si512(d, _mm512_permutex2var_epi16(firstA, k.wordsFirst, secondA));
+    _mm512_storeu_si512(d + 16, _mm512_permutex2var_epi16(firstA, k.wordsSecond, secondA));
+    _mm512_storeu_si512(d + 32, _mm512_permutex2var_epi16(firstB, k.wordsFirst, secondB));
+    _mm512_storeu_si512(d + 48, _mm512_permutex2var_epi16(firstB, k.wordsSecond, secondB));
+    // Entries as words, interleaved with zero bytes.
+    const __m512i entryA = _mm512_mullo_epi16(_mm512_permutex2var_epi8(entries, k.bytesFirst, k.zero), k.entryBytes);
+    const __m512i entryB = _mm512_mullo_epi16(_mm512_permutex2var_epi8(entries, k.bytesSecond, k.zero), k.entryBytes);
+    _mm512_storeu_si512(g.played + g.codes, entryA);
+    _mm512_storeu_si512(g.played + g.codes + 32, entryB);
+    _mm512_storeu_si512(g.target + g.codes, _mm512_mask_mov_epi16(g.scratch, static_cast<__mmask32>(defines), entryA));
+    _mm512_storeu_si512(g.target + g.codes + 32,
+                        _mm512_mask_mov_epi16(g.scratch, static_cast<__mmask32>(defines >> 32), entryB));
+    g.codes += static_cast<unsigned>(__builtin_popcountll(starts));
+    // The next code lies behind the last one taken, which may be a
+    // definition reaching past the window.
+    const int last = 63 - __builtin_clzll(starts);
+    g.at += static_cast<std::size_t>(last) + 1 + 3 * ((definitions >> last) & 1);
+    return true;
+}
+
+// Plays the gathered codes in order: a definition's pair into its entry
+// before a later code plays it.
+inline void Play(ZrkPairWindows& w, const Gathered& g) {
+    std::uint8_t* const table = w.entries;
+    std::int16_t* const out = w.steps + w.pending;
+    for (std::size_t j = 0; j < g.codes; ++j) {
+        std::memcpy(table + g.target[j], &g.defined[j], sizeof(std::uint32_t));
+        std::memcpy(out + kPairSteps * j, table + g.played[j], sizeof(std::uint32_t));
+    }
+    w.pending += kPairSteps * g.codes;
+    w.at = g.at;
+}
+
+KV_ZRK_WIDE bool ExpandWide(ZrkPairWindows& w) {
+    Shared k;
+    LoadShared(k);
+    Gathered g;
+    Begin(w, g);
+    while (Window(k, w, g)) {
+    }
+    Play(w, g);
+    return g.refused;
+}
+
+// Both channels' windows taken in turn: the position of one channel's next
+// window waits on its last one, so the other's runs meanwhile.
+KV_ZRK_WIDE void ExpandWideBoth(ZrkPairWindows& a, ZrkPairWindows& b, bool& refusedA, bool& refusedB) {
+    Shared k;
+    LoadShared(k);
+    Gathered ga, gb;
+    Begin(a, ga);
+    Begin(b, gb);
+    bool moreA = true, moreB = true;
+    while (moreA && moreB) {
+        moreA = Window(k, a, ga);
+        moreB = Window(k, b, gb);
+    }
+    while (moreA) moreA = Window(k, a, ga);
+    while (moreB) moreB = Window(k, b, gb);
+    Play(a, ga);
+    Play(b, gb);
+    refusedA = ga.refused;
+    refusedB = gb.refused;
+}
+
+// Eight steps summed along each 128-bit lane, then the lanes' sums carried
+// into the lanes above, then the running value added: 32 samples' values,
+// wrapping as v wraps; as samples 4 v limited to 16 bits (two saturating
+// doublings). run takes the last value in every lane.
+KV_ZRK_WIDE inline __m512i Samples(__m512i x, __m512i& run, __m512i lanesBefore, __m512i lanesTwoBefore, __m512i last) {
+    constexpr __mmask32 kAboveFirstLane = 0xFFFFFF00, kAboveSecondLane = 0xFFFF0000;
+    x = _mm512_add_epi16(x, _mm512_bslli_epi128(x, 2));
+    x = _mm512_add_epi16(x, _mm512_bslli_epi128(x, 4));
+    x = _mm512_add_epi16(x, _mm512_bslli_epi128(x, 8));
+    x = _mm512_add_epi16(x, _mm512_maskz_permutexvar_epi16(kAboveFirstLane, lanesBefore, x));
+    x = _mm512_add_epi16(x, _mm512_maskz_permutexvar_epi16(kAboveSecondLane, lanesTwoBefore, x));
+    x = _mm512_add_epi16(x, run);
+    run = _mm512_permutexvar_epi16(last, x);
+    const __m512i twice = _mm512_adds_epi16(x, x);
+    return _mm512_adds_epi16(twice, twice);
+}
+
+// Word indices: the last word of the lane one (two) below each word's lane.
+constexpr std::array<std::uint8_t, 64> LastOfLaneBelow(int below) {
+    std::array<std::uint8_t, 64> idx{};
+    for (int i = 0; i < 32; ++i) {
+        const int lane = i / 8;
+        idx[static_cast<std::size_t>(2 * i)] = static_cast<std::uint8_t>(lane >= below ? 8 * (lane - below) + 7 : 0);
+    }
+    return idx;
+}
+alignas(64) constexpr std::array<std::uint8_t, 64> kLanesBefore = LastOfLaneBelow(1);
+alignas(64) constexpr std::array<std::uint8_t, 64> kLanesTwoBefore = LastOfLaneBelow(2);
+
+KV_ZRK_WIDE void SumFrames(const std::int16_t* a, const std::int16_t* b, std::int16_t* frames, std::size_t n,
+                           std::int16_t& va, std::int16_t& vb) {
+    const __m512i lanesBefore = _mm512_load_si512(kLanesBefore.data());
+    const __m512i lanesTwoBefore = _mm512_load_si512(kLanesTwoBefore.data());
+    const __m512i last = _mm512_set1_epi16(31);
+    const __m512i wordsFirst = _mm512_load_si512(kWordsFirst.data());
+    const __m512i wordsSecond = _mm512_load_si512(kWordsSecond.data());
+    __m512i runA = _mm512_set1_epi16(va), runB = _mm512_set1_epi16(vb);
+    for (std::size_t k = 0; k + 32 <= n; k += 32) {
+        const __m512i x = Samples(_mm512_loadu_si512(a + k), runA, lanesBefore, lanesTwoBefore, last);
+        const __m512i y = Samples(_mm512_loadu_si512(b + k), runB, lanesBefore, lanesTwoBefore, last);
+        _mm512_storeu_si512(frames + 2 * k, _mm512_permutex2var_epi16(x, wordsFirst, y));
+        _mm512_storeu_si512(frames + 2 * k + 32, _mm512_permutex2var_epi16(x, wordsSecond, y));
+    }
+    va = static_cast<std::int16_t>(_mm512_cvtsi512_si32(runA));
+    vb = static_cast<std::int16_t>(_mm512_cvtsi512_si32(runB));
+}
+
+}  // namespace
+
+bool ZrkHasPairWindows() {
+    static const bool has = [] {
+        __builtin_cpu_init();  // in case a static constructor asks first
+        return __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi") &&
+               __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("bmi2");
+    }();
+    return has;
+}
+
+bool ZrkExpandPairWindows(ZrkPairWindows& w) { return ExpandWide(w); }
+
+void ZrkExpandPairWindows(ZrkPairWindows& a, ZrkPairWindows& b, bool& refusedA, bool& refusedB) {
+    ExpandWideBoth(a, b, refusedA, refusedB);
+}
+
+std::size_t ZrkSumFramesWide(const std::int16_t* a, const std::int16_t* b, std::int16_t* frames, std::size_t n,
+                             std::int16_t& va, std::int16_t& vb) {
+    const std::size_t whole = n / kZrkWideFrames * kZrkWideFrames;
+    SumFrames(a, b, frames, whole, va, vb);
+    return whole;
+}
+
+#else
+
+bool ZrkHasPairWindows() { return false; }
+bool ZrkExpandPairWindows(ZrkPairWindows&) { return true; }
+void ZrkExpandPairWindows(ZrkPairWindows&, ZrkPairWindows&, bool& refusedA, bool& refusedB) {
+    refusedA = refusedB = true;
+}
+std::size_t ZrkSumFramesWide(const std::int16_t*, const std::int16_t*, std::int16_t*, std::size_t, std::int16_t&,
+                             std::int16_t&) {
+    return 0;
+}
+
+#endif
+
+}  // namespace kv::legacy
