@@ -1,8 +1,10 @@
 // The close step on a desktop whose other windows come and go while it
 // looks for the program's windows.
 // GoogleTest first: Xlib defines names (None, Bool) that its headers use.
-#include <X11/Xlib.h>
+// clang-format off
 #include <gtest/gtest.h>
+#include <X11/Xlib.h>
+// clang-format on
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
