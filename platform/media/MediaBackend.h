@@ -48,8 +48,7 @@ struct Backend {
                                  bool (*progress)(void* context, double done), void* context);
 };
 
-// The file name of the library, looked for beside the object that holds
-// kv_media, then beside the program.
+// The library's file, in the program folder (common/SiblingLibrary.h).
 inline constexpr const char* kBackendFile = "libkv_media_ffmpeg.so";
 inline constexpr const char* kBackendEntry = "KvMediaBackend";
 

@@ -1,11 +1,9 @@
 // kv_media's public calls, each handed to libkv_media_ffmpeg.so, which is
 // loaded the first time one of them is made and stays loaded (FFmpeg keeps
 // what it set up for the life of the process).
-#include <dlfcn.h>
-
-#include <mutex>
 #include <string>
 
+#include "common/SiblingLibrary.h"
 #include "platform/media/Interleave.h"
 #include "platform/media/MediaBackend.h"
 #include "platform/media/MediaProbe.h"
@@ -16,53 +14,17 @@ namespace kv::media {
 
 namespace {
 
-std::string FolderOf(const std::string& file) {
-    const auto slash = file.rfind('/');
-    return slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
-}
-
-// The folder of the executable or library this code is linked into (the
-// program folder, where the build and the installation put the library);
-// empty when the loader does not say.
-std::string OwnFolder() {
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&OwnFolder), &info) == 0 || info.dli_fname == nullptr) return {};
-    return FolderOf(info.dli_fname);
-}
-
-std::string ProgramFolder() {
-    char path[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    return n > 0 ? FolderOf(std::string(path, static_cast<std::size_t>(n))) : std::string();
-}
-
 struct Loaded {
     const Backend* backend = nullptr;
     std::string why;  // when backend is null
 };
 
 Loaded Load() {
+    const SiblingLibrary library = LoadSiblingLibrary(kBackendFile, KV_MEDIA_BACKEND_BUILT, kBackendEntry);
     Loaded out;
-    std::string tried;
-    // Beside this code's own file first, then beside the program; a test
-    // program built outside the program folder finds the build's copy.
-    for (const std::string& folder : {OwnFolder(), ProgramFolder(), FolderOf(KV_MEDIA_BACKEND_BUILT)}) {
-        if (folder.empty() || folder[0] != '/') continue;
-        const std::string file = folder + kBackendFile;
-        void* handle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (handle == nullptr) {
-            const char* e = ::dlerror();
-            tried += (tried.empty() ? "" : "; ") + std::string(e != nullptr ? e : file.c_str());
-            continue;
-        }
-        using Entry = const Backend* (*)();
-        const auto entry = reinterpret_cast<Entry>(::dlsym(handle, kBackendEntry));
-        out.backend = entry != nullptr ? entry() : nullptr;
-        if (out.backend != nullptr) return out;
-        tried += (tried.empty() ? "" : "; ") + file + " has no " + kBackendEntry;
-    }
-    out.why = "the media library " + std::string(kBackendFile) + " cannot be loaded" +
-              (tried.empty() ? std::string() : ": " + tried);
+    using Entry = const Backend* (*)();
+    if (library.entry != nullptr) out.backend = reinterpret_cast<Entry>(library.entry)();
+    if (out.backend == nullptr) out.why = library.why.empty() ? "the media library has no table" : library.why;
     return out;
 }
 
