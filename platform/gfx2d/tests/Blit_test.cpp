@@ -38,6 +38,31 @@ TEST(Blit, RasterOpsCombineBytesAcrossFormats) {
     }
 }
 
+// 24-bit rows go to 32 bits a few pixels at a time; every pixel of a row,
+// whatever the row's length and where it starts, comes out opaque and in
+// its place, and the pixels beside the target are left alone.
+TEST(Blit, Converts24To32BitPixelByPixelAtEveryWidth) {
+    for (int32_t width = 1; width <= 11; ++width) {
+        for (int32_t left : {0, 1, 3}) {
+            Surface src(width + left, 2, PixelFormat::Bgr24);
+            for (int32_t y = 0; y < 2; ++y)
+                for (int32_t x = 0; x < width + left; ++x)
+                    src.View().SetPixel(x, y, Color(0x010203 * (x + 1) + 0x400000 * y + 0x80));
+            Surface dst = Filled(width + 2, 2, PixelFormat::Bgra32, 0x11223344);
+            Blit(dst, Point{1, 0}, src, Rect{left, 0, left + width, 2});
+            for (int32_t y = 0; y < 2; ++y) {
+                EXPECT_EQ(dst.View().GetPixel(0, y), 0x11223344u) << width;
+                EXPECT_EQ(dst.View().GetPixel(width + 1, y), 0x11223344u) << width;
+                for (int32_t x = 0; x < width; ++x) {
+                    const Color want = 0xFF000000u | ((0x010203 * (left + x + 1) + 0x400000 * y + 0x80) & 0xFFFFFFu);
+                    EXPECT_EQ(dst.View().GetPixel(x + 1, y), want)
+                        << "width " << width << " left " << left << " x " << x;
+                }
+            }
+        }
+    }
+}
+
 TEST(Blit, ClipsAgainstBothSurfaces) {
     Surface src(4, 4, PixelFormat::Bgr24);
     for (int32_t y = 0; y < 4; ++y)
