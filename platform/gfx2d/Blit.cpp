@@ -33,9 +33,9 @@ void ConvertRow(const uint8_t* s, PixelFormat sf, uint8_t* d, PixelFormat df, in
     } else if (sf == PixelFormat::Bgr24) {
         int32_t i = 0;
         if constexpr (std::endian::native == std::endian::little) {
-            // Four pixels from three words: every skin picture is 24-bit and
-            // every canvas 32-bit, so this is most of what painting a scene
-            // costs.
+            // Four pixels from three words (about twice the compiler's code
+            // for the loop below): every 24-bit picture painted onto a
+            // 32-bit canvas goes through here.
             constexpr uint32_t kAlpha = uint32_t(kOpaque) << 24;
             for (; i + 4 <= n; i += 4, s += 12, d += 16) {
                 uint32_t w[3];
@@ -52,6 +52,7 @@ void ConvertRow(const uint8_t* s, PixelFormat sf, uint8_t* d, PixelFormat df, in
             d[3] = kOpaque;
         }
     } else {
+        // The compiler's own vector code for this loop beats word shifts.
         for (int32_t i = 0; i < n; ++i, s += 4, d += 3) {
             d[0] = s[0];
             d[1] = s[1];

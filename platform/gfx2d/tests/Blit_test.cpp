@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace kv::gfx2d {
 namespace {
 
@@ -38,25 +40,28 @@ TEST(Blit, RasterOpsCombineBytesAcrossFormats) {
     }
 }
 
-// 24-bit rows go to 32 bits a few pixels at a time; every pixel of a row,
-// whatever the row's length and where it starts, comes out opaque and in
-// its place, and the pixels beside the target are left alone.
-TEST(Blit, Converts24To32BitPixelByPixelAtEveryWidth) {
-    for (int32_t width = 1; width <= 11; ++width) {
-        for (int32_t left : {0, 1, 3}) {
-            Surface src(width + left, 2, PixelFormat::Bgr24);
-            for (int32_t y = 0; y < 2; ++y)
-                for (int32_t x = 0; x < width + left; ++x)
-                    src.View().SetPixel(x, y, Color(0x010203 * (x + 1) + 0x400000 * y + 0x80));
-            Surface dst = Filled(width + 2, 2, PixelFormat::Bgra32, 0x11223344);
-            Blit(dst, Point{1, 0}, src, Rect{left, 0, left + width, 2});
-            for (int32_t y = 0; y < 2; ++y) {
-                EXPECT_EQ(dst.View().GetPixel(0, y), 0x11223344u) << width;
-                EXPECT_EQ(dst.View().GetPixel(width + 1, y), 0x11223344u) << width;
-                for (int32_t x = 0; x < width; ++x) {
-                    const Color want = 0xFF000000u | ((0x010203 * (left + x + 1) + 0x400000 * y + 0x80) & 0xFFFFFFu);
-                    EXPECT_EQ(dst.View().GetPixel(x + 1, y), want)
-                        << "width " << width << " left " << left << " x " << x;
+// Rows change format a few pixels at a time; every pixel of a row, whatever
+// the row's length and where it starts, comes out in its place (opaque in
+// 32 bits), and the pixels beside the target are left alone.
+TEST(Blit, ConvertsBetweenFormatsPixelByPixelAtEveryWidth) {
+    const auto colour = [](int32_t x, int32_t y) { return Color(0x010203 * (x + 1) + 0x400000 * y + 0x80); };
+    for (const auto& [from, to] :
+         {std::pair{PixelFormat::Bgr24, PixelFormat::Bgra32}, std::pair{PixelFormat::Bgra32, PixelFormat::Bgr24}}) {
+        const Color outside = to == PixelFormat::Bgra32 ? 0x11223344u : 0x223344u;
+        const Color alpha = to == PixelFormat::Bgra32 ? 0xFF000000u : 0u;
+        for (int32_t width = 1; width <= 11; ++width) {
+            for (int32_t left : {0, 1, 3}) {
+                Surface src(width + left, 2, from);
+                for (int32_t y = 0; y < 2; ++y)
+                    for (int32_t x = 0; x < width + left; ++x) src.View().SetPixel(x, y, 0x5A000000u | colour(x, y));
+                Surface dst = Filled(width + 2, 2, to, outside);
+                Blit(dst, Point{1, 0}, src, Rect{left, 0, left + width, 2});
+                for (int32_t y = 0; y < 2; ++y) {
+                    EXPECT_EQ(dst.View().GetPixel(0, y), outside) << width;
+                    EXPECT_EQ(dst.View().GetPixel(width + 1, y), outside) << width;
+                    for (int32_t x = 0; x < width; ++x)
+                        EXPECT_EQ(dst.View().GetPixel(x + 1, y), alpha | (colour(left + x, y) & 0xFFFFFFu))
+                            << "to " << int(to) << " width " << width << " left " << left << " x " << x;
                 }
             }
         }
