@@ -1,6 +1,7 @@
 #include "platform/gfx2d/Blit.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -30,13 +31,28 @@ void ConvertRow(const uint8_t* s, PixelFormat sf, uint8_t* d, PixelFormat df, in
     if (sf == df) {
         std::memcpy(d, s, size_t(n) * size_t(BytesPerPixel(sf)));
     } else if (sf == PixelFormat::Bgr24) {
-        for (int32_t i = 0; i < n; ++i, s += 3, d += 4) {
+        int32_t i = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            // Four pixels from three words (about twice the compiler's code
+            // for the loop below): every 24-bit picture painted onto a
+            // 32-bit canvas goes through here.
+            constexpr uint32_t kAlpha = uint32_t(kOpaque) << 24;
+            for (; i + 4 <= n; i += 4, s += 12, d += 16) {
+                uint32_t w[3];
+                std::memcpy(w, s, sizeof w);
+                const uint32_t p[4] = {w[0] | kAlpha, (w[0] >> 24) | (w[1] << 8) | kAlpha,
+                                       (w[1] >> 16) | (w[2] << 16) | kAlpha, (w[2] >> 8) | kAlpha};
+                std::memcpy(d, p, sizeof p);
+            }
+        }
+        for (; i < n; ++i, s += 3, d += 4) {
             d[0] = s[0];
             d[1] = s[1];
             d[2] = s[2];
             d[3] = kOpaque;
         }
     } else {
+        // The compiler's own vector code for this loop beats word shifts.
         for (int32_t i = 0; i < n; ++i, s += 4, d += 3) {
             d[0] = s[0];
             d[1] = s[1];
@@ -125,6 +141,14 @@ void Blit(const SurfaceView& dst, Point at, const SurfaceView& src, const Rect& 
     const SourceCopy s = Detach(dst, src, c.from);
     const int32_t w = c.from.Width();
     const size_t bytes = size_t(w) * size_t(dst.Bpp());
+    if (op == RasterOp::Copy && s.view.format != dst.format) {
+        // Converted straight into place (the source shares no memory with
+        // the destination once detached).
+        for (int32_t y = 0; y < c.from.Height(); ++y)
+            ConvertRow(s.view.At(s.from.left, s.from.top + y), s.view.format, dst.At(c.at.x, c.at.y + y), dst.format,
+                       w);
+        return;
+    }
     std::vector<uint8_t> conv(s.view.format == dst.format ? 0 : bytes);
     for (int32_t y = 0; y < c.from.Height(); ++y) {
         const uint8_t* sp = s.view.At(s.from.left, s.from.top + y);

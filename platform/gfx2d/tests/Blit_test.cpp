@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace kv::gfx2d {
 namespace {
 
@@ -35,6 +37,34 @@ TEST(Blit, RasterOpsCombineBytesAcrossFormats) {
         EXPECT_EQ(dst.View().GetPixel(3, 2), c.expect) << int(c.op);
         EXPECT_EQ(dst.View().GetPixel(0, 0), c.dstColor) << "outside the target";
         EXPECT_EQ(dst.View().GetPixel(4, 3), c.dstColor) << "outside the target";
+    }
+}
+
+// Rows change format a few pixels at a time; every pixel of a row, whatever
+// the row's length and where it starts, comes out in its place (opaque in
+// 32 bits), and the pixels beside the target are left alone.
+TEST(Blit, ConvertsBetweenFormatsPixelByPixelAtEveryWidth) {
+    const auto colour = [](int32_t x, int32_t y) { return Color(0x010203 * (x + 1) + 0x400000 * y + 0x80); };
+    for (const auto& [from, to] :
+         {std::pair{PixelFormat::Bgr24, PixelFormat::Bgra32}, std::pair{PixelFormat::Bgra32, PixelFormat::Bgr24}}) {
+        const Color outside = to == PixelFormat::Bgra32 ? 0x11223344u : 0x223344u;
+        const Color alpha = to == PixelFormat::Bgra32 ? 0xFF000000u : 0u;
+        for (int32_t width = 1; width <= 11; ++width) {
+            for (int32_t left : {0, 1, 3}) {
+                Surface src(width + left, 2, from);
+                for (int32_t y = 0; y < 2; ++y)
+                    for (int32_t x = 0; x < width + left; ++x) src.View().SetPixel(x, y, 0x5A000000u | colour(x, y));
+                Surface dst = Filled(width + 2, 2, to, outside);
+                Blit(dst, Point{1, 0}, src, Rect{left, 0, left + width, 2});
+                for (int32_t y = 0; y < 2; ++y) {
+                    EXPECT_EQ(dst.View().GetPixel(0, y), outside) << width;
+                    EXPECT_EQ(dst.View().GetPixel(width + 1, y), outside) << width;
+                    for (int32_t x = 0; x < width; ++x)
+                        EXPECT_EQ(dst.View().GetPixel(x + 1, y), alpha | (colour(left + x, y) & 0xFFFFFFu))
+                            << "to " << int(to) << " width " << width << " left " << left << " x " << x;
+                }
+            }
+        }
     }
 }
 

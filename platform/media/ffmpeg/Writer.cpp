@@ -1,4 +1,4 @@
-#include "platform/media/MediaWriter.h"
+#include "platform/media/ffmpeg/Writer.h"
 
 #include <algorithm>
 #include <cstring>
@@ -17,7 +17,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-namespace kv::media {
+namespace kv::media::ffmpeg {
 
 namespace {
 
@@ -118,7 +118,7 @@ struct Encoder {
 
 }  // namespace
 
-struct MediaWriter::State {
+struct Writer::State {
     std::string path;
     AVFormatContext* format = nullptr;
     bool fileOpen = false;
@@ -315,10 +315,10 @@ struct MediaWriter::State {
     }
 };
 
-MediaWriter::MediaWriter(std::unique_ptr<State> state) : state_(std::move(state)) {}
-MediaWriter::~MediaWriter() = default;
+Writer::Writer(std::unique_ptr<State> state) : state_(std::move(state)) {}
+Writer::~Writer() = default;
 
-std::unique_ptr<MediaWriter> MediaWriter::Open(const OutputSettings& settings, std::string& error) {
+std::unique_ptr<Writer> Writer::Open(const OutputSettings& settings, std::string& error) {
     QuietLibraries();
     auto state = std::make_unique<State>();
     state->path = settings.path;
@@ -355,10 +355,10 @@ std::unique_ptr<MediaWriter> MediaWriter::Open(const OutputSettings& settings, s
         error = "the container refused the streams: " + AvError(r);
         return nullptr;
     }
-    return std::unique_ptr<MediaWriter>(new MediaWriter(std::move(state)));
+    return std::unique_ptr<Writer>(new Writer(std::move(state)));
 }
 
-MediaStatus MediaWriter::WriteVideoFrame(std::span<const std::uint8_t> bgrBottomUp, int stride) {
+MediaStatus Writer::WriteVideoFrame(std::span<const std::uint8_t> bgrBottomUp, int stride) {
     State& s = *state_;
     if (!s.video || s.finished) return s.Fail(MediaStatus::WrongUse, "no video stream open");
     const std::size_t rowBytes = static_cast<std::size_t>(s.width) * 3;
@@ -387,7 +387,7 @@ MediaStatus MediaWriter::WriteVideoFrame(std::span<const std::uint8_t> bgrBottom
     return MediaStatus::Ok;
 }
 
-MediaStatus MediaWriter::WriteAudio(std::span<const std::int16_t> interleaved) {
+MediaStatus Writer::WriteAudio(std::span<const std::int16_t> interleaved) {
     State& s = *state_;
     if (!s.audio || s.finished) return s.Fail(MediaStatus::WrongUse, "no audio stream open");
     if (interleaved.size() % static_cast<std::size_t>(s.inChannels) != 0)
@@ -406,7 +406,7 @@ MediaStatus MediaWriter::WriteAudio(std::span<const std::int16_t> interleaved) {
     return MediaStatus::Ok;
 }
 
-MediaStatus MediaWriter::Finish() {
+MediaStatus Writer::Finish() {
     State& s = *state_;
     if (s.finished) return s.Fail(MediaStatus::WrongUse, "already finished");
     s.finished = true;
@@ -430,14 +430,14 @@ MediaStatus MediaWriter::Finish() {
     return MediaStatus::Ok;
 }
 
-std::int64_t MediaWriter::FramesWritten() const { return state_->frames; }
-std::int64_t MediaWriter::SamplesWritten() const { return state_->samplesIn; }
-int MediaWriter::EncodedWidth() const { return state_->video ? state_->video->ctx->width : 0; }
-int MediaWriter::EncodedHeight() const { return state_->video ? state_->video->ctx->height : 0; }
-const std::string& MediaWriter::LastError() const { return state_->error; }
+std::int64_t Writer::FramesWritten() const { return state_->frames; }
+std::int64_t Writer::SamplesWritten() const { return state_->samplesIn; }
+int Writer::EncodedWidth() const { return state_->video ? state_->video->ctx->width : 0; }
+int Writer::EncodedHeight() const { return state_->video ? state_->video->ctx->height : 0; }
+const std::string& Writer::LastError() const { return state_->error; }
 
 bool HasEncoder(const std::string& name) { return avcodec_find_encoder_by_name(name.c_str()) != nullptr; }
 
 bool HasContainer(const std::string& name) { return av_guess_format(name.c_str(), nullptr, nullptr) != nullptr; }
 
-}  // namespace kv::media
+}  // namespace kv::media::ffmpeg

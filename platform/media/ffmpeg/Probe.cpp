@@ -1,14 +1,14 @@
-#include "platform/media/MediaProbe.h"
-
 #include <algorithm>
 #include <memory>
+
+#include "platform/media/ffmpeg/FileWork.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 }
 
-namespace kv::media {
+namespace kv::media::ffmpeg {
 
 namespace {
 struct InputClose {
@@ -44,4 +44,4 @@ std::optional<MediaInfo> ProbeFile(const std::string& path) {
     return info;
 }
 
-}  // namespace kv::media
+}  // namespace kv::media::ffmpeg

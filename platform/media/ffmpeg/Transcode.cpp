@@ -1,8 +1,8 @@
-#include "platform/media/Transcode.h"
-
 #include <algorithm>
 #include <memory>
 #include <vector>
+
+#include "platform/media/ffmpeg/FileWork.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -10,7 +10,9 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-namespace kv::media {
+#include "platform/media/ffmpeg/Writer.h"
+
+namespace kv::media::ffmpeg {
 namespace {
 
 struct InputClose {
@@ -99,7 +101,7 @@ MediaStatus TranscodeFile(const std::string& input, const TranscodeTarget& targe
         audio.bitRate = target.audioBitRate;
         settings.audio = audio;
     }
-    std::unique_ptr<MediaWriter> out = MediaWriter::Open(settings, error);
+    std::unique_ptr<Writer> out = Writer::Open(settings, error);
     if (!out) return MediaStatus::NoEncoder;
 
     std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
@@ -172,4 +174,4 @@ MediaStatus TranscodeFile(const std::string& input, const TranscodeTarget& targe
     return MediaStatus::Ok;
 }
 
-}  // namespace kv::media
+}  // namespace kv::media::ffmpeg

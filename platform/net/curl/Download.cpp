@@ -1,5 +1,3 @@
-#include "platform/net/Download.h"
-
 #include <curl/curl.h>
 #include <unistd.h>
 
@@ -7,9 +5,9 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "common/CaseFolding.h"
+#include "platform/net/curl/Transfers.h"
 
-namespace kv::net {
+namespace kv::net::transfer {
 namespace {
 
 // The last path part of the address, made safe for a file name.
@@ -58,15 +56,6 @@ size_t Write(char* data, size_t size, size_t count, void* user) {
 }
 
 }  // namespace
-
-bool IsWebAddress(const std::string& url) {
-    if (!ascii::StartsWithNoCase(url, "http://") && !ascii::StartsWithNoCase(url, "https://")) return false;
-    const size_t host = url.find("://") + 3;
-    if (host >= url.size() || url[host] == '/') return false;
-    for (unsigned char c : url)
-        if (c <= ' ' || c == 0x7f) return false;
-    return true;
-}
 
 DownloadStatus Download(const std::string& url, const std::string& folder, std::string& savedPath,
                         const DownloadLimits& limits) {
@@ -118,4 +107,4 @@ DownloadStatus Download(const std::string& url, const std::string& folder, std::
     return status;
 }
 
-}  // namespace kv::net
+}  // namespace kv::net::transfer

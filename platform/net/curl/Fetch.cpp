@@ -1,13 +1,11 @@
-#include "platform/net/Fetch.h"
-
 #include <curl/curl.h>
 
 #include <memory>
 #include <mutex>
 
-#include "platform/net/Download.h"
+#include "platform/net/curl/Transfers.h"
 
-namespace kv::net {
+namespace kv::net::transfer {
 namespace {
 
 struct Sink {
@@ -109,4 +107,4 @@ FetchResult Fetch(const std::string& url, const FetchLimits& limits) {
     return r;
 }
 
-}  // namespace kv::net
+}  // namespace kv::net::transfer

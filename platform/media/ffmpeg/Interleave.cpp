@@ -1,7 +1,7 @@
-#include "platform/media/Interleave.h"
-
 #include <algorithm>
 #include <memory>
+
+#include "platform/media/ffmpeg/FileWork.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -9,7 +9,7 @@ extern "C" {
 #include <libavutil/channel_layout.h>
 }
 
-namespace kv::media {
+namespace kv::media::ffmpeg {
 
 namespace {
 
@@ -171,4 +171,4 @@ MediaStatus InterleaveFiles(const InterleaveInput& input, const std::string& out
     return MediaStatus::Ok;
 }
 
-}  // namespace kv::media
+}  // namespace kv::media::ffmpeg
