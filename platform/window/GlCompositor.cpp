@@ -49,6 +49,18 @@ void SetSampling() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
+// A GL view that no later window overlaps is drawn straight into the
+// window's buffer when the frame is shown rather than into the kept picture
+// first: a view that changes every frame would otherwise be copied twice a
+// frame, which on a software driver costs more than drawing it.
+bool DrawnDirect(const Composition& c, size_t i) {
+    const CompositionItem& item = c.items[i];
+    if (item.gl == nullptr || item.clip.empty()) return false;
+    for (size_t j = i + 1; j < c.items.size(); ++j)
+        if (!c.items[j].clip.Intersect(item.clip).empty()) return false;
+    return true;
+}
+
 void OpaqueRow(uint8_t* dst, const uint8_t* src, int32_t width) {
     if constexpr (std::endian::native == std::endian::little) {
         for (int32_t x = 0; x < width; ++x) {
@@ -137,6 +149,13 @@ void GlCompositor::RenderGlView(Texture& t, const CompositionItem& item) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+uint32_t GlCompositor::TextureOf(const CompositionItem& item) const {
+    if (item.gl != nullptr)
+        if (const uint32_t own = item.gl->FrameTexture(); own != 0) return own;
+    const auto it = textures_.find(item.id);
+    return it == textures_.end() ? 0 : it->second.tex;
+}
+
 Rect GlCompositor::Damage(Frame& f, const Composition& c) {
     const Rect all = Rect::FromSize(0, 0, c.width, c.height);
     std::vector<std::tuple<WindowId, Rect, Rect, bool>> layout;
@@ -148,7 +167,9 @@ Rect GlCompositor::Damage(Frame& f, const Composition& c) {
     f.layout = std::move(layout);
     if (!sameLayout) return all;
     Rect d{};
-    for (const CompositionItem& item : c.items) {
+    for (size_t i = 0; i < c.items.size(); ++i) {
+        const CompositionItem& item = c.items[i];
+        if (DrawnDirect(c, i)) continue;  // not part of the kept picture
         if (item.fullUpload || item.gl != nullptr) {
             d = d.Unite(item.clip);
         } else if (!item.dirty.empty()) {
@@ -166,18 +187,19 @@ void GlCompositor::DrawItems(const Composition& c, const Rect& area) {
     BeginFlatTexturedDraw(c.width, c.height);
     glEnable(GL_SCISSOR_TEST);
     glAlphaFunc(GL_GREATER, 0.5f);
-    for (const CompositionItem& item : c.items) {
+    for (size_t i = 0; i < c.items.size(); ++i) {
+        const CompositionItem& item = c.items[i];
         const Rect clip = item.clip.Intersect(area);
-        if (clip.empty()) continue;
-        auto it = textures_.find(item.id);
-        if (it == textures_.end() || it->second.tex == 0) continue;
+        if (clip.empty() || DrawnDirect(c, i)) continue;
+        const uint32_t tex = TextureOf(item);
+        if (tex == 0) continue;
         const bool flip = item.gl != nullptr;  // framebuffer rows run bottom to top
         glScissor(clip.left, clip.top, clip.Width(), clip.Height());
         if (item.shape != nullptr && item.gl == nullptr)
             glEnable(GL_ALPHA_TEST);
         else
             glDisable(GL_ALPHA_TEST);
-        glBindTexture(GL_TEXTURE_2D, it->second.tex);
+        glBindTexture(GL_TEXTURE_2D, tex);
         const float v0 = flip ? 1.f : 0.f, v1 = flip ? 0.f : 1.f;
         glBegin(GL_QUADS);
         glTexCoord2f(0, v0);
@@ -198,8 +220,9 @@ void GlCompositor::DrawItems(const Composition& c, const Rect& area) {
 Rect GlCompositor::Prepare(const Composition& c) {
     if (c.width <= 0 || c.height <= 0) return {};
     // GL views first: their framebuffers must be drawn before the window is.
+    // A view that keeps its frame in a texture of its own is sampled there.
     for (const CompositionItem& item : c.items)
-        if (item.gl != nullptr) RenderGlView(textures_[item.id], item);
+        if (item.gl != nullptr && item.gl->FrameTexture() == 0) RenderGlView(textures_[item.id], item);
     for (const CompositionItem& item : c.items)
         if (item.gl == nullptr && item.surface != nullptr && !item.surface->empty() && !item.clip.empty())
             Upload(textures_[item.id], item);
@@ -227,14 +250,52 @@ Rect GlCompositor::Prepare(const Composition& c) {
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDisable(GL_TEXTURE_2D);
-    return area;
+    // The views drawn at Show change the window's picture too.
+    for (size_t i = 0; i < c.items.size(); ++i)
+        if (DrawnDirect(c, i)) area = area.Unite(c.items[i].clip);
+    return area.Intersect(Rect::FromSize(0, 0, c.width, c.height));
 }
 
 void GlCompositor::Show(const Composition& c, const Rect& area) {
     const auto it = frames_.find(c.topLevel);
     if (it == frames_.end() || it->second.target.tex == 0 || area.empty()) return;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    ShowFrame(it->second.target, area);
+    const Texture& kept = it->second.target;
+    // The kept picture is not drawn where a view drawn after it covers the
+    // whole area anyway (a view of the whole window, or only the view changed).
+    bool covered = false;
+    for (size_t i = 0; i < c.items.size() && !covered; ++i)
+        covered = DrawnDirect(c, i) && c.items[i].clip.Intersect(area) == area;
+    if (covered) {
+        glViewport(0, 0, kept.width, kept.height);
+        BeginFlatTexturedDraw(kept.width, kept.height);
+    } else {
+        ShowFrame(kept, area);
+    }
+    glEnable(GL_SCISSOR_TEST);
+    for (size_t i = 0; i < c.items.size(); ++i) {
+        const CompositionItem& item = c.items[i];
+        const Rect clip = item.clip.Intersect(area);
+        if (clip.empty() || !DrawnDirect(c, i)) continue;
+        const uint32_t tex = TextureOf(item);
+        if (tex == 0) continue;
+        // Both the window's buffer and the view's frame count rows from the
+        // bottom.
+        const int32_t bottom = kept.height - item.dest.bottom, top = kept.height - item.dest.top;
+        glScissor(clip.left, kept.height - clip.bottom, clip.Width(), clip.Height());
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glBegin(GL_QUADS);
+        glTexCoord2f(0, 0);
+        glVertex2i(item.dest.left, bottom);
+        glTexCoord2f(1, 0);
+        glVertex2i(item.dest.right, bottom);
+        glTexCoord2f(1, 1);
+        glVertex2i(item.dest.right, top);
+        glTexCoord2f(0, 1);
+        glVertex2i(item.dest.left, top);
+        glEnd();
+    }
+    glDisable(GL_SCISSOR_TEST);
     glDisable(GL_TEXTURE_2D);
 }
 

@@ -4,7 +4,9 @@
 // where it changed (the whole of it after a resize or a new shape); a shape
 // travels as the texture's alpha and is cut by the alpha test. A GL view is
 // rendered by its owner into a framebuffer object of its size and drawn like a
-// texture. A GL context must be current for every call.
+// texture. A GL view that no later window overlaps is left out of the kept
+// picture and drawn straight into the window's buffer by Show. A GL context
+// must be current for every call.
 #include <cstdint>
 #include <map>
 #include <tuple>
@@ -28,7 +30,8 @@ public:
     // The same in two steps, for a window buffer that may still hold the last
     // frame: Prepare brings the kept picture up to date and answers the part
     // that changed (window pixels from the top); Show draws a part of the
-    // kept picture into the window's buffer.
+    // kept picture, and of the views drawn straight, into the window's
+    // buffer.
     Rect Prepare(const Composition& c);
     void Show(const Composition& c, const Rect& area);
     // The window is gone: its texture and framebuffer go too.
@@ -57,6 +60,8 @@ private:
     };
     void Upload(Texture& t, const CompositionItem& item);
     void RenderGlView(Texture& t, const CompositionItem& item);
+    // The texture an item is drawn from (0: none yet).
+    uint32_t TextureOf(const CompositionItem& item) const;
     Rect Damage(Frame& f, const Composition& c);
     void DrawItems(const Composition& c, const Rect& area);
     // The kept picture into the window's own buffer (bound), within area.

@@ -121,6 +121,11 @@ class GlView {
 public:
     virtual ~GlView() = default;
     virtual void Render(int32_t width, int32_t height) = 0;
+    // A texture of the layer's context that holds the view's last frame
+    // (rows bottom first), which the compositor then samples as it is
+    // instead of having Render copy it into a framebuffer of its own; 0 when
+    // the view has none.
+    virtual uint32_t FrameTexture() const { return 0; }
 };
 
 // WaitArrow: an arrow with an hourglass (work going on behind a usable

@@ -44,6 +44,7 @@ public:
 
     // GlView: the last frame, drawn over the view's framebuffer.
     void Render(int32_t width, int32_t height) override;
+    uint32_t FrameTexture() const override { return colour_; }
 
 private:
     bool Bind(const WindowRef& window);

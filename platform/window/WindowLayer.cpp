@@ -473,6 +473,9 @@ void WindowLayer::Invalidate(WindowId id, const Rect& local) {
 void WindowLayer::SetGlView(WindowId id, GlView* view) {
     Node* n = Find(id);
     if (n == nullptr) return;
+    // What the window showed before is drawn again whole: its surface once
+    // the view goes.
+    if (n->gl != view) n->fullUpload = true;
     n->gl = view;
     MarkTopDirty(id);
 }

@@ -5,6 +5,8 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/gfx2d/Region.h"
 #include "platform/window/SdlBackend.h"
 #include "platform/window/WindowLayer.h"
@@ -96,4 +98,77 @@ TEST(GlCompositor, NamesOfTheLastRealWindowGoWithTheNextFrame) {
     layer.Show(main, true);
     layer.Render();
     EXPECT_EQ(backend->Compositor().WindowsHeld(), 2u);  // the new window's texture and picture only
+}
+
+namespace {
+// A view that keeps its frame in a texture of its own: green over its lower
+// half (GL's first rows), white above. Rendering it is never needed.
+struct TextureView : GlView {
+    uint32_t tex = 0;
+    int renders = 0;
+    TextureView(int32_t w, int32_t h) {
+        std::vector<uint32_t> texels(size_t(w) * size_t(h), 0xFFFFFFFFu);
+        for (int32_t y = 0; y < h / 2; ++y)
+            for (int32_t x = 0; x < w; ++x) texels[size_t(y) * size_t(w) + size_t(x)] = 0xFF00FF00u;
+        glGenTextures(1, &tex);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, texels.data());
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    ~TextureView() override { glDeleteTextures(1, &tex); }
+    void Render(int32_t, int32_t) override { ++renders; }
+    uint32_t FrameTexture() const override { return tex; }
+};
+
+uint32_t Rgb(const kv::gfx2d::Surface& s, int x, int y) { return s.View().GetPixel(x, y) & 0xFFFFFF; }
+}  // namespace
+
+// A view's own texture is sampled where it lies, frame after frame, with the
+// rest of the window kept; a window over the view stays over it.
+TEST(GlCompositor, ViewsWithTheirOwnTextureAreDrawnFromItUnderWindowsAboveThem) {
+    test::SdlCaptureLayer sdl;
+    if (!sdl.Ready()) GTEST_SKIP() << sdl.Why();
+    SdlBackend* backend = &sdl.Backend();
+    WindowLayer& layer = sdl.Layer();
+    const WindowId bg = layer.Create(kNoWindow, Rect::FromSize(0, 0, 100, 100), "bg", 0xFF000080);
+    const WindowId view = layer.Create(bg, Rect::FromSize(20, 20, 40, 40), "view", 0xFF808080);
+    const WindowId over = layer.Create(bg, Rect::FromSize(50, 50, 20, 20), "over", 0xFFFF0000);
+    layer.Show(bg, true);
+    layer.Show(view, true);
+    layer.Render();
+    if (!layer.MakeGlCurrent()) GTEST_SKIP() << "no GL context on this video driver";
+    TextureView own(40, 40);
+    layer.SetGlView(view, &own);
+    struct Case {
+        const char* what;
+        bool overShown;
+    };
+    for (const Case& c : {Case{"alone", false}, Case{"under a window", true}}) {
+        SCOPED_TRACE(c.what);
+        layer.Show(over, c.overShown);
+        // The first frame after a change of layout, then one where only the
+        // view changed.
+        for (int frame = 0; frame < 2; ++frame) {
+            layer.Invalidate(view);
+            layer.Render();
+            const kv::gfx2d::Surface* shown = backend->CapturedFrame(bg);
+            ASSERT_NE(shown, nullptr);
+            ASSERT_FALSE(shown->empty());
+            EXPECT_EQ(Rgb(*shown, 30, 25), 0xFFFFFFu);  // the view's top
+            EXPECT_EQ(Rgb(*shown, 30, 55), 0x00FF00u);  // its bottom
+            EXPECT_EQ(Rgb(*shown, 5, 5), 0x000080u);
+            EXPECT_EQ(Rgb(*shown, 80, 80), 0x000080u);
+            EXPECT_EQ(Rgb(*shown, 55, 55), c.overShown ? 0xFF0000u : 0x00FF00u);
+            EXPECT_EQ(Rgb(*shown, 65, 65), c.overShown ? 0xFF0000u : 0x000080u);
+        }
+    }
+    EXPECT_EQ(own.renders, 0);
+    // Without its view the window shows its own surface again.
+    layer.SetGlView(view, nullptr);
+    layer.Render();
+    const kv::gfx2d::Surface* shown = backend->CapturedFrame(bg);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(Rgb(*shown, 30, 25), 0x808080u);
 }
