@@ -1,6 +1,6 @@
 // MAIN as the desktop tests look at it: the arranger's track rows, the
 // scrollers' heads, the message box of the questions, and the studio's name
-// dialog.
+// dialog and the end of its CD grab.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -95,6 +95,15 @@ bool ProgramDesktop::EndThroughQuestions() {
     Type(name);
     if (auto r = WaitTakenIn("the typed name"); !r) return r;
     desk_->GetKey("Return");
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult ProgramDesktop::StopTheGrab() {
+    Click(PlaceOf("RS_STOP", "RECORDINGSTUDIO"));
+    if (auto r = WaitTakenIn("the studio's stop"); !r) return r;
+    Click(PlaceOf("RS_GRABBING_STOP", "RECORDINGSTUDIO"));
+    desk_->MoveTo(2, 2);
+    if (auto r = WaitSceneShows("RECORDINGSTUDIO", "RS_GRABBING_PLAY", false); !r) return r << " (the CD did not stop)";
     return ::testing::AssertionSuccess();
 }
 
