@@ -286,6 +286,11 @@ public:
     // The recording studio's Ctrl+S: the offered name cleared from the name
     // dialog's field, the name typed, Return.
     ::testing::AssertionResult NameTheTake(const std::string& name);
+    // Keys typed now reach MAIN: the window manager has made a window of the
+    // program that covers MAIN the active one. After a dialog or a box of its
+    // own closed, the keyboard comes back to MAIN only once the window
+    // manager hands it over; a key typed before goes elsewhere.
+    ::testing::AssertionResult WaitKeysReachMain();
     // A CD grab ended as a user ends it: the studio's stop ends the take,
     // the CD's stop the playing, until the CD keys show it stopped.
     ::testing::AssertionResult StopTheGrab();

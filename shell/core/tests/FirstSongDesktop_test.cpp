@@ -408,6 +408,7 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
             "the clip moved right of " + std::to_string(at2), [&] { return ClipLeft(desk, track1) > at2 + 20; },
             [&] { return "the clip begins at " + std::to_string(ClipLeft(desk, track1)); }));
         desk.MoveTo(arranger.Cx(), arranger.y + arranger.h - 20);
+        ASSERT_TRUE(run.WaitKeysReachMain());
         run.CtrlKey("z");
         EXPECT_TRUE(ProgramDesktop::WaitFor(
             "Ctrl+Z's clip back at " + std::to_string(at2), [&] { return near(at2); },

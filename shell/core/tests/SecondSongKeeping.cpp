@@ -376,6 +376,7 @@ void SecondSong::UndoRedoAndClose() {
     // over both again. The take shows where it is; the song saved at each
     // end holds the groove's clip or not.
     const fs::path mixes = run.Data() / "Mix";
+    ASSERT_TRUE(run.WaitKeysReachMain());
     run.CtrlKey("z");
     EXPECT_TRUE(ProgramDesktop::WaitFor("Ctrl+Z's take back at bar " + std::to_string(bar), [&] { return at(bar); }));
     run.CtrlKey("z");
@@ -383,6 +384,8 @@ void SecondSong::UndoRedoAndClose() {
     EXPECT_TRUE(ProgramDesktop::WaitFor("the take still at bar " + std::to_string(bar), [&] { return at(bar); }));
     EXPECT_TRUE(run.Grab("10-undone"));
     ASSERT_TRUE(run.ThroughNameDialog("s", "undone", mixes / "undone.mix"));
+    // The dialog had the keyboard: Ctrl+Y waits until MAIN has it back.
+    ASSERT_TRUE(run.WaitKeysReachMain());
     run.CtrlKey("y");
     EXPECT_TRUE(run.WaitTakenIn("the first Ctrl+Y"));
     run.CtrlKey("y");
