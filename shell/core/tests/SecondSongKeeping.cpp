@@ -43,13 +43,14 @@ std::optional<SavedClip> ClipInBar(const SavedSong& song, int track, int bar) {
     return std::nullopt;
 }
 
-// The notes and steps of the generators' patterns: what a clip holds (the
-// tracks hold the clips). A grid step is one more of them, whether or not
-// it also made its pattern's clip (the first step of an empty pattern does).
+// The notes and steps of the generators' patterns: what the clips on the
+// tracks after the audio tracks hold. A grid step is one more of them,
+// whether or not it also made its pattern's clip (the first step of an empty
+// pattern does); what a stroke holds in turn (its pad) is not counted.
 size_t PatternStrokes(const SavedSong& song) {
     size_t n = 0;
-    for (const auto& [id, children] : song.objects)
-        if (std::find(song.tracks.begin(), song.tracks.end(), id) == song.tracks.end()) n += children.size();
+    for (size_t t = kSavedAudioTracks + 1; t <= song.tracks.size(); ++t)
+        for (const SavedClip& clip : song.Clips(t)) n += song.Children(clip.id).size();
     return n;
 }
 
@@ -374,7 +375,7 @@ void SecondSong::UndoRedoAndClose() {
 
     // Undo walks back over the move and then the step; redo walks forward
     // over both again. The take shows where it is; the song saved at each
-    // end holds the groove's clip or not.
+    // end holds the grid step or not.
     const fs::path mixes = run.Data() / "Mix";
     ASSERT_TRUE(run.WaitKeysReachMain());
     run.CtrlKey("z");
