@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bridge/tests/SoundgateLib.h"
+#include "common/DocCommandInterpreter.h"
 
 namespace {
 
@@ -140,5 +141,61 @@ TEST_F(BridgeTest, UndoneMoveLeavesTheModelWhereTheDocumentIs) {
     // ... and track 3's model no longer claims it.
     EXPECT_EQ(sg.Call<int>("ArrangerMoveClip", ClipHandle(1), TrackHandle(3), TrackHandle(3), 28), -1);
 }
+
+// A grid step and an arranger move, in either order, are two undo steps:
+// two undos take both back and two redos bring both again, also when the
+// grid is read between them as a scene shows it (the read changes nothing).
+class StepAndMove : public BridgeTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(StepAndMove, UndoAndRedoReachBothWhateverTheOrder) {
+    const bool stepFirst = GetParam();
+    StartBridge();
+    // The groove's clip and a wave clip stand before the edits.
+    ASSERT_EQ(CreateWaveClip(6, 0.0f), 0);
+    ASSERT_EQ(sg.Call<int>("GroovePadInMatrixToggle", 0, 0, 1), 0);
+    ASSERT_EQ(sg.Call<int>("ClearUndoStack"), 0);
+    auto* controller =
+        Arranger().Call<CDocCommandInterpreter*>("TestArranger_Callback", &KvId::CDocCommandInterpreterAdresse);
+    ASSERT_NE(controller, nullptr);
+    std::vector<std::int32_t> cells(16 * 16, 0);
+    auto stepSet = [&] {
+        EXPECT_EQ(sg.Call<int>("GrooveGetMatrixState", cells.data(), 16, 16), 0);
+        return cells[5 * 16 + 2] != 0;
+    };
+    auto step = [&] { ASSERT_EQ(sg.Call<int>("GroovePadInMatrixToggle", 5, 2, 1), 0); };
+    auto move = [&] {
+        KvDropRecord r;
+        r.clip = ClipHandle(6);
+        r.sourceTrack = r.destinationTrack = TrackHandle(6);
+        r.position = 20.0;
+        controller->MoveClips({r}, {});
+    };
+    if (stepFirst) {
+        step();
+        move();
+    } else {
+        move();
+        step();
+    }
+    ASSERT_TRUE(stepSet());
+    ASSERT_EQ(ClipPosition(6), 20.0);
+    // The later edit goes first and comes back last.
+    ASSERT_EQ(sg.Call<int>("MainUndo"), 0);
+    EXPECT_EQ(stepSet(), stepFirst);
+    EXPECT_EQ(ClipPosition(6), stepFirst ? 0.0 : 20.0);
+    ASSERT_EQ(sg.Call<int>("MainUndo"), 0);
+    EXPECT_FALSE(stepSet());
+    EXPECT_EQ(ClipPosition(6), 0.0);
+    EXPECT_EQ(sg.Call<int>("MainCanUndo"), 0);
+    ASSERT_EQ(sg.Call<int>("MainRedo"), 0);
+    EXPECT_EQ(stepSet(), stepFirst);
+    EXPECT_EQ(ClipPosition(6), stepFirst ? 0.0 : 20.0);
+    ASSERT_EQ(sg.Call<int>("MainRedo"), 0);
+    EXPECT_TRUE(stepSet());
+    EXPECT_EQ(ClipPosition(6), 20.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, StepAndMove, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "StepFirst" : "MoveFirst"); });
 
 }  // namespace

@@ -421,21 +421,34 @@ bool TakenIn(const kv::window::FrameCount& mark, const kv::window::FrameCount& n
 
 }  // namespace
 
-bool ProgramDesktop::SceneShows(const std::string& scene, const std::string& element, bool active) {
+::testing::AssertionResult ProgramDesktop::SceneElementShown(const std::string& scene, const std::string& element,
+                                                             bool active) {
     const kv::skin::ZkSceneRecord* s = skin_->Scene(scene);
-    EXPECT_TRUE(s) << scene << " is not in the skin";
-    return s != nullptr && bool(ShowsElement(element, MainX() + s->windowLeft, MainY() + s->windowTop, active));
+    if (s == nullptr) return ::testing::AssertionFailure() << scene << " is not in the skin";
+    return ShowsElement(element, MainX() + s->windowLeft, MainY() + s->windowTop, active);
+}
+
+bool ProgramDesktop::SceneShows(const std::string& scene, const std::string& element, bool active) {
+    EXPECT_TRUE(skin_->Scene(scene)) << scene << " is not in the skin";
+    return bool(SceneElementShown(scene, element, active));
 }
 
 ::testing::AssertionResult ProgramDesktop::WaitSceneShows(const std::string& scene, const std::string& element,
                                                           bool active) {
-    return WaitFor(element + (active ? " lit" : " dark") + " in " + scene,
-                   [&] { return SceneShows(scene, element, active); });
+    return WaitFor(
+        element + (active ? " lit" : " dark") + " in " + scene, [&] { return SceneShows(scene, element, active); },
+        [&] { return std::string(SceneElementShown(scene, element, active).message()); });
 }
 
 void ProgramDesktop::Press(const std::string& scene, const std::string& element) {
     Click(PlaceOf(element, scene));
     desk_->MoveTo(2, 2);
+}
+
+::testing::AssertionResult ProgramDesktop::OpenScene(const std::string& key, const std::string& scene,
+                                                     const std::string& element) {
+    Click(PlaceOf(key));
+    return WaitSceneShows(scene, element, false);
 }
 
 ::testing::AssertionResult ProgramDesktop::Settled(const Place& p, int32_t step) {

@@ -182,6 +182,9 @@ public:
     bool SceneShows(const std::string& scene, const std::string& element, bool active);
     ::testing::AssertionResult WaitSceneShows(const std::string& scene, const std::string& element, bool active);
     void Press(const std::string& scene, const std::string& element);
+    // A key of MAIN clicked, then the wait until the scene it opens shows one
+    // of its elements dark.
+    ::testing::AssertionResult OpenScene(const std::string& key, const std::string& scene, const std::string& element);
 
     // Waits for a condition, polling every 50 ms (a loaded machine starts the
     // program slowly: the default is the one generous bound of every wait,
@@ -283,6 +286,14 @@ public:
     // The recording studio's Ctrl+S: the offered name cleared from the name
     // dialog's field, the name typed, Return.
     ::testing::AssertionResult NameTheTake(const std::string& name);
+    // Keys typed now reach MAIN: the window manager has made a window of the
+    // program that covers MAIN the active one. After a dialog or a box of its
+    // own closed, the keyboard comes back to MAIN only once the window
+    // manager hands it over; a key typed before goes elsewhere.
+    ::testing::AssertionResult WaitKeysReachMain();
+    // A CD grab ended as a user ends it: the studio's stop ends the take,
+    // the CD's stop the playing, until the CD keys show it stopped.
+    ::testing::AssertionResult StopTheGrab();
 
     // ---- what reaches the sound output
     // The peaks the program's sound output played, one a tick, from the
@@ -308,6 +319,9 @@ public:
     Picture Screen(const std::string& step);
 
 private:
+    // ShowsElement for an element of a scene where the scene lies on MAIN.
+    ::testing::AssertionResult SceneElementShown(const std::string& scene, const std::string& element, bool active);
+
     Options options_;
     std::string skip_;
     std::unique_ptr<kv::test::XDesktop> desk_;

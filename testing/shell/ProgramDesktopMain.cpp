@@ -1,9 +1,10 @@
 // MAIN as the desktop tests look at it: the arranger's track rows, the
 // scrollers' heads, the message box of the questions, and the studio's name
-// dialog.
+// dialog and the end of its CD grab.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <string>
 
 #include "testing/shell/ProgramDesktop.h"
 
@@ -95,6 +96,33 @@ bool ProgramDesktop::EndThroughQuestions() {
     Type(name);
     if (auto r = WaitTakenIn("the typed name"); !r) return r;
     desk_->GetKey("Return");
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult ProgramDesktop::WaitKeysReachMain() {
+    const kv::skin::ZkSceneRecord* main = Skin().Scene("MAIN");
+    if (main == nullptr) return ::testing::AssertionFailure() << "no MAIN in the skin";
+    auto covers = [&] {
+        int x = 0, y = 0, w = 0, h = 0;
+        const unsigned long active = desk_->ActiveWindow();
+        return active != 0 && desk_->Geometry(active, x, y, w, h) && x <= MainX() && y <= MainY() &&
+               x + w >= MainX() + main->windowWidth && y + h >= MainY() + main->windowHeight;
+    };
+    return WaitFor("a window covering MAIN active, taking the keys", covers, [&] {
+        int x = 0, y = 0, w = 0, h = 0;
+        const unsigned long active = desk_->ActiveWindow();
+        desk_->Geometry(active, x, y, w, h);
+        return "active X window " + std::to_string(active) + " at " + std::to_string(x) + "," + std::to_string(y) +
+               " " + std::to_string(w) + "x" + std::to_string(h);
+    });
+}
+
+::testing::AssertionResult ProgramDesktop::StopTheGrab() {
+    Click(PlaceOf("RS_STOP", "RECORDINGSTUDIO"));
+    if (auto r = WaitTakenIn("the studio's stop"); !r) return r;
+    Click(PlaceOf("RS_GRABBING_STOP", "RECORDINGSTUDIO"));
+    desk_->MoveTo(2, 2);
+    if (auto r = WaitSceneShows("RECORDINGSTUDIO", "RS_GRABBING_PLAY", false); !r) return r << " (the CD did not stop)";
     return ::testing::AssertionSuccess();
 }
 

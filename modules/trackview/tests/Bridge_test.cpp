@@ -136,6 +136,43 @@ TEST_F(TrackviewBridge, ArrangerDragsMoveClipsInTheDocument) {
     EXPECT_FALSE(Background(Pixel(moved)));
 }
 
+// The move is one undo step, taken in whole by the release: one undo right
+// after it puts the clip back and leaves nothing more to undo, however the
+// drag's events came (each in a pass of its own with a frame between, or all
+// in one pass, as a busy machine hands them over).
+TEST_F(TrackviewBridge, ADragsMoveIsOneWholeUndoStepAtTheRelease) {
+    const Point window{20, 30};
+    ASSERT_NO_FATAL_FAILURE(EightTracksOfNamedClips(window));
+    const Point clip = At(window, 2.0, 0), moved = At(window, 14.0, 0), to{clip.x + 3 * kBar, clip.y};
+    for (const bool onePass : {false, true}) {
+        SCOPED_TRACE(onePass ? "all events in one pass" : "a pass an event");
+        if (onePass) {
+            backend->MouseDown(clip, kv::window::kButtonLeft);
+            for (int step = 1; step <= 4; ++step) backend->MouseMove({clip.x + (to.x - clip.x) * step / 4, clip.y});
+            backend->MouseUp(to, kv::window::kButtonLeft);
+            layer->Pump();
+        } else {
+            Drag(clip, to, false);
+        }
+        sg.Call<int>("UpdateArrangerWindow");
+        EXPECT_TRUE(Background(Pixel(clip)));
+        EXPECT_FALSE(Background(Pixel(moved)));
+        ASSERT_EQ(sg.Call<int>("MainUndo"), 0);
+        sg.Call<int>("UpdateArrangerWindow");
+        EXPECT_FALSE(Background(Pixel(clip)));
+        EXPECT_TRUE(Background(Pixel(moved)));
+        EXPECT_EQ(sg.Call<int>("MainCanUndo"), 0) << "the move left a second undo step";
+        // Redone whole, and undone again for the next round.
+        ASSERT_EQ(sg.Call<int>("MainRedo"), 0);
+        sg.Call<int>("UpdateArrangerWindow");
+        EXPECT_TRUE(Background(Pixel(clip)));
+        EXPECT_FALSE(Background(Pixel(moved)));
+        ASSERT_EQ(sg.Call<int>("MainUndo"), 0);
+        ASSERT_EQ(sg.Call<int>("ClearUndoStack"), 0);
+        sg.Call<int>("UpdateArrangerWindow");
+    }
+}
+
 // A clip copied to the clipboard and pasted: the clipboard still holds its
 // copy when the bridge ends, and the copy is freed with the song (the leak
 // checker of the test build sees any that is not).

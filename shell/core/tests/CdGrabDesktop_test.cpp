@@ -91,11 +91,7 @@ TEST_F(CdGrabDesktop, ATrackOfTheDiscBecomesATake) {
         run.Click(run.PlaceOf(key, "RECORDINGSTUDIO"));
         ASSERT_TRUE(run.WaitTakenIn(key));
     }
-    run.Click(run.PlaceOf("RS_STOP", "RECORDINGSTUDIO"));
-    ASSERT_TRUE(run.WaitTakenIn("the studio's stop"));
-    run.Click(run.PlaceOf("RS_GRABBING_STOP", "RECORDINGSTUDIO"));
-    Desk().MoveTo(2, 2);
-    EXPECT_TRUE(run.WaitSceneShows("RECORDINGSTUDIO", "RS_GRABBING_PLAY", false)) << "the CD did not stop";
+    ASSERT_TRUE(run.StopTheGrab());
     std::vector<std::int16_t> take;
     ASSERT_TRUE(ProgramDesktop::WaitFor("the take finished", [&] { return ReadGrab(temp, take); }));
     run.Grab("3-grabbed");

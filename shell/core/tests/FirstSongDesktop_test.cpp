@@ -140,13 +140,7 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
     EXPECT_TRUE(run.Grab("1-main"));
 
     // 2. The pool shows the archive's categories; a category lists its loops.
-    run.Click(run.PlaceOf("MA_SAMPLEPOOL"));
-    const kv::skin::ZkSceneRecord* pool = run.Skin().Scene("SAMPLEPOOL");
-    ASSERT_TRUE(pool);
-    const int32_t px = run.MainX() + pool->windowLeft, py = run.MainY() + pool->windowTop;
-    ASSERT_TRUE(ProgramDesktop::WaitFor(
-        "the pool open", [&] { return bool(run.ShowsElement("SP_BASS", px, py, false)); },
-        [&] { return std::string(run.ShowsElement("SP_BASS", px, py, false).message()); }));
+    ASSERT_TRUE(run.OpenScene("MA_SAMPLEPOOL", "SAMPLEPOOL", "SP_BASS")) << "the pool did not open";
     const Place view = run.PlaceOf("SP_SAMPLE_WINDOW", "SAMPLEPOOL");
     run.Click(run.PlaceOf("SP_BEATS", "SAMPLEPOOL"));
     // The view reads its pictures on its first frame: slow on a loaded machine.
@@ -226,9 +220,7 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
             "the play bar at the loop's start, bar 2", [&] { return PlayBar(1, 5) == 2; },
             [&] { return "play bar " + std::to_string(PlayBar(1, 5)); }));
         run.Click(run.PlaceOf("MA_LOOP"));
-        EXPECT_TRUE(ProgramDesktop::WaitFor(
-            "the loop button lit", [&] { return bool(run.ShowsElement("MA_LOOP", run.MainX(), run.MainY(), true)); },
-            [&] { return std::string(run.ShowsElement("MA_LOOP", run.MainX(), run.MainY(), true).message()); }));
+        EXPECT_TRUE(run.WaitSceneShows("MAIN", "MA_LOOP", true)) << "the loop button is not lit";
         EXPECT_TRUE(run.Grab("4-loop-region"));
 
         // The preview has played out: what sounds next is the song.
@@ -276,20 +268,12 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
         EXPECT_TRUE(run.Settled(time, kLookStep)) << "Space did not stop the song";
         // The loop off again, for the song to play through.
         run.Click(run.PlaceOf("MA_LOOP"));
-        EXPECT_TRUE(ProgramDesktop::WaitFor(
-            "the loop button out", [&] { return bool(run.ShowsElement("MA_LOOP", run.MainX(), run.MainY(), false)); },
-            [&] { return std::string(run.ShowsElement("MA_LOOP", run.MainX(), run.MainY(), false).message()); }));
+        EXPECT_TRUE(run.WaitSceneShows("MAIN", "MA_LOOP", false)) << "the loop button is not out";
     }
 
     // 5. The mixer: track 2's fader down, its pan to the left, the master
     // reverb on with its third type.
-    run.Click(run.PlaceOf("MA_MIXER"));
-    const kv::skin::ZkSceneRecord* strips = run.Skin().Scene("MIXER");
-    ASSERT_TRUE(strips);
-    const int32_t mx = run.MainX() + strips->windowLeft, my = run.MainY() + strips->windowTop;
-    ASSERT_TRUE(ProgramDesktop::WaitFor(
-        "the mixer open", [&] { return bool(run.ShowsElement("MX_SOLO01", mx, my, false)); },
-        [&] { return std::string(run.ShowsElement("MX_SOLO01", mx, my, false).message()); }));
+    ASSERT_TRUE(run.OpenScene("MA_MIXER", "MIXER", "MX_SOLO01")) << "the mixer did not open";
     const Place volume2 = run.PlaceOf("MX_VOL_02", "MIXER"), pan2 = run.PlaceOf("MX_PAN_02", "MIXER");
     const Place volume3 = run.PlaceOf("MX_VOL_03", "MIXER"), pan3 = run.PlaceOf("MX_PAN_03", "MIXER");
     auto strip2LikeStrip3 = [&] { return Row(volume2) == Row(volume3) && Row(pan2) == Row(pan3); };
@@ -306,13 +290,8 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
     EXPECT_EQ(Row(pan2), Row(pan3)) << "the fader's drag moved the pan";
     run.Drag(panHead2, pan2.Cy(), pan2.x - 20, pan2.Cy());
     EXPECT_TRUE(ProgramDesktop::WaitFor("track 2's pan moved", [&] { return Row(pan2) != Row(pan3); }));
-    const kv::skin::ZkSceneRecord* effects = run.Skin().Scene("MIXEREFFECTS");
-    ASSERT_TRUE(effects);
-    const int32_t ex = run.MainX() + effects->windowLeft, ey = run.MainY() + effects->windowTop;
     run.Click(run.PlaceOf("MX_REVERB_ON", "MIXEREFFECTS"));
-    EXPECT_TRUE(ProgramDesktop::WaitFor(
-        "the reverb on", [&] { return bool(run.ShowsElement("MX_REVERB_ON", ex, ey, true)); },
-        [&] { return std::string(run.ShowsElement("MX_REVERB_ON", ex, ey, true).message()); }));
+    EXPECT_TRUE(run.WaitSceneShows("MIXEREFFECTS", "MX_REVERB_ON", true)) << "the reverb is not on";
     EXPECT_TRUE(run.Grab("5-mixer"));
     const std::vector<uint32_t> mixed2 = Row(volume2), panned2 = Row(pan2);
 
@@ -360,17 +339,14 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
     const fs::file_time_type savedAt = fs::last_write_time(mixes / "first.mix");
     EXPECT_TRUE(run.ThroughNameDialog("o", "first", mixes / "first.mix")) << "Ctrl+O after a restart";
     EXPECT_EQ(fs::last_write_time(mixes / "first.mix"), savedAt) << "opening the song changed its file";
-    run.Click(run.PlaceOf("MA_MIXER"));
-    ASSERT_TRUE(ProgramDesktop::WaitFor(
-        "the mixer open after the load", [&] { return bool(run.ShowsElement("MX_SOLO01", mx, my, false)); },
-        [&] { return std::string(run.ShowsElement("MX_SOLO01", mx, my, false).message()); }));
+    ASSERT_TRUE(run.OpenScene("MA_MIXER", "MIXER", "MX_SOLO01")) << "the mixer did not open after the load";
     EXPECT_TRUE(ProgramDesktop::WaitFor(
         "track 2's fader and pan as they were saved", [&] { return Row(volume2) == mixed2 && Row(pan2) == panned2; },
         [&] {
             return std::to_string(Differences(Row(volume2), mixed2)) + " fader and " +
                    std::to_string(Differences(Row(pan2), panned2)) + " pan samples differ";
         }));
-    EXPECT_TRUE(run.ShowsElement("MX_REVERB_ON", ex, ey, true)) << "the reverb is not on after the load";
+    EXPECT_TRUE(run.SceneShows("MIXEREFFECTS", "MX_REVERB_ON", true)) << "the reverb is not on after the load";
     EXPECT_TRUE(run.Grab("7-loaded"));
 
     // 8. Ctrl+E "first": the working format, as long as the song, and with
@@ -432,6 +408,7 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
             "the clip moved right of " + std::to_string(at2), [&] { return ClipLeft(desk, track1) > at2 + 20; },
             [&] { return "the clip begins at " + std::to_string(ClipLeft(desk, track1)); }));
         desk.MoveTo(arranger.Cx(), arranger.y + arranger.h - 20);
+        ASSERT_TRUE(run.WaitKeysReachMain());
         run.CtrlKey("z");
         EXPECT_TRUE(ProgramDesktop::WaitFor(
             "Ctrl+Z's clip back at " + std::to_string(at2), [&] { return near(at2); },

@@ -15,14 +15,18 @@ void SavedSong::OnArrObj(int32_t id, const KVGUID*) {
 }
 
 void SavedSong::OnInsertArrObj(int32_t childId, double position, double length, double) {
-    if (!objects.empty()) objects.back().second.push_back({position, length});
+    if (!objects.empty()) objects.back().second.push_back({position, length, childId});
     log += "C" + std::to_string(childId) + "@" + std::to_string(position) + "+" + std::to_string(length) + " ";
 }
 
 std::vector<SavedClip> SavedSong::Clips(size_t track) const {
     if (track == 0 || track > tracks.size()) return {};
-    for (const auto& [id, children] : objects)
-        if (id == tracks[track - 1]) return children;
+    return Children(tracks[track - 1]);
+}
+
+std::vector<SavedClip> SavedSong::Children(int32_t id) const {
+    for (const auto& [object, children] : objects)
+        if (object == id) return children;
     return {};
 }
 

@@ -17,6 +17,7 @@ inline constexpr size_t kSavedAudioTracks = 48;
 struct SavedClip {
     double position = 0;  // beats
     double length = 0;    // beats
+    int32_t id = 0;       // the inserted object's
 };
 
 struct SavedSong final : kv::test::QuietMixChunkVisitor {
@@ -30,6 +31,8 @@ struct SavedSong final : kv::test::QuietMixChunkVisitor {
 
     // The clips on a track (1 = the first), in file order.
     std::vector<SavedClip> Clips(size_t track) const;
+    // What is inserted into an object (a clip's strokes), in file order.
+    std::vector<SavedClip> Children(int32_t id) const;
     // Where the last clip of the song's audio tracks ends (beats); 0 without
     // clips. The generators' tracks after them hold their patterns' clips
     // far beyond the song.

@@ -43,14 +43,14 @@ std::optional<SavedClip> ClipInBar(const SavedSong& song, int track, int bar) {
     return std::nullopt;
 }
 
-// The clips on the generators' tracks, after the song's audio tracks.
-// The notes and steps of the generators' patterns: what a clip holds (the
-// tracks hold the clips). A grid step is one more of them, whether or not
-// it also made its pattern's clip (the first step of an empty pattern does).
+// The notes and steps of the generators' patterns: what the clips on the
+// tracks after the audio tracks hold. A grid step is one more of them,
+// whether or not it also made its pattern's clip (the first step of an empty
+// pattern does); what a stroke holds in turn (its pad) is not counted.
 size_t PatternStrokes(const SavedSong& song) {
     size_t n = 0;
-    for (const auto& [id, children] : song.objects)
-        if (std::find(song.tracks.begin(), song.tracks.end(), id) == song.tracks.end()) n += children.size();
+    for (size_t t = kSavedAudioTracks + 1; t <= song.tracks.size(); ++t)
+        for (const SavedClip& clip : song.Clips(t)) n += song.Children(clip.id).size();
     return n;
 }
 
@@ -128,13 +128,7 @@ void SecondSong::ArrangeMixSaveAndReopen() {
 
     // Mixed: the take's strip down a quarter and to the left, the master reverb on.
     made.mixedTrack = 7;
-    run.Click(run.PlaceOf("MA_MIXER"));
-    const kv::skin::ZkSceneRecord* strips = run.Skin().Scene("MIXER");
-    ASSERT_TRUE(strips);
-    const int32_t mx = run.MainX() + strips->windowLeft, my = run.MainY() + strips->windowTop;
-    ASSERT_TRUE(ProgramDesktop::WaitFor(
-        "the mixer open", [&] { return bool(run.ShowsElement("MX_SOLO01", mx, my, false)); },
-        [&] { return std::string(run.ShowsElement("MX_SOLO01", mx, my, false).message()); }));
+    ASSERT_TRUE(run.OpenScene("MA_MIXER", "MIXER", "MX_SOLO01")) << "the mixer did not open";
     const std::string strip = Two(made.mixedTrack);
     const Place volume = run.PlaceOf("MX_VOL_" + strip, "MIXER"), pan = run.PlaceOf("MX_PAN_" + strip, "MIXER");
     const int32_t fader = run.DrawnHeadX("MX_VOL_" + strip, "MIXER"),
@@ -146,14 +140,8 @@ void SecondSong::ArrangeMixSaveAndReopen() {
     EXPECT_TRUE(ProgramDesktop::WaitFor("the strip's fader moved", [&] { return run.Row(volume) != volume0; }));
     EXPECT_TRUE(run.Drag(panHead, pan.Cy(), pan.x - 20, pan.Cy()));
     EXPECT_TRUE(ProgramDesktop::WaitFor("the strip's pan moved", [&] { return run.Row(pan) != pan0; }));
-    const kv::skin::ZkSceneRecord* effects = run.Skin().Scene("MIXEREFFECTS");
-    ASSERT_TRUE(effects);
-    const int32_t ex = run.MainX() + effects->windowLeft, ey = run.MainY() + effects->windowTop;
-    run.Click(run.PlaceOf("MX_REVERB_ON", "MIXEREFFECTS"));
-    desk.MoveTo(2, 2);
-    EXPECT_TRUE(ProgramDesktop::WaitFor(
-        "the reverb on", [&] { return bool(run.ShowsElement("MX_REVERB_ON", ex, ey, true)); },
-        [&] { return std::string(run.ShowsElement("MX_REVERB_ON", ex, ey, true).message()); }));
+    run.Press("MIXEREFFECTS", "MX_REVERB_ON");
+    EXPECT_TRUE(run.WaitSceneShows("MIXEREFFECTS", "MX_REVERB_ON", true)) << "the reverb is not on";
     run.Settled(volume, 1);
     made.mixedVolume = run.Row(volume);
     made.mixedPan = run.Row(pan);
@@ -191,10 +179,7 @@ void SecondSong::ArrangeMixSaveAndReopen() {
     EXPECT_TRUE(run.Grab("08-reopened"));
 
     // The strip's fader and pan, and the reverb, as they were saved.
-    run.Click(run.PlaceOf("MA_MIXER"));
-    ASSERT_TRUE(ProgramDesktop::WaitFor(
-        "the mixer open after the load", [&] { return bool(run.ShowsElement("MX_SOLO01", mx, my, false)); },
-        [&] { return std::string(run.ShowsElement("MX_SOLO01", mx, my, false).message()); }));
+    ASSERT_TRUE(run.OpenScene("MA_MIXER", "MIXER", "MX_SOLO01")) << "the mixer did not open after the load";
     EXPECT_TRUE(ProgramDesktop::WaitFor(
         "the strip's fader and pan as they were saved",
         [&] { return run.Row(volume) == made.mixedVolume && run.Row(pan) == made.mixedPan; },
@@ -202,7 +187,7 @@ void SecondSong::ArrangeMixSaveAndReopen() {
             return std::to_string(Differences(run.Row(volume), made.mixedVolume)) + " fader and " +
                    std::to_string(Differences(run.Row(pan), made.mixedPan)) + " pan pixels differ";
         }));
-    EXPECT_TRUE(run.ShowsElement("MX_REVERB_ON", ex, ey, true)) << "the reverb is not on after the load";
+    EXPECT_TRUE(run.SceneShows("MIXEREFFECTS", "MX_REVERB_ON", true)) << "the reverb is not on after the load";
 
     // The 3D studio's pictures on their rows and the light as chosen.
     run.Click(run.PlaceOf("MA_ANIMATOR"));
@@ -267,23 +252,15 @@ void SecondSong::ExportSoundAndVideo() {
     std::set<int> soloed;
     for (const SongMade::Clip& c : made.clips)
         if (c.track <= kStrips) soloed.insert(c.track);
-    run.Click(run.PlaceOf("MA_MIXER"));
-    const kv::skin::ZkSceneRecord* strips = run.Skin().Scene("MIXER");
-    ASSERT_TRUE(strips);
-    const int32_t mx = run.MainX() + strips->windowLeft, my = run.MainY() + strips->windowTop;
-    ASSERT_TRUE(
-        ProgramDesktop::WaitFor("the mixer open", [&] { return bool(run.ShowsElement("MX_SOLO01", mx, my, false)); }));
+    ASSERT_TRUE(run.OpenScene("MA_MIXER", "MIXER", "MX_SOLO01")) << "the mixer did not open";
     for (int track : soloed) {
         const std::string solo = "MX_SOLO" + Two(track);
-        run.Click(run.PlaceOf(solo, "MIXER"));
-        desk.MoveTo(2, 2);
-        EXPECT_TRUE(ProgramDesktop::WaitFor(solo + " on", [&] { return bool(run.ShowsElement(solo, mx, my, true)); }));
+        run.Press("MIXER", solo);
+        EXPECT_TRUE(run.WaitSceneShows("MIXER", solo, true));
         EXPECT_TRUE(run.ThroughNameDialog("e", "solo" + Two(track), waves / ("solo" + Two(track) + ".wav")))
             << "Ctrl+E with track " << track << " alone";
-        run.Click(run.PlaceOf(solo, "MIXER"));
-        desk.MoveTo(2, 2);
-        EXPECT_TRUE(
-            ProgramDesktop::WaitFor(solo + " off", [&] { return bool(run.ShowsElement(solo, mx, my, false)); }));
+        run.Press("MIXER", solo);
+        EXPECT_TRUE(run.WaitSceneShows("MIXER", solo, false));
     }
     // Each clip's span of the song carries the clip's sound.
     for (const SongMade::Clip& c : made.clips) {
@@ -398,8 +375,9 @@ void SecondSong::UndoRedoAndClose() {
 
     // Undo walks back over the move and then the step; redo walks forward
     // over both again. The take shows where it is; the song saved at each
-    // end holds the groove's clip or not.
+    // end holds the grid step or not.
     const fs::path mixes = run.Data() / "Mix";
+    ASSERT_TRUE(run.WaitKeysReachMain());
     run.CtrlKey("z");
     EXPECT_TRUE(ProgramDesktop::WaitFor("Ctrl+Z's take back at bar " + std::to_string(bar), [&] { return at(bar); }));
     run.CtrlKey("z");
@@ -407,6 +385,8 @@ void SecondSong::UndoRedoAndClose() {
     EXPECT_TRUE(ProgramDesktop::WaitFor("the take still at bar " + std::to_string(bar), [&] { return at(bar); }));
     EXPECT_TRUE(run.Grab("10-undone"));
     ASSERT_TRUE(run.ThroughNameDialog("s", "undone", mixes / "undone.mix"));
+    // The dialog had the keyboard: Ctrl+Y waits until MAIN has it back.
+    ASSERT_TRUE(run.WaitKeysReachMain());
     run.CtrlKey("y");
     EXPECT_TRUE(run.WaitTakenIn("the first Ctrl+Y"));
     run.CtrlKey("y");

@@ -204,11 +204,7 @@ void SecondSong::GrabACdTrack() {
     ASSERT_TRUE(run.WaitSceneShows("RECORDINGSTUDIO", "RS_GRABBING_PLAY", true)) << "the CD did not play";
     ASSERT_TRUE(ProgramDesktop::WaitFor("three seconds grabbed",
                                         [&] { return fs::exists(temp) && fs::file_size(temp) >= 44 + 3 * 2 * kRate; }));
-    run.Click(run.PlaceOf("RS_STOP", "RECORDINGSTUDIO"));
-    ASSERT_TRUE(run.WaitTakenIn("the studio's stop"));
-    run.Click(run.PlaceOf("RS_GRABBING_STOP", "RECORDINGSTUDIO"));
-    Desk().MoveTo(2, 2);
-    EXPECT_TRUE(run.WaitSceneShows("RECORDINGSTUDIO", "RS_GRABBING_PLAY", false)) << "the CD did not stop";
+    ASSERT_TRUE(run.StopTheGrab());
     std::vector<std::int16_t> take;
     ASSERT_TRUE(ProgramDesktop::WaitFor("the grab finished", [&] { return ReadMonoTake(temp, take); }));
     EXPECT_TRUE(run.Grab("06-cd"));
