@@ -52,7 +52,13 @@ void WindowLayer::FocusActivated(WindowId top) {
 
 void WindowLayer::DispatchText(const RawEvent& e) {
     // Only the window that asked for text gets it, and only while focused.
-    if (textInput_ == kNoWindow || textInput_ != focus_ || TopLevelOf(textInput_) != e.topLevel) return;
+    if (textInput_ == kNoWindow || textInput_ != focus_) return;
+    // Text typed while the window system has not yet handed the keyboard to
+    // the window the program focused comes to the old one: it is the focused
+    // window's, as the keys that typed it are.
+    const bool handingOver = focusAsked_ != kNoWindow && focusAsked_ != e.topLevel && IsShown(focusAsked_) &&
+                             TopLevelOf(focus_) == focusAsked_;
+    if (TopLevelOf(textInput_) != e.topLevel && !handingOver) return;
     Node* n = Find(textInput_);
     if (n == nullptr || n->handler == nullptr) return;
     if (e.type == RawEvent::Type::TextInput)

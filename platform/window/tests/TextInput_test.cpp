@@ -89,6 +89,40 @@ TEST_F(TextInputLayer, TypedTextAndCompositionReachOnlyTheFocusedWindowThatTakes
     EXPECT_EQ(events, (std::vector<std::string>{"b key 65"}));
 }
 
+// A dialog of its own opened with its field focused: what is typed before
+// the window system hands it the keyboard arrives at the window that had it,
+// and is the field's, keys and text alike.
+TEST_F(TextInputLayer, TextTypedBeforeTheKeyboardIsHandedOverReachesTheFocusedField) {
+    backend->ActivateByWindowSystem(top);
+    layer->Pump();
+    const WindowId dialog = Make(kNoWindow, Rect::FromSize(600, 50, 200, 100), "dialog");
+    const WindowId name = Make(dialog, Rect::FromSize(10, 10, 150, 20), "name");
+    layer->SetFocus(name);
+    layer->StartTextInput(name, Rect::FromSize(0, 0, 1, 16));
+    layer->Pump();
+    events.clear();
+    const auto typedAt = [&](WindowId at, const char* text) {
+        RawEvent k;
+        k.type = RawEvent::Type::KeyDown;
+        k.topLevel = at;
+        k.keyCode = vk::kLetterA;
+        backend->Queue(k);
+        RawEvent t;
+        t.type = RawEvent::Type::TextInput;
+        t.topLevel = at;
+        t.text = text;
+        backend->Queue(t);
+        layer->Pump();
+    };
+    typedAt(top, "s");
+    EXPECT_EQ(events, (std::vector<std::string>{"name key 65", "name text s"})) << "typed before the hand-over";
+    backend->ActivateByWindowSystem(dialog);
+    layer->Pump();
+    events.clear();
+    typedAt(dialog, "o");
+    EXPECT_EQ(events, (std::vector<std::string>{"name key 65", "name text o"}));
+}
+
 TEST_F(TextInputLayer, TextInputEndsWithStopOrWithTheWindow) {
     layer->SetFocus(fieldA);
     layer->StartTextInput(fieldA, Rect::FromSize(0, 0, 1, 10));
