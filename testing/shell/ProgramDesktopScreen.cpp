@@ -41,6 +41,11 @@ bool ProgramDesktop::ThroughNameDialog(const std::string& key, const std::string
     const Place middle{MainX() + main->windowWidth / 4, MainY() + main->windowHeight / 4, main->windowWidth / 2,
                        main->windowHeight / 2};
     constexpr int32_t kStep = 4;
+    // A box that closed before (a progress box, another dialog) took the
+    // keyboard with it; the window manager hands it back to the program some
+    // time later, and that activation, coming after the dialog opened, would
+    // take the keys away from the dialog's name field.
+    EXPECT_TRUE(WaitKeysReachMain());
     // The pointer rests beside MAIN, away from where the dialog opens.
     desk_->MoveTo(2, 2);
     EXPECT_TRUE(WaitTakenIn("the pointer beside MAIN"));
