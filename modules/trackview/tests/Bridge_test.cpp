@@ -90,6 +90,14 @@ protected:
     }
     // No clip body there: every channel dark (a glow around clips stays dim).
     static bool Background(uint32_t px) { return std::max({px >> 16 & 0xFF, px >> 8 & 0xFF, px & 0xFF}) < 0x90; }
+    // The arranger, brought up to date, shows a clip at `at` and only the
+    // background at `empty`.
+    ::testing::AssertionResult ClipAtNotAt(Point at, Point empty) {
+        sg.Call<int>("UpdateArrangerWindow");
+        if (Background(Pixel(at))) return ::testing::AssertionFailure() << "no clip where it should be";
+        if (!Background(Pixel(empty))) return ::testing::AssertionFailure() << "a clip where none should be";
+        return ::testing::AssertionSuccess();
+    }
     void Drag(Point from, Point to, bool ctrl) {
         if (ctrl) backend->KeyPress(kv::window::vk::kControl);
         backend->MouseDown(from, kv::window::kButtonLeft);
@@ -123,13 +131,10 @@ TEST_F(TrackviewBridge, ArrangerDragsMoveClipsInTheDocument) {
 
     Drag(clip, {clip.x + 3 * kBar, clip.y}, false);
     EXPECT_EQ(sg.Call<int>("MainCanUndo"), 1);
-    EXPECT_TRUE(Background(Pixel(clip)));
-    EXPECT_FALSE(Background(Pixel(moved)));
+    EXPECT_TRUE(ClipAtNotAt(moved, clip));
     // The undo puts the document, and with it the picture, back.
     ASSERT_EQ(sg.Call<int>("MainUndo"), 0);
-    sg.Call<int>("UpdateArrangerWindow");
-    EXPECT_FALSE(Background(Pixel(clip)));
-    EXPECT_TRUE(Background(Pixel(moved)));
+    EXPECT_TRUE(ClipAtNotAt(clip, moved));
     // With Ctrl held the clip is copied: both places show one.
     Drag(clip, {clip.x + 3 * kBar, clip.y}, true);
     EXPECT_FALSE(Background(Pixel(clip)));
@@ -154,19 +159,13 @@ TEST_F(TrackviewBridge, ADragsMoveIsOneWholeUndoStepAtTheRelease) {
         } else {
             Drag(clip, to, false);
         }
-        sg.Call<int>("UpdateArrangerWindow");
-        EXPECT_TRUE(Background(Pixel(clip)));
-        EXPECT_FALSE(Background(Pixel(moved)));
+        EXPECT_TRUE(ClipAtNotAt(moved, clip));
         ASSERT_EQ(sg.Call<int>("MainUndo"), 0);
-        sg.Call<int>("UpdateArrangerWindow");
-        EXPECT_FALSE(Background(Pixel(clip)));
-        EXPECT_TRUE(Background(Pixel(moved)));
+        EXPECT_TRUE(ClipAtNotAt(clip, moved));
         EXPECT_EQ(sg.Call<int>("MainCanUndo"), 0) << "the move left a second undo step";
         // Redone whole, and undone again for the next round.
         ASSERT_EQ(sg.Call<int>("MainRedo"), 0);
-        sg.Call<int>("UpdateArrangerWindow");
-        EXPECT_TRUE(Background(Pixel(clip)));
-        EXPECT_FALSE(Background(Pixel(moved)));
+        EXPECT_TRUE(ClipAtNotAt(moved, clip));
         ASSERT_EQ(sg.Call<int>("MainUndo"), 0);
         ASSERT_EQ(sg.Call<int>("ClearUndoStack"), 0);
         sg.Call<int>("UpdateArrangerWindow");
