@@ -85,16 +85,26 @@ bool ProgramDesktop::ThroughNameDialog(const std::string& key, const std::string
         },
         share, AnyLook{}, [](int now) { return std::to_string(now) + " % of the middle changed, still growing"; }));
     EXPECT_TRUE(WaitTakenIn("the dialog of Ctrl+" + key));
+    // The dialog's own look: it has gone once the middle has lost most of
+    // what the dialog changed there. (Compared with the look before the
+    // dialog, the song view behind may have moved on meanwhile.)
+    const std::vector<uint32_t> open = Sample(*desk_, middle, kStep);
+    auto gone = [&] {
+        const size_t changed = Differences(Sample(*desk_, middle, kStep), open);
+        return share > 0 ? changed * 100 * 2 >= size_t(share) * open.size() : !shown();
+    };
     desk_->TypeText(std::u32string(name.begin(), name.end()));
     Grab("dialog-" + key + "-" + name);
     desk_->GetKey("Return");
     const bool written = Wait([&] { return fs::exists(file); });
-    const bool gone = Wait([&] { return !shown(); });
-    if (!gone) {
+    if (!written) ADD_FAILURE() << "Ctrl+" << key << " \"" << name << "\": " << file << " not written";
+    const bool dismissed = Wait(gone);
+    if (!dismissed) {
+        ADD_FAILURE() << "Ctrl+" << key << " \"" << name << "\": the dialog still shown";
         desk_->GetKey("Escape");
-        Wait([&] { return !shown(); });
+        Wait(gone);
     }
-    return written && gone;
+    return written && dismissed;
 }
 
 uint32_t ProgramDesktop::SettledPixel(int32_t x, int32_t y) {
