@@ -50,15 +50,16 @@ void WindowLayer::FocusActivated(WindowId top) {
     ChangeFocus(last != kNoWindow && TopLevelOf(last) == top && IsShown(last) ? last : kNoWindow);
 }
 
+bool WindowLayer::HandingOverFrom(WindowId top) const {
+    return focusAsked_ != kNoWindow && focusAsked_ != top && IsShown(focusAsked_) && TopLevelOf(focus_) == focusAsked_;
+}
+
 void WindowLayer::DispatchText(const RawEvent& e) {
     // Only the window that asked for text gets it, and only while focused.
     if (textInput_ == kNoWindow || textInput_ != focus_) return;
-    // Text typed while the window system has not yet handed the keyboard to
-    // the window the program focused comes to the old one: it is the focused
-    // window's, as the keys that typed it are.
-    const bool handingOver = focusAsked_ != kNoWindow && focusAsked_ != e.topLevel && IsShown(focusAsked_) &&
-                             TopLevelOf(focus_) == focusAsked_;
-    if (TopLevelOf(textInput_) != e.topLevel && !handingOver) return;
+    // Text typed during a hand-over is the focused window's, as the keys
+    // that typed it are.
+    if (TopLevelOf(textInput_) != e.topLevel && !HandingOverFrom(e.topLevel)) return;
     Node* n = Find(textInput_);
     if (n == nullptr || n->handler == nullptr) return;
     if (e.type == RawEvent::Type::TextInput)

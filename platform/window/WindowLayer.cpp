@@ -745,11 +745,7 @@ void WindowLayer::Dispatch(const RawEvent& e) {
             if (const Node* p = Find(TopLevelOf(focus_));
                 p != nullptr && p->kind == WindowKind::Popup && IsShown(focus_))
                 target = focus_;
-            // Keys typed while the window system has not yet handed the
-            // keyboard to the window the program focused are that window's.
-            if (focusAsked_ != kNoWindow && focusAsked_ != top->id && IsShown(focusAsked_) &&
-                TopLevelOf(focus_) == focusAsked_)
-                target = focus_;
+            if (HandingOverFrom(top->id)) target = focus_;
             Node* n = Find(target);
             if (n == nullptr || n->handler == nullptr) return;
             const KeyEvent k{e.keyCode, e.shift, e.character};

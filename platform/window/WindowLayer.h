@@ -282,6 +282,10 @@ private:
     // window in it that had the focus last, else to none.
     void FocusActivated(WindowId top);
     void DispatchText(const RawEvent& e);
+    // Whether input arriving at the real window `top` was typed while the
+    // window system has not yet handed the keyboard to another window the
+    // program focused: it is then the focused window's.
+    bool HandingOverFrom(WindowId top) const;
     WindowId textInput_ = kNoWindow;
 
     // ---- posted calls (PostedCalls.cpp)
