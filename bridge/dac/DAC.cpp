@@ -10,7 +10,7 @@
 DAC::DAC(kv::sound::SoundDevice* device) : device_(device != nullptr ? device : &kv::sound::DefaultSoundDevice()) {}
 
 DAC::~DAC() {
-    enabled_.store(false, std::memory_order_release);
+    state_.fetch_and(~kEnabled, std::memory_order_acq_rel);
     Close();
 }
 
@@ -35,20 +35,25 @@ void DAC::SetBufferFrames(int frames) {
 void DAC::Start() {
     KV_ASSERT_THREAD(owner_);
     if (playing_) {
+        if (IsEnabled()) return;
         // Paused, the output has been playing silence: what is queued of it
         // is dropped, so the source sounds within one device read rather than
-        // after the two blocks already handed over.
-        if (!enabled_.load(std::memory_order_acquire) && output_) output_->DiscardQueued();
-        enabled_.store(true, std::memory_order_release);
+        // after the two blocks already handed over. That includes a block the
+        // feeder is filling with silence right now and hands over after this:
+        // it carries the era before the resume. The enabled bit is clear here
+        // and only this thread sets it, so one addition sets it and counts the
+        // resume.
+        const std::uint64_t state = state_.fetch_add(kOneResume | kEnabled, std::memory_order_acq_rel) + kOneResume;
+        if (output_) output_->DiscardBefore(state / kOneResume);
         return;
     }
     // Enabled before the feeder starts, so that its first blocks already come
     // from the source rather than being silence.
-    enabled_.store(true, std::memory_order_release);
+    state_.fetch_or(kEnabled, std::memory_order_acq_rel);
     try {
         Open();
     } catch (...) {
-        enabled_.store(false, std::memory_order_release);
+        state_.fetch_and(~kEnabled, std::memory_order_acq_rel);
         throw;
     }
 }
@@ -56,7 +61,7 @@ void DAC::Start() {
 void DAC::Pause() {
     KV_ASSERT_THREAD(owner_);
     std::lock_guard lock(fillMutex_);
-    enabled_.store(false, std::memory_order_release);
+    state_.fetch_and(~kEnabled, std::memory_order_acq_rel);
 }
 
 void DAC::FillBuffer(std::int16_t*, int) { throw "DAC::FillBuffer - not overloaded"; }
@@ -90,43 +95,43 @@ void DAC::Feed(kv::sound::SoundOutput* output) {
     const int frames = output->Format().blockFrames;
     const int channels = output->Format().channels;
     while (std::int16_t* half = output->AcquireBlock()) {
-        FillHalf(half, frames, channels);
-        output->PublishBlock();
+        const std::uint64_t state = FillHalf(half, frames, channels);
+        if ((state & kEnabled) == 0) PauseSilenceWritten();
+        output->PublishBlock(state / kOneResume);
     }
 }
 
-int DAC::FillHalf(std::int16_t* half, int frames, int channels) {
+std::uint64_t DAC::FillHalf(std::int16_t* half, int frames, int channels) {
     const std::size_t samples = std::size_t(frames) * std::size_t(channels);
     // The feeder never waits for the owner's thread: while Pause holds the
     // lock this block is silence, as it would be once the pause has landed.
     std::unique_lock lock(fillMutex_, std::try_to_lock);
-    if (!lock.owns_lock()) {
+    // Read once: what the block holds and the era it is handed over with
+    // must come from the same moment.
+    const std::uint64_t state = state_.load(std::memory_order_acquire);
+    if (!lock.owns_lock() || (state & kEnabled) == 0) {
         std::fill(half, half + samples, std::int16_t(0));
-        return 0;
+        return state & ~kEnabled;
     }
     SoundSource* source = source_.load(std::memory_order_acquire);
     if (source != nullptr) {
         int count = 0;
-        if (enabled_.load(std::memory_order_acquire)) {
-            try {
-                count = source->Render(half, frames);
-            } catch (...) {
-                // A failing source stays off until the next Start.
-                enabled_.store(false, std::memory_order_release);
-                count = 0;
-            }
+        try {
+            count = source->Render(half, frames);
+        } catch (...) {
+            // A failing source stays off until the next Start.
+            state_.fetch_and(~kEnabled, std::memory_order_acq_rel);
+            count = 0;
         }
         count = std::clamp(count, 0, frames);
         std::fill(half + std::size_t(count) * std::size_t(channels), half + samples, std::int16_t(0));
-        return count;
+        return state;
     }
-    if (enabled_.load(std::memory_order_acquire)) {
-        try {
-            FillBuffer(half, frames);
-            return frames;
-        } catch (...) {
-        }
+    try {
+        FillBuffer(half, frames);
+        return state;
+    } catch (...) {
     }
     std::fill(half, half + samples, std::int16_t(0));
-    return 0;
+    return state;
 }

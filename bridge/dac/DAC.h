@@ -64,15 +64,29 @@ public:
     void HandOver() { owner_.Release(); }
 
     bool IsPlaying() const { return playing_; }
-    bool IsEnabled() const { return enabled_.load(std::memory_order_acquire); }
+    bool IsEnabled() const { return (state_.load(std::memory_order_acquire) & kEnabled) != 0; }
     int Channels() const { return channels_; }
     int SampleRate() const { return sampleRate_; }
     int BufferFrames() const { return bufferFrames_; }
 
+protected:
+    // Called on the feeder after it has written a block of silence because
+    // the output is paused, before it hands the block over: the moment a
+    // Start must be able to come without that block playing first. Nothing
+    // here; a test holds the feeder in it. A subclass that overrides it
+    // closes the DAC in its own destructor, as the feeder calls it.
+    virtual void PauseSilenceWritten() {}
+
 private:
+    // The state word: whether the source may play, and how many Starts have
+    // resumed a pause (the output's discard era).
+    static constexpr std::uint64_t kEnabled = 1;
+    static constexpr std::uint64_t kOneResume = 2;
+
     void Open();
     void Feed(kv::sound::SoundOutput* output);
-    int FillHalf(std::int16_t* half, int frames, int channels);
+    // Fills one block and answers the state word it was filled under.
+    std::uint64_t FillHalf(std::int16_t* half, int frames, int channels);
 
     int channels_ = kDefaultChannels;
     int sampleRate_ = kDefaultSampleRate;
@@ -87,5 +101,9 @@ private:
     std::mutex fillMutex_;
     kv::ThreadRole owner_;
     bool playing_ = false;
-    std::atomic<bool> enabled_{false};
+    // One word, so that the feeder reads in one load whether it may play and
+    // which resume the block belongs to: a block of pause silence is always
+    // of an era that the resume after it discards, and a block from the
+    // source never is.
+    std::atomic<std::uint64_t> state_{0};
 };

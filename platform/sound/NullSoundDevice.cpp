@@ -41,12 +41,14 @@ public:
         int left = frames;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kManualWaitMs);
         while (left > 0) {
-            DropDiscarded();
-            if (wait) {
-                while (!HasReadyBlock() && std::chrono::steady_clock::now() < deadline)
-                    std::this_thread::sleep_for(std::chrono::microseconds(50));
+            // A block the owner discarded may still arrive while this waits:
+            // it is dropped on arrival and the wait goes on for the next one.
+            bool ready = DropDiscarded();
+            while (wait && !ready && std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::microseconds(50));
+                ready = DropDiscarded();
             }
-            const int chunk = HasReadyBlock() ? std::min(left, Format().blockFrames) : left;
+            const int chunk = ready ? std::min(left, Format().blockFrames) : left;
             Consume(out, chunk);
             out += std::size_t(chunk) * std::size_t(channels);
             left -= chunk;

@@ -28,37 +28,40 @@ std::int16_t* SoundOutput::AcquireBlock() {
     }
 }
 
-void SoundOutput::PublishBlock() { published_.fetch_add(1, std::memory_order_release); }
-
-bool SoundOutput::HasReadyBlock() const {
-    return published_.load(std::memory_order_acquire) != consumed_.load(std::memory_order_relaxed);
+void SoundOutput::PublishBlock(std::uint64_t era) {
+    const std::uint64_t published = published_.load(std::memory_order_relaxed);
+    eras_[published % kBlocks] = era;
+    published_.store(published + 1, std::memory_order_release);
 }
 
-void SoundOutput::DiscardQueued() { discardUntil_.store(published_.load(std::memory_order_acquire)); }
+void SoundOutput::DiscardBefore(std::uint64_t era) { discardBelow_.store(era, std::memory_order_release); }
 
-void SoundOutput::DropDiscarded() {
-    const std::uint64_t until = discardUntil_.exchange(0);
-    if (until <= consumed_.load(std::memory_order_relaxed)) return;
-    // Only blocks handed over before the request: what the feeder writes
-    // after it plays.
+bool SoundOutput::DropDiscarded() {
+    const std::uint64_t below = discardBelow_.load(std::memory_order_acquire);
+    const std::uint64_t published = published_.load(std::memory_order_acquire);
+    std::uint64_t consumed = consumed_.load(std::memory_order_relaxed);
+    if (published == consumed || eras_[consumed % kBlocks] >= below) return published != consumed;
+    // By era, not by what was handed over when the owner asked: a block the
+    // feeder was filling then arrives later and still goes.
+    while (consumed != published && eras_[consumed % kBlocks] < below) ++consumed;
     readFrame_ = 0;
-    consumed_.store(until, std::memory_order_release);
+    consumed_.store(consumed, std::memory_order_release);
     wake_.fetch_add(1, std::memory_order_release);
     wake_.notify_one();
+    return consumed != published;
 }
 
 int SoundOutput::Consume(std::int16_t* out, int frames) {
     const int channels = std::max(format_.channels, 1);
     const int blockFrames = std::max(format_.blockFrames, 1);
-    DropDiscarded();
     int fromBlocks = 0;
     while (frames > 0) {
-        const std::uint64_t consumed = consumed_.load(std::memory_order_relaxed);
-        if (published_.load(std::memory_order_acquire) == consumed) {
+        if (!DropDiscarded()) {
             std::memset(out, 0, std::size_t(frames) * std::size_t(channels) * sizeof(std::int16_t));
             underrunFrames_.fetch_add(std::uint64_t(frames), std::memory_order_relaxed);
             break;
         }
+        const std::uint64_t consumed = consumed_.load(std::memory_order_relaxed);
         const int n = std::min(frames, blockFrames - readFrame_);
         const std::int16_t* block = blocks_.data() + (consumed % kBlocks) * blockSamples_;
         std::memcpy(out, block + std::size_t(readFrame_) * std::size_t(channels),

@@ -8,6 +8,7 @@
 // Threads: AcquireBlock/PublishBlock belong to the one feeder thread; Play and
 // Stop to the owner's thread; the device consumes on a thread of its own.
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -38,20 +39,24 @@ public:
     // Feeder side. Waits until a block is free and returns it for filling
     // (BlockSamples() samples), or nullptr once Stop has been called.
     std::int16_t* AcquireBlock();
-    // Hands the block returned by the last AcquireBlock to the device.
-    void PublishBlock();
+    // Hands the block returned by the last AcquireBlock to the device. era:
+    // the owner's count of discards (DiscardBefore) that the block's content
+    // was decided under; a feeder whose owner never discards leaves it 0.
+    void PublishBlock(std::uint64_t era = 0);
 
     // Owner side. Stop also wakes a feeder waiting in AcquireBlock; after Stop
     // the device reads no more blocks.
     virtual void Play() = 0;
     virtual void Stop() = 0;
     bool IsStopped() const { return stopped_.load(std::memory_order_acquire); }
-    // Owner side: the blocks handed over so far are not played (the rest of
-    // the one playing included); the device drops them at its next read and
+    // Owner side: no block handed over with an era below this one is played,
+    // neither those queued now (the rest of the one playing included) nor one
+    // the feeder hands over later. The device drops them at its next read and
     // the feeder fills afresh at once. A feeder that only wrote silence while
     // nothing was asked of it thus starts to sound within a device read, not
-    // after two blocks.
-    void DiscardQueued();
+    // after two blocks, even when it was in the middle of a block of silence
+    // when the owner moved on. Eras never go down.
+    void DiscardBefore(std::uint64_t era);
 
     // Frames the device had to play as silence because no block was ready.
     std::uint64_t UnderrunFrames() const { return underrunFrames_.load(std::memory_order_relaxed); }
@@ -60,11 +65,10 @@ protected:
     // Device side: copies the next frames out of published blocks and fills
     // with silence where none is ready. Returns the frames that came from blocks.
     int Consume(std::int16_t* out, int frames);
-    // True when the device has a published block to read from.
-    bool HasReadyBlock() const;
-    // Device side: drops the blocks DiscardQueued asked to drop (Consume
-    // does so first; a device that waits for a ready block does so before).
-    void DropDiscarded();
+    // Device side: drops the ready blocks DiscardBefore asked to drop and
+    // answers whether a block to play is ready (Consume does so before each
+    // block; a device that waits for a ready block waits on this answer).
+    bool DropDiscarded();
     void MarkStopped();
     void MarkPlaying();
 
@@ -80,8 +84,11 @@ private:
     std::atomic<std::uint32_t> wake_{0};
     std::atomic<bool> stopped_{false};
     std::atomic<std::uint64_t> underrunFrames_{0};
-    // Blocks up to this count are dropped at the device's next read (0: none).
-    std::atomic<std::uint64_t> discardUntil_{0};
+    // The era each block was handed over with: written by the feeder before
+    // it publishes the block, read by the device only after it saw it published.
+    std::array<std::uint64_t, kBlocks> eras_{};
+    // Blocks of an era below this one are dropped, whenever they arrive.
+    std::atomic<std::uint64_t> discardBelow_{0};
     int readFrame_ = 0;  // device thread only
 };
 

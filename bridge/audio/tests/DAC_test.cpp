@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 #include "platform/sound/NullSoundDevice.h"
 #include "testing/OtherThread.h"
+#include "testing/WaitFor.h"
 
 using kv::sound::NullSoundDevice;
 
@@ -89,6 +94,48 @@ void CallOffTheOwner(bool fromFeeder, const std::function<void(DAC&)>& call) {
     }
 }
 
+// A DAC whose feeder, once told to, stops after it has written a block of
+// silence for the pause and before it hands the block over, until let go:
+// the one place where a Start lands between what the feeder decided and what
+// the device receives.
+class HeldDac : public DAC {
+public:
+    using DAC::DAC;
+    ~HeldDac() override {
+        Release();
+        Close();  // before this class goes: the feeder calls the override
+    }
+    void HoldNextSilence() {
+        std::lock_guard lock(mutex_);
+        hold_ = true;
+        held_ = false;
+    }
+    bool WaitHeld() {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, kv::test::kWaitBound, [&] { return held_; });
+    }
+    void Release() {
+        std::lock_guard lock(mutex_);
+        hold_ = false;
+        changed_.notify_all();
+    }
+
+protected:
+    void PauseSilenceWritten() override {
+        std::unique_lock lock(mutex_);
+        if (!hold_) return;
+        held_ = true;
+        changed_.notify_all();
+        changed_.wait(lock, [&] { return !hold_; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool hold_ = false;
+    bool held_ = false;
+};
+
 bool AllZero(const std::vector<std::int16_t>& v, std::size_t from, std::size_t to) {
     for (std::size_t i = from; i < to; ++i)
         if (v[i] != 0) return false;
@@ -122,6 +169,39 @@ TEST_F(DacTest, PauseWritesSilenceAndStartResumesWithoutReopening) {
     EXPECT_NE(resumed.back(), 0);
     // The silence queued while paused is dropped: the source sounds at once.
     EXPECT_NE(resumed.front(), 0) << "the blocks queued during the pause played first";
+}
+
+// The feeder is inside a block of pause silence when Start comes, and hands
+// it over only after Start has dropped what was queued: that block is not
+// played either, the first frames after the start are the source's.
+TEST(Dac, AStartWhileTheFeederWritesPauseSilencePlaysTheSourceFirst) {
+    NullSoundDevice device;
+    CounterSource source;
+    HeldDac dac(&device);
+    dac.SetChannels(2);
+    dac.SetBufferFrames(kFrames);
+    dac.SetSource(&source);
+    dac.Start();
+    device.Advance(2 * kFrames);
+    device.TakeCaptured();
+    // Both blocks are queued again, from the source.
+    const auto until = std::chrono::steady_clock::now() + kv::test::kWaitBound;
+    while (source.calls.load() < 4 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(source.calls.load(), 4);
+    dac.Pause();
+    dac.HoldNextSilence();
+    // Plays one queued block; the feeder fills the freed one with silence.
+    device.Advance(kFrames);
+    device.TakeCaptured();
+    ASSERT_TRUE(dac.WaitHeld()) << "the feeder wrote no pause silence";
+    dac.Start();
+    dac.Release();
+    device.Advance(kFrames);
+    auto s = device.TakeCaptured();
+    ASSERT_EQ(s.size(), std::size_t(2 * kFrames));
+    EXPECT_NE(s.front(), 0) << "the silence written during the pause played first";
+    for (std::size_t i = 2; i < s.size(); i += 2) ASSERT_EQ(s[i], s[i - 2] + 1) << "frame " << i / 2;
 }
 
 TEST_F(DacTest, ShortFillIsPaddedWithZeros) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -18,7 +19,8 @@ namespace {
 
 constexpr OutputFormat kSmall{2, 44100, 64};
 
-// A feeder that fills every block with its block number, until stopped.
+// A feeder that fills every block with its block number, until stopped, and
+// hands it over with the era the test last set.
 class CountingFeeder {
 public:
     explicit CountingFeeder(SoundOutput& out) : out_(out), thread_([this] { Run(); }) {}
@@ -27,13 +29,15 @@ public:
         thread_.join();
     }
     int Blocks() const { return blocks_.load(); }
+    std::atomic<std::uint64_t> era{0};
 
 private:
     void Run() {
         while (std::int16_t* block = out_.AcquireBlock()) {
+            const std::uint64_t blockEra = era.load();
             const int n = ++blocks_;
             for (std::size_t i = 0; i < out_.BlockSamples(); ++i) block[i] = std::int16_t(n);
-            out_.PublishBlock();
+            out_.PublishBlock(blockEra);
         }
     }
     SoundOutput& out_;
@@ -89,8 +93,8 @@ TEST(NullSoundDevice, PlaysBlocksInTheOrderTheFeederWroteThem) {
     EXPECT_LE(feeder.Blocks(), 6);
 }
 
-// The blocks queued when the owner discards them are not played (the one
-// playing stops where it is): the next frames come from the block the
+// The blocks queued when the owner discards their era are not played (the
+// one playing stops where it is): the next frames come from the block the
 // feeder writes after it.
 TEST(NullSoundDevice, DiscardedBlocksAreNotPlayedAndTheFeederFillsAfresh) {
     NullSoundDevice device;
@@ -102,12 +106,50 @@ TEST(NullSoundDevice, DiscardedBlocksAreNotPlayedAndTheFeederFillsAfresh) {
     // Blocks 1 and 2 are queued, 1 partly played.
     for (int i = 0; i < 5000 && feeder.Blocks() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const int written = feeder.Blocks();
-    out->DiscardQueued();
+    feeder.era = 1;
+    out->DiscardBefore(1);
     device.Advance(kSmall.blockFrames);
     const std::vector<std::int16_t> played = device.TakeCaptured();
     ASSERT_EQ(played.size(), std::size_t(2 * kSmall.blockFrames));
     EXPECT_GT(played.front(), written) << "a discarded block was played";
     EXPECT_EQ(played.back(), played.front()) << "the fresh block was not played whole";
+}
+
+// A block whose content was decided before the owner's discard but handed
+// over after it (a feeder in the middle of a block when the owner moved on)
+// is dropped when it arrives, whether the device was waiting or playing.
+TEST(NullSoundDevice, ABlockOfADiscardedEraHandedOverLaterIsNotPlayed) {
+    for (const bool playedBefore : {false, true}) {
+        NullSoundDevice device;
+        auto out = device.CreateOutput(kSmall);
+        out->Play();
+        auto fill = [&](std::int16_t value) {
+            std::int16_t* block = out->AcquireBlock();
+            std::fill(block, block + out->BlockSamples(), value);
+        };
+        if (playedBefore) {
+            fill(5);
+            out->PublishBlock(0);
+            device.Advance(kSmall.blockFrames / 2);
+        }
+        fill(7);
+        out->DiscardBefore(1);
+        out->PublishBlock(0);
+        device.TakeCaptured();
+        // The feeder goes on on a thread of its own: with both blocks queued
+        // it waits until the device has dropped them.
+        std::thread next([&] {
+            fill(8);
+            out->PublishBlock(1);
+        });
+        device.Advance(kSmall.blockFrames);
+        next.join();
+        const std::vector<std::int16_t> played = device.TakeCaptured();
+        ASSERT_EQ(played.size(), std::size_t(2 * kSmall.blockFrames));
+        EXPECT_EQ(std::count(played.begin(), played.end(), std::int16_t(8)), std::ptrdiff_t(played.size()))
+            << (playedBefore ? "after a block played in part" : "on a fresh output");
+        EXPECT_EQ(out->UnderrunFrames(), 0u);
+    }
 }
 
 TEST(NullSoundDevice, StoppedOutputPlaysNothingAndWakesTheFeeder) {
