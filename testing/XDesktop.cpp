@@ -357,6 +357,17 @@ void XDesktop::KeyDown(const std::string& keysymName) { SendKey(display_, keysym
 
 void XDesktop::KeyUp(const std::string& keysymName) { SendKey(display_, keysymName, false); }
 
+bool XDesktop::KeyHeld(const std::string& keysymName) {
+    if (!display_) return false;
+    Display* d = Dpy(display_);
+    const KeySym sym = XStringToKeysym(keysymName.c_str());
+    const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(d, sym);
+    if (code == 0) return false;
+    char keys[32] = {};
+    XQueryKeymap(d, keys);
+    return (keys[code / 8] & (1 << (code % 8))) != 0;
+}
+
 uint32_t XDesktop::GetPixel(int x, int y) {
     if (!display_) return 0;
     Display* d = Dpy(display_);

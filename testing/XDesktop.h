@@ -51,6 +51,10 @@ public:
     // A key held down and let go (held keys repeat as the program polls them).
     void KeyDown(const std::string& keysymName);
     void KeyUp(const std::string& keysymName);
+    // Whether the X server has the key down now (false for a symbol the
+    // keyboard lacks): a key sent with KeyDown counts once the server has
+    // taken it, which this asks the server itself.
+    bool KeyHeld(const std::string& keysymName);
     // Text typed key by key as a user types it: Shift for a capital, and a
     // character the keyboard lacks ("ö" on a US layout) bound to a spare key
     // first, as the user's own layout would have it.

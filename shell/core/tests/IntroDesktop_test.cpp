@@ -41,11 +41,22 @@ Logo LogoOf(ProgramDesktop& run) {
     return logo;
 }
 
-// The screen shows the checkerboard over the root's colour at (x, y), (x + 1, y).
+// The screen shows the intro's checkerboard over the root's colour in the
+// 4 x 2 pixels from (x, y): the pixels where x + y is odd darkened, in rows
+// that alternate. The block is read in one request, a snapshot of one moment.
+// Two pixels read one after the other took a window being mapped for the
+// intro: the root's colour at the first read, the new window's unpainted
+// black at the second, although no intro was shown.
 bool Checkerboard(kv::test::XDesktop& desk, int32_t x, int32_t y) {
-    const bool keptFirst = (x + y) % 2 == 0;
-    const uint32_t a = desk.GetPixel(x, y), b = desk.GetPixel(x + 1, y);
-    return keptFirst ? a == kRootColour && b == 0 : a == 0 && b == kRootColour;
+    constexpr int32_t kColumns = 4, kRows = 2;
+    const std::vector<uint32_t> block = desk.GetArea(x, y, kColumns, kRows);
+    if (block.size() != size_t(kColumns * kRows)) return false;
+    for (int32_t row = 0; row < kRows; ++row)
+        for (int32_t column = 0; column < kColumns; ++column) {
+            const bool kept = (x + column + y + row) % 2 == 0;
+            if (block[size_t(row * kColumns + column)] != (kept ? kRootColour : 0u)) return false;
+        }
+    return true;
 }
 
 size_t FirstHeard(const std::vector<int>& levels) {
@@ -96,6 +107,9 @@ TEST(IntroDesktop, ShiftHeldAtTheStartShowsNoIntroAndPlaysNoSound) {
     kv::test::XDesktop& desk = run.Desk();
     desk.PaintRoot(kRootColour);
     desk.KeyDown("Shift_L");
+    // The test's own premise: the X server has Shift down before the program
+    // starts and asks it.
+    ASSERT_TRUE(ProgramDesktop::WaitFor("Shift held at the X server", [&] { return desk.KeyHeld("Shift_L"); }));
     run.Launch();
     bool checkerboardSeen = false;
     const bool mainShown = ProgramDesktop::Wait([&] {
