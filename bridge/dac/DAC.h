@@ -103,7 +103,7 @@ private:
     bool playing_ = false;
     // One word, so that the feeder reads in one load whether it may play and
     // which resume the block belongs to: a block of pause silence is always
-    // of an era that the resume after it discards, and a block from the
-    // source never is.
+    // of an era that the resume after it discards, and a block the source
+    // filled after that resume never is.
     std::atomic<std::uint64_t> state_{0};
 };
