@@ -72,7 +72,7 @@ grep -q chorus "$tmp/out" && fail "a failed pair has a row: $(cat "$tmp/out")"
   fail "loads: $(cat "$tmp/out")"
 grep -q "on $(nproc) of $(nproc --all) cores" "$tmp/out" || fail "no core count: $(cat "$tmp/out")"
 
-# --compare export: stand-ins for our export, for LMMS and for /usr/bin/time,
+# --compare export: stand-ins for our export, for LMMS and for the timing,
 # which gives each run its figures by what it runs: our filter names the
 # variant; the LMMS project written for the run says whether it has effects
 # (its FX mixer) and how long it is (16 notes a bar).
@@ -100,26 +100,23 @@ exit 0
 END
 cat >"$tmp/peers/time" <<'END'
 #!/usr/bin/env bash
-out=$4
-shift 4
 "$@" >/dev/null 2>&1
 case "$*" in
-  *effects:0/bars:105/*) t="0.15 0.05 0.25" ;;
-  *effects:0/bars:1/*) t="0.01 0.01 0.05" ;;
-  *effects:1/bars:105/*) t="0.35 0.05 0.5" ;;
-  *effects:1/bars:1/*) t="0.03 0.01 0.06" ;;
+  *effects:0/bars:105/*) echo "0.2 0.25" ;;
+  *effects:0/bars:1/*) echo "0.02 0.05" ;;
+  *effects:1/bars:105/*) echo "0.4 0.5" ;;
+  *effects:1/bars:1/*) echo "0.04 0.06" ;;
   *render*)
     song="$*"
     song=${song#*render }
     song=${song%% *}
     case "$(grep -c '<fxmixer>' "$song") $(grep -o '<note ' "$song" | wc -l)" in
-      "0 1680") t="10 2 13" ;;
-      "0 16") t="0.4 0.2 0.7" ;;
-      "1 1680") t="30 20 25" ;;
-      "1 16") t="1.0 0.6 1.2" ;;
+      "0 1680") echo "12 13" ;;
+      "0 16") echo "0.6 0.7" ;;
+      "1 1680") echo "50 25" ;;
+      "1 16") echo "1.6 1.2" ;;
     esac ;;
 esac
-echo "$t" >"$out"
 END
 chmod +x "$tmp/build-bench/bench/bench_song_export" "$tmp/peers/lmms" "$tmp/peers/time"
 PATH=$tmp/peers:$PATH KV_BENCH_TIME=$tmp/peers/time bash "$tmp/scripts/bench" --compare export >"$tmp/out" 2>"$tmp/err" ||
