@@ -29,7 +29,18 @@ public:
     }
     // d = 0 is the last value pushed.
     float At(int d) const { return data_[static_cast<std::size_t>((pos_ - d) & mask_)]; }
-    float Frac(float d) const;
+    // A run of values at once, with the ring's wrap handled once:
+    // out[j] = At(d - j), the value At(d) gives j pushes from now (j <= d).
+    void CopyOut(int d, int count, float* out) const;
+    // The same as Push for each of the values in turn.
+    void PushBlock(const float* in, int count);
+    // Between At(d) and At(d + 1); here, not out of line, since the chorus
+    // calls it twice a frame.
+    float Frac(float d) const {
+        const int i = static_cast<int>(d);
+        const float f = d - static_cast<float>(i);
+        return At(i) + (At(i + 1) - At(i)) * f;
+    }
     void Clear();
 
 private:
