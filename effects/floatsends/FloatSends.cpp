@@ -21,6 +21,7 @@ constexpr float kChorusDepthMs = 5.0f;
 constexpr float kChorusMinHz = 0.1f;
 constexpr float kChorusMaxHz = 5.0f;
 constexpr int kChorusResync = 1024;
+constexpr int kChorusChunk = 256;
 // Echo: feedback up to 0.9 so that it always dies away. The time fader picks
 // a note value: below each position, its length in whole notes.
 constexpr float kEchoMaxFeedback = 0.9f;
@@ -118,7 +119,11 @@ void DelayLine::Clear() { std::fill(data_.get(), data_.get() + size_, 0.0f); }
 SendChorus::SendChorus(int sampleRate)
     : rate_(sampleRate),
       left_(static_cast<int>(MsToFramesAt(kChorusBaseMs + kChorusDepthMs, sampleRate)) + 4),
-      right_(static_cast<int>(MsToFramesAt(kChorusBaseMs + kChorusDepthMs, sampleRate)) + 4) {}
+      right_(static_cast<int>(MsToFramesAt(kChorusBaseMs + kChorusDepthMs, sampleRate)) + 4),
+      recentL_(static_cast<std::size_t>(Reach()) + 1),
+      recentR_(static_cast<std::size_t>(Reach()) + 1) {}
+
+int SendChorus::Reach() const { return static_cast<int>(MsToFrames(kChorusBaseMs) + MsToFrames(kChorusDepthMs)) + 2; }
 
 float SendChorus::MsToFrames(float ms) const { return MsToFramesAt(ms, rate_); }
 
@@ -147,22 +152,47 @@ void SendChorus::Process(float* mix, const float* bus, int n, float speed, float
     };
     if (step != step_) resync();
     float c = cos_, sn = sin_;
-    for (int i = 0; i < n; ++i) {
-        if (since_ == kChorusResync) {
-            resync();
-            c = cos_;
-            sn = sin_;
+    // A chunk at a time, shorter than the sweep's shortest delay: every value
+    // the taps of a chunk read went into the lines before it. They read a
+    // straight copy of the lines' last values (recent[t] = At(reach - t)
+    // before the chunk), and the chunk's input goes in as a run afterwards.
+    const int reach = Reach();
+    const int chunk = std::clamp(static_cast<int>(base - depth) - 2, 1, kChorusChunk);
+    // The value At(i) gives at frame j of a chunk (the frame's own input
+    // pushed), and the one after it.
+    auto tap = [reach](const std::vector<float>& recent, float d, int j) {
+        const int i = static_cast<int>(d);
+        const float f = d - static_cast<float>(i);
+        const float* p = recent.data() + (reach - i + j);
+        return p[1] + (p[0] - p[1]) * f;
+    };
+    for (int done = 0; done < n;) {
+        const int m = std::min(chunk, n - done);
+        const float* in = bus + 2 * done;
+        float* out = mix + 2 * done;
+        left_.CopyOut(reach, reach + 1, recentL_.data());
+        right_.CopyOut(reach, reach + 1, recentR_.data());
+        std::array<float, kChorusChunk> inL, inR;
+        for (int j = 0; j < m; ++j) {
+            if (since_ == kChorusResync) {
+                resync();
+                c = cos_;
+                sn = sin_;
+            }
+            ++since_;
+            inL[static_cast<std::size_t>(j)] = in[2 * j];
+            inR[static_cast<std::size_t>(j)] = in[2 * j + 1];
+            const float lfo = sn;
+            const float nc = c * rc - sn * rs;
+            sn = sn * rc + c * rs;
+            c = nc;
+            // The right channel sweeps the other way, which widens the image.
+            out[2 * j] += tap(recentL_, base + depth * lfo, j) * volume;
+            out[2 * j + 1] += tap(recentR_, base - depth * lfo, j) * volume;
         }
-        ++since_;
-        left_.Push(bus[2 * i]);
-        right_.Push(bus[2 * i + 1]);
-        const float lfo = sn;
-        const float nc = c * rc - sn * rs;
-        sn = sn * rc + c * rs;
-        c = nc;
-        // The right channel sweeps the other way, which widens the image.
-        mix[2 * i] += left_.Frac(base + depth * lfo) * volume;
-        mix[2 * i + 1] += right_.Frac(base - depth * lfo) * volume;
+        left_.PushBlock(inL.data(), m);
+        right_.PushBlock(inR.data(), m);
+        done += m;
     }
     cos_ = c;
     sin_ = sn;

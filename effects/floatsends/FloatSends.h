@@ -34,13 +34,6 @@ public:
     void CopyOut(int d, int count, float* out) const;
     // The same as Push for each of the values in turn.
     void PushBlock(const float* in, int count);
-    // Between At(d) and At(d + 1); here, not out of line, since the chorus
-    // calls it twice a frame.
-    float Frac(float d) const {
-        const int i = static_cast<int>(d);
-        const float f = d - static_cast<float>(i);
-        return At(i) + (At(i + 1) - At(i)) * f;
-    }
     void Clear();
 
 private:
@@ -66,9 +59,13 @@ public:
 
 private:
     float MsToFrames(float ms) const;
+    // The oldest value a tap reads, with a margin for the sweep's rounding.
+    int Reach() const;
 
     int rate_;
     DelayLine left_, right_;
+    // The lines' last values, copied out for each chunk.
+    std::vector<float> recentL_, recentR_;
     // The sweep's phasor turns frame by frame and is set again from the
     // exact phase every kResync frames of its own count, never at a block's
     // start.
