@@ -159,8 +159,13 @@ void SendChorus::Process(float* mix, const float* bus, int n, float speed, float
     const int reach = Reach();
     const int chunk = std::clamp(static_cast<int>(base - depth) - 2, 1, kChorusChunk);
     // The value At(i) gives at frame j of a chunk (the frame's own input
-    // pushed), and the one after it.
-    auto tap = [reach](const std::vector<float>& recent, float d, int j) {
+    // pushed), and the one after it. The sweep never leaves [shortest,
+    // longest] delay; the bounds only keep a sweep that is no number (a speed
+    // out of all range) inside the copy.
+    const float nearest = static_cast<float>(chunk), farthest = static_cast<float>(reach - 1);
+    auto tap = [reach, nearest, farthest](const std::vector<float>& recent, float d, int j) {
+        d = d > nearest ? d : nearest;
+        d = d < farthest ? d : farthest;
         const int i = static_cast<int>(d);
         const float f = d - static_cast<float>(i);
         const float* p = recent.data() + (reach - i + j);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "effects/floatsends/FloatSends.h"
@@ -73,6 +74,17 @@ TEST(SendStages, EveryRoomAndRepeatGivesTheRecordedSamples) {
     SendChorus chorus(kSendRate);
     RunInBlocks([&](float* m, const float* b, int n) { chorus.Process(m, b, n, 0.7f, 0.8f); }, kept);
     kv::test::CheckGolden("send_stages.f32", kept);
+}
+
+// A speed that is no number, or beyond all range, sweeps to nowhere: the
+// taps still read inside the lines (the sanitizer build sees every read).
+TEST(SendStages, ChorusSpeedOutOfAllRangeReadsInsideTheLines) {
+    for (const float speed : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+        SendChorus chorus(kSendRate);
+        std::vector<float> kept;
+        RunInBlocks([&](float* m, const float* b, int n) { chorus.Process(m, b, n, speed, 0.8f); }, kept);
+        EXPECT_EQ(kept.size(), static_cast<std::size_t>(2 * ((kSendFrames + kKeepEvery - 1) / kKeepEvery)));
+    }
 }
 
 }  // namespace
