@@ -72,6 +72,75 @@ grep -q chorus "$tmp/out" && fail "a failed pair has a row: $(cat "$tmp/out")"
   fail "loads: $(cat "$tmp/out")"
 grep -q "on $(nproc) of $(nproc --all) cores" "$tmp/out" || fail "no core count: $(cat "$tmp/out")"
 
+# --compare export: stand-ins for our export, for LMMS and for the timing,
+# which gives each run its figures by what it runs: our filter names the
+# variant; the LMMS project written for the run says whether it has effects
+# (its FX mixer) and how long it is (16 notes a bar).
+rm -f "$tmp/ran"
+mkdir -p "$tmp/bench/e2e"
+cp "$(dirname "$0")/e2e/lmms-song" "$tmp/bench/e2e/lmms-song"
+cat >"$tmp/build-bench/bench/bench_song_export" <<END
+#!/usr/bin/env bash
+for a; do
+  case \$a in
+    --benchmark_filter=*) filter=\${a#*=} ;;
+    --benchmark_out=*) out=\${a#*=} ;;
+  esac
+done
+echo "ours \$filter" >>"$tmp/ran"
+echo "{ \"benchmarks\": [ { \"name\": \"BM_ExportSong/x\", \"error_occurred\": false } ] }" >"\$out"
+END
+cat >"$tmp/peers/lmms" <<END
+#!/usr/bin/env bash
+echo lmms >>"$tmp/ran"
+# The seventh render (the second round's song with effects) writes nothing.
+[[ \$(grep -c lmms "$tmp/ran") == 7 ]] && exit 1
+while ((\$#)); do [[ \$1 == -o ]] && echo RIFF >"\$2"; shift; done
+exit 0
+END
+cat >"$tmp/peers/time" <<'END'
+#!/usr/bin/env bash
+"$@" >/dev/null 2>&1
+case "$*" in
+  *effects:0/bars:105/*) echo "0.2 0.25" ;;
+  *effects:0/bars:1/*) echo "0.02 0.05" ;;
+  *effects:1/bars:105/*) echo "0.4 0.5" ;;
+  *effects:1/bars:1/*) echo "0.04 0.06" ;;
+  *render*)
+    song="$*"
+    song=${song#*render }
+    song=${song%% *}
+    case "$(grep -c '<fxmixer>' "$song") $(grep -o '<note ' "$song" | wc -l)" in
+      "0 1680") echo "12 13" ;;
+      "0 16") echo "0.6 0.7" ;;
+      "1 1680") echo "50 25" ;;
+      "1 16") echo "1.6 1.2" ;;
+    esac ;;
+esac
+END
+chmod +x "$tmp/build-bench/bench/bench_song_export" "$tmp/peers/lmms" "$tmp/peers/time"
+PATH=$tmp/peers:$PATH KV_BENCH_TIME=$tmp/peers/time bash "$tmp/scripts/bench" --compare export >"$tmp/out" 2>"$tmp/err" ||
+  fail "compare export: $(cat "$tmp/out" "$tmp/err")"
+round="ours ^BM_ExportSong/effects:0/bars:105/ ours ^BM_ExportSong/effects:0/bars:1/ lmms lmms "
+round+="ours ^BM_ExportSong/effects:1/bars:105/ ours ^BM_ExportSong/effects:1/bars:1/ lmms lmms "
+[[ "$(tr '\n' ' ' <"$tmp/ran")" == "$round$round$round" ]] || fail "export order: $(cat "$tmp/ran")"
+# Plain: 12 / 0.2 CPU, 13 / 0.25 wall, (12 - 0.6) / (0.2 - 0.02) less the
+# fixed costs; with effects: 50 / 0.4, 25 / 0.5, (50 - 1.6) / (0.4 - 0.04),
+# over two rounds (the second round's LMMS wrote nothing).
+row() { grep -E "^$1 {2,}[0-9]" "$tmp/out" | sed "s/^$1 *//" | awk '{ print $1, $2, $3 }'; }
+[[ "$(row 'song export vs LMMS, CPU')" == "60.00 60.00 60.00" ]] || fail "plain CPU row: $(cat "$tmp/out")"
+[[ "$(row 'song export vs LMMS, wall')" == "52.00 52.00 52.00" ]] || fail "plain wall row: $(cat "$tmp/out")"
+[[ "$(row 'song export vs LMMS, CPU less fixed')" == "63.33 63.33 63.33" ]] || fail "plain less fixed: $(cat "$tmp/out")"
+[[ "$(row 'song export with effects vs LMMS, CPU')" == "125.00 125.00 125.00" ]] || fail "effects CPU: $(cat "$tmp/out")"
+[[ "$(row 'song export with effects vs LMMS, wall')" == "50.00 50.00 50.00" ]] || fail "effects wall: $(cat "$tmp/out")"
+[[ "$(row 'song export with effects vs LMMS, CPU less fixed')" == "134.44 134.44 134.44" ]] ||
+  fail "effects less fixed: $(cat "$tmp/out")"
+[[ "$(grep -E '^song export with effects vs LMMS, CPU {2,}[0-9]' "$tmp/out" | awk -F'   ' '{ print $NF }' | grep -oE '[0-9.]+' | wc -l)" == 2 ]] ||
+  fail "a round without LMMS's song counted: $(cat "$tmp/out")"
+grep -q "round 2: song export with effects: LMMS rendered nothing" "$tmp/err" || fail "no word of the failed render"
+[[ "$(row 'song export with effects: fixed CPU s, LMMS')" == "1.600 1.600 1.600" ]] || fail "fixed costs: $(cat "$tmp/out")"
+[[ "$(row 'song export: fixed CPU s, ours')" == "0.020 0.020 0.020" ]] || fail "fixed costs: $(cat "$tmp/out")"
+
 bash "$tmp/scripts/bench" --compare nonsense >"$tmp/out" 2>&1 && fail "an unknown comparison ran"
 grep -q "unknown comparison" "$tmp/out" || fail "unknown comparison: $(cat "$tmp/out")"
 echo ok

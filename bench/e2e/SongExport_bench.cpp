@@ -1,7 +1,10 @@
 // A 3-minute song of 16 tracks, each playing the same generated one-bar loop
 // from bar 0 to the end, built through the bridge over the real engine:
 // - BM_ExportSong: the song exported to a WAV file (one run; the seconds of
-//   the export, and the process's peak resident memory afterwards);
+//   the export, and the process's peak resident memory afterwards), plain or
+//   with the mixer's effects on (effects:1), over the whole song or one bar
+//   (bars:1: with the process's start and the song's set-up, the fixed cost
+//   that scripts/bench-compare takes off both sides);
 // - BM_PlaySong: the song playing on the real-time null sound device for a
 //   fixed interval, and the share of one core the process used meanwhile;
 // - BM_ExportScale: songs of 8 to 64 tracks (3 minutes) and of 1 to 10
@@ -10,7 +13,8 @@
 //   heap in use before and after it, so that a growth worse than linear in
 //   tracks or minutes shows.
 // The loop is written to $KV_E2E_DIR/loop.wav (a temporary folder when unset)
-// so that bench/e2e/run can give another renderer the same sound.
+// so that bench/e2e/run can give another renderer the same sound;
+// bench/e2e/lmms-song writes the same song, effects and all, for LMMS.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sys/resource.h>
@@ -81,7 +85,6 @@ public:
                       140.0 / 60.0, 64, 1, 1, 1) != 0)
             throw std::runtime_error("bridge init failed");
         loop_ = WriteLoop(dir_ / "loop.wav");
-        Build(kTracks, kBars);
     }
     const fs::path& Dir() const { return dir_; }
 
@@ -101,11 +104,52 @@ public:
         bars_ = bars;
     }
 
+    // The mixer as a musician would set it for this song, or every effect
+    // off. bench/e2e/lmms-song gives LMMS the same mix (keep the two
+    // together): every track sends to the master reverb (0.20 to 0.35 by
+    // turns), the odd tracks to the echo (0.30), every third track from the
+    // first to the chorus (0.40); the master chorus (1.57 Hz), echo (warm, a
+    // quarter note, feedback 0.36) and reverb (medium room, about 1.7 s, 20 ms
+    // predelay) return at half volume, and the master equaliser lifts 60 Hz
+    // and 12 kHz by 3 dB and 4.5 kHz by 2 dB and takes 3 dB off 320 Hz.
+    void SetEffects(bool on) {
+        if (effects_ == on) return;
+        auto check = [](int rc, const char* what) {
+            if (rc != 0) throw std::runtime_error(std::string("mixer refused ") + what);
+        };
+        for (int t = 0; t < kTracks; ++t) {
+            check(Call<int>("SetTrackReverb", t, on ? 0.20 + 0.05 * (t % 4) : 0.0), "a reverb send");
+            check(Call<int>("SetTrackEcho", t, on && t % 2 == 1 ? 0.30 : 0.0), "an echo send");
+            check(Call<int>("SetTrackChorus", t, on && t % 3 == 0 ? 0.40 : 0.0), "a chorus send");
+        }
+        const int use = on ? 1 : 0;
+        check(Call<int>("MChorusUse", use) | Call<int>("MChorusSetSpeed", 0.3) | Call<int>("MChorusSetVolume", 0.5),
+              "the chorus");
+        check(Call<int>("MEchoUse", use) | Call<int>("MSetEchoType", 0) | Call<int>("MEchoSetTime", 0.5) |
+                  Call<int>("MEchoSetFeedback", 0.4) | Call<int>("MEchoSetVolume", 0.5),
+              "the echo");
+        check(Call<int>("MReverbUse", use) | Call<int>("MSetReverbType", 1) | Call<int>("MReverbSetTime", 0.4) |
+                  Call<int>("MReverbSetPredelay", 0.1) | Call<int>("MReverbSetVolume", 0.5),
+              "the reverb");
+        // Fader 0..1 is -12..+12 dB; bands 0, 3, 7 and 9 are 60 Hz (low
+        // shelf), 320 Hz, 4.5 kHz and 12 kHz (high shelf).
+        constexpr double kFlat = 0.5, kDbPerFader = 1.0 / 24.0;
+        const struct {
+            int band;
+            double db;
+        } moved[] = {{0, 3.0}, {3, -3.0}, {7, 2.0}, {9, 3.0}};
+        for (const auto& m : moved)
+            check(Call<int>("MEQSetFader", m.band, on ? kFlat + m.db * kDbPerFader : kFlat), "an equaliser band");
+        check(Call<int>("MEQUse", use), "the equaliser");
+        effects_ = on;
+    }
+
 private:
     fs::path dir_;
     std::string loop_;
     int tracks_ = 0;
     int bars_ = 0;
+    bool effects_ = false;
 };
 
 Song& TheSong() {
@@ -121,7 +165,8 @@ double CpuSeconds() {
 
 void BM_ExportSong(benchmark::State& state) {
     Song& song = TheSong();
-    song.Build(kTracks, kBars);
+    song.Build(kTracks, int(state.range(1)));
+    song.SetEffects(state.range(0) != 0);
     const std::string out = (song.Dir() / "song.wav").string();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -135,11 +180,21 @@ void BM_ExportSong(benchmark::State& state) {
     getrusage(RUSAGE_SELF, &u);
     state.counters["maxrss_MiB"] = double(u.ru_maxrss) / 1024.0;
 }
-BENCHMARK(BM_ExportSong)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+// scripts/bench-compare runs one of these per process (see there).
+BENCHMARK(BM_ExportSong)
+    ->ArgNames({"effects", "bars"})
+    ->Args({0, kBars})
+    ->Args({1, kBars})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_PlaySong(benchmark::State& state) {
     Song& song = TheSong();
     song.Build(kTracks, kBars);
+    song.SetEffects(false);
     constexpr auto kInterval = std::chrono::seconds(5);
     double share = 0.0;
     double position = 0.0;
@@ -189,6 +244,7 @@ void BM_ExportScale(benchmark::State& state) {
     const int minutes = int(state.range(1));
     const int bars = minutes * 35;  // 35 bars of 4/4 at 140 BPM a minute
     song.Build(tracks, bars);
+    song.SetEffects(false);
     const std::string out = (song.Dir() / "scale.wav").string();
     const double heapBefore = HeapInUseMiB();
     // What an earlier, larger song left resident would otherwise stand in

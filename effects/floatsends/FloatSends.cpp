@@ -21,9 +21,11 @@ constexpr float kChorusDepthMs = 5.0f;
 constexpr float kChorusMinHz = 0.1f;
 constexpr float kChorusMaxHz = 5.0f;
 constexpr int kChorusResync = 1024;
+constexpr int kChorusChunk = 256;
 // Echo: feedback up to 0.9 so that it always dies away. The time fader picks
 // a note value: below each position, its length in whole notes.
 constexpr float kEchoMaxFeedback = 0.9f;
+constexpr int kEchoChunk = 256;
 struct EchoNote {
     float below;
     double wholeNotes;
@@ -75,6 +77,15 @@ constexpr std::array<ReverbType, 5> kReverbTypes = {{
     {0.8f, 2.0f, 0.02f},  // bright plate: long and undamped
 }};
 constexpr float kMaxRoomSize = 1.6f;
+// The reverb works in chunks no longer than its shortest diffuser and line.
+constexpr int kReverbChunk = 64;
+constexpr bool ChunkFitsTheLines() {
+    for (const ReverbType& t : kReverbTypes)
+        for (int line : kReverbLines)
+            if (static_cast<int>(line * t.size) < kReverbChunk) return false;
+    return kReverbChunk <= kDiffusers[0] && kReverbChunk <= kDiffusers[1];
+}
+static_assert(ChunkFitsTheLines());
 
 float MsToFramesAt(float ms, int rate) { return ms * 0.001f * rate; }
 
@@ -86,10 +97,19 @@ DelayLine::DelayLine(int capacity) : size_(static_cast<std::size_t>(PowerOfTwoAt
     mask_ = static_cast<int>(size_) - 1;
 }
 
-float DelayLine::Frac(float d) const {
-    const int i = static_cast<int>(d);
-    const float f = d - static_cast<float>(i);
-    return At(i) + (At(i + 1) - At(i)) * f;
+void DelayLine::CopyOut(int d, int count, float* out) const {
+    const std::size_t start = static_cast<std::size_t>((pos_ - d) & mask_);
+    const std::size_t count1 = std::min(static_cast<std::size_t>(count), size_ - start);
+    std::copy_n(data_.get() + start, count1, out);
+    std::copy_n(data_.get(), static_cast<std::size_t>(count) - count1, out + count1);
+}
+
+void DelayLine::PushBlock(const float* in, int count) {
+    const std::size_t start = static_cast<std::size_t>((pos_ + 1) & mask_);
+    const std::size_t count1 = std::min(static_cast<std::size_t>(count), size_ - start);
+    std::copy_n(in, count1, data_.get() + start);
+    std::copy_n(in + count1, static_cast<std::size_t>(count) - count1, data_.get());
+    pos_ = (pos_ + count) & mask_;
 }
 
 void DelayLine::Clear() { std::fill(data_.get(), data_.get() + size_, 0.0f); }
@@ -99,7 +119,11 @@ void DelayLine::Clear() { std::fill(data_.get(), data_.get() + size_, 0.0f); }
 SendChorus::SendChorus(int sampleRate)
     : rate_(sampleRate),
       left_(static_cast<int>(MsToFramesAt(kChorusBaseMs + kChorusDepthMs, sampleRate)) + 4),
-      right_(static_cast<int>(MsToFramesAt(kChorusBaseMs + kChorusDepthMs, sampleRate)) + 4) {}
+      right_(static_cast<int>(MsToFramesAt(kChorusBaseMs + kChorusDepthMs, sampleRate)) + 4),
+      recentL_(static_cast<std::size_t>(Reach()) + 1),
+      recentR_(static_cast<std::size_t>(Reach()) + 1) {}
+
+int SendChorus::Reach() const { return static_cast<int>(MsToFrames(kChorusBaseMs) + MsToFrames(kChorusDepthMs)) + 2; }
 
 float SendChorus::MsToFrames(float ms) const { return MsToFramesAt(ms, rate_); }
 
@@ -128,22 +152,52 @@ void SendChorus::Process(float* mix, const float* bus, int n, float speed, float
     };
     if (step != step_) resync();
     float c = cos_, sn = sin_;
-    for (int i = 0; i < n; ++i) {
-        if (since_ == kChorusResync) {
-            resync();
-            c = cos_;
-            sn = sin_;
+    // A chunk at a time, shorter than the sweep's shortest delay: every value
+    // the taps of a chunk read went into the lines before it. They read a
+    // straight copy of the lines' last values (recent[t] = At(reach - t)
+    // before the chunk), and the chunk's input goes in as a run afterwards.
+    const int reach = Reach();
+    const int chunk = std::clamp(static_cast<int>(base - depth) - 2, 1, kChorusChunk);
+    // The value At(i) gives at frame j of a chunk (the frame's own input
+    // pushed), and the one after it. The sweep never leaves [shortest,
+    // longest] delay; the bounds only keep a sweep that is no number (a speed
+    // out of all range) inside the copy.
+    const float nearest = static_cast<float>(chunk), farthest = static_cast<float>(reach - 1);
+    auto tap = [reach, nearest, farthest](const std::vector<float>& recent, float d, int j) {
+        d = d > nearest ? d : nearest;
+        d = d < farthest ? d : farthest;
+        const int i = static_cast<int>(d);
+        const float f = d - static_cast<float>(i);
+        const float* p = recent.data() + (reach - i + j);
+        return p[1] + (p[0] - p[1]) * f;
+    };
+    for (int done = 0; done < n;) {
+        const int m = std::min(chunk, n - done);
+        const float* in = bus + 2 * done;
+        float* out = mix + 2 * done;
+        left_.CopyOut(reach, reach + 1, recentL_.data());
+        right_.CopyOut(reach, reach + 1, recentR_.data());
+        std::array<float, kChorusChunk> inL, inR;
+        for (int j = 0; j < m; ++j) {
+            if (since_ == kChorusResync) {
+                resync();
+                c = cos_;
+                sn = sin_;
+            }
+            ++since_;
+            inL[static_cast<std::size_t>(j)] = in[2 * j];
+            inR[static_cast<std::size_t>(j)] = in[2 * j + 1];
+            const float lfo = sn;
+            const float nc = c * rc - sn * rs;
+            sn = sn * rc + c * rs;
+            c = nc;
+            // The right channel sweeps the other way, which widens the image.
+            out[2 * j] += tap(recentL_, base + depth * lfo, j) * volume;
+            out[2 * j + 1] += tap(recentR_, base - depth * lfo, j) * volume;
         }
-        ++since_;
-        left_.Push(bus[2 * i]);
-        right_.Push(bus[2 * i + 1]);
-        const float lfo = sn;
-        const float nc = c * rc - sn * rs;
-        sn = sn * rc + c * rs;
-        c = nc;
-        // The right channel sweeps the other way, which widens the image.
-        mix[2 * i] += left_.Frac(base + depth * lfo) * volume;
-        mix[2 * i + 1] += right_.Frac(base - depth * lfo) * volume;
+        left_.PushBlock(inL.data(), m);
+        right_.PushBlock(inR.data(), m);
+        done += m;
     }
     cos_ = c;
     sin_ = sn;
@@ -186,19 +240,32 @@ void SendEcho::Process(float* mix, const float* bus, int n, int typeIndex, float
     const float fb = feedback * kEchoMaxFeedback;
     const float c = type.tone, k = 1.0f - std::fabs(type.tone);
     float tl = toneL_, tr = toneR_;
-    for (int i = 0; i < n; ++i) {
-        tl = c * tl + k * left_.At(dL - 1);
-        tr = c * tr + k * right_.At(dR - 1);
-        const float inL = bus[2 * i], inR = bus[2 * i + 1];
-        if (type.pingPong) {
-            left_.Push(0.5f * (inL + inR) + tr * fb);
-            right_.Push(tl * fb);
-        } else {
-            left_.Push(inL + tl * fb);
-            right_.Push(inR + tr * fb);
+    // A chunk at a time, no longer than the delay, so that the repeats a
+    // chunk reads went into the lines before it: read and written in runs.
+    for (int done = 0; done < n;) {
+        const int m = std::min({kEchoChunk, n - done, dL});
+        const float* in = bus + 2 * done;
+        float* out = mix + 2 * done;
+        std::array<float, kEchoChunk> l, r;
+        left_.CopyOut(dL - 1, m, l.data());
+        right_.CopyOut(dR - 1, m, r.data());
+        for (int i = 0; i < m; ++i) {
+            tl = c * tl + k * l[i];
+            tr = c * tr + k * r[i];
+            const float inL = in[2 * i], inR = in[2 * i + 1];
+            if (type.pingPong) {
+                l[i] = 0.5f * (inL + inR) + tr * fb;
+                r[i] = tl * fb;
+            } else {
+                l[i] = inL + tl * fb;
+                r[i] = inR + tr * fb;
+            }
+            out[2 * i] += tl * volume;
+            out[2 * i + 1] += tr * volume;
         }
-        mix[2 * i] += tl * volume;
-        mix[2 * i + 1] += tr * volume;
+        left_.PushBlock(l.data(), m);
+        right_.PushBlock(r.data(), m);
+        done += m;
     }
     toneL_ = tl;
     toneR_ = tr;
@@ -234,28 +301,46 @@ void SendReverb::Process(float* mix, const float* bus, int n, int typeIndex, flo
     std::array<float, 4> g{};
     for (std::size_t k = 0; k < 4; ++k) g[k] = std::pow(10.0f, -3.0f * len[k] / (seconds * rate_));
     const int pre = std::max(1, static_cast<int>(MsToFrames(kPredelayMaxMs * predelay)));
-    for (int i = 0; i < n; ++i) {
-        predelay_.Push(0.5f * (bus[2 * i] + bus[2 * i + 1]));
-        float x = predelay_.At(pre - 1);
+    // In locals for the loop: the compiler cannot keep a member in a
+    // register across the stores into the mix and the lines.
+    std::array<float, 4> damp = damp_;
+    // A chunk at a time, each stage over the whole chunk: every value a stage
+    // reads from its line in a chunk went in before the chunk (the chunk is
+    // shorter than the shortest diffuser and line), so the lines are read
+    // and written in runs and the stages' loops need no ring arithmetic.
+    for (int done = 0; done < n; done += kReverbChunk) {
+        const int m = std::min(kReverbChunk, n - done);
+        const float* in = bus + 2 * done;
+        float* out = mix + 2 * done;
+        std::array<float, kReverbChunk> x, delayed, v;
+        for (int i = 0; i < m; ++i) v[i] = 0.5f * (in[2 * i] + in[2 * i + 1]);
+        // Frame i takes the value pushed pre - 1 frames before it.
+        predelay_.PushBlock(v.data(), m);
+        predelay_.CopyOut(m - 2 + pre, m, x.data());
         // Two all-pass diffusers smear the input before the network.
         for (std::size_t k = 0; k < 2; ++k) {
-            const float delayed = diffusers_[k].At(kDiffusers[k] - 1);
-            const float v = x + kDiffusion * delayed;
-            diffusers_[k].Push(v);
-            x = delayed - kDiffusion * v;
+            diffusers_[k].CopyOut(kDiffusers[k] - 1, m, delayed.data());
+            for (int i = 0; i < m; ++i) v[i] = x[i] + kDiffusion * delayed[i];
+            diffusers_[k].PushBlock(v.data(), m);
+            for (int i = 0; i < m; ++i) x[i] = delayed[i] - kDiffusion * v[i];
         }
-        float o[4];
-        for (std::size_t k = 0; k < 4; ++k) {
-            const float y = lines_[k].At(len[k] - 1);
-            damp_[k] += (y - damp_[k]) * damping;
-            o[k] = damp_[k] * g[k];
+        std::array<std::array<float, kReverbChunk>, 4> lines;
+        for (std::size_t k = 0; k < 4; ++k) lines_[k].CopyOut(len[k] - 1, m, lines[k].data());
+        for (int i = 0; i < m; ++i) {
+            float o[4];
+            for (std::size_t k = 0; k < 4; ++k) {
+                damp[k] += (lines[k][i] - damp[k]) * damping;
+                o[k] = damp[k] * g[k];
+            }
+            // Householder feedback: each line gets the others' mix.
+            const float sum = 0.5f * (o[0] + o[1] + o[2] + o[3]);
+            for (std::size_t k = 0; k < 4; ++k) lines[k][i] = x[i] + o[k] - sum;
+            out[2 * i] += (o[0] - o[2]) * volume;
+            out[2 * i + 1] += (o[1] - o[3]) * volume;
         }
-        // Householder feedback: each line gets the others' mix.
-        const float sum = 0.5f * (o[0] + o[1] + o[2] + o[3]);
-        for (std::size_t k = 0; k < 4; ++k) lines_[k].Push(x + o[k] - sum);
-        mix[2 * i] += (o[0] - o[2]) * volume;
-        mix[2 * i + 1] += (o[1] - o[3]) * volume;
+        for (std::size_t k = 0; k < 4; ++k) lines_[k].PushBlock(lines[k].data(), m);
     }
+    damp_ = damp;
 }
 
 }  // namespace kv::floatsends

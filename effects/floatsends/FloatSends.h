@@ -29,7 +29,11 @@ public:
     }
     // d = 0 is the last value pushed.
     float At(int d) const { return data_[static_cast<std::size_t>((pos_ - d) & mask_)]; }
-    float Frac(float d) const;
+    // A run of values at once, with the ring's wrap handled once:
+    // out[j] = At(d - j), the value At(d) gives j pushes from now (j <= d).
+    void CopyOut(int d, int count, float* out) const;
+    // The same as Push for each of the values in turn.
+    void PushBlock(const float* in, int count);
     void Clear();
 
 private:
@@ -55,9 +59,13 @@ public:
 
 private:
     float MsToFrames(float ms) const;
+    // The oldest value a tap reads, with a margin for the sweep's rounding.
+    int Reach() const;
 
     int rate_;
     DelayLine left_, right_;
+    // The lines' last values, copied out for each chunk.
+    std::vector<float> recentL_, recentR_;
     // The sweep's phasor turns frame by frame and is set again from the
     // exact phase every kResync frames of its own count, never at a block's
     // start.

@@ -9,6 +9,8 @@
 #include <xmmintrin.h>
 #endif
 
+#include "modules/audio/BusMix.h"
+
 namespace kv::audio {
 
 namespace {
@@ -163,10 +165,7 @@ void Renderer::RenderTrack(const TrackSnap& t, double anchor, std::int64_t base,
     const float gl = t.gainL, gr = t.gainR;
     float* mix = mix_.data();
     auto mixIn = [&](const float* buf) {
-        for (int i = 0; i < n; ++i) {
-            mix[2 * i] += buf[2 * i] * gl;
-            mix[2 * i + 1] += buf[2 * i + 1] * gr;
-        }
+        AddScaled(mix, buf, n, gl, gr);
         if (!meters || t.meter == nullptr) return;
         for (int i = 0; i < n; ++i) {
             const float l = std::fabs(buf[2 * i] * gl), r = std::fabs(buf[2 * i + 1] * gr);
@@ -181,20 +180,7 @@ void Renderer::RenderTrack(const TrackSnap& t, double anchor, std::int64_t base,
         if (cl != 0.0f || cr != 0.0f || el != 0.0f || er != 0.0f || rl != 0.0f || rr != 0.0f) {
             // One pass over the track: the mix and the three sends together.
             const float* fx = fxBuf_.data();
-            float* ch = chorus_.data();
-            float* ec = echo_.data();
-            float* rv = reverb_.data();
-            for (int i = 0; i < n; ++i) {
-                const float l = fx[2 * i], r = fx[2 * i + 1];
-                mix[2 * i] += l * gl;
-                mix[2 * i + 1] += r * gr;
-                ch[2 * i] += l * cl;
-                ch[2 * i + 1] += r * cr;
-                ec[2 * i] += l * el;
-                ec[2 * i + 1] += r * er;
-                rv[2 * i] += l * rl;
-                rv[2 * i + 1] += r * rr;
-            }
+            AddToBuses(mix, chorus_.data(), echo_.data(), reverb_.data(), fx, n, {gl, gr, cl, cr, el, er, rl, rr});
             if (meters && t.meter != nullptr) {
                 for (int i = 0; i < n; ++i) {
                     const float l = std::fabs(fx[2 * i] * gl), r = std::fabs(fx[2 * i + 1] * gr);
@@ -263,16 +249,10 @@ void Renderer::RenderVoice(const Voice& v, float* buf, double anchor, std::int64
         if (fresh) {
             std::memset(buf, 0, static_cast<std::size_t>(i0) * 2 * sizeof(float));
             std::memset(buf + 2 * last, 0, static_cast<std::size_t>(n - last) * 2 * sizeof(float));
-            for (int i = 0; i < count; ++i) {
-                o[2 * i] = p[2 * i] * gl;
-                o[2 * i + 1] = p[2 * i + 1] * gr;
-            }
+            CopyScaled(o, p, count, gl, gr);
             return;
         }
-        for (int i = 0; i < count; ++i) {
-            o[2 * i] += p[2 * i] * gl;
-            o[2 * i + 1] += p[2 * i + 1] * gr;
-        }
+        AddScaled(o, p, count, gl, gr);
         return;
     }
     clear();
