@@ -85,8 +85,9 @@ public:
     virtual void SetIcon(WindowId id, const gfx2d::SurfaceView& icon) = 0;
     virtual void FocusTopLevel(WindowId id) = 0;
 
-    // Appends the events that arrived since the last call.
-    virtual void Poll(std::vector<RawEvent>& out) = 0;
+    // Appends the events that arrived since the last call; animating: a
+    // shown window moves by itself (for the frame notes of a driving test).
+    virtual void Poll(std::vector<RawEvent>& out, bool animating) = 0;
     virtual Size ScreenSize() const = 0;
     virtual Point CursorPos() const = 0;      // screen pixels
     virtual int32_t ButtonState() const = 0;  // MouseButton bits held now

@@ -11,8 +11,8 @@ namespace kv::window {
 namespace {
 // One line of fixed width, rewritten in place: a reader never meets a line
 // that is shorter or longer than the last.
-constexpr const char* kFormat = "presented %020llu passes %020llu\n";
-constexpr size_t kLine = 10 + 20 + 8 + 20 + 1;
+constexpr const char* kFormat = "presented %020llu passes %020llu animating %d\n";
+constexpr size_t kLine = 10 + 20 + 8 + 20 + 11 + 1 + 1;
 
 std::string FromEnvironment() {
     const char* path = std::getenv("KV_FRAME_NOTES");
@@ -38,16 +38,17 @@ void FrameNotes::Presented() {
     Write();
 }
 
-void FrameNotes::Passed() {
+void FrameNotes::Passed(bool animating) {
     if (fd_ < 0) return;
     ++count_.passes;
+    count_.animating = animating;
     Write();
 }
 
 void FrameNotes::Write() {
     char line[kLine + 1];
     std::snprintf(line, sizeof line, kFormat, static_cast<unsigned long long>(count_.presented),
-                  static_cast<unsigned long long>(count_.passes));
+                  static_cast<unsigned long long>(count_.passes), count_.animating ? 1 : 0);
     // A note that cannot be written only leaves the reader waiting longer.
     [[maybe_unused]] const ssize_t written = ::pwrite(fd_, line, kLine, 0);
 }
@@ -62,9 +63,11 @@ std::optional<FrameCount> FrameNotes::Read(const std::string& path) {
         const size_t n = std::fread(line, 1, kLine, f);
         std::fclose(f);
         unsigned long long presented = 0, passes = 0;
-        if (n != kLine || std::sscanf(line, "presented %llu passes %llu", &presented, &passes) != 2)
+        int animating = 0;
+        if (n != kLine ||
+            std::sscanf(line, "presented %llu passes %llu animating %d", &presented, &passes, &animating) != 3)
             return std::nullopt;
-        return FrameCount{presented, passes};
+        return FrameCount{presented, passes, animating != 0};
     };
     for (int attempt = 0; attempt < 8; ++attempt) {
         const auto first = once();

@@ -162,7 +162,7 @@ void HeadlessBackend::ActivateByWindowSystem(WindowId id) {
     queue_.push_back(e);
 }
 
-void HeadlessBackend::Poll(std::vector<RawEvent>& out) {
+void HeadlessBackend::Poll(std::vector<RawEvent>& out, bool /*animating*/) {
     for (RawEvent& e : queue_) out.push_back(std::move(e));
     queue_.clear();
 }

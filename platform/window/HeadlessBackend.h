@@ -39,7 +39,7 @@ public:
     void SetTitle(WindowId id, const std::string& utf8) override;
     void SetIcon(WindowId id, const gfx2d::SurfaceView& icon) override;
     void FocusTopLevel(WindowId id) override;
-    void Poll(std::vector<RawEvent>& out) override;
+    void Poll(std::vector<RawEvent>& out, bool animating) override;
     Size ScreenSize() const override { return screen_; }
     Point CursorPos() const override { return cursor_; }
     int32_t ButtonState() const override { return buttons_; }

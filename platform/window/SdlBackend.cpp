@@ -350,10 +350,10 @@ WindowId SdlBackend::KeyWindowOf(uint32_t sdlWindowId) const {
     return IdOf(sdlWindowId);
 }
 
-void SdlBackend::Poll(std::vector<RawEvent>& out) {
+void SdlBackend::Poll(std::vector<RawEvent>& out, bool animating) {
     // A pass of the program's loop: what the pass before left to draw is
     // drawn in this one.
-    frameNotes_.Passed();
+    frameNotes_.Passed(animating);
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
         RawEvent e;

@@ -620,7 +620,7 @@ void WindowLayer::ReleaseCapture() { capture_ = kNoWindow; }
 bool WindowLayer::Pump() {
     KV_ASSERT_THREAD(ui_);
     std::vector<RawEvent> events;
-    backend_->Poll(events);
+    backend_->Poll(events, Animating());
     bool quit = false;
     for (const RawEvent& e : events) {
         if (e.type == RawEvent::Type::Quit) {

@@ -407,7 +407,8 @@ std::string ProgramDesktop::FramesText() const {
     std::string ended;
     if (process_ && process_->pid > 0 && process_->WaitEnd(0ms)) ended = ", " + process_->EndText();
     if (!f) return "no frames noted" + ended;
-    return std::to_string(f->presented) + " frames presented, " + std::to_string(f->passes) + " passes" + ended;
+    return std::to_string(f->presented) + " frames presented, " + std::to_string(f->passes) + " passes" +
+           (f->animating ? ", a window moving by itself" : "") + ended;
 }
 
 namespace {

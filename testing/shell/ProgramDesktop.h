@@ -308,9 +308,10 @@ public:
 
     // ---- what the sample pool's test needs
     // A point inside the first loop the pool's archive view shows (a clip's
-    // light body), once two looks across a newly presented frame agree (a
-    // refilled view flies its loops in); none when the view showed none at
-    // rest within the time.
+    // light body), once two looks at the whole view across a newly
+    // presented frame agree (a refilled view flies its loops in) and no
+    // window moves by itself; none when the view showed none at rest within
+    // the time.
     // The looks are grabbed as Screen does.
     std::optional<std::pair<int32_t, int32_t>> SettledLoop(const Place& view, const std::string& step,
                                                            std::chrono::milliseconds timeout = kv::test::kWaitBound);

@@ -118,24 +118,43 @@ uint32_t ProgramDesktop::SettledPixel(int32_t x, int32_t y) {
 std::optional<std::pair<int32_t, int32_t>> ProgramDesktop::SettledLoop(const Place& view, const std::string& step,
                                                                        std::chrono::milliseconds timeout) {
     auto light = [](uint32_t c) { return (c >> 16 & 0xFF) > 150 && (c >> 8 & 0xFF) > 150 && (c & 0xFF) > 150; };
+    // The first loop's point and a digest of the whole view: a loop
+    // stretched over the view as it flies in has its first light pixel at
+    // the view's edge in every frame, while the rest of the view changes.
+    struct ViewLook {
+        std::optional<std::pair<int32_t, int32_t>> loop;
+        uint64_t digest = 0;
+        bool operator==(const ViewLook&) const = default;
+    };
     auto look = [&] {
         const Picture screen = Screen(step);
-        std::optional<std::pair<int32_t, int32_t>> loop;
-        for (int32_t y = view.y; !loop && y < view.y + view.h && y < screen.height; ++y)
-            for (int32_t x = view.x; !loop && x < view.x + view.w && x < screen.width; ++x)
-                if (light(screen.At(x, y))) loop = std::pair{x + 6, y + 4};
-        return loop;
+        ViewLook v;
+        v.digest = 1469598103934665603ull;
+        for (int32_t y = view.y; y < view.y + view.h && y < screen.height; ++y)
+            for (int32_t x = view.x; x < view.x + view.w && x < screen.width; ++x) {
+                const uint32_t c = screen.At(x, y);
+                v.digest = (v.digest ^ c) * 1099511628211ull;
+                if (!v.loop && light(c)) v.loop = std::pair{x + 6, y + 4};
+            }
+        return v;
     };
     // A refilled view flies its loops in: the first loop is where two looks
-    // across a newly drawn frame find it.
-    std::optional<std::pair<int32_t, int32_t>> found;
-    const auto seen = [](const std::optional<std::pair<int32_t, int32_t>>& loop) {
-        return loop ? "a loop at " + std::to_string(loop->first) + "," + std::to_string(loop->second)
-                    : std::string("no loop");
+    // across a newly drawn frame find the view alike.
+    ViewLook found;
+    const auto seen = [](const ViewLook& v) {
+        return v.loop ? "a loop at " + std::to_string(v.loop->first) + "," + std::to_string(v.loop->second)
+                      : std::string("no loop");
     };
-    const auto accept = [](const std::optional<std::pair<int32_t, int32_t>>& loop) { return loop.has_value(); };
+    // A press while a refilled view's loops fly in only ends the fly-in, and
+    // its last rows (empty ones among them) may still be flying when the
+    // first loop looks at rest: the loop is taken once no window moves by
+    // itself.
+    const auto accept = [this](const ViewLook& v) {
+        const std::optional<kv::window::FrameCount> frames = Frames();
+        return v.loop.has_value() && frames && !frames->animating;
+    };
     if (!WaitForStill("the archive view's first loop at rest", look, found, accept, seen, timeout)) return std::nullopt;
-    return found;
+    return found.loop;
 }
 
 }  // namespace kv::shell::test

@@ -23,6 +23,13 @@ TEST(FrameNotes, CountFramesAndPassesAsTheyComeAndAReaderSeesEachCount) {
     EXPECT_EQ(FrameNotes::Read(path), (FrameCount{2, 1}));
     for (int i = 0; i < 1000; ++i) notes.Presented();
     EXPECT_EQ(FrameNotes::Read(path), (FrameCount{1002, 1}));
+    // A pass tells whether a window moves by itself; the next pass may end it.
+    notes.Passed(true);
+    EXPECT_EQ(FrameNotes::Read(path), (FrameCount{1002, 2, true}));
+    notes.Presented();
+    EXPECT_EQ(FrameNotes::Read(path), (FrameCount{1003, 2, true})) << "a frame of the moving window";
+    notes.Passed(false);
+    EXPECT_EQ(FrameNotes::Read(path), (FrameCount{1003, 3, false}));
 }
 
 TEST(FrameNotes, WithoutAFileNothingIsWrittenAndAReaderFindsNoCount) {
@@ -35,7 +42,8 @@ TEST(FrameNotes, WithoutAFileNothingIsWrittenAndAReaderFindsNoCount) {
     // A line cut short or of another kind holds no count.
     for (const std::string& text :
          {std::string(), std::string("presented 1 passes"),
-          std::string("presented 00000000000000000001 passes 0000000000000000000"), std::string(58, 'x') + "\n"}) {
+          std::string("presented 00000000000000000001 passes 0000000000000000000"),
+          std::string("presented 00000000000000000001 passes 00000000000000000001\n"), std::string(70, 'x') + "\n"}) {
         const std::string path = folder.File("other");
         std::ofstream(path, std::ios::trunc) << text;
         EXPECT_EQ(FrameNotes::Read(path), std::nullopt) << text;

@@ -67,7 +67,7 @@ TEST(SdlBackend, AClickKeepsTheModifiersHeldWhenItCame) {
                 kv::window::SdlBackend backend;
                 backend.CreateTopLevel(1, kv::window::Rect{0, 0, 64, 64}, kv::window::WindowKind::Normal);
                 std::vector<kv::window::RawEvent> out;
-                backend.Poll(out);
+                backend.Poll(out, false);
                 uint32_t sdlWindow = 0;
                 for (uint32_t id = 1; id < 64 && sdlWindow == 0; ++id)
                     if (SDL_GetWindowFromID(id) != nullptr) sdlWindow = id;
@@ -91,7 +91,7 @@ TEST(SdlBackend, AClickKeepsTheModifiersHeldWhenItCame) {
                 SDL_PushEvent(&m);
                 if (c.key != SDLK_UNKNOWN) key(SDL_KEYUP, KMOD_NONE);
                 out.clear();
-                backend.Poll(out);
+                backend.Poll(out, false);
                 for (const kv::window::RawEvent& e : out)
                     if (e.type == kv::window::RawEvent::Type::MouseDown) ::_exit(e.shift == c.expected ? 0 : 4);
                 ::_exit(6);
