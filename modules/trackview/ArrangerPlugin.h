@@ -104,8 +104,11 @@ public:
     void SetParamByIndex(int index, const UNIPARAM& value) override;
 
     // IModule: the top-level list is the track stack's.
+    // The document has forgotten every object of the song: they go with it,
+    // or each emptied song would stay in memory.
     void EmptyAll() override {
         stack_.EmptyAll();
+        FreeObjects();
         window_->LayoutChanged();
     }
     int GetRootObjCnt() override { return stack_.GetRootObjCnt(); }
@@ -148,6 +151,9 @@ private:
     void Forget(CArrangeObj* object) override { live_.erase(object); }
     void RegisterPrototypes();
     void RegisterPrototype(const KVGUID& type, CArrangeObj* prototype);
+    // Frees every object made or copied and not yet freed; none may be in
+    // the track stack any more.
+    void FreeObjects();
     void InitParamMap();
     void AnswerDrop(ArrangerDropRequest* request);
     void SelectEverything(bool select);
