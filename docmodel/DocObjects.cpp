@@ -22,6 +22,21 @@ CDocPropertyObj* CDoc::FindProp(void* handle) const {
     return it != propertyObjs_.end() ? it->second.get() : nullptr;
 }
 
+namespace {
+template <class Rec, class Map>
+std::vector<Rec*> ByHandle(const Map& records) {
+    std::vector<Rec*> order;
+    order.reserve(records.size());
+    for (const auto& [handle, rec] : records) order.push_back(rec.get());
+    std::sort(order.begin(), order.end(), [](const Rec* a, const Rec* b) { return a->handle < b->handle; });
+    return order;
+}
+}  // namespace
+
+std::vector<CDocArrangeObj*> CDoc::ObjsByHandle() const { return ByHandle<CDocArrangeObj>(arrangeObjs_); }
+
+std::vector<CDocPropertyObj*> CDoc::PropsByHandle() const { return ByHandle<CDocPropertyObj>(propertyObjs_); }
+
 CDocChildPos* CDoc::FindChildPos(void* handle) const {
     auto it = childPositions_.find(reinterpret_cast<std::uintptr_t>(handle));
     return it != childPositions_.end() ? it->second.get() : nullptr;
@@ -45,6 +60,7 @@ CDocChildPos* CDoc::NewChildPos(CDocArrangeObj* child, CDocArrangeObj* parent, d
     rec->position = std::isnan(position) ? 0.0 : position;
     CDocChildPos* cp = rec.get();
     childPositions_.emplace(cp->handle, std::move(rec));
+    ++childEdits_;
     child->usages.push_back(cp);
     if (parent != nullptr)
         cp->inParent = parent->children.emplace(cp->position, cp);  // after equal positions
@@ -65,6 +81,7 @@ void CDoc::DropChildPos(CDocChildPos* cp) {
         topLevel_.erase(cp->handle);
     }
     childPositions_.erase(cp->handle);
+    ++childEdits_;
 }
 
 bool CDoc::IsWithin(CDocArrangeObj* root, CDocArrangeObj* target) {
@@ -75,6 +92,8 @@ bool CDoc::IsWithin(CDocArrangeObj* root, CDocArrangeObj* target) {
     // constant time however large the tree is. Marks carry a number of their
     // own per search, so no set is built.
     if (root == target) return true;
+    // Nothing lies below a leaf: a clip placed into a track is checked at once.
+    if (root->children.empty()) return false;
     const unsigned stamp = ++searchStamp_;
     if (stamp == 0) {  // the numbers wrapped: old marks could match again
         for (const auto& [h, obj] : arrangeObjs_) obj->downMark = obj->upMark = 0;
@@ -422,7 +441,18 @@ void* CDoc::GetChildPos(void* obj, int index) {
     }
     CDocArrangeObj* rec = FindObj(obj);
     if (rec == nullptr || index >= static_cast<int>(rec->children.size())) return nullptr;
-    return AsHandle(std::next(rec->children.begin(), index)->second->handle);
+    ChildCursor& c = childCursor_;
+    if (c.rec == rec && c.edits == childEdits_ && index >= c.index) {
+        c.at = std::next(c.at, index - c.index);
+    } else if (index <= static_cast<int>(rec->children.size()) / 2) {
+        c.at = std::next(rec->children.cbegin(), index);
+    } else {
+        c.at = std::prev(rec->children.cend(), static_cast<int>(rec->children.size()) - index);
+    }
+    c.rec = rec;
+    c.index = index;
+    c.edits = childEdits_;
+    return AsHandle(c.at->second->handle);
 }
 
 void* CDoc::GetArrangeObjAt(void* parent, void* childPos) {
