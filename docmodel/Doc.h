@@ -253,6 +253,8 @@ private:
     };
     ChildCursor childCursor_;
     std::uint64_t childEdits_ = 1;
+    // The record FindObj found last (null once it is freed).
+    mutable CDocArrangeObj* lastObj_ = nullptr;
 };
 
 // Defined here, since the parameter code and the writer both use it: a

@@ -27,6 +27,7 @@
 void CDoc::EmptyAll() {
     ++generation_;
     ++childEdits_;
+    lastObj_ = nullptr;
     topLevel_.clear();
     childPositions_.clear();
     arrangeObjs_.clear();

@@ -13,8 +13,13 @@
 // ---------------------------------------------------------------- records
 
 CDocArrangeObj* CDoc::FindObj(void* handle) const {
-    auto it = arrangeObjs_.find(reinterpret_cast<std::uintptr_t>(handle));
-    return it != arrangeObjs_.end() ? it->second.get() : nullptr;
+    // A load sets every value of an object in a row, each asked for by handle.
+    const auto h = reinterpret_cast<std::uintptr_t>(handle);
+    if (lastObj_ != nullptr && lastObj_->handle == h) return lastObj_;
+    auto it = arrangeObjs_.find(h);
+    if (it == arrangeObjs_.end()) return nullptr;
+    lastObj_ = it->second.get();
+    return lastObj_;
 }
 
 CDocPropertyObj* CDoc::FindProp(void* handle) const {
@@ -210,6 +215,7 @@ void CDoc::GetObjGUID(void* obj, KVGUID& out) {
 
 void* CDoc::CreateArrangeObj(const KVGUID& type) {
     CDocArrangeObj* rec = NewObj();
+    rec->parts.reserve(DistinctModules().size());
     for (IModule* m : DistinctModules()) {
         IArrangeObj* part = factory_->CreateArrangeObj(m, type);
         if (part == nullptr) continue;
@@ -256,6 +262,7 @@ void CDoc::DestroyArrangeObj(void* obj) {
     }
     rec->bindings.clear();
     for (const auto& [m, part] : rec->parts) factory_->DestroyArrangeObj(m, part);
+    if (lastObj_ == rec) lastObj_ = nullptr;
     arrangeObjs_.erase(rec->handle);
 }
 
@@ -370,6 +377,7 @@ void* CDoc::InsertArrangeObj(void* child, void* parent, double position, double 
     // An object inside itself would make every walk of the tree endless.
     if (IsWithin(c, p)) return nullptr;
     CDocChildPos* cp = NewChildPos(c, p, position);
+    cp->entries.reserve(p->parts.size());
     for (const auto& [m, pp] : p->parts) {
         IArrangeObj* cpart = c->PartOf(m);
         if (cpart == nullptr) continue;

@@ -51,6 +51,15 @@ void CMixLoader::OnMasterclock(const KVGUID* module) {
 
 void CMixLoader::CountPlacement(std::int32_t id) {
     if (++placements_ > limits_.placements) throw CKvSystemException("mix places more objects than a song can hold");
+    // No object is placed more often than all of them together: the count
+    // of each is kept only once the total could pass the limit of one, from
+    // the placements read so far.
+    if (placements_ <= limits_.placementsPerObject) return;
+    if (!countingEach_) {
+        countingEach_ = true;
+        for (const auto& entry : pending_) ++placementsOf_[entry.second.childId];
+        for (std::int32_t track : trackIds_) ++placementsOf_[track];
+    }
     if (++placementsOf_[id] > limits_.placementsPerObject)
         throw CKvSystemException("mix places one object more often than a song can hold");
 }
@@ -58,6 +67,7 @@ void CMixLoader::CountPlacement(std::int32_t id) {
 void CMixLoader::OnInsertTrack(std::int32_t id) {
     FinishCurrent();
     CountPlacement(id);
+    trackIds_.push_back(id);
     auto it = ids_.find(id);
     if (it == ids_.end()) throw CKvSystemException("unknown track object in mix");
     target_.InsertArrangeObj(it->second, topLevelCount_++);
@@ -100,7 +110,6 @@ void CMixLoader::OnStreamSize(std::uint64_t bytes) {
     const auto expected =
         static_cast<std::size_t>(std::min<std::uint64_t>(bytes / kBytesPerObject, limits_.placements));
     ids_.reserve(expected);
-    placementsOf_.reserve(expected);
     pending_.reserve(expected);
     createdObjs_.reserve(expected);
 }

@@ -89,7 +89,10 @@ private:
     Section section_ = Section::None;
     int topLevelCount_ = 0;
     std::uint32_t placements_ = 0;
+    // Placements per object id, kept once the total passes the limit of one.
+    bool countingEach_ = false;
     std::unordered_map<std::int32_t, std::uint32_t> placementsOf_;
+    std::vector<std::int32_t> trackIds_;  // the tracks placed so far
     std::vector<void*> createdObjs_;
     std::vector<void*> createdProps_;
     // Objects of the document that this read changed, with their values before.

@@ -266,12 +266,16 @@ TEST(DocFile, PlacementsBeyondTheLimitsAreRefusedAndLeaveNothing) {
         const char* name;
         std::vector<std::int32_t> tracks;  // the InsertTrack list
         bool loads;
+        std::vector<std::int32_t> inFirst = {};  // placed in object 1, ahead of the tracks
     };
     const CMixLoader::Limits limits{6, 4};
     const Case cases[] = {
         {"at both limits", {1, 1, 1, 1, 2, 2}, true},
         {"one object too often", {1, 1, 1, 1, 1}, false},
         {"too many in all", {1, 1, 2, 2, 3, 3, 1}, false},
+        {"inside an object and at top level, at both limits", {1, 2}, true, {4, 4, 4, 4}},
+        {"one object too often inside another", {1}, false, {4, 4, 4, 4, 4}},
+        {"one object too often inside another and at top level", {4, 1}, false, {4, 4, 4, 4}},
     };
     for (const Case& c : cases) {
         TestDoc t;
@@ -279,7 +283,10 @@ TEST(DocFile, PlacementsBeyondTheLimitsAreRefusedAndLeaveNothing) {
         list.U32(static_cast<std::uint32_t>(c.tracks.size()));
         for (std::int32_t id : c.tracks) list.I32(id);
         std::vector<Chunk> chunks;
+        chunks.push_back({0xC000, Payload().I32(4).Guid(KvId::AudioClip), {}});
         for (std::int32_t id : {1, 2, 3}) chunks.push_back({0xC000, Payload().I32(id).Guid(KvId::AudioTrack), {}});
+        for (std::size_t i = 0; i < c.inFirst.size(); ++i)
+            chunks[1].nested.push_back({0xC100, Payload().I32(c.inFirst[i]).Dbl(4.0 * i).Dbl(4.0).Dbl(0.0), {}});
         chunks.push_back({0xA000, list, {}});
         const Bytes mix = Stream(chunks);
         CMixLoader loader(t.doc, &t.doc, limits);

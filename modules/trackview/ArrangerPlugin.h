@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "common/ModuleInterfaces.h"
@@ -169,7 +170,9 @@ private:
     // What the module made, its copies included, and has not freed, by the
     // part the document holds: a part not listed here (one freed already) is
     // never looked into. Objects take themselves out when they go.
-    std::map<IArrangeObj*, CArrangeObj*> live_;
+    // Every object made and not yet freed: found once for each made, handed
+    // back or freed, in no order.
+    std::unordered_map<IArrangeObj*, CArrangeObj*> live_;
     // Last: it refers to the stack, the look and the player.
     std::unique_ptr<CArrangerWindow> window_;
 };
