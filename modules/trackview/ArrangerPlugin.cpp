@@ -88,15 +88,15 @@ CArrangerPlugin::~CArrangerPlugin() {
 }
 
 void CArrangerPlugin::FreeObjects() {
-    // Objects that hold others first (tracks, and clips that hold strokes):
+    // Objects without a parent first (the tracks, out of the stack by now):
     // they leave what they held without a parent, so that each object freed
     // after them has no list of siblings to leave.
     std::vector<IArrangeObj*> order;
     order.reserve(live_.size());
     for (const auto& [part, object] : live_)
-        if (!object->children.empty()) order.push_back(part);
+        if (object->parent == nullptr) order.push_back(part);
     for (const auto& [part, object] : live_)
-        if (object->children.empty()) order.push_back(part);
+        if (object->parent != nullptr) order.push_back(part);
     // One at a time: an object may free others it owns, which leave the
     // list as they go; only one still listed is freed here.
     for (IArrangeObj* part : order) {
