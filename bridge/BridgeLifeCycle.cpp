@@ -8,7 +8,9 @@
 #include <stdexcept>
 #include <string_view>
 #include <thread>
+#include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "bridge/ArchiveView.h"
 #include "bridge/Bridge.h"
@@ -202,10 +204,14 @@ const TrackLayout& Layout() { return g_session.layout; }
 
 // Paths of a mix saved on the old platform, before the block folders apply.
 static void TranslateLoadedPaths() {
+    // Each sound once, however many clips play it: a song of thousands of
+    // clips holds a few dozen sounds.
     std::vector<void*> sounds;
+    std::unordered_set<void*> seen;
     for (int i = 0; i < Tracks()->Size(); ++i)
         if (const TrackObject* t = Tracks()->Track(i))
-            for (const auto& c : t->clips) sounds.push_back(c->sound);
+            for (const auto& c : t->clips)
+                if (seen.insert(c->sound).second) sounds.push_back(c->sound);
     kv::bridge::TranslateOldPaths(CurrentDoc(), sounds, kv::bridge::UserWaveFolders());
 }
 

@@ -163,12 +163,20 @@ public:
 private:
     // Every module: the display modules, then the engine modules, each in map order.
     std::vector<IModule*> EveryModule() const;
-    // Every module once, for asking modules to make parts.
-    std::vector<IModule*> DistinctModules() const;
+    // Every module once, for asking modules to make parts (kept, since every
+    // object made asks for it).
+    const std::vector<IModule*>& DistinctModules() const;
     bool IsModule(IModule* m) const;
     void PublishClockTargets();
 
     CDocArrangeObj* FindObj(void* handle) const;
+    // Calls fn(IParamObj*) for each part of the object or property object
+    // behind the handle until it answers false.
+    template <class Fn>
+    void ForEachPart(void* handle, Fn fn);
+    // The records in the order they were made.
+    std::vector<CDocArrangeObj*> ObjsByHandle() const;
+    std::vector<CDocPropertyObj*> PropsByHandle() const;
     CDocPropertyObj* FindProp(void* handle) const;
     CDocChildPos* FindChildPos(void* handle) const;
     static void* AsHandle(std::uintptr_t h) { return reinterpret_cast<void*>(h); }
@@ -211,6 +219,7 @@ private:
     CModuleFactory* factory_;
     IModule* clock_ = nullptr;
     CClockRelay relay_;
+    std::vector<IModule*> distinct_;  // DistinctModules, made again whenever the modules change
 
     // transport and info
     int playing_ = 0;
@@ -225,11 +234,27 @@ private:
     std::uintptr_t nextHandle_ = 1;
     unsigned generation_ = 0;
     unsigned searchStamp_ = 0;
-    std::map<std::uintptr_t, std::unique_ptr<CDocArrangeObj>> arrangeObjs_;
-    std::map<std::uintptr_t, std::unique_ptr<CDocPropertyObj>> propertyObjs_;
+    // Found by handle on nearly every call; what needs an order (the save)
+    // sorts by handle, which is the order of creation.
+    std::unordered_map<std::uintptr_t, std::unique_ptr<CDocArrangeObj>> arrangeObjs_;
+    std::unordered_map<std::uintptr_t, std::unique_ptr<CDocPropertyObj>> propertyObjs_;
     std::unordered_map<std::uintptr_t, std::unique_ptr<CDocChildPos>> childPositions_;
     std::map<std::uintptr_t, CDocChildPos*> topLevel_;
     std::map<std::string, CDocPropertyObj*> propertyPaths_;
+    // Callers walk an object's children by index, one after the other: the
+    // place of the last one asked for is kept, so that the next costs one
+    // step, not a walk from the first. It holds while no placement was made
+    // or dropped anywhere since (childEdits_ counts those).
+    struct ChildCursor {
+        const CDocArrangeObj* rec = nullptr;
+        int index = 0;
+        std::multimap<double, CDocChildPos*>::const_iterator at;
+        std::uint64_t edits = 0;
+    };
+    ChildCursor childCursor_;
+    std::uint64_t childEdits_ = 1;
+    // The record FindObj found last (null once it is freed).
+    mutable CDocArrangeObj* lastObj_ = nullptr;
 };
 
 // Defined here, since the parameter code and the writer both use it: a

@@ -26,6 +26,8 @@
 
 void CDoc::EmptyAll() {
     ++generation_;
+    ++childEdits_;
+    lastObj_ = nullptr;
     topLevel_.clear();
     childPositions_.clear();
     arrangeObjs_.clear();
@@ -35,9 +37,10 @@ void CDoc::EmptyAll() {
     // would leak them. They go back before the modules empty themselves, so a
     // module that also frees what it still holds never sees one twice; a part
     // of a module no longer registered has no one to go back to.
+    const std::vector<CDocPropertyObj*> order = PropsByHandle();
     auto props = std::move(propertyObjs_);
     propertyObjs_.clear();
-    for (const auto& [handle, prop] : props)
+    for (CDocPropertyObj* prop : order)
         for (const auto& [m, part] : prop->parts)
             if (IsModule(m)) factory_->DestroyPropertyObj(m, part);
     props.clear();
@@ -286,18 +289,19 @@ std::vector<unsigned char> CDoc::SaveToBytes() {
     for (CDocChildPos* cp : tracks) walk(cp->child);
     // Every object that is not in a track lies below one that is placed nowhere.
     std::vector<CDocArrangeObj*> unplaced;
-    for (const auto& [h, obj] : arrangeObjs_)
-        if (obj->usages.empty() && seenObj.count(obj.get()) == 0) unplaced.push_back(obj.get());
+    const std::vector<CDocArrangeObj*> allObjs = ObjsByHandle();
+    for (CDocArrangeObj* obj : allObjs)
+        if (obj->usages.empty() && seenObj.count(obj) == 0) unplaced.push_back(obj);
     for (CDocArrangeObj* obj : UnplacedInContentOrder(unplaced)) walk(obj);
-    for (const auto& [h, obj] : arrangeObjs_) walk(obj.get());
+    for (CDocArrangeObj* obj : allObjs) walk(obj);
     std::vector<CDocPropertyObj*> propOrder;
     std::unordered_set<CDocPropertyObj*> seenProp;
     for (CDocArrangeObj* obj : objOrder)
         for (const auto& [slot, prop] : obj->bindings)
             if (seenProp.insert(prop).second) propOrder.push_back(prop);
     std::vector<CDocPropertyObj*> unbound;
-    for (const auto& [h, prop] : propertyObjs_)
-        if (seenProp.count(prop.get()) == 0) unbound.push_back(prop.get());
+    for (CDocPropertyObj* prop : PropsByHandle())
+        if (seenProp.count(prop) == 0) unbound.push_back(prop);
     for (CDocPropertyObj* prop : PropsInContentOrder(unbound)) propOrder.push_back(prop);
 
     std::unordered_map<std::uintptr_t, std::int32_t> ids;

@@ -17,16 +17,14 @@ std::vector<IModule*> CDoc::EveryModule() const {
     return all;
 }
 
-std::vector<IModule*> CDoc::DistinctModules() const {
-    std::vector<IModule*> all;
-    for (IModule* m : EveryModule())
-        if (std::find(all.begin(), all.end(), m) == all.end()) all.push_back(m);
-    return all;
-}
+const std::vector<IModule*>& CDoc::DistinctModules() const { return distinct_; }
 
 bool CDoc::IsModule(IModule* m) const { return displayModules_.count(m) != 0 || engineModules_.count(m) != 0; }
 
 void CDoc::PublishClockTargets() {
+    distinct_.clear();
+    for (IModule* m : EveryModule())
+        if (std::find(distinct_.begin(), distinct_.end(), m) == distinct_.end()) distinct_.push_back(m);
     std::vector<CClockRelay::Target> targets;
     for (const auto* map : {&displayModules_, &engineModules_})
         for (const auto& [module, priority] : *map)

@@ -13,14 +13,34 @@
 // ---------------------------------------------------------------- records
 
 CDocArrangeObj* CDoc::FindObj(void* handle) const {
-    auto it = arrangeObjs_.find(reinterpret_cast<std::uintptr_t>(handle));
-    return it != arrangeObjs_.end() ? it->second.get() : nullptr;
+    // A load sets every value of an object in a row, each asked for by handle.
+    const auto h = reinterpret_cast<std::uintptr_t>(handle);
+    if (lastObj_ != nullptr && lastObj_->handle == h) return lastObj_;
+    auto it = arrangeObjs_.find(h);
+    if (it == arrangeObjs_.end()) return nullptr;
+    lastObj_ = it->second.get();
+    return lastObj_;
 }
 
 CDocPropertyObj* CDoc::FindProp(void* handle) const {
     auto it = propertyObjs_.find(reinterpret_cast<std::uintptr_t>(handle));
     return it != propertyObjs_.end() ? it->second.get() : nullptr;
 }
+
+namespace {
+template <class Rec, class Map>
+std::vector<Rec*> ByHandle(const Map& records) {
+    std::vector<Rec*> order;
+    order.reserve(records.size());
+    for (const auto& [handle, rec] : records) order.push_back(rec.get());
+    std::sort(order.begin(), order.end(), [](const Rec* a, const Rec* b) { return a->handle < b->handle; });
+    return order;
+}
+}  // namespace
+
+std::vector<CDocArrangeObj*> CDoc::ObjsByHandle() const { return ByHandle<CDocArrangeObj>(arrangeObjs_); }
+
+std::vector<CDocPropertyObj*> CDoc::PropsByHandle() const { return ByHandle<CDocPropertyObj>(propertyObjs_); }
 
 CDocChildPos* CDoc::FindChildPos(void* handle) const {
     auto it = childPositions_.find(reinterpret_cast<std::uintptr_t>(handle));
@@ -45,6 +65,7 @@ CDocChildPos* CDoc::NewChildPos(CDocArrangeObj* child, CDocArrangeObj* parent, d
     rec->position = std::isnan(position) ? 0.0 : position;
     CDocChildPos* cp = rec.get();
     childPositions_.emplace(cp->handle, std::move(rec));
+    ++childEdits_;
     child->usages.push_back(cp);
     if (parent != nullptr)
         cp->inParent = parent->children.emplace(cp->position, cp);  // after equal positions
@@ -65,6 +86,7 @@ void CDoc::DropChildPos(CDocChildPos* cp) {
         topLevel_.erase(cp->handle);
     }
     childPositions_.erase(cp->handle);
+    ++childEdits_;
 }
 
 bool CDoc::IsWithin(CDocArrangeObj* root, CDocArrangeObj* target) {
@@ -75,6 +97,8 @@ bool CDoc::IsWithin(CDocArrangeObj* root, CDocArrangeObj* target) {
     // constant time however large the tree is. Marks carry a number of their
     // own per search, so no set is built.
     if (root == target) return true;
+    // Nothing lies below a leaf: a clip placed into a track is checked at once.
+    if (root->children.empty()) return false;
     const unsigned stamp = ++searchStamp_;
     if (stamp == 0) {  // the numbers wrapped: old marks could match again
         for (const auto& [h, obj] : arrangeObjs_) obj->downMark = obj->upMark = 0;
@@ -191,6 +215,7 @@ void CDoc::GetObjGUID(void* obj, KVGUID& out) {
 
 void* CDoc::CreateArrangeObj(const KVGUID& type) {
     CDocArrangeObj* rec = NewObj();
+    rec->parts.reserve(DistinctModules().size());
     for (IModule* m : DistinctModules()) {
         IArrangeObj* part = factory_->CreateArrangeObj(m, type);
         if (part == nullptr) continue;
@@ -237,6 +262,7 @@ void CDoc::DestroyArrangeObj(void* obj) {
     }
     rec->bindings.clear();
     for (const auto& [m, part] : rec->parts) factory_->DestroyArrangeObj(m, part);
+    if (lastObj_ == rec) lastObj_ = nullptr;
     arrangeObjs_.erase(rec->handle);
 }
 
@@ -351,6 +377,7 @@ void* CDoc::InsertArrangeObj(void* child, void* parent, double position, double 
     // An object inside itself would make every walk of the tree endless.
     if (IsWithin(c, p)) return nullptr;
     CDocChildPos* cp = NewChildPos(c, p, position);
+    cp->entries.reserve(p->parts.size());
     for (const auto& [m, pp] : p->parts) {
         IArrangeObj* cpart = c->PartOf(m);
         if (cpart == nullptr) continue;
@@ -422,7 +449,18 @@ void* CDoc::GetChildPos(void* obj, int index) {
     }
     CDocArrangeObj* rec = FindObj(obj);
     if (rec == nullptr || index >= static_cast<int>(rec->children.size())) return nullptr;
-    return AsHandle(std::next(rec->children.begin(), index)->second->handle);
+    ChildCursor& c = childCursor_;
+    if (c.rec == rec && c.edits == childEdits_ && index >= c.index) {
+        c.at = std::next(c.at, index - c.index);
+    } else if (index <= static_cast<int>(rec->children.size()) / 2) {
+        c.at = std::next(rec->children.cbegin(), index);
+    } else {
+        c.at = std::prev(rec->children.cend(), static_cast<int>(rec->children.size()) - index);
+    }
+    c.rec = rec;
+    c.index = index;
+    c.edits = childEdits_;
+    return AsHandle(c.at->second->handle);
 }
 
 void* CDoc::GetArrangeObjAt(void* parent, void* childPos) {

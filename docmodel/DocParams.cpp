@@ -123,6 +123,21 @@ void WithParts(CDocArrangeObj* a, CDocPropertyObj* p, Fn fn) {
 }
 }  // namespace
 
+// The parts of the object or property object behind a handle, in the order
+// the modules were asked, for calls made once per value of a song (a load
+// sets every value through here): no list is built, and the property
+// objects are searched only for a handle that names no object.
+template <class Fn>
+void CDoc::ForEachPart(void* handle, Fn fn) {
+    if (CDocArrangeObj* a = FindObj(handle)) {
+        for (const auto& entry : a->parts)
+            if (!fn(static_cast<IParamObj*>(entry.second))) return;
+    } else if (CDocPropertyObj* p = FindProp(handle)) {
+        for (const auto& entry : p->parts)
+            if (!fn(static_cast<IParamObj*>(entry.second))) return;
+    }
+}
+
 int CDoc::GetObjParamCnt(void* obj) {
     int count = 0;
     WithParts(FindObj(obj), FindProp(obj),
@@ -168,31 +183,27 @@ int CDoc::GetObjTypeParamCnt(const KVGUID& type) {
 }
 
 void CDoc::GetObjParam(void* obj, const KVGUID& id, UNIPARAM& out) {
-    WithParts(FindObj(obj), FindProp(obj), [&](const auto& parts) {
-        for (IParamObj* part : parts)
-            if (Lists(part, id)) {
-                part->GetParam(id, out);
-                return;
-            }
+    ForEachPart(obj, [&](IParamObj* part) {
+        if (!Lists(part, id)) return true;
+        part->GetParam(id, out);
+        return false;
     });
 }
 
 void CDoc::SetObjParam(void* obj, const KVGUID& id, const UNIPARAM& value) {
-    WithParts(FindObj(obj), FindProp(obj), [&](const auto& parts) {
-        for (IParamObj* part : parts) part->SetParam(id, value);
+    ForEachPart(obj, [&](IParamObj* part) {
+        part->SetParam(id, value);
+        return true;
     });
 }
 
 PARAMTYPE CDoc::GetObjParamType(void* obj, const KVGUID& id) {
     PARAMTYPE type = PT_INT;
-    WithParts(FindObj(obj), FindProp(obj), [&](const auto& parts) {
-        for (IParamObj* part : parts) {
-            int index = 0;
-            if (Lists(part, id, &index)) {
-                type = part->GetParamType(index);
-                return;
-            }
-        }
+    ForEachPart(obj, [&](IParamObj* part) {
+        int index = 0;
+        if (!Lists(part, id, &index)) return true;
+        type = part->GetParamType(index);
+        return false;
     });
     return type;
 }

@@ -1,5 +1,6 @@
 #include "docmodel/MixChunks.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -86,30 +87,69 @@ namespace {
 // A stream shorter than its chunks claim; read as a failed read, not reported.
 struct Malformed {};
 
+// Bytes are served from a window that the source fills: a field is a copy
+// out of the window, and only an empty window calls into the source.
 class Source {
 public:
     virtual ~Source() = default;
     // Bytes actually read (fewer only at the end of the data).
-    virtual std::size_t Read(void* out, std::size_t n) = 0;
+    std::size_t Read(void* out, std::size_t n) {
+        if (n <= static_cast<std::size_t>(last_ - next_)) {
+            std::memcpy(out, next_, n);
+            next_ += n;
+            pos_ += n;
+            return n;
+        }
+        return ReadAcross(static_cast<unsigned char*>(out), n);
+    }
+    // The next byte, or -1 at the end of the data.
+    int ReadByte() {
+        if (next_ == last_ && Fill() == 0) return -1;
+        ++pos_;
+        return *next_++;
+    }
     virtual void SeekTo(std::uint64_t position) = 0;
     std::uint64_t Pos() const { return pos_; }
     std::uint64_t End() const { return end_; }
 
 protected:
+    // Makes the window hold the bytes from pos_ on; answers how many (0 at the end).
+    virtual std::size_t Fill() = 0;
+
     std::uint64_t pos_ = 0;
     std::uint64_t end_ = 0;
+    const unsigned char* next_ = nullptr;
+    const unsigned char* last_ = nullptr;
+
+private:
+    std::size_t ReadAcross(unsigned char* out, std::size_t n) {
+        std::size_t done = 0;
+        while (done < n) {
+            if (next_ == last_ && Fill() == 0) break;
+            const std::size_t take = std::min(n - done, static_cast<std::size_t>(last_ - next_));
+            std::memcpy(out + done, next_, take);
+            next_ += take;
+            pos_ += take;
+            done += take;
+        }
+        return done;
+    }
 };
 
 class MemorySource final : public Source {
 public:
-    MemorySource(const unsigned char* data, std::size_t size) : data_(data) { end_ = size; }
-    std::size_t Read(void* out, std::size_t n) override {
-        const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(n, end_ - pos_));
-        if (take > 0) std::memcpy(out, data_ + pos_, take);
-        pos_ += take;
-        return take;
+    MemorySource(const unsigned char* data, std::size_t size) : data_(data) {
+        end_ = size;
+        SeekTo(0);
     }
-    void SeekTo(std::uint64_t position) override { pos_ = std::min(position, end_); }
+    void SeekTo(std::uint64_t position) override {
+        pos_ = std::min(position, end_);
+        next_ = data_ + pos_;
+        last_ = data_ + end_;
+    }
+
+protected:
+    std::size_t Fill() override { return 0; }  // the window is the whole data
 
 private:
     const unsigned char* data_;
@@ -117,7 +157,7 @@ private:
 
 class FileSource final : public Source {
 public:
-    explicit FileSource(CKvFile& file) : file_(file) {
+    explicit FileSource(CKvFile& file) : file_(file), window_(kWindowBytes) {
         std::int64_t start = 0;
         std::int64_t end = 0;
         file_.Tell(&start);
@@ -128,21 +168,37 @@ public:
         pos_ = static_cast<std::uint64_t>(start);
         end_ = end > start ? static_cast<std::uint64_t>(end) : pos_;
         MoveTo(pos_);
-    }
-    std::size_t Read(void* out, std::size_t n) override {
-        if (n > end_ - pos_) n = static_cast<std::size_t>(end_ - pos_);
-        const int got = file_.Read(out, static_cast<int>(n));
-        const std::size_t g = got > 0 ? static_cast<std::size_t>(got) : 0;
-        pos_ += g;
-        return g;
+        filePos_ = pos_;
+        next_ = last_ = window_.data();
     }
     void SeekTo(std::uint64_t position) override {
         if (position > end_) position = end_;
+        // Within the window (a chunk skipped or read again): no seek.
+        const std::uint64_t windowStart = filePos_ - static_cast<std::uint64_t>(last_ - window_.data());
+        if (position >= windowStart && position <= filePos_) {
+            next_ = window_.data() + (position - windowStart);
+            pos_ = position;
+            return;
+        }
         MoveTo(position);
-        pos_ = position;
+        pos_ = filePos_ = position;
+        next_ = last_ = window_.data();
+    }
+
+protected:
+    std::size_t Fill() override {
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(window_.size(), end_ - filePos_));
+        const int got = want > 0 ? file_.Read(window_.data(), static_cast<int>(want)) : 0;
+        const std::size_t g = got > 0 ? static_cast<std::size_t>(got) : 0;
+        filePos_ += g;
+        next_ = window_.data();
+        last_ = next_ + g;
+        return g;
     }
 
 private:
+    static constexpr std::size_t kWindowBytes = std::size_t{64} << 10;
+
     // Seeks take an int distance: a position beyond that is reached in steps.
     void MoveTo(std::uint64_t position) {
         std::uint64_t first = std::min<std::uint64_t>(position, INT_MAX);
@@ -155,6 +211,8 @@ private:
     }
 
     CKvFile& file_;
+    std::vector<unsigned char> window_;
+    std::uint64_t filePos_ = 0;  // the file's position: just past the window
 };
 
 class ChunkParser {
@@ -230,9 +288,10 @@ private:
             }
             case KvChunk::ParamString: {
                 const KVGUID g = GetGuid();
-                const std::string text = GetText();
+                // Valid during the call only: one buffer serves every value.
+                GetTextInto(text_);
                 UNIPARAM v{};
-                v.szVal = text.c_str();
+                v.szVal = text_.c_str();
                 visitor_.OnParameter(&g, &v, PT_STRING);
                 return true;
             }
@@ -346,11 +405,15 @@ private:
     // followed by a line feed ends the text. The text never runs past its chunk.
     std::string GetText() {
         std::string text;
+        GetTextInto(text);
+        return text;
+    }
+    void GetTextInto(std::string& text) {
+        text.clear();
         bool pendingReturn = false;
         while (src_.Pos() < limit_) {
-            unsigned char b = 0;
-            if (src_.Read(&b, 1) != 1) break;
-            if (b == 0) break;
+            const int b = src_.ReadByte();
+            if (b <= 0) break;
             if (b == '\r') {
                 pendingReturn = true;
                 continue;
@@ -361,18 +424,19 @@ private:
                 throw CKvSystemException("a text in the mix is longer than 1 MiB");
             text.push_back(static_cast<char>(b));
         }
-        return text;
     }
 
     Source& src_;
     IMixChunkVisitor& visitor_;
     std::uint64_t limit_ = 0;
+    std::string text_;
 };
 
 template <class MakeSource>
 int ReadWith(MakeSource make, IMixChunkVisitor& visitor) {
     try {
         auto source = make();
+        visitor.OnStreamSize(source.End() - source.Pos());
         ChunkParser(source, visitor).Run();
     } catch (_CKvException& e) {
         KvReportError(e);

@@ -59,6 +59,9 @@ public:
     virtual void OnSetProperty(const KVGUID* slot, std::int32_t propId) = 0;
     virtual void OnInsertArrObj(std::int32_t childId, double position, double length, double offset) = 0;
     virtual void OnPropObj(std::int32_t id, const KVGUID* type, const char* path) = 0;
+    // Before the first chunk: how many bytes the stream holds, which bounds
+    // how many chunks it can hold.
+    virtual void OnStreamSize(std::uint64_t) {}
     // The result of the whole read.
     virtual int OnFinish() = 0;
 

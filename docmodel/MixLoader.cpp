@@ -1,6 +1,8 @@
 #include "docmodel/MixLoader.h"
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "common/KvException.h"
 #include "common/KvFile.h"
@@ -49,6 +51,15 @@ void CMixLoader::OnMasterclock(const KVGUID* module) {
 
 void CMixLoader::CountPlacement(std::int32_t id) {
     if (++placements_ > limits_.placements) throw CKvSystemException("mix places more objects than a song can hold");
+    // No object is placed more often than all of them together: the count
+    // of each is kept only once the total could pass the limit of one, from
+    // the placements read so far.
+    if (placements_ <= limits_.placementsPerObject) return;
+    if (!countingEach_) {
+        countingEach_ = true;
+        for (const auto& entry : pending_) ++placementsOf_[entry.second.childId];
+        for (std::int32_t track : trackIds_) ++placementsOf_[track];
+    }
     if (++placementsOf_[id] > limits_.placementsPerObject)
         throw CKvSystemException("mix places one object more often than a song can hold");
 }
@@ -56,6 +67,7 @@ void CMixLoader::CountPlacement(std::int32_t id) {
 void CMixLoader::OnInsertTrack(std::int32_t id) {
     FinishCurrent();
     CountPlacement(id);
+    trackIds_.push_back(id);
     auto it = ids_.find(id);
     if (it == ids_.end()) throw CKvSystemException("unknown track object in mix");
     target_.InsertArrangeObj(it->second, topLevelCount_++);
@@ -86,7 +98,20 @@ void CMixLoader::OnSetProperty(const KVGUID* slot, std::int32_t propId) {
 
 void CMixLoader::OnInsertArrObj(std::int32_t childId, double position, double length, double offset) {
     CountPlacement(childId);
-    pending_.emplace(current_, PendingChild{childId, position, length, offset});
+    pending_.emplace_back(current_, PendingChild{childId, position, length, offset});
+}
+
+void CMixLoader::OnStreamSize(std::uint64_t bytes) {
+    // Room for what a file of this size typically holds (a clip takes about
+    // 200 bytes: its object, values, binding and placement), never more than
+    // the smallest chunks could make of it or a song can hold, so that the
+    // tables do not grow step by step through a large song.
+    constexpr std::uint64_t kBytesPerObject = 128;
+    const auto expected =
+        static_cast<std::size_t>(std::min<std::uint64_t>(bytes / kBytesPerObject, limits_.placements));
+    ids_.reserve(expected);
+    pending_.reserve(expected);
+    createdObjs_.reserve(expected);
 }
 
 void CMixLoader::OnPropObj(std::int32_t id, const KVGUID* type, const char* path) {
@@ -139,6 +164,8 @@ int CMixLoader::OnFinish() {
     for (const auto& [id, value] : playerParams_) target_.SetPlayerParam(id, value.Get());
     target_.RealizePlayerParam();
     FinishCurrent();
+    std::stable_sort(pending_.begin(), pending_.end(),
+                     [](const auto& a, const auto& b) { return std::less<void*>()(a.first, b.first); });
     for (const auto& [parent, child] : pending_)
         target_.InsertArrangeObj(Lookup(child.childId), parent, child.position, child.length, child.offset);
     ApplySettings();

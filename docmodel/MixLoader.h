@@ -51,6 +51,7 @@ public:
     void OnSetProperty(const KVGUID* slot, std::int32_t propId) override;
     void OnInsertArrObj(std::int32_t childId, double position, double length, double offset) override;
     void OnPropObj(std::int32_t id, const KVGUID* type, const char* path) override;
+    void OnStreamSize(std::uint64_t bytes) override;
     int OnFinish() override;
 
     // The last arrange object that an ArrObj chunk made, or null.
@@ -79,15 +80,19 @@ private:
     CDoc* types_;
     Limits limits_;
     std::unordered_map<std::int32_t, void*> ids_;
-    // Ordered by parent handle; equal parents keep the order received.
-    std::multimap<void*, PendingChild> pending_;
+    // In the order received; placed ordered by parent handle, equal parents
+    // in the order received.
+    std::vector<std::pair<void*, PendingChild>> pending_;
     void* current_ = nullptr;
     bool currentRealized_ = false;
     void* lastArrObj_ = nullptr;
     Section section_ = Section::None;
     int topLevelCount_ = 0;
     std::uint32_t placements_ = 0;
+    // Placements per object id, kept once the total passes the limit of one.
+    bool countingEach_ = false;
     std::unordered_map<std::int32_t, std::uint32_t> placementsOf_;
+    std::vector<std::int32_t> trackIds_;  // the tracks placed so far
     std::vector<void*> createdObjs_;
     std::vector<void*> createdProps_;
     // Objects of the document that this read changed, with their values before.

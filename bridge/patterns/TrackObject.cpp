@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 #include "bridge/patterns/BlockFolders.h"
 #include "common/CaseFolding.h"
@@ -340,9 +341,14 @@ int TrackObject::RefreshPaths(const std::vector<int>& exclusions) {
     if (PatternDocCell() == nullptr || *PatternDocCell() == nullptr || track == nullptr) return 0;
     QuietListener quiet(controllerListening);
     ILoaderTarget& doc = PatternDoc();
+    // A sound's block is asked for once, however many clips play it; this
+    // pass changes folders and file names, never a block.
+    std::unordered_map<void*, int> blockOf;
     for (const auto& c : clips) {
         if (c->sound == nullptr) continue;
-        const int blockId = ObjInt(doc, c->sound, KvId::VimbaBlockId, -1);
+        auto [known, fresh] = blockOf.try_emplace(c->sound, -1);
+        if (fresh) known->second = ObjInt(doc, c->sound, KvId::VimbaBlockId, -1);
+        const int blockId = known->second;
         if (std::find(exclusions.begin(), exclusions.end(), blockId) != exclusions.end()) continue;
         if (!BlockFolders::Has(blockId)) continue;
         const std::string folder = BlockFolders::Get(blockId);

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "common/ByteReader.h"
 #include "common/KvException.h"
 #include "docmodel/DocProxy.h"
 #include "docmodel/MixLoader.h"
@@ -265,12 +266,16 @@ TEST(DocFile, PlacementsBeyondTheLimitsAreRefusedAndLeaveNothing) {
         const char* name;
         std::vector<std::int32_t> tracks;  // the InsertTrack list
         bool loads;
+        std::vector<std::int32_t> inFirst = {};  // placed in object 1, ahead of the tracks
     };
     const CMixLoader::Limits limits{6, 4};
     const Case cases[] = {
         {"at both limits", {1, 1, 1, 1, 2, 2}, true},
         {"one object too often", {1, 1, 1, 1, 1}, false},
         {"too many in all", {1, 1, 2, 2, 3, 3, 1}, false},
+        {"inside an object and at top level, at both limits", {1, 2}, true, {4, 4, 4, 4}},
+        {"one object too often inside another", {1}, false, {4, 4, 4, 4, 4}},
+        {"one object too often inside another and at top level", {4, 1}, false, {4, 4, 4, 4}},
     };
     for (const Case& c : cases) {
         TestDoc t;
@@ -278,7 +283,10 @@ TEST(DocFile, PlacementsBeyondTheLimitsAreRefusedAndLeaveNothing) {
         list.U32(static_cast<std::uint32_t>(c.tracks.size()));
         for (std::int32_t id : c.tracks) list.I32(id);
         std::vector<Chunk> chunks;
+        chunks.push_back({0xC000, Payload().I32(4).Guid(KvId::AudioClip), {}});
         for (std::int32_t id : {1, 2, 3}) chunks.push_back({0xC000, Payload().I32(id).Guid(KvId::AudioTrack), {}});
+        for (std::size_t i = 0; i < c.inFirst.size(); ++i)
+            chunks[1].nested.push_back({0xC100, Payload().I32(c.inFirst[i]).Dbl(4.0 * i).Dbl(4.0).Dbl(0.0), {}});
         chunks.push_back({0xA000, list, {}});
         const Bytes mix = Stream(chunks);
         CMixLoader loader(t.doc, &t.doc, limits);
@@ -438,6 +446,52 @@ TEST(DocFile, MixesBeyondTwoGigabytesAreReadWhole) {
         EXPECT_EQ(t.doc.GetTempo(), 7.0 / 3.0) << c.what;
         std::filesystem::remove(path);
     }
+}
+
+// The reader takes a file through a window of its own: a song many windows
+// long, with chunks it does not know (one longer than a window, one of a
+// header only) ahead of it, is read from a file as from memory.
+TEST(DocFile, ASongManyReadWindowsLongIsReadWhole) {
+    Bytes song;
+    {
+        TestDoc t;
+        void* wave = t.doc.CreatePropertyObj(KvId::Wave, "a.wav");
+        void* track = t.doc.CreateArrangeObj(KvId::AudioTrack);
+        for (int i = 0; i < 3000; ++i) {
+            void* clip = t.doc.CreateArrangeObj(KvId::AudioClip);
+            t.doc.SetObjParam(clip, KvId::ClipText,
+                              UniText(std::string(static_cast<std::size_t>(i % 37), 'x').c_str()));
+            t.doc.SetPropertyObj(clip, KvId::WaveSlot, wave);
+            t.doc.InsertArrangeObj(clip, track, 4.0 * i, 4.0, 0.0);
+        }
+        t.doc.InsertArrangeObj(track, 0);
+        song = t.doc.SaveToBytes();
+    }
+    ASSERT_GT(song.size(), std::size_t{4} << 16);
+    auto unknown = [](std::uint32_t size) {
+        Bytes chunk(size, 0x55);
+        chunk[0] = 0x77;
+        chunk[1] = 0x77;
+        for (int b = 0; b < 4; ++b) chunk[2 + b] = static_cast<unsigned char>(size >> (8 * b));
+        return chunk;
+    };
+    const std::size_t first = kv::LeU32(song.data() + 2);  // the info chunk
+    Bytes file(song.begin(), song.begin() + static_cast<std::ptrdiff_t>(first));
+    for (std::uint32_t size : {100000u, 6u}) {
+        const Bytes chunk = unknown(size);
+        file.insert(file.end(), chunk.begin(), chunk.end());
+    }
+    file.insert(file.end(), song.begin() + static_cast<std::ptrdiff_t>(first), song.end());
+    kv::test::TempFolder dir("kvdoc");
+    const std::string path = dir.File("long.mix");
+    kv::test::WriteFileBytes(path, file);
+
+    TestDoc t;
+    ASSERT_EQ(t.doc.OpenDocument(path.c_str()), 1);
+    void* track = t.doc.GetArrangeObjAt(t.doc.GetChildPos(&t.doc, 0));
+    ASSERT_EQ(t.doc.GetChildPosCnt(track), 3000);
+    const Bytes again = t.doc.SaveToBytes();
+    EXPECT_TRUE(again == song) << again.size() << " bytes against " << song.size();
 }
 
 TEST(DocFile, AFailedReadLeavesTheDocumentAsItWas) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "docmodel/tests/TestDoc.h"
@@ -399,4 +400,64 @@ TEST(DocObjects, EmptyingCallsNoModuleThatLeftTheDocument) {
     EXPECT_EQ(module.destroyed, 0);
     EXPECT_EQ(module.unknown, 0);
     EXPECT_EQ(module.live.size(), 1u);
+}
+
+// Children asked for by index one after the other, with edits, other
+// objects and the top level asked for in between: each answer is the child
+// a walk from the first would reach.
+TEST(DocObjects, ChildrenByIndexFollowEveryEdit) {
+    Tree t;
+    std::vector<void*> clips;
+    for (int i = 0; i < 8; ++i) {
+        clips.push_back(t.doc.CreateArrangeObj(KvId::AudioClip));
+        t.doc.InsertArrangeObj(clips.back(), t.track, 4.0 * i, 4.0, 0.0);
+    }
+    void* other = t.doc.CreateArrangeObj(KvId::AudioTrack);
+    t.doc.InsertArrangeObj(t.clipA, other, 0.0, 1.0, 0.0);
+    t.doc.InsertArrangeObj(t.clipB, other, 1.0, 1.0, 0.0);
+    t.doc.InsertArrangeObj(t.track, 0);
+    // The children read without the kept place: another object asked for
+    // first, then from the last child down, so each is walked to afresh.
+    auto expected = [&](void* parent) {
+        t.doc.GetChildPos(other, 0);
+        std::vector<void*> order(static_cast<std::size_t>(t.doc.GetChildPosCnt(parent)));
+        for (int i = static_cast<int>(order.size()) - 1; i >= 0; --i)
+            order[static_cast<std::size_t>(i)] = t.doc.GetChildPos(parent, i);
+        return order;
+    };
+    const struct {
+        const char* what;
+        std::function<void()> edit;
+    } cases[] = {
+        {"nothing", [] {}},
+        {"a child placed before the place kept", [&] { t.doc.InsertArrangeObj(t.clipA, t.track, 2.0, 1.0, 0.0); }},
+        {"the child at the place kept removed",
+         [&] { t.doc.RemoveArrangeObj(t.track, t.doc.GetChildPos(t.track, 3)); }},
+        {"a child moved to the front",
+         [&] { t.doc.MoveArrangeObj(t.track, t.doc.GetChildPos(t.track, 5), -1.0, 1.0, 0.0); }},
+        {"another object walked", [&] { t.doc.GetChildPos(other, 1); }},
+        {"the top level walked", [&] { t.doc.GetChildPos(&t.doc, 0); }},
+        {"a child destroyed", [&] { t.doc.DestroyArrangeObj(clips[6]); }},
+    };
+    for (const auto& c : cases) {
+        // Halfway through a walk, then the edit, then the walk again.
+        for (int i = 0; i < 4; ++i) t.doc.GetChildPos(t.track, i);
+        c.edit();
+        const std::vector<void*> want = expected(t.track);
+        for (int i = 0; i < static_cast<int>(want.size()); ++i) {
+            EXPECT_EQ(t.doc.GetChildPos(t.track, i), want[static_cast<std::size_t>(i)]) << c.what << " " << i;
+        }
+        for (int i = static_cast<int>(want.size()) - 1; i >= 0; i -= 2) {
+            EXPECT_EQ(t.doc.GetChildPos(t.track, i), want[static_cast<std::size_t>(i)]) << c.what << " back " << i;
+        }
+        EXPECT_EQ(t.doc.GetChildPos(t.track, static_cast<int>(want.size())), nullptr) << c.what;
+    }
+    // Emptied and filled again: the new children, never the old.
+    t.doc.GetChildPos(t.track, 2);
+    t.doc.EmptyAll();
+    void* track = t.doc.CreateArrangeObj(KvId::AudioTrack);
+    void* a = t.doc.CreateArrangeObj(KvId::AudioClip);
+    void* pa = t.doc.InsertArrangeObj(a, track, 0.0, 1.0, 0.0);
+    EXPECT_EQ(t.doc.GetChildPos(track, 0), pa);
+    EXPECT_EQ(t.doc.GetChildPos(track, 1), nullptr);
 }

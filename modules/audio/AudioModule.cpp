@@ -17,6 +17,13 @@ AudioModule::~AudioModule() {
 
 void AudioModule::GetGUID(KVGUID& out) { out = KvId::AudioEngine; }
 
+void AudioModule::EmptyAll() {
+    // Out of the song first: the audio thread lets go of the old song
+    // before its parts go.
+    model_.EmptyTop();
+    model_.FreeParts();
+}
+
 void AudioModule::GetParam(const KVGUID& id, UNIPARAM& out) {
     if (id == KvId::MetronomeUse) {
         out = UniInt(metronomeOn_ ? 1 : 0);

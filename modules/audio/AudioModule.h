@@ -31,7 +31,9 @@ public:
     void SetParam(const KVGUID& id, const UNIPARAM& value) override;
     void SetParamByIndex(int index, const UNIPARAM& value) override;
     // IModule
-    void EmptyAll() override { model_.EmptyTop(); }
+    // The document has forgotten every object of the song: their parts go
+    // with it, or each emptied song would stay in memory.
+    void EmptyAll() override;
     int GetRootObjCnt() override { return static_cast<int>(model_.Top().size()); }
     IArrangeObj* GetRootObj(int index) override;
     IArrangeObj* ResolveRootObj(void* handle) override { return static_cast<IArrangeObj*>(handle); }

@@ -175,9 +175,8 @@ void AudioPlayer::SongChanged(bool sync) {
 void AudioPlayer::ZeroMeters() {
     // The feeder has ended, so nothing else writes the pairs now. Every
     // track's pair is cleared, also one taken out of the song while it played.
-    module_.Model().ForEachPart([](const ArrangePart& part) {
-        if (part.Kind() != PartKind::Track) return;
-        auto* meter = static_cast<float*>(part.Params().Pointer(KvId::TrackVU));
+    module_.Model().ForEachTrack([](const ArrangePart& track) {
+        auto* meter = static_cast<float*>(track.Params().Pointer(KvId::TrackVU));
         if (meter == nullptr) return;
         std::atomic_ref<float>(meter[0]).store(0.0f, std::memory_order_relaxed);
         std::atomic_ref<float>(meter[1]).store(0.0f, std::memory_order_relaxed);

@@ -15,19 +15,32 @@ void SongModel::Changed(bool sync) {
     if (hook_) hook_(sync);
 }
 
+void SongModel::Adopt(std::unique_ptr<ArrangePart> part) {
+    ArrangePart* raw = part.get();
+    if (raw->Kind() == PartKind::Track) tracks_.insert(raw);
+    parts_.emplace(raw, std::move(part));
+}
+
 ArrangePart* SongModel::CreatePart(const KVGUID& type) {
     const ArrangeType* t = FindArrangeType(type);
     if (t == nullptr) return nullptr;
     auto part = std::make_unique<ArrangePart>(*this, *t);
     ArrangePart* raw = part.get();
-    parts_.emplace(raw, std::move(part));
+    Adopt(std::move(part));
     return raw;
 }
 
 ArrangePart* SongModel::AdoptClone(std::unique_ptr<ArrangePart> part) {
     ArrangePart* raw = part.get();
-    parts_.emplace(raw, std::move(part));
+    Adopt(std::move(part));
     return raw;
+}
+
+void SongModel::FreeParts() {
+    tracks_.clear();
+    // Only parts use sounds.
+    soundUsers_.clear();
+    parts_.clear();
 }
 
 void SongModel::DestroyPart(IArrangeObj* obj) {
@@ -41,6 +54,7 @@ void SongModel::DestroyPart(IArrangeObj* obj) {
     // track's meter address must be let go before the caller frees it.
     Changed(part->Kind() == PartKind::Track);
     SoundUseChanged(part, part->Sound(), nullptr);
+    tracks_.erase(part);
     parts_.erase(part);
 }
 

@@ -45,6 +45,16 @@ public:
     void ForEachPart(F&& f) const {
         for (const auto& [raw, part] : parts_) f(*part);
     }
+    // The same for the tracks alone (a song has a few dozen among thousands of clips).
+    template <typename F>
+    void ForEachTrack(F&& f) const {
+        for (const ArrangePart* track : tracks_) f(*track);
+    }
+    // Frees every part at once (the document has forgotten the whole song);
+    // the top level is empty by then. The sounds stay until handed back.
+    // A freed track's meter pair is never written again: its owner may free
+    // it at once.
+    void FreeParts();
     SoundProperty* AsSound(IPropertyObj* obj) const;
     // A part's wave slot now holds `now` in place of `before`: the model
     // keeps who uses each sound, so that a sound's end touches only them.
@@ -61,7 +71,10 @@ public:
     double Length() const;
 
 private:
+    void Adopt(std::unique_ptr<ArrangePart> part);
+
     std::unordered_map<ArrangePart*, std::unique_ptr<ArrangePart>> parts_;
+    std::unordered_set<const ArrangePart*> tracks_;
     std::unordered_map<SoundProperty*, std::unique_ptr<SoundProperty>> sounds_;
     std::unordered_map<const SoundProperty*, std::unordered_set<ArrangePart*>> soundUsers_;
     std::vector<std::unique_ptr<TopEntry>> top_;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iterator>
 #include <utility>
+#include <vector>
 
 #include "common/ArrangerRecords.h"
 #include "common/KvIds.h"
@@ -80,16 +81,31 @@ CArrangerPlugin::~CArrangerPlugin() {
     // freed (a track leaves its clips without a parent, so the order of the
     // deletions does not matter).
     stack_.EmptyAll();
-    // One at a time: an object may free others it owns, which leave the
-    // list as they go.
-    while (!live_.empty()) {
-        CArrangeObj* object = live_.begin()->second;
-        live_.erase(live_.begin());
-        delete object;
-    }
+    FreeObjects();
     prototypes_.clear();
     types_.clear();
     params_.clear();
+}
+
+void CArrangerPlugin::FreeObjects() {
+    // Objects without a parent first (the tracks, out of the stack by now):
+    // they leave what they held without a parent, so that each object freed
+    // after them has no list of siblings to leave.
+    std::vector<IArrangeObj*> order;
+    order.reserve(live_.size());
+    for (const auto& [part, object] : live_)
+        if (object->parent == nullptr) order.push_back(part);
+    for (const auto& [part, object] : live_)
+        if (object->parent != nullptr) order.push_back(part);
+    // One at a time: an object may free others it owns, which leave the
+    // list as they go; only one still listed is freed here.
+    for (IArrangeObj* part : order) {
+        const auto it = live_.find(part);
+        if (it == live_.end()) continue;
+        CArrangeObj* object = it->second;
+        live_.erase(it);
+        delete object;
+    }
 }
 
 void CArrangerPlugin::GetGUID(KVGUID& out) { out = KvId::Arranger; }

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "common/ModuleInterfaces.h"
@@ -104,8 +105,11 @@ public:
     void SetParamByIndex(int index, const UNIPARAM& value) override;
 
     // IModule: the top-level list is the track stack's.
+    // The document has forgotten every object of the song: they go with it,
+    // or each emptied song would stay in memory.
     void EmptyAll() override {
         stack_.EmptyAll();
+        FreeObjects();
         window_->LayoutChanged();
     }
     int GetRootObjCnt() override { return stack_.GetRootObjCnt(); }
@@ -148,6 +152,9 @@ private:
     void Forget(CArrangeObj* object) override { live_.erase(object); }
     void RegisterPrototypes();
     void RegisterPrototype(const KVGUID& type, CArrangeObj* prototype);
+    // Frees every object made or copied and not yet freed; none may be in
+    // the track stack any more.
+    void FreeObjects();
     void InitParamMap();
     void AnswerDrop(ArrangerDropRequest* request);
     void SelectEverything(bool select);
@@ -163,7 +170,9 @@ private:
     // What the module made, its copies included, and has not freed, by the
     // part the document holds: a part not listed here (one freed already) is
     // never looked into. Objects take themselves out when they go.
-    std::map<IArrangeObj*, CArrangeObj*> live_;
+    // Every object made and not yet freed: found once for each made, handed
+    // back or freed, in no order.
+    std::unordered_map<IArrangeObj*, CArrangeObj*> live_;
     // Last: it refers to the stack, the look and the player.
     std::unique_ptr<CArrangerWindow> window_;
 };

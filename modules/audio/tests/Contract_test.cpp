@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 
 #include "common/ModuleLibrary.h"
 #include "modules/audio/tests/EngineFixture.h"
@@ -258,6 +259,40 @@ TEST_F(ContractTest, AHandedBackSoundLeavesOnlyTheClipsThatHeldIt) {
     module_->DestroyPropertyObj(second);
     EXPECT_EQ(moved->GetPropertyObj(KvId::WaveSlot), nullptr);
     EXPECT_EQ(other->GetPropertyObj(KvId::WaveSlot), nullptr);
+}
+
+// Emptying the song frees every part of it, since the document forgets
+// them all at once; the sounds stay until they are handed back, and serve
+// the next song.
+TEST_F(ContractTest, EmptyingTheSongFreesItsPartsAndKeepsItsSounds) {
+    const std::string path = MakeWav("s.wav", std::vector<std::int16_t>(44100, 1000));
+    IPropertyObj* sound = Sound(path);
+    for (int round = 0; round < 2; ++round) {
+        IArrangeObj* track = AddTrack();
+        auto meter = std::make_unique<float[]>(2);
+        track->SetParam(KvId::TrackVU, UniPointer(meter.get()));
+        for (int i = 0; i < 3; ++i) AddClip(track, KvId::AudioClip, i * 4.0, 4.0, 0.0, sound);
+        IArrangeObj* drums = AddTrack(KvId::DrumTrack);
+        AddStroke(AddClip(drums, KvId::DrumClip, 0.0, 4.0), KvId::DrumStroke, 0.0, 1.0);
+        module_->CreateArrangeObj(KvId::AudioClip);  // placed nowhere
+        int parts = 0;
+        module_->Model().ForEachPart([&](const ArrangePart&) { ++parts; });
+        EXPECT_EQ(parts, 8) << round;
+
+        module_->EmptyAll();
+        parts = 0;
+        module_->Model().ForEachPart([&](const ArrangePart&) { ++parts; });
+        EXPECT_EQ(parts, 0) << round;
+        EXPECT_EQ(module_->GetRootObjCnt(), 0) << round;
+        // The pair may go with its track: stopping writes no pair of a freed track.
+        meter.reset();
+        player_->Play(0);
+    }
+    IArrangeObj* clip = AddClip(AddTrack(), KvId::AudioClip, 0.0, 1.0, 0.0, sound);
+    EXPECT_EQ(clip->GetPropertyObj(KvId::WaveSlot), sound);
+    EXPECT_EQ(ExportSong().Frames(), std::size_t{44100} * 60 / 140);
+    module_->DestroyPropertyObj(sound);
+    EXPECT_EQ(clip->GetPropertyObj(KvId::WaveSlot), nullptr);
 }
 
 }  // namespace

@@ -208,7 +208,8 @@ TEST_F(LiveTest, MetersFallToZeroWhenTheOutputStops) {
     auto read = [](float& f) { return std::atomic_ref<float>(f).load(std::memory_order_relaxed); };
     for (const auto& c : cases) {
         module_->EmptyAll();
-        IArrangeObj* track = AddTrack();
+        IArrangeObj* track = module_->CreateArrangeObj(KvId::AudioTrack);
+        void* entry = module_->InsertArrangeObj(track, -1);
         AddClip(track, KvId::AudioClip, 0.0, 8.0, 0.0, Sound(dc));
         float meter[2] = {-1.0f, -1.0f};
         track->SetParam(KvId::TrackVU, UniPointer(meter));
@@ -221,7 +222,7 @@ TEST_F(LiveTest, MetersFallToZeroWhenTheOutputStops) {
                 player_->Play(0);
                 break;
             case Stop::Play0AfterTheTrackLeft:
-                module_->EmptyAll();
+                module_->RemoveArrangeObj(entry);
                 Advance(2048);
                 player_->Play(0);
                 break;
@@ -314,11 +315,16 @@ TEST_F(LiveTest, EditingWhilePlayingIsSafe) {
         AddClip(temp, KvId::AudioClip, 0.0, 4.0, 0.0, sound);
         std::this_thread::sleep_for(2ms);
         // The meter pair dies with this scope: the part must let go first.
-        module_->EmptyAll();
-        module_->InsertArrangeObj(track, -1);
-        module_->DestroyArrangeObj(temp);
-        track->RemoveArrangeObj(track->GetChild(0));
-        module_->DestroyArrangeObj(clip);
+        // Every other round the song is emptied, which frees all its parts.
+        if (round % 2 == 0) {
+            module_->EmptyAll();
+            track = AddTrack();
+            track->SetParam(KvId::TrackVU, UniPointer(meter));
+        } else {
+            module_->DestroyArrangeObj(temp);
+            track->RemoveArrangeObj(track->GetChild(0));
+            module_->DestroyArrangeObj(clip);
+        }
         module_->DestroyPropertyObj(sound);
         ++round;
     }

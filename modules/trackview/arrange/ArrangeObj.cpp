@@ -35,15 +35,12 @@ void CArrangeObj::SetOwner(CArrangeObjOwner* owner) {
 CArrangeObj::~CArrangeObj() {
     if (owner_ != nullptr) owner_->Forget(this);
     // Children this object does not own (the document's) outlive it and
-    // must not point back at it.
-    for (auto it = children.begin(); it != children.end();) {
-        if ((*it)->owned) {
-            ++it;
-            continue;
-        }
-        (*it)->parent = nullptr;
-        it = children.erase(it);
-    }
+    // must not point back at it; in one pass, however many clips a track holds.
+    std::erase_if(children, [](CScreenObj* c) {
+        if (c->owned) return false;
+        c->parent = nullptr;
+        return true;
+    });
     visibleChildren.clear();
     if (parent) {
         parent->RemoveChild(this);
@@ -59,8 +56,10 @@ CArrangeObj* CArrangeObj::FromEntry(void* entry) { return FromPart(static_cast<I
 CArrangeObj* CArrangeObj::FromPart(IArrangeObj* part) { return part ? dynamic_cast<CArrangeObj*>(part) : nullptr; }
 
 CArrangeObj* CArrangeObj::ChildFromEntry(void* entry) {
+    // The parent link tells: a search of the children would cost a pass over
+    // a track's clips for every clip asked about.
     CArrangeObj* object = FromEntry(entry);
-    if (!object || object->parent != this || IndexOfChild(object) < 0) return nullptr;
+    if (!object || object->parent != this) return nullptr;
     return object;
 }
 

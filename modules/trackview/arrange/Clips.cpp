@@ -441,6 +441,7 @@ void CAnimationClip::SyncGrips() {
     if (HasGrips() && !leftGrip_) {
         leftGrip_ = new CEdgeHandle(kEdgeX0);
         rightGrip_ = new CEdgeHandle(kEdgeX1);
+        children.reserve(children.size() + 2);
         AddChild(leftGrip_, true);
         AddChild(rightGrip_, true);
     } else if (!HasGrips() && leftGrip_) {

@@ -100,4 +100,34 @@ TEST(ArrangerCopies, CopiesLeftToTheModuleGoWithIt) {
     EXPECT_EQ(tMade, tFreed);
 }
 
+// Emptying the song frees what the module made for it: the document has
+// forgotten every object, so nothing else ever would. Each song emptied
+// gives back all its blocks.
+TEST(ArrangerCopies, EmptyingTheSongFreesItsObjects) {
+    CArrangerPlugin module;
+    auto song = [&] {
+        for (int t = 0; t < 3; ++t) {
+            IArrangeObj* track = module.CreateArrangeObj(t == 2 ? KvId::DrumTrack : KvId::AudioTrack);
+            ASSERT_NE(module.InsertArrangeObj(track, -1), nullptr);
+            for (int c = 0; c < 20; ++c) {
+                IArrangeObj* clip = module.CreateArrangeObj(t == 2 ? KvId::DrumClip : KvId::AudioClip);
+                ASSERT_NE(track->InsertArrangeObj(clip, 4.0 * c, 4.0, 0.0), nullptr);
+            }
+        }
+        module.CreateArrangeObj(KvId::AudioClip)->Clone();  // a copy placed nowhere
+    };
+    song();  // once before counting: what the first song sets up stays
+    module.EmptyAll();
+    EXPECT_EQ(module.LiveObjectCount(), 0);
+    Counting count;
+    song();
+    EXPECT_EQ(module.LiveObjectCount(), 65);
+    module.EmptyAll();
+    count.Stop();
+    EXPECT_EQ(module.LiveObjectCount(), 0);
+    EXPECT_EQ(module.GetRootObjCnt(), 0);
+    EXPECT_GT(tMade, 0);
+    EXPECT_EQ(tMade, tFreed);
+}
+
 }  // namespace
