@@ -27,6 +27,7 @@
 
 #include "common/KvIds.h"
 #include "modules/animator/AnimatorPlugin.h"
+#include "modules/animator/Scene.h"
 #include "platform/window/HeadlessBackend.h"
 #include "platform/window/SdlBackend.h"
 #include "platform/window/WindowLayer.h"
@@ -40,12 +41,16 @@ using namespace std::chrono_literals;
 
 constexpr int kW = 1280, kH = 720;
 
-// A background clip that draws nothing itself: its preview shows the logo.
+// A background clip that sets up the default camera and light, as every sky
+// does, and draws nothing else: its preview shows the logo as a sky's does.
+// Without the camera the logo would be drawn through whatever matrices came
+// before, not the frame the window shows.
 class QuietBackground : public CParamOwner {
 public:
     void GetGUID(KVGUID& out) override { out = KvId::Skybox; }
     IArrangeObj* Clone() override { return nullptr; }
-    void DrawContent(RenderContext&) override {}
+    void DrawContent(RenderContext& rc) override { setup.Apply(rc); }
+    CSceneSetup setup;
 };
 
 pid_t Spawn(std::vector<std::string> argv, int outFd = -1) { return kv::test::StartProgram(std::move(argv), outFd); }

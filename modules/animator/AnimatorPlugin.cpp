@@ -7,7 +7,9 @@
 #include "common/KvIds.h"
 #include "modules/animator/ChunkReader.h"
 #include "modules/animator/GlApi.h"
+#include "modules/animator/Magnified.h"
 #include "modules/animator/TextureProp.h"
+#include "modules/animator/TextureUpload.h"
 #include "modules/animator/clips/3dsClip.h"
 #include "modules/animator/clips/Fluids.h"
 #include "modules/animator/clips/LSystemClip.h"
@@ -514,6 +516,23 @@ void CAnimatorPlugin::DrawFrame(GlApi& gl) {
 void CAnimatorPlugin::DrawLogo(GlApi& gl) {
     if (!logo_) return;
     gl.BindTexture(logo_->IsTwoD() ? kGlTexture2d : kGlTexture1d, logo_->GlName());
+    // Drawn at more than twice its picture's size, the logo samples the
+    // picture itself at every pixel: without its smaller levels the software
+    // driver skips choosing a level per pixel (about a fifth of the frame's
+    // drawing), and the pixels are the same.
+    static constexpr CVector3 kCorners[4] = {
+        {-60.0, -60.0, 0.0}, {60.0, -60.0, 0.0}, {60.0, 60.0, 0.0}, {-60.0, 60.0, 0.0}};
+    const int filter = logo_->Options().filter;
+    bool magnified = false;
+    if (logo_->IsTwoD() && filter > 0) {
+        ProjectionRecord r{};
+        gl.GetDoublev(kGlModelviewMatrix, r.modelview);
+        gl.GetDoublev(kGlProjectionMatrix, r.projection);
+        gl.GetIntegerv(kGlViewport, r.viewport);
+        magnified = MagnifiedEverywhere(r, kCorners, gl.GetTexLevelParameteri(kGlTexture2d, 0, kGlTextureWidth),
+                                        gl.GetTexLevelParameteri(kGlTexture2d, 0, kGlTextureHeight));
+    }
+    if (magnified) gl.TexParameteri(kGlTexture2d, kGlTextureMinFilter, int(kGlLinear));
     gl.Color3ub(255, 255, 255);
     gl.BlendFunc(kGlSrcAlpha, kGlOneMinusSrcAlpha);
     gl.LightModeli(kGlLightModelTwoSide, 1);
@@ -523,15 +542,13 @@ void CAnimatorPlugin::DrawLogo(GlApi& gl) {
     gl.Enable(kGlBlend);
     gl.Begin(kGlQuads);
     gl.Normal3d(0.0, 0.0, 1.0);
-    gl.TexCoord2d(0.0, 0.0);
-    gl.Vertex3d(-60.0, -60.0, 0.0);
-    gl.TexCoord2d(1.0, 0.0);
-    gl.Vertex3d(60.0, -60.0, 0.0);
-    gl.TexCoord2d(1.0, 1.0);
-    gl.Vertex3d(60.0, 60.0, 0.0);
-    gl.TexCoord2d(0.0, 1.0);
-    gl.Vertex3d(-60.0, 60.0, 0.0);
+    constexpr double kTexCoords[4][2] = {{0.0, 0.0}, {1.0, 0.0}, {1.0, 1.0}, {0.0, 1.0}};
+    for (int i = 0; i < 4; ++i) {
+        gl.TexCoord2d(kTexCoords[i][0], kTexCoords[i][1]);
+        gl.Vertex3d(kCorners[i].x, kCorners[i].y, kCorners[i].z);
+    }
     gl.End();
+    if (magnified) gl.TexParameteri(kGlTexture2d, kGlTextureMinFilter, int(MinFilterFor(filter, true)));
     gl.Disable(kGlBlend);
     gl.Enable(kGlDepthTest);
     gl.Disable(kGlCullFace);

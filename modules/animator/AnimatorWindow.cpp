@@ -327,20 +327,23 @@ void CAnimatorWindow::ReadBack(const KvFramePixels& target) {
     GLint savedFbo = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &savedFbo);
     glPushAttrib(GL_ALL_ATTRIB_BITS);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
+    // The same clean slate a shown frame starts from: the layer's matrices
+    // (its compositor's projection) must not reach the exported frame.
+    for (GLenum m : {GL_TEXTURE, GL_PROJECTION, GL_MODELVIEW}) {
+        glMatrixMode(m);
+        glPushMatrix();
+        glLoadIdentity();
+    }
     if (ExportTarget(width_, height_)) {
         DrawScene(width_, height_);
         glPixelStorei(GL_PACK_ALIGNMENT, 4);
         glReadPixels(0, 0, width_, height_, GL_BGR, GL_UNSIGNED_BYTE, target.pixels);
         ++readBacks_;
     }
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
+    for (GLenum m : {GL_TEXTURE, GL_PROJECTION, GL_MODELVIEW}) {
+        glMatrixMode(m);
+        glPopMatrix();
+    }
     glPopAttrib();
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(savedFbo));
     target_.Release();

@@ -1,13 +1,16 @@
 // The animator's window in a headless window layer: frames shown in the
 // layer's GL context and read back for an export.
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "common/KvIds.h"
 #include "modules/animator/AnimatorPlugin.h"
 #include "modules/animator/AnimatorWindow.h"
+#include "modules/animator/GlApi.h"
 #include "modules/animator/Scene.h"
 #include "modules/animator/tests/FakeClip.h"
 #include "modules/animator/tests/FrameGolden.h"
@@ -142,6 +145,52 @@ TEST_F(WindowFixture, RealisingTheViewSettingsRemakesTheGlSideInPlace) {
     SetPixels(&frame);
     Window().Update();
     EXPECT_EQ(Window().FramesReadBack(), 1u);
+}
+
+// A background that clears the frame and sets up no camera: the logo over it
+// is drawn through the matrices the frame starts from.
+struct ClearingBackground : test::FakeClip {
+    ClearingBackground() : FakeClip("sky", KvId::Skybox) {}
+    void DrawContent(RenderContext& rc) override {
+        FakeClip::DrawContent(rc);
+        rc.gl->Clear(kGlColorBufferBit);
+    }
+};
+
+// A read-back frame starts from the same clean matrices as a shown frame:
+// what the layer left current (its compositor's projection) does not reach
+// the exported picture.
+TEST_F(WindowFixture, AnExportFrameIgnoresTheMatricesTheLayerLeftCurrent) {
+    CreateChild(160, 120);
+    module->RealizeParam();
+    ClearingBackground sky;
+    module->GetPlayer()->Preview(nullptr, &sky);
+    std::vector<std::uint8_t> clean(160 * 120 * 3, 0x55), leftOver(160 * 120 * 3, 0xAA);
+    KvFramePixels frame{clean.data(), clean.size()};
+    SetPixels(&frame);
+    Window().Update();
+    ASSERT_EQ(Window().FramesReadBack(), 1u);
+
+    ASSERT_TRUE(layer->MakeGlCurrent());
+    glMatrixMode(GL_PROJECTION);
+    glOrtho(0, 800, 0, 600, -1, 1);
+    glMatrixMode(GL_TEXTURE);
+    glScaled(2.0, 2.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glTranslated(0.25, 0.0, 0.0);
+    frame = KvFramePixels{leftOver.data(), leftOver.size()};
+    Window().Update();
+    ASSERT_EQ(Window().FramesReadBack(), 2u);
+    EXPECT_NE(std::count(clean.begin(), clean.end(), 0), std::ptrdiff_t(clean.size()));  // the logo is there
+    EXPECT_TRUE(clean == leftOver);
+    // The layer's matrices are as it left them.
+    GLdouble projection[16] = {};
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    EXPECT_NEAR(projection[0], 2.0 / 800.0, 1e-7);
+    for (GLenum m : {GL_PROJECTION, GL_TEXTURE, GL_MODELVIEW}) {
+        glMatrixMode(m);
+        glLoadIdentity();
+    }
 }
 
 // A background that sets up the default camera and light, as a sky does its own.
