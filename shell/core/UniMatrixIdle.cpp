@@ -37,7 +37,20 @@ bool UniMatrix::SampleWindowUpdateDue() {
     const bool cameIntoSight = seen && !poolWasSeen_;
     poolWasSeen_ = seen;
     if (cameIntoSight || (seen && quietPasses_ == 0)) sampleWindowStirred_ = shell_.now();
-    return seen && (cameIntoSight || quietPasses_ < kSettlePasses || SampleWindowSettling() || windowsAnimating());
+    if (!seen) return false;
+    return Drawn(sampleWindowDrawn_, cameIntoSight || quietPasses_ < kSettlePasses || windowsAnimating(),
+                 SampleWindowSettling());
+}
+
+bool UniMatrix::Drawn(uint32_t& drawnAt, bool now, bool settling) const {
+    // What follows input, a view that comes into sight or flies in is drawn
+    // on every pass; the rest of a settle at the frame pace: the software GL
+    // driver takes most of a core for each frame of a large view, and a glide
+    // that settles looks no different at the pace the song's frames have.
+    const uint32_t clock = shell_.now();
+    if (!now && !(settling && clock - drawnAt >= kFramePaceMs)) return false;
+    drawnAt = clock;
+    return true;
 }
 
 bool UniMatrix::ArrangerInSight() const {
@@ -56,15 +69,16 @@ bool UniMatrix::ArrangerUpdateDue() {
     const bool cameIntoSight = seen && !arrangerWasSeen_;
     arrangerWasSeen_ = seen;
     if (cameIntoSight || (seen && quietPasses_ == 0)) arrangerStirred_ = shell_.now();
-    return seen &&
-           (playing_ || cameIntoSight || quietPasses_ < kSettlePasses || ArrangerSettling() || windowsAnimating());
+    if (!seen) return false;
+    return Drawn(arrangerDrawn_, playing_ || cameIntoSight || quietPasses_ < kSettlePasses || windowsAnimating(),
+                 ArrangerSettling());
 }
 
 void UniMatrix::Rest() {
     // The full-screen 3D view moves on its own (a preview runs without the
     // song): it is drawn at the song's frame pace.
     if (playing_ || shell_.animatorFullScreen) {
-        sleep(40);
+        sleep(kFramePaceMs);
         return;
     }
     const uint32_t due = shell_.engine->MsUntilDue();

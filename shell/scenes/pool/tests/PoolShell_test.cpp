@@ -161,7 +161,8 @@ TEST(PoolShell, TheArchiveViewDrawsWhenSeenAndAfterInputNotOnIdlePasses) {
     // The passes after input, and the time the view takes to settle.
     auto settle = [&] {
         for (uint32_t k = 0; k < UniMatrix::kSettlePasses; ++k) rig.uni->Pass();
-        EXPECT_EQ(draws(), 1);
+        clock += UniMatrix::kFramePaceMs;
+        EXPECT_EQ(draws(), 1) << "still settling";
         clock += UniMatrix::kSampleWindowSettleMs;
     };
     o.poolInUse = false;
@@ -229,6 +230,43 @@ TEST(PoolShell, TheArrangerDrawsWhilePlayingAndAfterInputNotOnIdlePasses) {
     o.actualScene = "SAMPLEEDITOR";
     EXPECT_EQ(draws(), 0);
     arranger->isPlaying = false;
+}
+
+// After the passes that follow input, a view that settles draws at the frame
+// pace, not on every pass: each frame of a large view costs the software GL
+// driver most of a core.
+TEST(PoolShell, ASettlingViewDrawsAtTheFramePace) {
+    const struct {
+        const char* command;
+        bool pool;
+    } views[] = {{"UpdateArranger", false}, {"UpdateSampleWindow", true}};
+    for (const auto& v : views) {
+        SCOPED_TRACE(v.command);
+        ViewDrawRig rig;
+        ASSERT_EQ(rig.uni->Main(), UniMatrix::kStatusOk);
+        SceneOrganizer& o = rig.scenes->Organizer();
+        o.actualScene = "MAIN";
+        o.poolInUse = v.pool;
+        // The first pass's own draws, and the settle after the start.
+        for (uint32_t k = 0; k <= UniMatrix::kSettlePasses; ++k) rig.uni->Pass();
+        rig.clock += UniMatrix::kSampleWindowSettleMs;
+        ASSERT_EQ(rig.Draws(v.command), 0);
+        constexpr uint32_t kPassMs = 10;
+        ++rig.input;
+        long settlePasses = 0;
+        for (uint32_t k = 0; k < UniMatrix::kSettlePasses; ++k, rig.clock += kPassMs)
+            settlePasses += rig.Draws(v.command);
+        EXPECT_EQ(settlePasses, long(UniMatrix::kSettlePasses)) << "right after input: every pass";
+        const uint32_t settleEnd = rig.clock - UniMatrix::kSettlePasses * kPassMs + UniMatrix::kSampleWindowSettleMs;
+        long paced = 0;
+        for (; rig.clock < settleEnd; rig.clock += kPassMs) paced += rig.Draws(v.command);
+        const long expected = long((UniMatrix::kSampleWindowSettleMs - UniMatrix::kSettlePasses * kPassMs) /
+                                   UniMatrix::kFramePaceMs);
+        EXPECT_NEAR(paced, expected, 1) << "the rest of the settle at the frame pace";
+        EXPECT_EQ(rig.Draws(v.command), 0) << "settled";
+        ++rig.input;
+        EXPECT_EQ(rig.Draws(v.command), 1) << "new input draws at once";
+    }
 }
 
 }  // namespace
