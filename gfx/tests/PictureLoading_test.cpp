@@ -110,7 +110,8 @@ TEST_F(Loading, TheImageLibraryGivesRowsTopRowFirst) {
             rows.assign(data, data + size_t(w) * size_t(h) * bytesPerPixel);
             return w == 3 && h == 2;
         };
-        ASSERT_TRUE(c.alpha ? DecodeImageFileWithAlpha(path.c_str(), 16, take) : DecodeImageFile(path.c_str(), 16, take));
+        ASSERT_TRUE(c.alpha ? DecodeImageFileWithAlpha(path.c_str(), 16, take)
+                            : DecodeImageFile(path.c_str(), 16, take));
         ASSERT_GE(rows.size(), c.top.size());
         EXPECT_EQ(std::vector<uint8_t>(rows.begin(), rows.begin() + std::ptrdiff_t(c.top.size())), c.top);
     }

@@ -260,8 +260,8 @@ TEST(PoolShell, ASettlingViewDrawsAtTheFramePace) {
         const uint32_t settleEnd = rig.clock - UniMatrix::kSettlePasses * kPassMs + UniMatrix::kSampleWindowSettleMs;
         long paced = 0;
         for (; rig.clock < settleEnd; rig.clock += kPassMs) paced += rig.Draws(v.command);
-        const long expected = long((UniMatrix::kSampleWindowSettleMs - UniMatrix::kSettlePasses * kPassMs) /
-                                   UniMatrix::kFramePaceMs);
+        const long expected =
+            long((UniMatrix::kSampleWindowSettleMs - UniMatrix::kSettlePasses * kPassMs) / UniMatrix::kFramePaceMs);
         EXPECT_NEAR(paced, expected, 1) << "the rest of the settle at the frame pace";
         EXPECT_EQ(rig.Draws(v.command), 0) << "settled";
         ++rig.input;
