@@ -432,8 +432,7 @@ void CArrangerWindow::OnPointerLeave() {
     // or a rubber band keeps its objects.
     if (area_.OnPointerLeft(true)) return;
     // The fade is drawn frame by frame, also while no input comes.
-    if (window_ != nullptr && window_->Valid())
-        window_->layer->SetAnimating(window_->id, StillMoving());
+    if (window_ != nullptr && window_->Valid()) window_->layer->SetAnimating(window_->id, StillMoving());
 }
 
 void CArrangerWindow::OnWheel(const window::WheelEvent& e) {
