@@ -275,10 +275,10 @@ public:
     // started (a command from a released button, a refilled list) is drawn.
     static constexpr uint32_t kSettlePasses = 25;
     static constexpr uint32_t kIdleWaitMs = 50;
-    // How long the archive view keeps drawing after it came into sight or
-    // took input: its clips and view settle over several frames. Past the
-    // settle passes it draws at the frame pace, the pace of the song's frames
-    // while it plays.
+    // How long the views keep drawing after they came into sight or took
+    // input: their clips and views settle over several frames. Past the
+    // settle passes the arranger draws at the frame pace, the pace of the
+    // song's frames while it plays.
     static constexpr uint32_t kSampleWindowSettleMs = 3000;
     static constexpr uint32_t kFramePaceMs = 40;
 
@@ -289,7 +289,6 @@ private:
     uint32_t quietPasses_ = 0;
     bool poolWasSeen_ = false;
     uint32_t sampleWindowStirred_ = 0;
-    uint32_t sampleWindowDrawn_ = 0;
     bool SampleWindowSettling() const;
     // Whether a view draws on this pass: at once when now, at the frame pace
     // while settling; a frame drawn notes its time in drawnAt.

@@ -37,16 +37,14 @@ bool UniMatrix::SampleWindowUpdateDue() {
     const bool cameIntoSight = seen && !poolWasSeen_;
     poolWasSeen_ = seen;
     if (cameIntoSight || (seen && quietPasses_ == 0)) sampleWindowStirred_ = shell_.now();
-    if (!seen) return false;
-    return Drawn(sampleWindowDrawn_, cameIntoSight || quietPasses_ < kSettlePasses || windowsAnimating(),
-                 SampleWindowSettling());
+    return seen && (cameIntoSight || quietPasses_ < kSettlePasses || SampleWindowSettling() || windowsAnimating());
 }
 
 bool UniMatrix::Drawn(uint32_t& drawnAt, bool now, bool settling) const {
-    // What follows input, a view that comes into sight or flies in is drawn
-    // on every pass; the rest of a settle at the frame pace: the software GL
-    // driver takes most of a core for each frame of a large view, and a glide
-    // that settles looks no different at the pace the song's frames have.
+    // What follows input, a view that comes into sight or moves by itself is
+    // drawn on every pass; the rest of a settle at the frame pace: the
+    // software GL driver takes most of a core for each frame of the arranger
+    // at full size.
     const uint32_t clock = shell_.now();
     if (!now && !(settling && clock - drawnAt >= kFramePaceMs)) return false;
     drawnAt = clock;

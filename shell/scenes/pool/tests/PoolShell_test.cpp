@@ -161,8 +161,7 @@ TEST(PoolShell, TheArchiveViewDrawsWhenSeenAndAfterInputNotOnIdlePasses) {
     // The passes after input, and the time the view takes to settle.
     auto settle = [&] {
         for (uint32_t k = 0; k < UniMatrix::kSettlePasses; ++k) rig.uni->Pass();
-        clock += UniMatrix::kFramePaceMs;
-        EXPECT_EQ(draws(), 1) << "still settling";
+        EXPECT_EQ(draws(), 1);
         clock += UniMatrix::kSampleWindowSettleMs;
     };
     o.poolInUse = false;
@@ -232,14 +231,19 @@ TEST(PoolShell, TheArrangerDrawsWhilePlayingAndAfterInputNotOnIdlePasses) {
     arranger->isPlaying = false;
 }
 
-// After the passes that follow input, a view that settles draws at the frame
-// pace, not on every pass: each frame of a large view costs the software GL
-// driver most of a core.
-TEST(PoolShell, ASettlingViewDrawsAtTheFramePace) {
+// After the passes that follow input, the settling arranger draws at the
+// frame pace, not on every pass: each frame of it at full size costs the
+// software GL driver most of a core. The archive view, whose clips are laid
+// out frame by frame, draws on every pass until it has settled.
+TEST(PoolShell, TheSettlingArrangerDrawsAtTheFramePace) {
+    constexpr uint32_t kPassMs = 10;
+    constexpr uint32_t kTail = UniMatrix::kSampleWindowSettleMs - UniMatrix::kSettlePasses * kPassMs;
     const struct {
         const char* command;
         bool pool;
-    } views[] = {{"UpdateArranger", false}, {"UpdateSampleWindow", true}};
+        long tailDraws;
+    } views[] = {{"UpdateArranger", false, long(kTail / UniMatrix::kFramePaceMs)},
+                 {"UpdateSampleWindow", true, long(kTail / kPassMs)}};
     for (const auto& v : views) {
         SCOPED_TRACE(v.command);
         ViewDrawRig rig;
@@ -251,18 +255,15 @@ TEST(PoolShell, ASettlingViewDrawsAtTheFramePace) {
         for (uint32_t k = 0; k <= UniMatrix::kSettlePasses; ++k) rig.uni->Pass();
         rig.clock += UniMatrix::kSampleWindowSettleMs;
         ASSERT_EQ(rig.Draws(v.command), 0);
-        constexpr uint32_t kPassMs = 10;
         ++rig.input;
         long settlePasses = 0;
         for (uint32_t k = 0; k < UniMatrix::kSettlePasses; ++k, rig.clock += kPassMs)
             settlePasses += rig.Draws(v.command);
         EXPECT_EQ(settlePasses, long(UniMatrix::kSettlePasses)) << "right after input: every pass";
-        const uint32_t settleEnd = rig.clock - UniMatrix::kSettlePasses * kPassMs + UniMatrix::kSampleWindowSettleMs;
-        long paced = 0;
-        for (; rig.clock < settleEnd; rig.clock += kPassMs) paced += rig.Draws(v.command);
-        const long expected =
-            long((UniMatrix::kSampleWindowSettleMs - UniMatrix::kSettlePasses * kPassMs) / UniMatrix::kFramePaceMs);
-        EXPECT_NEAR(paced, expected, 1) << "the rest of the settle at the frame pace";
+        const uint32_t settleEnd = rig.clock + kTail;
+        long tail = 0;
+        for (; rig.clock < settleEnd; rig.clock += kPassMs) tail += rig.Draws(v.command);
+        EXPECT_NEAR(tail, v.tailDraws, 1) << "the rest of the settle";
         EXPECT_EQ(rig.Draws(v.command), 0) << "settled";
         ++rig.input;
         EXPECT_EQ(rig.Draws(v.command), 1) << "new input draws at once";
