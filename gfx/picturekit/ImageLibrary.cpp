@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <mutex>
+#include <vector>
 
 #include "platform/gfx2d/Surface.h"
 
@@ -22,10 +24,24 @@ void InitImageLibrary() {
     static std::once_flag once;
     std::call_once(once, [] {
         ilInit();
-        // Rows come out top row first whatever the file stores.
-        ilEnable(IL_ORIGIN_SET);
-        ilOriginFunc(IL_ORIGIN_UPPER_LEFT);
+        // Pictures keep the row order of their files: the library's own
+        // turn of a bottom-up picture copies it whole into a new buffer,
+        // which costs more than the decoding; Decode turns it in place.
+        ilDisable(IL_ORIGIN_SET);
     });
+}
+
+// The rows of a decoded picture top row first.
+void TopRowFirst(ILubyte* data, int32_t height, size_t rowBytes) {
+    if (ilGetInteger(IL_IMAGE_ORIGIN) != IL_ORIGIN_LOWER_LEFT) return;
+    std::vector<ILubyte> row(rowBytes);
+    for (int32_t top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
+        ILubyte* a = data + rowBytes * size_t(top);
+        ILubyte* b = data + rowBytes * size_t(bottom);
+        std::memcpy(row.data(), a, rowBytes);
+        std::memcpy(a, b, rowBytes);
+        std::memcpy(b, row.data(), rowBytes);
+    }
 }
 
 }  // namespace
@@ -74,9 +90,12 @@ bool Decode(const char* path, int32_t maxSide, ILenum layout,
     if (ok) {
         const auto width = int32_t(ilGetInteger(IL_IMAGE_WIDTH));
         const auto height = int32_t(ilGetInteger(IL_IMAGE_HEIGHT));
-        const ILubyte* data = ilGetData();
-        ok = data != nullptr && width > 0 && height > 0 && width <= maxSide && height <= maxSide &&
-             take(width, height, data);
+        ILubyte* data = ilGetData();
+        ok = data != nullptr && width > 0 && height > 0 && width <= maxSide && height <= maxSide;
+        if (ok) {
+            TopRowFirst(data, height, size_t(width) * size_t(ilGetInteger(IL_IMAGE_BYTES_PER_PIXEL)));
+            ok = take(width, height, data);
+        }
     }
     ilDeleteImages(1, &image);
     return ok;

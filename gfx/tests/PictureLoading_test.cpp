@@ -7,6 +7,7 @@
 #include "common/ByteWriter.h"
 #include "gfx/picturekit/FileReader.h"
 #include "gfx/picturekit/FixedPicture.h"
+#include "gfx/picturekit/ImageLibrary.h"
 #include "gfx/picturekit/MaskedPicture.h"
 #include "gfx/tests/PictureTestKit.h"
 #include "testing/BmpFile.h"
@@ -85,6 +86,35 @@ TEST_F(Loading, BmpFixture) {
     ASSERT_TRUE(top.Load(File("top.bmp", Bmp(3, -2, 24, kRows3x2)).c_str(), kLoadBmp));
     EXPECT_TRUE(top.IsTopDown());
     EXPECT_EQ(PixelOf(top, 0, 0), 0x030201u);
+}
+
+// The image library hands over rows top row first, whichever way the file
+// stores them, in three or four bytes a pixel.
+TEST_F(Loading, TheImageLibraryGivesRowsTopRowFirst) {
+    const struct {
+        const char* name;
+        int32_t storedHeight;
+        bool alpha;
+        std::vector<uint8_t> top;  // the first two pixels handed over
+    } cases[] = {
+        {"bottom row stored first", 2, false, {11, 12, 13, 14, 15, 16}},
+        {"top row stored first", -2, false, {1, 2, 3, 4, 5, 6}},
+        {"bottom row stored first, with alpha", 2, true, {11, 12, 13, 255, 14, 15, 16, 255}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = File("library.bmp", Bmp(3, c.storedHeight, 24, kRows3x2));
+        std::vector<uint8_t> rows;
+        const size_t bytesPerPixel = c.alpha ? 4 : 3;
+        const auto take = [&rows, bytesPerPixel](int32_t w, int32_t h, const uint8_t* data) {
+            rows.assign(data, data + size_t(w) * size_t(h) * bytesPerPixel);
+            return w == 3 && h == 2;
+        };
+        ASSERT_TRUE(c.alpha ? DecodeImageFileWithAlpha(path.c_str(), 16, take)
+                            : DecodeImageFile(path.c_str(), 16, take));
+        ASSERT_GE(rows.size(), c.top.size());
+        EXPECT_EQ(std::vector<uint8_t>(rows.begin(), rows.begin() + std::ptrdiff_t(c.top.size())), c.top);
+    }
 }
 
 TEST_F(Loading, HostileAndUnsupportedBmpsLeaveTheEarlierPicture) {

@@ -2,6 +2,7 @@
 // steer it; the frame-rate text; the recording of drawn frames.
 #include <GL/gl.h>
 
+#include <cmath>
 #include <cstdio>
 
 #include "modules/trackview/ArrangerPlugin.h"
@@ -35,7 +36,20 @@ bool CArrangerWindow::CameraKey(int32_t keyCode) {
 }
 
 void CArrangerWindow::StepFrame() {
+    const CCameraMotion& motion = camera_.Motion();
+    const CVec3 eyeBefore = motion.Eye();
+    const float angleBefore = motion.Angle();
     camera_.Step(area_.frameTimer.FrameTime());
+    // Moving: the eye went on this frame, or has not yet reached where it is
+    // headed (a thousandth of a beat or track is no visible distance). The
+    // first frame only places it.
+    const auto apart = [](const CVec3& a, const CVec3& b) {
+        for (int axis = 0; axis < 3; ++axis)
+            if (std::fabs(a.GetAt(axis) - b.GetAt(axis)) > 1e-3f) return true;
+        return false;
+    };
+    eyeMoved_ = frames_ > 0 && (apart(motion.Eye(), eyeBefore) || apart(motion.Eye(), motion.Position()) ||
+                                motion.Angle() != angleBefore);
     // A song that was emptied and filled again flies in, unless the host
     // asked for none; the wish stays until it may.
     if (layoutDirty_ && !module_.Settings().noAnimationAfterEmpty) {

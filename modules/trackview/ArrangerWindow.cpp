@@ -287,9 +287,13 @@ void CArrangerWindow::Update() {
     // fly-in has ended and every glow has gone out, instead of leaving the
     // tracks frozen in flight or a clip the pointer has left lit. The fly-in
     // has ended once a frame showed it at rest, not when its time is up: on a
-    // busy machine the time runs out between this frame and the next.
-    window_->layer->SetAnimating(window_->id, FlyInUndrawn() || area_.TimersRunning());
+    // busy machine the time runs out between this frame and the next. The
+    // eye's glide goes on one step a frame: a host that drew it at a slower
+    // pace would leave it short of where the view will take the next press.
+    window_->layer->SetAnimating(window_->id, StillMoving());
 }
+
+bool CArrangerWindow::StillMoving() const { return FlyInUndrawn() || area_.TimersRunning() || eyeMoved_; }
 
 void CArrangerWindow::EnsureTextures() {
     if (texturesMade_) return;
@@ -428,8 +432,7 @@ void CArrangerWindow::OnPointerLeave() {
     // or a rubber band keeps its objects.
     if (area_.OnPointerLeft(true)) return;
     // The fade is drawn frame by frame, also while no input comes.
-    if (window_ != nullptr && window_->Valid())
-        window_->layer->SetAnimating(window_->id, FlyInUndrawn() || area_.TimersRunning());
+    if (window_ != nullptr && window_->Valid()) window_->layer->SetAnimating(window_->id, StillMoving());
 }
 
 void CArrangerWindow::OnWheel(const window::WheelEvent& e) {

@@ -276,7 +276,13 @@ private:
     void ApplyCamera();
     void RecordFrame();
     void DrawFrameRate();
+    // What still moves by itself once drawn: a fly-in not yet shown at rest,
+    // a glow fading, the eye still gliding.
+    bool StillMoving() const;
     bool layoutDirty_ = false;
+    // The camera's last step moved the eye: its glide goes on one step per
+    // drawn frame.
+    bool eyeMoved_ = false;
     int flyInCalls_ = 0;
     int nextFlyIn_ = 1;
     bool frameRateShown_ = false;

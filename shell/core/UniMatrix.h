@@ -275,9 +275,12 @@ public:
     // started (a command from a released button, a refilled list) is drawn.
     static constexpr uint32_t kSettlePasses = 25;
     static constexpr uint32_t kIdleWaitMs = 50;
-    // How long the archive view keeps drawing on every pass after it came into
-    // sight or took input: its clips and view settle over several frames.
+    // How long the views keep drawing after they came into sight or took
+    // input: their clips and views settle over several frames. Past the
+    // settle passes the arranger draws at the frame pace, the pace of the
+    // song's frames while it plays.
     static constexpr uint32_t kSampleWindowSettleMs = 3000;
+    static constexpr uint32_t kFramePaceMs = 40;
 
 private:
     // Counts the pass's input; called once a pass by Pass().
@@ -287,6 +290,9 @@ private:
     bool poolWasSeen_ = false;
     uint32_t sampleWindowStirred_ = 0;
     bool SampleWindowSettling() const;
+    // Whether a view draws on this pass: at once when now, at the frame pace
+    // while settling; a frame drawn notes its time in drawnAt.
+    bool Drawn(uint32_t& drawnAt, bool now, bool settling) const;
 
 public:
     // ---- the arranger's drawing (UniMatrixIdle.cpp)
@@ -300,6 +306,7 @@ public:
 private:
     bool arrangerWasSeen_ = false;
     uint32_t arrangerStirred_ = 0;
+    uint32_t arrangerDrawn_ = 0;
     bool ArrangerSettling() const;
 
 public:

@@ -40,6 +40,17 @@ bool UniMatrix::SampleWindowUpdateDue() {
     return seen && (cameIntoSight || quietPasses_ < kSettlePasses || SampleWindowSettling() || windowsAnimating());
 }
 
+bool UniMatrix::Drawn(uint32_t& drawnAt, bool now, bool settling) const {
+    // What follows input, a view that comes into sight or moves by itself is
+    // drawn on every pass; the rest of a settle at the frame pace: the
+    // software GL driver takes most of a core for each frame of the arranger
+    // at full size.
+    const uint32_t clock = shell_.now();
+    if (!now && !(settling && clock - drawnAt >= kFramePaceMs)) return false;
+    drawnAt = clock;
+    return true;
+}
+
 bool UniMatrix::ArrangerInSight() const {
     const std::string& scene = scenes_.Organizer().actualScene;
     for (const char* name : {"ANIMATOR", "MAIN", "MIXER", "HYPERGENERATOR", "BASSGENERATOR", "DRUMMATRIX"})
@@ -56,15 +67,16 @@ bool UniMatrix::ArrangerUpdateDue() {
     const bool cameIntoSight = seen && !arrangerWasSeen_;
     arrangerWasSeen_ = seen;
     if (cameIntoSight || (seen && quietPasses_ == 0)) arrangerStirred_ = shell_.now();
-    return seen &&
-           (playing_ || cameIntoSight || quietPasses_ < kSettlePasses || ArrangerSettling() || windowsAnimating());
+    if (!seen) return false;
+    return Drawn(arrangerDrawn_, playing_ || cameIntoSight || quietPasses_ < kSettlePasses || windowsAnimating(),
+                 ArrangerSettling());
 }
 
 void UniMatrix::Rest() {
     // The full-screen 3D view moves on its own (a preview runs without the
     // song): it is drawn at the song's frame pace.
     if (playing_ || shell_.animatorFullScreen) {
-        sleep(40);
+        sleep(kFramePaceMs);
         return;
     }
     const uint32_t due = shell_.engine->MsUntilDue();

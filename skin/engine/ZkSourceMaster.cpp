@@ -28,9 +28,16 @@ void ZkSourceMaster::BMPBlockbearbeitung(bool present, const std::string& folder
 }
 
 int32_t ZkSourceMaster::AddSource(const std::string& path, bool exclusive) {
+    // Every element of every scene asks for its pictures: found by a look-up,
+    // not by comparing the path with each entry before.
+    const std::string folded = cp1252::LowerCase(path);
     if (!exclusive)
-        for (size_t i = 0; i < sources_.size(); ++i)
-            if (!sources_[i].exclusive && cp1252::EqualNoCase(sources_[i].key, path)) return int32_t(i) + 1;
+        if (const auto found = byPath_.find(folded); found != byPath_.end()) return found->second;
+    const auto filed = [&] {
+        const auto index = int32_t(sources_.size());
+        if (!exclusive) byPath_.emplace(folded, index);
+        return index;
+    };
     const std::string full = ZkToolBox2::AddPaths(ZkToolBox2::AddPaths(appPath_, picPath_), path);
     if (blockPresent_)
         for (const GraphicsBlockPicture& p : blockPictures_) {
@@ -41,7 +48,7 @@ int32_t ZkSourceMaster::AddSource(const std::string& path, bool exclusive) {
             for (int32_t y = 0; y < p.height; ++y)
                 std::memcpy(picture->Pixels() + picture->Pitch() * y, p.pixels.data() + row * size_t(y), row);
             sources_.push_back(Source{path, exclusive, full, std::move(picture)});
-            return int32_t(sources_.size());
+            return filed();
         }
     const auto file = FindSkinFile(full);
     if (!file && !blockPresent_) return -1;
@@ -52,7 +59,7 @@ int32_t ZkSourceMaster::AddSource(const std::string& path, bool exclusive) {
         if (!src.picture->LoadFile(file->c_str())) src.picture.reset();
     }
     sources_.push_back(std::move(src));
-    return int32_t(sources_.size());
+    return filed();
 }
 
 const ZkSourceMaster::Source* ZkSourceMaster::GetSource(int32_t index) const {
@@ -95,6 +102,7 @@ void ZkSourceMaster::DeLoadAll() {
 
 void ZkSourceMaster::UnloadAll() {
     sources_.clear();
+    byPath_.clear();
     blockPictures_.clear();
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "gfx/picturekit/PictureSurface.h"
@@ -71,6 +72,9 @@ private:
         std::unique_ptr<gfx::PictureSurface> picture;
     };
     std::vector<Source> sources_;
+    // The first entry found by path (exclusive ones are not), by the path
+    // folded to lower case: an entry's index from 1.
+    std::unordered_map<std::string, int32_t> byPath_;
     std::vector<GraphicsBlockPicture> blockPictures_;
     const Source* GetSource(int32_t index) const;
 };

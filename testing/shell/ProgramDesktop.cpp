@@ -134,6 +134,19 @@ int PlayColouredPixels(kv::test::XDesktop& desk, const Place& p) {
     return n;
 }
 
+namespace {
+
+// The cache folder of the test itself ($XDG_CACHE_HOME, else ~/.cache),
+// which every test of the build shares; empty when there is none.
+fs::path SharedTestCacheFolder() {
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    if (cache && *cache) return cache;
+    const char* userHome = std::getenv("HOME");
+    return userHome && *userHome ? fs::path(userHome) / ".cache" : fs::path();
+}
+
+}  // namespace
+
 ProgramProcess::ProgramProcess(const fs::path& home, const std::string& display, const std::string& path,
                                const std::vector<std::string>& args, bool leaks) {
     std::vector<std::string> env;
@@ -154,6 +167,15 @@ ProgramProcess::ProgramProcess(const fs::path& home, const std::string& display,
     env.push_back("KV_SOUND_DEVICE=null");
     env.push_back("KV_SOUND_LEVELS=" + SoundLevelLog(home).string());
     env.push_back("KV_FRAME_NOTES=" + FrameNotesFile(home).string());
+    // The software GL driver keeps the shaders it compiled in the cache folder
+    // it would use for the test itself, shared by every run: each new user's
+    // first start would otherwise compile them all again (about 0.2 s of a
+    // core each, before its first frame alone). The program's own caches
+    // stay in the fresh home.
+    // The driver adds its own folder name to the one given.
+    if (const fs::path shared = SharedTestCacheFolder();
+        std::getenv("MESA_SHADER_CACHE_DIR") == nullptr && !shared.empty())
+        env.push_back("MESA_SHADER_CACHE_DIR=" + shared.string());
     // SDL's desktop libraries keep a few allocations to the end: a run that
     // asks for the leak checker reads their suppressions. The checker skips
     // thread-local blocks, whose stale ranges (libraries loaded and unloaded
@@ -281,14 +303,21 @@ ProgramDesktop::ProgramDesktop(Options options) : options_(std::move(options)) {
     // dialogs, and the keys it can type are lower-case letters and digits.
     home_ = fs::temp_directory_path() / ("kv-vimba50-" + options_.name + "-" + std::to_string(::getpid()));
     fs::remove_all(home_);
-    for (const char* folder : {"run", "skincache"}) fs::create_directories(home_ / folder);
+    fs::create_directories(home_ / "run");
     fs::permissions(home_ / "run", fs::perms::owner_all, fs::perm_options::replace);
     if (options_.log) {
         fs::create_directories(home_ / "config" / "Vimba50");
         std::ofstream(home_ / "config" / "Vimba50" / "spy") << "";
     }
-    if (options_.skin)
-        skin_ = std::make_unique<SkinPlaces>(ProgramFolder(), options_.width, options_.height, home_ / "skincache");
+    if (options_.skin) {
+        // The rig's own reading of the skin keeps its record cache where
+        // every test finds it (the cache checks each skin file it was made
+        // from); the program starts on the new user's empty one.
+        const fs::path shared = SharedTestCacheFolder();
+        const fs::path records = shared.empty() ? home_ / "skincache" : shared / "kv-test-skin";
+        fs::create_directories(records);
+        skin_ = std::make_unique<SkinPlaces>(ProgramFolder(), options_.width, options_.height, records);
+    }
 }
 
 ProgramDesktop::~ProgramDesktop() {

@@ -1421,6 +1421,26 @@ TEST_F(ArrangerWindowTest, AFlyInIsDrawnToItsEndWhateverTheFramesCost) {
     EXPECT_FALSE(module->Stack().FlyInRunning()) << "the last frame showed the tracks in flight";
 }
 
+// The eye glides one step a drawn frame: while it moves the window asks the
+// host to go on drawing it, and it rests where the push took it.
+TEST_F(ArrangerWindowTest, AGlidingEyeKeepsTheHostDrawingUntilItRests) {
+    AddEmptyTracks(20);
+    Open();
+    clock.step = 20;
+    for (int frame = 0; frame < 500 && (frame == 0 || layer->Animating()); ++frame) Window().Update();
+    ASSERT_FALSE(layer->Animating()) << "at rest after the start";
+    CArrangerCamera& cam = module->View().Camera();
+    cam.PushVelocity(0.0f, 4.0f);
+    Window().Update();
+    EXPECT_TRUE(layer->Animating()) << "the eye glides";
+    int frames = 1;
+    for (; frames < 2000 && layer->Animating(); ++frames) Window().Update();
+    clock.step = 0;
+    EXPECT_FALSE(layer->Animating());
+    EXPECT_GT(frames, 2) << "drawn for the glide";
+    EXPECT_NEAR(cam.Motion().Eye().y, cam.Motion().Position().y, 0.01f) << "at rest where it was headed";
+}
+
 // Key N stops the camera's turn; F shows the frame rate over the song; a
 // turned camera turns the picture.
 TEST_F(ArrangerWindowTest, CameraKeysAndTheTurnedPicture) {

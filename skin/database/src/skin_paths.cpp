@@ -72,6 +72,12 @@ std::optional<fs::path> ResolveInside(const fs::path& root, std::string_view rel
     const std::vector<std::string> parts = SplitComponents(relative, refused);
     if (refused) return std::nullopt;
     fs::path p = root;
+    // Most names are written as they lie on disk: one look at the whole path
+    // instead of two per folder on the way.
+    for (const std::string& part : parts) p /= kv::xml::Cp1252ToUtf8(part);
+    std::error_code found;
+    if (fs::exists(p, found)) return StaysWithin(root, p) ? std::optional<fs::path>(p) : std::nullopt;
+    p = root;
     bool exists = true;
     for (const std::string& part : parts) {
         // File names on disk are UTF-8; skin text is Windows-1252.

@@ -321,6 +321,9 @@ TEST(Sources, BmpAndJpegPicturesLoadThroughAddSource) {
     EXPECT_EQ(m.SourceCount(), 3);
     m.UnloadAll();
     EXPECT_EQ(m.SourceCount(), 0);
+    // After the unload a path makes the first entry again.
+    EXPECT_EQ(m.AddSource("photo.jpg", false), 1);
+    EXPECT_EQ(m.GetWidth(1), 12);
 }
 
 TEST(Sources, AFileThatIsNoPictureMakesAnUnloadedEntry) {

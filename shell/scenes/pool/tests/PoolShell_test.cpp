@@ -231,5 +231,44 @@ TEST(PoolShell, TheArrangerDrawsWhilePlayingAndAfterInputNotOnIdlePasses) {
     arranger->isPlaying = false;
 }
 
+// After the passes that follow input, the settling arranger draws at the
+// frame pace, not on every pass: each frame of it at full size costs the
+// software GL driver most of a core. The archive view, whose clips are laid
+// out frame by frame, draws on every pass until it has settled.
+TEST(PoolShell, TheSettlingArrangerDrawsAtTheFramePace) {
+    constexpr uint32_t kPassMs = 10;
+    constexpr uint32_t kTail = UniMatrix::kSampleWindowSettleMs - UniMatrix::kSettlePasses * kPassMs;
+    const struct {
+        const char* command;
+        bool pool;
+        long tailDraws;
+    } views[] = {{"UpdateArranger", false, long(kTail / UniMatrix::kFramePaceMs)},
+                 {"UpdateSampleWindow", true, long(kTail / kPassMs)}};
+    for (const auto& v : views) {
+        SCOPED_TRACE(v.command);
+        ViewDrawRig rig;
+        ASSERT_EQ(rig.uni->Main(), UniMatrix::kStatusOk);
+        SceneOrganizer& o = rig.scenes->Organizer();
+        o.actualScene = "MAIN";
+        o.poolInUse = v.pool;
+        // The first pass's own draws, and the settle after the start.
+        for (uint32_t k = 0; k <= UniMatrix::kSettlePasses; ++k) rig.uni->Pass();
+        rig.clock += UniMatrix::kSampleWindowSettleMs;
+        ASSERT_EQ(rig.Draws(v.command), 0);
+        ++rig.input;
+        long settlePasses = 0;
+        for (uint32_t k = 0; k < UniMatrix::kSettlePasses; ++k, rig.clock += kPassMs)
+            settlePasses += rig.Draws(v.command);
+        EXPECT_EQ(settlePasses, long(UniMatrix::kSettlePasses)) << "right after input: every pass";
+        const uint32_t settleEnd = rig.clock + kTail;
+        long tail = 0;
+        for (; rig.clock < settleEnd; rig.clock += kPassMs) tail += rig.Draws(v.command);
+        EXPECT_NEAR(tail, v.tailDraws, 1) << "the rest of the settle";
+        EXPECT_EQ(rig.Draws(v.command), 0) << "settled";
+        ++rig.input;
+        EXPECT_EQ(rig.Draws(v.command), 1) << "new input draws at once";
+    }
+}
+
 }  // namespace
 }  // namespace kv::shell::test
