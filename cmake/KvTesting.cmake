@@ -23,6 +23,11 @@ set(KV_TEST_ENV
   "SDL_VIDEODRIVER=offscreen"
   "KV_SOUND_DEVICE=null"
   "LIBGL_ALWAYS_SOFTWARE=1"
+  # The software GL driver draws in the thread that asks, without its pool of
+  # a thread per core: several desktop tests run at once, and handing each
+  # frame to the pool and back cost more CPU than the pool saved (a fifth of
+  # a desktop test's CPU).
+  "LP_NUM_THREADS=0"
   "XDG_CONFIG_HOME=${KV_TEST_HOME}/config"
   "XDG_CACHE_HOME=${KV_TEST_HOME}/cache"
   "XDG_DATA_HOME=${KV_TEST_HOME}/data"
