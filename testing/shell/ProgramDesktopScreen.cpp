@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <thread>
 #include <utility>
 
@@ -9,28 +10,21 @@ namespace kv::shell::test {
 using namespace std::chrono_literals;
 
 Picture ProgramDesktop::Screen(const std::string& step) {
-    // Read once into memory and kept as the step's grab from the same
-    // pixels: a look repeated in a wait reads no file back.
     Picture pic;
-    constexpr int kWholeScreen = 1 << 15;  // X's largest screen; the read is cut to the screen's size
-    kv::test::XDesktop::Area area = desk_->ReadArea(0, 0, kWholeScreen, kWholeScreen);
-    if (area.pixels.empty()) return pic;
-    const fs::path grabs = KV_ARTEFACTS_DIR;
-    std::error_code ec;
-    fs::create_directories(grabs, ec);
-    std::string bytes = "P6\n" + std::to_string(area.width) + " " + std::to_string(area.height) + "\n255\n";
-    const size_t header = bytes.size();
-    bytes.resize(header + area.pixels.size() * 3);
-    for (size_t i = 0; i < area.pixels.size(); ++i) {
-        bytes[header + 3 * i] = char(area.pixels[i] >> 16 & 0xFF);
-        bytes[header + 3 * i + 1] = char(area.pixels[i] >> 8 & 0xFF);
-        bytes[header + 3 * i + 2] = char(area.pixels[i] & 0xFF);
-    }
-    std::ofstream out(grabs / GrabName(step), std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-    pic.width = area.width;
-    pic.height = area.height;
-    pic.pixels = std::move(area.pixels);
+    if (!Grab(step)) return pic;
+    std::ifstream in(fs::path(KV_ARTEFACTS_DIR) / GrabName(step), std::ios::binary);
+    std::string magic;
+    int32_t w = 0, h = 0, depth = 0;
+    in >> magic >> w >> h >> depth;
+    in.get();
+    const std::string rgb((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (magic != "P6" || depth != 255 || w <= 0 || h <= 0 || rgb.size() < size_t(w) * size_t(h) * 3) return pic;
+    pic.width = w;
+    pic.height = h;
+    pic.pixels.resize(size_t(w) * size_t(h));
+    for (size_t i = 0; i < pic.pixels.size(); ++i)
+        pic.pixels[i] = uint32_t(uint8_t(rgb[3 * i])) << 16 | uint32_t(uint8_t(rgb[3 * i + 1])) << 8 |
+                        uint32_t(uint8_t(rgb[3 * i + 2]));
     return pic;
 }
 
@@ -124,14 +118,12 @@ uint32_t ProgramDesktop::SettledPixel(int32_t x, int32_t y) {
 std::optional<std::pair<int32_t, int32_t>> ProgramDesktop::SettledLoop(const Place& view, const std::string& step,
                                                                        std::chrono::milliseconds timeout) {
     auto light = [](uint32_t c) { return (c >> 16 & 0xFF) > 150 && (c >> 8 & 0xFF) > 150 && (c & 0xFF) > 150; };
-    // Each look reads the view alone; the whole screen is kept as the step's
-    // grab once the wait is over.
     auto look = [&] {
-        const kv::test::XDesktop::Area area = desk_->ReadArea(view.x, view.y, view.w, view.h);
+        const Picture screen = Screen(step);
         std::optional<std::pair<int32_t, int32_t>> loop;
-        for (int32_t y = area.y; !loop && y < area.y + area.height; ++y)
-            for (int32_t x = area.x; !loop && x < area.x + area.width; ++x)
-                if (light(area.At(x, y))) loop = std::pair{x + 6, y + 4};
+        for (int32_t y = view.y; !loop && y < view.y + view.h && y < screen.height; ++y)
+            for (int32_t x = view.x; !loop && x < view.x + view.w && x < screen.width; ++x)
+                if (light(screen.At(x, y))) loop = std::pair{x + 6, y + 4};
         return loop;
     };
     // A refilled view flies its loops in: the first loop is where two looks
@@ -142,9 +134,7 @@ std::optional<std::pair<int32_t, int32_t>> ProgramDesktop::SettledLoop(const Pla
                     : std::string("no loop");
     };
     const auto accept = [](const std::optional<std::pair<int32_t, int32_t>>& loop) { return loop.has_value(); };
-    const bool still = WaitForStill("the archive view's first loop at rest", look, found, accept, seen, timeout);
-    Grab(step);
-    if (!still) return std::nullopt;
+    if (!WaitForStill("the archive view's first loop at rest", look, found, accept, seen, timeout)) return std::nullopt;
     return found;
 }
 
