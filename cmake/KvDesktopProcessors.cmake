@@ -3,12 +3,13 @@
 # test counts for, so `ctest -j N` runs at most N / kv_desktop_processors
 # desktops at once.
 #
-# A desktop test spends much of its time waiting on its X server, its window
-# manager and the program, so one alone keeps about one core busy. Below four
-# cores each counts as one processor: a two-core machine runs two at once and
-# has both cores busy. From four cores on each counts as two, so a large
-# machine starts no more X servers, window managers and software-GL programs
-# than half its cores, beside the other tests.
+# A desktop test (its X server, window manager and the program with its
+# software GL) keeps about one core busy, a long one a little more. Below
+# four cores each counts as one processor: a two-core machine runs two at
+# once and keeps both cores busy, where one at a time left one idle. From
+# four cores on each counts as two, so a large machine starts no more X
+# servers, window managers and software-GL programs than half its cores,
+# beside the other tests.
 #
 # KV_DESKTOP_PROCESSORS in the environment of the CTest run, or the cache
 # entry of that name set to a number, fixes the count instead; the cores are

@@ -26,7 +26,7 @@ set(KV_TEST_ENV
   # The software GL driver draws in the thread that asks, without its pool of
   # a thread per core: several desktop tests run at once, and handing each
   # frame to the pool and back cost more CPU than the pool saved (a fifth of
-  # a desktop test's CPU).
+  # the first song's CPU, a tenth of all desktop tests').
   "LP_NUM_THREADS=0"
   "XDG_CONFIG_HOME=${KV_TEST_HOME}/config"
   "XDG_CACHE_HOME=${KV_TEST_HOME}/cache"
