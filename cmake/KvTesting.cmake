@@ -6,11 +6,12 @@
 #
 # A program that links kv_testing runs its tests on a private X desktop
 # (testing/XDesktop.h): they carry the label `desktop` as well, and each
-# counts as KV_DESKTOP_PROCESSORS processors, so `ctest -j N` runs at most
-# N / KV_DESKTOP_PROCESSORS of them at once (an X server, a window manager
-# and the program with its software GL each want a core). Each test starts
-# its own desktop: X input is global to a server, so two tests never share one.
-set(KV_DESKTOP_PROCESSORS 2 CACHE STRING "Processors one desktop test counts for in ctest -j")
+# counts as one or two processors by the cores of the machine that runs them
+# (cmake/KvDesktopProcessors.cmake, read when CTest runs), so `ctest -j N`
+# starts no more X servers than the machine can serve. Each test starts its
+# own desktop: X input is global to a server, so two tests never share one.
+set(KV_DESKTOP_PROCESSORS auto CACHE STRING
+    "Processors one desktop test counts for in ctest -j (auto: by the cores CTest runs on)")
 # Test programs compiled as unity builds: their sources in batches, so the
 # heavy headers they share (GoogleTest, the engine under test) are read and
 # their templates instantiated once a batch, not once a file.
@@ -22,6 +23,11 @@ set(KV_TEST_ENV
   "SDL_VIDEODRIVER=offscreen"
   "KV_SOUND_DEVICE=null"
   "LIBGL_ALWAYS_SOFTWARE=1"
+  # The software GL driver draws in the thread that asks, without its pool of
+  # a thread per core: several desktop tests run at once, and handing each
+  # frame to the pool and back cost more CPU than the pool saved (a fifth of
+  # the first song's CPU, a tenth of all desktop tests').
+  "LP_NUM_THREADS=0"
   "XDG_CONFIG_HOME=${KV_TEST_HOME}/config"
   "XDG_CACHE_HOME=${KV_TEST_HOME}/cache"
   "XDG_DATA_HOME=${KV_TEST_HOME}/data"
@@ -78,8 +84,10 @@ function(kv_test name)
     set(desktop ${CMAKE_CURRENT_BINARY_DIR}/${name}_desktop.cmake)
     file(WRITE ${desktop}
       "if(DEFINED ${name}_TESTS)\n"
+      "  set(kv_configured_desktop_processors [[${KV_DESKTOP_PROCESSORS}]])\n"
+      "  include([[${PROJECT_SOURCE_DIR}/cmake/KvDesktopProcessors.cmake]])\n"
       "  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${KV_LABEL};desktop\"\n"
-      "                       PROCESSORS ${KV_DESKTOP_PROCESSORS} TIMEOUT 1200)\n"
+      "                       PROCESSORS \${kv_desktop_processors} TIMEOUT 1200)\n"
       "endif()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${desktop})
   endif()
