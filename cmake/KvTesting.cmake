@@ -23,11 +23,6 @@ set(KV_TEST_ENV
   "SDL_VIDEODRIVER=offscreen"
   "KV_SOUND_DEVICE=null"
   "LIBGL_ALWAYS_SOFTWARE=1"
-  # The software GL driver draws in the thread that asks, without its pool of
-  # a thread per core: several desktop tests run at once, and handing each
-  # frame to the pool and back cost more CPU than the pool saved (a fifth of
-  # the first song's CPU, a tenth of all desktop tests').
-  "LP_NUM_THREADS=0"
   "XDG_CONFIG_HOME=${KV_TEST_HOME}/config"
   "XDG_CACHE_HOME=${KV_TEST_HOME}/cache"
   "XDG_DATA_HOME=${KV_TEST_HOME}/data"
@@ -68,7 +63,17 @@ function(kv_test name)
   # The environment goes in through the emulator slot, which both test
   # discovery and the test runs use.
   file(MAKE_DIRECTORY ${KV_TEST_HOME}/config ${KV_TEST_HOME}/cache ${KV_TEST_HOME}/data)
-  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "/usr/bin/env;${KV_TEST_ENV}")
+  set(env ${KV_TEST_ENV})
+  if(kv_testing IN_LIST KV_LIBS)
+    # On a desktop the software GL driver draws in the thread that asks,
+    # without its pool of a thread per core: several desktop tests run at
+    # once, and handing each frame to the pool and back cost more CPU than
+    # the pool saved (a fifth of the first song's CPU, a tenth of all desktop
+    # tests'). The other tests keep the pool: without it the driver leaves
+    # heap of its own at exit, which the leak checker reports.
+    list(APPEND env "LP_NUM_THREADS=0")
+  endif()
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "/usr/bin/env;${env}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     # Listing a sanitizer build's tests takes seconds on a busy machine.

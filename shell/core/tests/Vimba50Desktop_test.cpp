@@ -234,9 +234,12 @@ TEST_P(Vimba50Screens, MainCreditsAndBoxShowTheSkinOnTheScreen) {
     ASSERT_TRUE(ProgramDesktop::WaitFor(
         "MAIN shown", [&] { return bool(showsElement("MA_MAIN", ox, oy, true)); },
         [&] { return std::string(showsElement("MA_MAIN", ox, oy, true).message()); }));
-    for (const char* name :
+    // MAIN's elements are drawn as the start goes on: each is awaited.
+    for (const std::string name :
          {"MA_MIXER", "MA_IMPRESSUM", "MA_CLOSE", "MA_TEXT_TRACK01", "MA_TAKT_01", "MA_TAKT_20", "MA_DISPLAY_NAME"})
-        EXPECT_TRUE(showsElement(name, ox, oy, false));
+        EXPECT_TRUE(ProgramDesktop::WaitFor(
+            name + " shown", [&] { return bool(showsElement(name, ox, oy, false)); },
+            [&] { return std::string(showsElement(name, ox, oy, false).message()); }));
     EXPECT_EQ(desk.GetPixel(0, 0), 0u);
     EXPECT_TRUE(run.Grab("main"));
 
