@@ -5,6 +5,7 @@
 
 #include "modules/trackview/arrange/SkinSettings.h"
 #include "modules/trackview/arrange/TrackStack.h"
+#include "modules/trackview/framework/CachedCast.h"
 
 namespace kv::trackview {
 
@@ -53,7 +54,7 @@ CArrangeObj::~CArrangeObj() {
 
 CArrangeObj* CArrangeObj::FromEntry(void* entry) { return FromPart(static_cast<IArrangeObj*>(entry)); }
 
-CArrangeObj* CArrangeObj::FromPart(IArrangeObj* part) { return part ? dynamic_cast<CArrangeObj*>(part) : nullptr; }
+CArrangeObj* CArrangeObj::FromPart(IArrangeObj* part) { return CachedCast<CArrangeObj>(part); }
 
 CArrangeObj* CArrangeObj::ChildFromEntry(void* entry) {
     // The parent link tells: a search of the children would cost a pass over

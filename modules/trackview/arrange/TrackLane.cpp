@@ -5,6 +5,7 @@
 
 #include "modules/trackview/arrange/LookTextures.h"
 #include "modules/trackview/arrange/SkinSettings.h"
+#include "modules/trackview/framework/CachedCast.h"
 
 namespace kv::trackview {
 namespace {
@@ -36,7 +37,7 @@ void CTrackLane::RemoveAllChildren() {
 
 double CTrackLane::GetTotalLength() {
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
-        auto* clip = dynamic_cast<CGeneratorClip*>(*it);
+        auto* clip = CachedCast<CGeneratorClip>(*it);
         if (!clip) continue;
         const double end = double(clip->rect.x0) + clip->GetPlacedLength();
         if (end < kLengthCutOff) return end;
@@ -60,7 +61,7 @@ void CTrackLane::Place(CGeneratorClip* clip, double position, double length, dou
 }
 
 void* CTrackLane::InsertArrangeObj(IArrangeObj* child, double position, double length, double offset) {
-    auto* clip = dynamic_cast<CGeneratorClip*>(FromPart(child));
+    auto* clip = CachedCast<CGeneratorClip>(FromPart(child));
     // An object already under a parent would end up in two child lists.
     if (!clip || clip->parent) return nullptr;
     Place(clip, position, length, offset);
@@ -72,7 +73,7 @@ void* CTrackLane::InsertArrangeObj(IArrangeObj* child, double position, double l
 
 void* CTrackLane::MoveArrangeObj(void* entry, double position, double length, double offset) {
     // Moving an object that is not one of the lane's clips changes nothing.
-    auto* clip = dynamic_cast<CGeneratorClip*>(ChildFromEntry(entry));
+    auto* clip = CachedCast<CGeneratorClip>(ChildFromEntry(entry));
     if (!clip) return nullptr;
     // The document passes the length and offset it keeps: an undone resize
     // comes back through here, so both are applied, not only the position.
@@ -84,7 +85,7 @@ void* CTrackLane::MoveArrangeObj(void* entry, double position, double length, do
 }
 
 void* CTrackLane::MoveArrangeObjToOther(void* entry, IArrangeObj* target, double position) {
-    auto* clip = dynamic_cast<CGeneratorClip*>(ChildFromEntry(entry));
+    auto* clip = CachedCast<CGeneratorClip>(ChildFromEntry(entry));
     if (!clip || !target) return nullptr;
     const double length = clip->GetPlacedLength();
     const double offset = clip->GetStartOffset();
@@ -131,7 +132,7 @@ CGeneratorClip* CTrackLane::ClipAt(double time) {
     if (i == 0) return nullptr;
     CScreenObj* c = children[i - 1];
     if (time < c->rect.x0 || time > c->rect.x1 || c->rect.y1 <= c->rect.y0) return nullptr;
-    return dynamic_cast<CGeneratorClip*>(c);
+    return CachedCast<CGeneratorClip>(c);
 }
 
 void CTrackLane::SortAndFit() {
@@ -159,7 +160,7 @@ void CTrackLane::FitInserted(CGeneratorClip* clip) {
 }
 
 void CTrackLane::FitAt(size_t i) {
-    auto* clip = dynamic_cast<CGeneratorClip*>(children[i]);
+    auto* clip = CachedCast<CGeneratorClip>(children[i]);
     if (!clip) return;
     double limit = std::numeric_limits<double>::infinity();
     if (i + 1 < children.size())
