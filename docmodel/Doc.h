@@ -7,6 +7,7 @@
 // Threads: TimeIs comes from the clock module's thread; everything else from
 // the user-interface thread.
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -201,6 +202,11 @@ private:
     template <class Parts>
     static std::set<KVGUID> ListedIds(const Parts& parts);
     static bool Lists(IParamObj* obj, const KVGUID& id, int* index = nullptr);
+    // Lists for the values of objects, asked once for every value a song
+    // loads or saves: the index where the part in that place of an object
+    // listed the identifier last is tried first, since parts of one type list
+    // their parameters in the same order.
+    bool ListsObjParam(IParamObj* part, std::size_t place, const KVGUID& id, int& index);
 
     void WriteObjParams(CMixChunkWriter& w, const std::vector<IParamObj*>& parts);
     // The top-level placements in track order.
@@ -235,10 +241,12 @@ private:
     unsigned generation_ = 0;
     unsigned searchStamp_ = 0;
     // Found by handle on nearly every call; what needs an order (the save)
-    // sorts by handle, which is the order of creation.
-    std::unordered_map<std::uintptr_t, std::unique_ptr<CDocArrangeObj>> arrangeObjs_;
+    // sorts by handle, which is the order of creation. The records of objects
+    // and placements, made by the ten thousand in a load, live in the tables'
+    // own nodes (which never move): one block each instead of two.
+    std::unordered_map<std::uintptr_t, CDocArrangeObj> arrangeObjs_;
     std::unordered_map<std::uintptr_t, std::unique_ptr<CDocPropertyObj>> propertyObjs_;
-    std::unordered_map<std::uintptr_t, std::unique_ptr<CDocChildPos>> childPositions_;
+    std::unordered_map<std::uintptr_t, CDocChildPos> childPositions_;
     std::map<std::uintptr_t, CDocChildPos*> topLevel_;
     std::map<std::string, CDocPropertyObj*> propertyPaths_;
     // Callers walk an object's children by index, one after the other: the
@@ -255,6 +263,13 @@ private:
     std::uint64_t childEdits_ = 1;
     // The record FindObj found last (null once it is freed).
     mutable CDocArrangeObj* lastObj_ = nullptr;
+    struct ParamHint {
+        KVGUID id{};
+        std::size_t place = 0;
+        int index = -1;
+    };
+    static constexpr std::size_t kParamHints = 128;
+    std::array<ParamHint, kParamHints> paramHints_{};
 };
 
 // Defined here, since the parameter code and the writer both use it: a

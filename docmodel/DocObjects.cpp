@@ -18,7 +18,7 @@ CDocArrangeObj* CDoc::FindObj(void* handle) const {
     if (lastObj_ != nullptr && lastObj_->handle == h) return lastObj_;
     auto it = arrangeObjs_.find(h);
     if (it == arrangeObjs_.end()) return nullptr;
-    lastObj_ = it->second.get();
+    lastObj_ = const_cast<CDocArrangeObj*>(&it->second);
     return lastObj_;
 }
 
@@ -28,11 +28,20 @@ CDocPropertyObj* CDoc::FindProp(void* handle) const {
 }
 
 namespace {
+template <class Rec>
+Rec* RecordOf(const std::unique_ptr<Rec>& rec) {
+    return rec.get();
+}
+template <class Rec>
+Rec* RecordOf(const Rec& rec) {
+    return const_cast<Rec*>(&rec);
+}
+
 template <class Rec, class Map>
 std::vector<Rec*> ByHandle(const Map& records) {
     std::vector<Rec*> order;
     order.reserve(records.size());
-    for (const auto& [handle, rec] : records) order.push_back(rec.get());
+    for (const auto& [handle, rec] : records) order.push_back(RecordOf<Rec>(rec));
     std::sort(order.begin(), order.end(), [](const Rec* a, const Rec* b) { return a->handle < b->handle; });
     return order;
 }
@@ -44,27 +53,25 @@ std::vector<CDocPropertyObj*> CDoc::PropsByHandle() const { return ByHandle<CDoc
 
 CDocChildPos* CDoc::FindChildPos(void* handle) const {
     auto it = childPositions_.find(reinterpret_cast<std::uintptr_t>(handle));
-    return it != childPositions_.end() ? it->second.get() : nullptr;
+    return it != childPositions_.end() ? const_cast<CDocChildPos*>(&it->second) : nullptr;
 }
 
 CDocArrangeObj* CDoc::NewObj() {
-    auto rec = std::make_unique<CDocArrangeObj>();
-    rec->handle = NextHandle();
-    CDocArrangeObj* raw = rec.get();
-    arrangeObjs_.emplace(raw->handle, std::move(rec));
-    return raw;
+    const std::uintptr_t handle = NextHandle();
+    CDocArrangeObj* rec = &arrangeObjs_.try_emplace(handle).first->second;
+    rec->handle = handle;
+    return rec;
 }
 
 CDocChildPos* CDoc::NewChildPos(CDocArrangeObj* child, CDocArrangeObj* parent, double position) {
-    auto rec = std::make_unique<CDocChildPos>();
-    rec->handle = NextHandle();
-    rec->child = child;
-    rec->parent = parent;
+    const std::uintptr_t handle = NextHandle();
+    CDocChildPos* cp = &childPositions_.try_emplace(handle).first->second;
+    cp->handle = handle;
+    cp->child = child;
+    cp->parent = parent;
     // The children are ordered by position: a key that is not a number would
     // compare false both ways and break that order, so it is listed at 0.
-    rec->position = std::isnan(position) ? 0.0 : position;
-    CDocChildPos* cp = rec.get();
-    childPositions_.emplace(cp->handle, std::move(rec));
+    cp->position = std::isnan(position) ? 0.0 : position;
     ++childEdits_;
     child->usages.push_back(cp);
     if (parent != nullptr)
@@ -85,7 +92,8 @@ void CDoc::DropChildPos(CDocChildPos* cp) {
     } else {
         topLevel_.erase(cp->handle);
     }
-    childPositions_.erase(cp->handle);
+    const std::uintptr_t handle = cp->handle;  // the record goes with its entry
+    childPositions_.erase(handle);
     ++childEdits_;
 }
 
@@ -101,7 +109,7 @@ bool CDoc::IsWithin(CDocArrangeObj* root, CDocArrangeObj* target) {
     if (root->children.empty()) return false;
     const unsigned stamp = ++searchStamp_;
     if (stamp == 0) {  // the numbers wrapped: old marks could match again
-        for (const auto& [h, obj] : arrangeObjs_) obj->downMark = obj->upMark = 0;
+        for (auto& [h, obj] : arrangeObjs_) obj.downMark = obj.upMark = 0;
         return IsWithin(root, target);
     }
     using Children = std::multimap<double, CDocChildPos*>::const_iterator;
@@ -263,7 +271,8 @@ void CDoc::DestroyArrangeObj(void* obj) {
     rec->bindings.clear();
     for (const auto& [m, part] : rec->parts) factory_->DestroyArrangeObj(m, part);
     if (lastObj_ == rec) lastObj_ = nullptr;
-    arrangeObjs_.erase(rec->handle);
+    const std::uintptr_t handle = rec->handle;  // the record goes with its entry
+    arrangeObjs_.erase(handle);
 }
 
 void CDoc::PlayArrangeObj(void*) {}
