@@ -426,7 +426,7 @@ void* CDoc::MoveArrangeObjToOther(void* parent, void* childPos, void* newParent,
     if (p == nullptr || np == nullptr || cp == nullptr || cp->parent != p) return nullptr;
     CDocArrangeObj* child = cp->child;
     if (np != p && IsWithin(child, np)) return nullptr;
-    std::vector<std::pair<IModule*, void*>> entries;
+    decltype(cp->entries) entries;
     for (const auto& [m, entry] : cp->entries) {
         IArrangeObj* oldPart = p->PartOf(m);
         IArrangeObj* newPart = np->PartOf(m);

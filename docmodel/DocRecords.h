@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/ModuleInterfaces.h"
+#include "docmodel/ModuleSlots.h"
 
 struct CDocArrangeObj;
 struct CDocPropertyObj;
@@ -25,7 +26,7 @@ struct CDocChildPos {
     std::multimap<double, CDocChildPos*>::iterator inParent;
     // Per module, the entry the module returned when it placed the part
     // (null when it refused), in the order the modules were asked.
-    std::vector<std::pair<IModule*, void*>> entries;
+    ModuleSlots<std::pair<IModule*, void*>> entries;
 
     void* EntryOf(IModule* m) const {
         for (const auto& [module, entry] : entries)
@@ -42,7 +43,7 @@ struct CDocChildPos {
 struct CDocArrangeObj {
     std::uintptr_t handle = 0;
     // Per module its part, in the order the modules were asked.
-    std::vector<std::pair<IModule*, IArrangeObj*>> parts;
+    ModuleSlots<std::pair<IModule*, IArrangeObj*>> parts;
     // Child positions that place this object, in insertion order.
     std::vector<CDocChildPos*> usages;
     // Children by start position; equal positions keep their insertion order.

@@ -1,0 +1,53 @@
+#include "docmodel/ModuleSlots.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Slots = ModuleSlots<std::pair<int, int>>;
+
+std::vector<std::pair<int, int>> Listed(const Slots& s) { return {s.begin(), s.end()}; }
+
+Slots Filled(int n) {
+    Slots s;
+    for (int i = 0; i < n; ++i) s.emplace_back(i, 10 * i);
+    return s;
+}
+
+// Lists kept inline, at the boundary and beyond it keep every value in
+// order through copies and moves.
+TEST(ModuleSlots, KeepsValuesInOrderInlineAndBeyond) {
+    for (int n : {0, 1, 2, 3, 5}) {
+        SCOPED_TRACE(n);
+        std::vector<std::pair<int, int>> expected;
+        for (int i = 0; i < n; ++i) expected.emplace_back(i, 10 * i);
+        Slots s = Filled(n);
+        EXPECT_EQ(Listed(s), expected);
+        EXPECT_EQ(s.size(), std::size_t(n));
+        EXPECT_EQ(s.empty(), n == 0);
+        if (n > 0) EXPECT_EQ(s.front(), expected.front());
+
+        Slots copy = s;
+        EXPECT_EQ(Listed(copy), expected);
+        copy.push_back({99, 99});
+        EXPECT_EQ(Listed(s), expected) << "the copy has values of its own";
+
+        Slots moved = std::move(copy);
+        expected.emplace_back(99, 99);
+        EXPECT_EQ(Listed(moved), expected);
+
+        Slots assigned = Filled(4);
+        assigned = s;
+        expected.pop_back();
+        EXPECT_EQ(Listed(assigned), expected);
+        assigned.clear();
+        EXPECT_TRUE(assigned.empty());
+        assigned.emplace_back(7, 7);
+        EXPECT_EQ(Listed(assigned), (std::vector<std::pair<int, int>>{{7, 7}}));
+    }
+}
+
+}  // namespace
