@@ -255,7 +255,7 @@ void CDoc::RemoveChild(CDocArrangeObj* parent, CDocChildPos* cp) {
 void CDoc::DestroyArrangeObj(void* obj) {
     CDocArrangeObj* rec = FindObj(obj);
     if (rec == nullptr) return;
-    const std::vector<CDocChildPos*> usages = rec->usages;
+    const std::vector<CDocChildPos*> usages(rec->usages.begin(), rec->usages.end());
     for (auto it = usages.rbegin(); it != usages.rend(); ++it) {
         CDocChildPos* cp = *it;
         if (cp->parent != nullptr)

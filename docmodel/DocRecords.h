@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "common/ModuleInterfaces.h"
-#include "docmodel/ModuleSlots.h"
+#include "docmodel/SmallList.h"
 
 struct CDocArrangeObj;
 struct CDocPropertyObj;
@@ -26,7 +26,7 @@ struct CDocChildPos {
     std::multimap<double, CDocChildPos*>::iterator inParent;
     // Per module, the entry the module returned when it placed the part
     // (null when it refused), in the order the modules were asked.
-    ModuleSlots<std::pair<IModule*, void*>> entries;
+    SmallList<std::pair<IModule*, void*>> entries;
 
     void* EntryOf(IModule* m) const {
         for (const auto& [module, entry] : entries)
@@ -43,9 +43,9 @@ struct CDocChildPos {
 struct CDocArrangeObj {
     std::uintptr_t handle = 0;
     // Per module its part, in the order the modules were asked.
-    ModuleSlots<std::pair<IModule*, IArrangeObj*>> parts;
+    SmallList<std::pair<IModule*, IArrangeObj*>> parts;
     // Child positions that place this object, in insertion order.
-    std::vector<CDocChildPos*> usages;
+    SmallList<CDocChildPos*> usages;
     // Children by start position; equal positions keep their insertion order.
     std::multimap<double, CDocChildPos*> children;
     // Property bindings by slot, in identifier order.

@@ -1,4 +1,4 @@
-#include "docmodel/ModuleSlots.h"
+#include "docmodel/SmallList.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,8 @@
 
 namespace {
 
-using Slots = ModuleSlots<std::pair<int, int>>;
+using Slots = SmallList<std::pair<int, int>>;
+using Pairs = std::vector<std::pair<int, int>>;
 
 std::vector<std::pair<int, int>> Listed(const Slots& s) { return {s.begin(), s.end()}; }
 
@@ -19,7 +20,7 @@ Slots Filled(int n) {
 
 // Lists kept inline, at the boundary and beyond it keep every value in
 // order through copies and moves.
-TEST(ModuleSlots, KeepsValuesInOrderInlineAndBeyond) {
+TEST(SmallList, KeepsValuesInOrderInlineAndBeyond) {
     for (int n : {0, 1, 2, 3, 5}) {
         SCOPED_TRACE(n);
         std::vector<std::pair<int, int>> expected;
@@ -47,6 +48,31 @@ TEST(ModuleSlots, KeepsValuesInOrderInlineAndBeyond) {
         EXPECT_TRUE(assigned.empty());
         assigned.emplace_back(7, 7);
         EXPECT_EQ(Listed(assigned), (std::vector<std::pair<int, int>>{{7, 7}}));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Taking any one value out, inline or beyond, keeps the others in order,
+// also when the list shrinks back to what fits inline.
+TEST(SmallList, EraseKeepsTheOthersInOrder) {
+    for (int n : {1, 2, 3, 4}) {
+        for (int at = 0; at < n; ++at) {
+            SCOPED_TRACE(testing::Message() << n << " values, erasing " << at);
+            Slots s = Filled(n);
+            Pairs expected(s.begin(), s.end());
+            const auto next = s.erase(s.begin() + at);
+            expected.erase(expected.begin() + at);
+            EXPECT_EQ(Listed(s), expected);
+            EXPECT_EQ(next, s.begin() + at);
+            EXPECT_EQ(Pairs(s.rbegin(), s.rend()), Pairs(expected.rbegin(), expected.rend()));
+            for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(s[i], expected[i]);
+            s.push_back({42, 42});
+            expected.emplace_back(42, 42);
+            EXPECT_EQ(Listed(s), expected);
+        }
     }
 }
 
