@@ -29,7 +29,9 @@ TEST(SmallList, KeepsValuesInOrderInlineAndBeyond) {
         EXPECT_EQ(Listed(s), expected);
         EXPECT_EQ(s.size(), std::size_t(n));
         EXPECT_EQ(s.empty(), n == 0);
-        if (n > 0) EXPECT_EQ(s.front(), expected.front());
+        if (n > 0) {
+            EXPECT_EQ(s.front(), expected.front());
+        }
 
         Slots copy = s;
         EXPECT_EQ(Listed(copy), expected);
