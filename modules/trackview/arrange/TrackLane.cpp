@@ -5,6 +5,7 @@
 
 #include "modules/trackview/arrange/LookTextures.h"
 #include "modules/trackview/arrange/SkinSettings.h"
+#include "modules/trackview/framework/Services.h"
 
 namespace kv::trackview {
 namespace {
@@ -30,6 +31,7 @@ void CTrackLane::Refresh(int32_t) {
 void CTrackLane::RemoveAllChildren() {
     // The document owns the clips and frees them itself; the lane only lets
     // go of them.
+    NoteViewChange();
     while (!children.empty()) Detach(children.back());
     CancelRefresh();
 }
@@ -60,6 +62,7 @@ void CTrackLane::Place(CGeneratorClip* clip, double position, double length, dou
 }
 
 void* CTrackLane::InsertArrangeObj(IArrangeObj* child, double position, double length, double offset) {
+    NoteViewChange();
     auto* clip = dynamic_cast<CGeneratorClip*>(FromPart(child));
     // An object already under a parent would end up in two child lists.
     if (!clip || clip->parent) return nullptr;
@@ -71,6 +74,7 @@ void* CTrackLane::InsertArrangeObj(IArrangeObj* child, double position, double l
 }
 
 void* CTrackLane::MoveArrangeObj(void* entry, double position, double length, double offset) {
+    NoteViewChange();
     // Moving an object that is not one of the lane's clips changes nothing.
     auto* clip = dynamic_cast<CGeneratorClip*>(ChildFromEntry(entry));
     if (!clip) return nullptr;
@@ -84,6 +88,7 @@ void* CTrackLane::MoveArrangeObj(void* entry, double position, double length, do
 }
 
 void* CTrackLane::MoveArrangeObjToOther(void* entry, IArrangeObj* target, double position) {
+    NoteViewChange();
     auto* clip = dynamic_cast<CGeneratorClip*>(ChildFromEntry(entry));
     if (!clip || !target) return nullptr;
     const double length = clip->GetPlacedLength();
@@ -101,6 +106,7 @@ void* CTrackLane::MoveArrangeObjToOther(void* entry, IArrangeObj* target, double
 }
 
 void CTrackLane::RemoveArrangeObj(void* entry) {
+    NoteViewChange();
     CArrangeObj* clip = ChildFromEntry(entry);
     if (!clip) return;
     Detach(clip);
