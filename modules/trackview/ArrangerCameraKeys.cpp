@@ -76,11 +76,15 @@ void CArrangerWindow::ApplyCamera() {
     glLoadIdentity();
 }
 
-void CArrangerWindow::DrawFrameRate() {
+void CArrangerWindow::TickFrameRate() {
     const float average = frameRateTimer_.Tick();
     char text[64];
     std::snprintf(text, sizeof text, "Frames/Sec : %2.1f", average > 0 ? 1.0 / double(average) : 0.0);
     frameRateText_ = text;
+}
+
+void CArrangerWindow::DrawFrameRate() {
+    TickFrameRate();
     if (!frameRateShown_ || textures_.trackFont == nullptr) return;
     // Near the view's top-left corner, over everything.
     CLabelPanel label;

@@ -4,6 +4,7 @@
 #include "modules/trackview/ArrangerWindow.h"
 #include "modules/trackview/arrange/Tracks.h"
 #include "modules/trackview/arrange/Transitions.h"
+#include "modules/trackview/framework/Services.h"
 
 namespace kv::trackview {
 namespace {
@@ -28,6 +29,7 @@ const CTransitionTable& FlyInTable() {
 }  // namespace
 
 void CArrangerWindow::StartFlyIn(int index) {
+    NoteViewChange();
     const bool archive = module_.Settings().archive;
     const int row = archive ? 1 : 0;
     const int size = FlyInTable().RowSize(row);
@@ -48,6 +50,7 @@ void CArrangerWindow::StartFlyIn(int index) {
 }
 
 void CArrangerWindow::EndFlyIn() {
+    NoteViewChange();
     CTrackStack& stack = module_.Stack();
     stack.Refresh(2);
     for (int i = 0; i < stack.GetRootObjCnt(); ++i)

@@ -12,6 +12,7 @@
 #include "common/KvIds.h"
 #include "modules/trackview/arrange/Clips.h"
 #include "modules/trackview/arrange/Tracks.h"
+#include "modules/trackview/framework/Services.h"
 
 namespace kv::trackview {
 namespace {
@@ -151,6 +152,7 @@ void CArrangerPlugin::DestroyArrangeObj(IArrangeObj* obj) {
     if (it == live_.end()) return;
     CArrangeObj* object = it->second;
     live_.erase(it);
+    NoteViewChange();
     if (CArrangeObj* parent = object->GetParentObj()) parent->RemoveArrangeObj(CArrangeObj::EntryOf(object));
     delete object;
 }
@@ -188,6 +190,7 @@ void CArrangerPlugin::GetParamByIndex(int index, UNIPARAM& out) {
 }
 
 void CArrangerPlugin::SetParamByIndex(int index, const UNIPARAM& value) {
+    NoteViewChange();
     switch (index) {
         case kParamIsArchive:
             settings_.archive = (value.iVal & 0xFFFF) != 0;
@@ -299,6 +302,7 @@ void CArrangerPlugin::LoadLook(const std::string& path) {
     // it is (reading a folder as a stream throws).
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) return;
+    NoteViewChange();
     try {
         lookFromFile_ = look_.Load(path, true);
     } catch (const std::exception&) {

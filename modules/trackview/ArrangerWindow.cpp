@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "common/ArrangerRecords.h"
@@ -75,6 +76,7 @@ KVGUID CArrangerWindow::Sender() const {
 // ---------------------------------------------------------------- the window
 
 void CArrangerWindow::Create(int x, int y, int width, int height, KvWindowHandle parent, int asChild, int visible) {
+    NoteViewChange();
     Destroy();
     x_ = x;
     y_ = y;
@@ -125,6 +127,7 @@ void CArrangerWindow::Destroy() {
 }
 
 void CArrangerWindow::SetParent(KvWindowHandle parent, int asChild) {
+    NoteViewChange();
     const window::WindowRef* ref = window::RefOf(parent);
     if (window_ == nullptr || !window_->Valid()) {
         if (ref != nullptr && ref->Valid()) Create(x_, y_, width_, height_, parent, asChild, visible_ ? 1 : 0);
@@ -141,6 +144,7 @@ void CArrangerWindow::SetParent(KvWindowHandle parent, int asChild) {
 }
 
 void CArrangerWindow::Move(int x, int y, int width, int height) {
+    NoteViewChange();
     x_ = x;
     y_ = y;
     width_ = std::max(width, 0);
@@ -151,6 +155,7 @@ void CArrangerWindow::Move(int x, int y, int width, int height) {
 }
 
 void CArrangerWindow::Show(int show) {
+    NoteViewChange();
     visible_ = show != 0;
     if (window_ != nullptr && window_->Valid()) window_->layer->Show(window_->id, visible_);
 }
@@ -194,18 +199,21 @@ void CArrangerWindow::Resized() {
 // ---------------------------------------------------------------- camera
 
 void CArrangerWindow::SetScrollFraction(int axis, float fraction) {
+    NoteViewChange();
     camera_.SetTrackCount(module_.Stack().GetRootObjCnt());
     camera_.SetScrollFraction(axis, fraction);
     ReportDisplayNumbers();
 }
 
 void CArrangerWindow::ShowTrack(double track) {
+    NoteViewChange();
     camera_.SetTrackCount(module_.Stack().GetRootObjCnt());
     camera_.ShowTrack(track);
     ReportDisplayNumbers();
 }
 
 void CArrangerWindow::ShowBar(double bar) {
+    NoteViewChange();
     camera_.ShowBar(bar);
     ReportDisplayNumbers();
 }
@@ -243,6 +251,7 @@ void CArrangerWindow::AnswerDropRequest(ArrangerDropRequest& request) {
 }
 
 void CArrangerWindow::SelectAll(bool select) {
+    NoteViewChange();
     area_.group->DeselectMembers();
     area_.group->ClearMembers();
     if (select) {
@@ -278,11 +287,25 @@ void CArrangerWindow::Update() {
         height_ = r.Height();
         Resized();
     }
-    if (width_ <= 0 || height_ <= 0 || !target_.Begin(*window_)) return;
+    if (width_ <= 0 || height_ <= 0) return;
+    if (!FrameDue()) {
+        // The frame times go on at the pace the host asks for frames, as
+        // when every call drew one: a glide or fade that the next change
+        // starts steps by that pace, not by the time the view lay still.
+        area_.frameTimer.Tick();
+        TickFrameRate();
+        return;
+    }
+    // Read before the frame: a change made while it is drawn (a host told
+    // of new display numbers may set a parameter) draws the next one too.
+    const uint64_t changes = ViewChanges();
+    if (!target_.Begin(*window_)) return;
     Draw();
     RecordFrame();
     target_.End();
     ++frames_;
+    drawnChanges_ = changes;
+    drawnCamera_ = CameraNow();
     // A host that draws only while something moves goes on drawing until the
     // fly-in has ended and every glow has gone out, instead of leaving the
     // tracks frozen in flight or a clip the pointer has left lit. The fly-in
@@ -294,6 +317,35 @@ void CArrangerWindow::Update() {
 }
 
 bool CArrangerWindow::StillMoving() const { return FlyInUndrawn() || area_.TimersRunning() || eyeMoved_; }
+
+CArrangerWindow::CameraState CArrangerWindow::CameraNow() const {
+    const CCameraMotion& m = camera_.Motion();
+    return {m.Eye(), m.Position(), m.Velocity(), m.LookTarget(), m.Angle(), m.Spin(), camera_.Left(), camera_.Top()};
+}
+
+bool CArrangerWindow::FrameDue() const {
+    // A missed frame leaves the window showing what is no longer so, which
+    // is worse than a frame drawn again: anything the frame reads that may
+    // have changed without the change count draws it.
+    if (frames_ == 0 || !texturesMade_ || target_.Width() != width_ || target_.Height() != height_) return true;
+    if (ViewChanges() != drawnChanges_ || layoutDirty_) return true;
+    const CameraState camera = CameraNow();
+    if (camera != drawnCamera_ || camera.velocity != CVec3{} || camera.spin != 0.0f) return true;
+    // The look target still blends towards straight ahead of the eye.
+    const CVec3 ahead{camera.eye.x, camera.eye.y, 0.0f};
+    for (int axis = 0; axis < 3; ++axis)
+        if (std::fabs(camera.target.GetAt(axis) - ahead.GetAt(axis)) > 1e-3f) return true;
+    // What moves by itself from frame to frame.
+    if (StillMoving() || FlyInRunning() || module_.Player().Playing() || wasPlaying_) return true;
+    if (backdropLoaded_ && background_.Moving()) return true;
+    if (crosses_ && crosses_->Fading()) return true;
+    // A press held near an edge scrolls the view with no input arriving.
+    if (pressed_ || area_.dragging || area_.rubberBandActive || area_.refreshPending) return true;
+    if (recording_ || frameRateShown_) return true;
+    // The look's pictures are read again when due (they may have changed on
+    // disk).
+    return refreshTimerStarted_ && TickCount() - refreshStart_ > kTextureRefreshMs && !module_.Look().transitionRunning;
+}
 
 void CArrangerWindow::EnsureTextures() {
     if (texturesMade_) return;
@@ -370,6 +422,7 @@ void CArrangerWindow::CallMouseCallback(bool left) {
 }
 
 void CArrangerWindow::OnMouseDown(const window::MouseEvent& e) {
+    NoteViewChange();
     pointerX_ = int32_t(e.x);
     pointerY_ = int32_t(e.y);
     // A press while the tracks fly in only ends the fly-in.
@@ -403,6 +456,7 @@ void CArrangerWindow::OnMouseDown(const window::MouseEvent& e) {
 }
 
 void CArrangerWindow::OnMouseUp(const window::MouseEvent& e) {
+    NoteViewChange();
     const CPointF p = ToWorld(e.x, e.y);
     const int32_t flags = ViewModifiers(e.shift);
     if (e.button == window::kButtonLeft) {
@@ -420,6 +474,7 @@ void CArrangerWindow::OnMouseUp(const window::MouseEvent& e) {
 }
 
 void CArrangerWindow::OnMouseMove(const window::MouseEvent& e) {
+    NoteViewChange();
     pointerX_ = int32_t(e.x);
     pointerY_ = int32_t(e.y);
     if (FlyInRunning()) return;
@@ -428,6 +483,7 @@ void CArrangerWindow::OnMouseMove(const window::MouseEvent& e) {
 }
 
 void CArrangerWindow::OnPointerLeave() {
+    NoteViewChange();
     // A pointer at no place hovers nothing: the lit clip fades out. A drag
     // or a rubber band keeps its objects.
     if (area_.OnPointerLeft(true)) return;
@@ -436,6 +492,7 @@ void CArrangerWindow::OnPointerLeave() {
 }
 
 void CArrangerWindow::OnWheel(const window::WheelEvent& e) {
+    NoteViewChange();
     // A notch away from the user (120) scrolls two units towards the first
     // track, one towards the user two units further down.
     const int step = int(int16_t(e.delta)) / -50;
@@ -445,6 +502,7 @@ void CArrangerWindow::OnWheel(const window::WheelEvent& e) {
 }
 
 void CArrangerWindow::OnKeyDown(const window::KeyEvent& e) {
+    NoteViewChange();
     namespace vk = window::vk;
     CViewPlayer& player = module_.Player();
     camera_.SetTrackCount(module_.Stack().GetRootObjCnt());
@@ -489,6 +547,7 @@ void CArrangerWindow::OnKeyDown(const window::KeyEvent& e) {
 }
 
 void CArrangerWindow::OnDrop(const window::DropEvent& e) {
+    NoteViewChange();
     // The archive view takes no files; the arranger passes the first one
     // whole, or else the first web link (the shell downloads it).
     if (module_.Settings().archive || (e.files.empty() && e.urls.empty())) return;

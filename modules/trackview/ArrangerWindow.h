@@ -257,7 +257,7 @@ public:
     // asked for none after an empty).
     void LayoutChanged() { layoutDirty_ = true; }
     int FlyInCalls() const { return flyInCalls_; }
-    // The frame-rate text ("Frames/Sec : ..."), written every frame, shown
+    // The frame-rate text ("Frames/Sec : ..."), written at every Update, shown
     // over the song while key F has it on.
     const std::string& FrameRateText() const { return frameRateText_; }
     bool FrameRateShown() const { return frameRateShown_; }
@@ -275,10 +275,28 @@ private:
     // The projection of the camera's view (turned with it).
     void ApplyCamera();
     void RecordFrame();
+    // The frame rate's timer and text, also on a call that draws nothing.
+    void TickFrameRate();
     void DrawFrameRate();
     // What still moves by itself once drawn: a fly-in not yet shown at rest,
     // a glow fading, the eye still gliding.
     bool StillMoving() const;
+    // Whether Update draws: something the frame shows has changed since the
+    // last one, or moves by itself. Otherwise the window keeps showing the
+    // last frame (the software GL driver takes tens of milliseconds of a
+    // core for each frame of a large view).
+    bool FrameDue() const;
+    // Where the camera was left by the last drawn frame: it is moved from
+    // outside the frames too, and a velocity moves it in the next.
+    struct CameraState {
+        CVec3 eye, position, velocity, target;
+        float angle = 0, spin = 0, left = 0, top = 0;
+        bool operator==(const CameraState&) const = default;
+    };
+    CameraState CameraNow() const;
+    // The change count (ViewChanges) the last drawn frame saw.
+    uint64_t drawnChanges_ = 0;
+    CameraState drawnCamera_;
     bool layoutDirty_ = false;
     // The camera's last step moved the eye: its glide goes on one step per
     // drawn frame.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/KvIds.h"
+#include "modules/trackview/framework/Services.h"
 
 namespace kv::trackview {
 
@@ -25,6 +26,7 @@ uint32_t CViewPlayer::Now() const { return clock_->NowMs(); }
 void CViewPlayer::GetGUID(KVGUID& out) { out = archive_ ? KvId::SentByArchive : KvId::SentByArranger; }
 
 void CViewPlayer::Play(int on) {
+    NoteViewChange();
     {
         std::lock_guard lock(mutex_);
         if (archive_) return;
@@ -38,6 +40,7 @@ void CViewPlayer::Play(int on) {
 
 void CViewPlayer::Seek(double time, MOVEMETHOD origin) {
     if (!std::isfinite(time)) return;
+    NoteViewChange();
     std::lock_guard lock(mutex_);
     base_.started = false;
     if (origin == MM_CURRENT) time += base_.lastReported;
@@ -48,6 +51,7 @@ void CViewPlayer::Seek(double time, MOVEMETHOD origin) {
 void CViewPlayer::SetTempo(double beatsPerSecond) {
     // A tempo that is no finite number would make every later estimate one.
     if (!std::isfinite(beatsPerSecond)) return;
+    NoteViewChange();
     std::lock_guard lock(mutex_);
     base_.tempo = beatsPerSecond;
     base_.baseTick = Now();
@@ -56,6 +60,7 @@ void CViewPlayer::SetTempo(double beatsPerSecond) {
 
 void CViewPlayer::TimeIs(double beats) {
     if (!std::isfinite(beats)) return;
+    NoteViewChange();
     std::lock_guard lock(mutex_);
     TimeIsLocked(beats, Now());
 }

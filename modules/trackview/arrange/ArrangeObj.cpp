@@ -10,6 +10,7 @@
 #include "modules/trackview/arrange/SkinSettings.h"
 #include "modules/trackview/arrange/TrackStack.h"
 #include "modules/trackview/framework/CachedCast.h"
+#include "modules/trackview/framework/Services.h"
 
 namespace kv::trackview {
 
@@ -89,7 +90,9 @@ const char* CArrangeObj::GetParamDescr(int index) {
 
 void CArrangeObj::SetParam(const KVGUID& id, const UNIPARAM& value) {
     const int index = GetParamTable().IndexOf(id);
-    if (index >= 0) SetParamByIndex(index, value);
+    if (index < 0) return;
+    NoteViewChange();
+    SetParamByIndex(index, value);
 }
 
 const CParamTable& CArrangeObj::GetParamTable() const {
@@ -98,6 +101,7 @@ const CParamTable& CArrangeObj::GetParamTable() const {
 }
 
 void CArrangeObj::RemoveAllChildren() {
+    NoteViewChange();
     while (!children.empty()) Detach(children.back());
     ChildrenChanged();
 }
@@ -123,6 +127,7 @@ double CArrangeObj::GetOffset(void* entry) {
 }
 
 void* CArrangeObj::MoveArrangeObj(void* entry, double position, double, double) {
+    NoteViewChange();
     CArrangeObj* child = ChildFromEntry(entry);
     if (!child) return nullptr;
     child->MoveTo(float(position), child->rect.y0);
@@ -132,6 +137,7 @@ void* CArrangeObj::MoveArrangeObj(void* entry, double position, double, double) 
 }
 
 void* CArrangeObj::MoveArrangeObjToOther(void* entry, IArrangeObj* newParent, double position) {
+    NoteViewChange();
     CArrangeObj* child = ChildFromEntry(entry);
     if (!child || !newParent) return nullptr;
     if (newParent == static_cast<IArrangeObj*>(this))
@@ -143,6 +149,7 @@ void* CArrangeObj::MoveArrangeObjToOther(void* entry, IArrangeObj* newParent, do
 }
 
 void CArrangeObj::RemoveArrangeObj(void* entry) {
+    NoteViewChange();
     CArrangeObj* child = ChildFromEntry(entry);
     if (!child) return;
     Detach(child);

@@ -42,6 +42,9 @@ public:
     void Step(float frameTime);
     float Progress() const { return progress_; }
     float Angle() const { return angle_; }
+    // The next frame would differ from the last: the waves sway, it turns,
+    // or it is on its way down or back.
+    bool Moving() const { return speed_ != 0.0f || spin_ || (rate_ > 0.0f ? progress_ < 1.0f : progress_ > 0.0f); }
     // Draws around the centre of the view (world units) with the matrices
     // current (the model-view matrix is kept), the waves at the time of
     // milliseconds. frameTime turns it while it spins.

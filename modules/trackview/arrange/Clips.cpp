@@ -366,6 +366,7 @@ void CGeneratorClip::GetParamByIndex(int index, UNIPARAM& out) {
 }
 
 void CGeneratorClip::SetParamByIndex(int index, const UNIPARAM& value) {
+    NoteViewChange();
     if (index == kParamColourIndex) SetColourIndex(value.iVal);
     if (index == kParamText) SetText(value.szVal ? value.szVal : "");
 }
@@ -527,6 +528,7 @@ void CAudioClip::GetParamByIndex(int index, UNIPARAM& out) {
 }
 
 void CAudioClip::SetParamByIndex(int index, const UNIPARAM& value) {
+    NoteViewChange();
     if (index < ClipTable().GetCount()) return CGeneratorClip::SetParamByIndex(index, value);
     if (index == kParamOffsetRight) endOffset_ = value.dVal;
     if (index == kParamStartSize) fullLength_ = value.dVal;

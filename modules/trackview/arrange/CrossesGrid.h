@@ -77,6 +77,8 @@ public:
     // rate per second of frame time.
     void SetRate(float rate) { rate_ = rate; }
     float Brightness() const { return brightness_; }
+    // The marks' alpha has not yet reached where the rate takes it.
+    bool Fading() const { return rate_ > 0.0f ? brightness_ < 1.0f : rate_ < 0.0f && brightness_ > 0.35f; }
     void StepBrightness(float seconds);
 
     CTrackStack* TrackStack() const { return stack_; }

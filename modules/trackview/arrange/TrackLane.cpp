@@ -6,6 +6,7 @@
 #include "modules/trackview/arrange/LookTextures.h"
 #include "modules/trackview/arrange/SkinSettings.h"
 #include "modules/trackview/framework/CachedCast.h"
+#include "modules/trackview/framework/Services.h"
 
 namespace kv::trackview {
 namespace {
@@ -31,6 +32,7 @@ void CTrackLane::Refresh(int32_t) {
 void CTrackLane::RemoveAllChildren() {
     // The document owns the clips and frees them itself; the lane only lets
     // go of them.
+    NoteViewChange();
     while (!children.empty()) Detach(children.back());
     CancelRefresh();
 }
@@ -61,6 +63,7 @@ void CTrackLane::Place(CGeneratorClip* clip, double position, double length, dou
 }
 
 void* CTrackLane::InsertArrangeObj(IArrangeObj* child, double position, double length, double offset) {
+    NoteViewChange();
     auto* clip = CachedCast<CGeneratorClip>(FromPart(child));
     // An object already under a parent would end up in two child lists.
     if (!clip || clip->parent) return nullptr;
@@ -72,6 +75,7 @@ void* CTrackLane::InsertArrangeObj(IArrangeObj* child, double position, double l
 }
 
 void* CTrackLane::MoveArrangeObj(void* entry, double position, double length, double offset) {
+    NoteViewChange();
     // Moving an object that is not one of the lane's clips changes nothing.
     auto* clip = CachedCast<CGeneratorClip>(ChildFromEntry(entry));
     if (!clip) return nullptr;
@@ -85,6 +89,7 @@ void* CTrackLane::MoveArrangeObj(void* entry, double position, double length, do
 }
 
 void* CTrackLane::MoveArrangeObjToOther(void* entry, IArrangeObj* target, double position) {
+    NoteViewChange();
     auto* clip = CachedCast<CGeneratorClip>(ChildFromEntry(entry));
     if (!clip || !target) return nullptr;
     const double length = clip->GetPlacedLength();
@@ -102,6 +107,7 @@ void* CTrackLane::MoveArrangeObjToOther(void* entry, IArrangeObj* target, double
 }
 
 void CTrackLane::RemoveArrangeObj(void* entry) {
+    NoteViewChange();
     CArrangeObj* clip = ChildFromEntry(entry);
     if (!clip) return;
     Detach(clip);

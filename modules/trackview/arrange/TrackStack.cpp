@@ -60,6 +60,7 @@ double CTrackStack::GetRootLength() {
 }
 
 void CTrackStack::EmptyAll() {
+    NoteViewChange();
     while (!children.empty()) {
         if (auto* track = dynamic_cast<CTrack*>(children.back())) track->Caption().Leave();
         Detach(children.back());
@@ -70,6 +71,7 @@ void CTrackStack::EmptyAll() {
 }
 
 void* CTrackStack::InsertTrack(IArrangeObj* part, int index) {
+    NoteViewChange();
     auto* track = dynamic_cast<CTrack*>(FromPart(part));
     if (!track || track->parent) return nullptr;
     const int count = GetRootObjCnt();
@@ -85,6 +87,7 @@ void* CTrackStack::InsertTrack(IArrangeObj* part, int index) {
 }
 
 int CTrackStack::MoveTrack(void* entry, int index) {
+    NoteViewChange();
     CArrangeObj* track = ChildFromEntry(entry);
     if (!track) return 0;
     const int count = GetRootObjCnt();
@@ -97,6 +100,7 @@ int CTrackStack::MoveTrack(void* entry, int index) {
 }
 
 void CTrackStack::RemoveTrack(void* entry) {
+    NoteViewChange();
     CArrangeObj* track = ChildFromEntry(entry);
     if (!track) return;
     if (auto* t = dynamic_cast<CTrack*>(track)) t->Caption().Leave();

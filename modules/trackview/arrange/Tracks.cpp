@@ -70,6 +70,7 @@ void CTrack::GetParamByIndex(int index, UNIPARAM& out) {
 }
 
 void CTrack::SetParamByIndex(int index, const UNIPARAM& value) {
+    NoteViewChange();
     if (!HasLevel() || index != 0) return;
     // The bridge passes the address of the track's meter pair; null goes
     // back to the track's own full level.

@@ -1,5 +1,6 @@
 #include "modules/trackview/framework/Services.h"
 
+#include <atomic>
 #include <utility>
 
 namespace kv::trackview {
@@ -8,6 +9,7 @@ namespace {
 kv::window::Clock* g_clock = nullptr;
 uint32_t g_randState = 1;
 CursorQuery g_cursorQuery;
+std::atomic<uint64_t> g_viewChanges{0};
 
 }  // namespace
 
@@ -25,6 +27,10 @@ int FrameworkRand() {
 }
 
 void SeedFrameworkRand(uint32_t seed) { g_randState = seed; }
+
+void NoteViewChange() { g_viewChanges.fetch_add(1, std::memory_order_relaxed); }
+
+uint64_t ViewChanges() { return g_viewChanges.load(std::memory_order_relaxed); }
 
 void SetCursorQuery(CursorQuery query) { g_cursorQuery = std::move(query); }
 

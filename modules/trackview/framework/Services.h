@@ -23,6 +23,14 @@ constexpr int kRandMax = 32767;
 int FrameworkRand();
 void SeedFrameworkRand(uint32_t seed);
 
+// A count of the changes to anything a view draws that does not come from
+// the view's own frames: calls of the song document, of the host and of the
+// window system. A view whose last frame saw the count as it is now, and in
+// which nothing moves by itself, would draw that frame again. Any thread may
+// count (the song time arrives on the engine's clock thread).
+void NoteViewChange();
+uint64_t ViewChanges();
+
 // The mouse cursor's position on the screen, in pixels. The module that hosts
 // the view installs the window layer's query; without one the position is
 // unknown and reads as (0, 0).

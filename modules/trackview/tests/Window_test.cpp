@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -1439,6 +1440,124 @@ TEST_F(ArrangerWindowTest, AGlidingEyeKeepsTheHostDrawingUntilItRests) {
     EXPECT_FALSE(layer->Animating());
     EXPECT_GT(frames, 2) << "drawn for the glide";
     EXPECT_NEAR(cam.Motion().Eye().y, cam.Motion().Position().y, 0.01f) << "at rest where it was headed";
+}
+
+// Draws at the host's pace until a call draws nothing: the view rests.
+::testing::AssertionResult DrawUntilAtRest(IDisplayWindow& window, const CArrangerWindow& view, SteppingClock& clock) {
+    for (int frame = 0; frame < 2000; ++frame) {
+        const uint64_t before = view.FramesDrawn();
+        clock.Advance(40);
+        window.Update();
+        if (view.FramesDrawn() == before) return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "still drawing after 2000 calls";
+}
+
+// A view whose picture would not change keeps its last frame in the window
+// (each frame of a large view costs the software GL driver tens of
+// milliseconds), and the song's next change is drawn at the next call.
+TEST_F(ArrangerWindowTest, AViewAtRestKeepsItsFrameUntilTheSongChanges) {
+    Open();
+    ASSERT_TRUE(DrawUntilAtRest(Window(), module->View(), clock));
+    const uint64_t rested = module->View().FramesDrawn();
+    const Point first = ScreenOf(clips[0]);
+    const uint32_t colour = FramePixel(first);
+    for (int call = 0; call < 5; ++call) {
+        clock.Advance(40);
+        Window().Update();
+    }
+    EXPECT_EQ(module->View().FramesDrawn(), rested);
+    EXPECT_EQ(FramePixel(first), colour) << "the last frame is still shown";
+    // An undo moves the clip back through the document, no input involved.
+    tracks[0]->MoveArrangeObj(clips[0], 12.0, 4.0, 0.0);
+    Window().Update();
+    EXPECT_EQ(module->View().FramesDrawn(), rested + 1);
+    EXPECT_NE(FramePixel(first), colour) << "the clip's old place";
+    EXPECT_EQ(FramePixel(ScreenOf(clips[0])), colour) << "the clip's new place";
+}
+
+// Every kind of change to what the view shows draws the next frame; once
+// what it started has come to rest, a call draws nothing.
+TEST_F(ArrangerWindowTest, EachChangeOfWhatTheViewShowsDrawsAFrame) {
+    AddEmptyTracks(20);
+    Open();
+    ASSERT_TRUE(DrawUntilAtRest(Window(), module->View(), clock));
+    CArrangerCamera& cam = module->View().Camera();
+    IArrangeObj* spare = module->CreateArrangeObj(KvId::AudioClip);
+    spare->SetDocHandle(spare);
+    const Point inView{kChildAt.x + kW / 2, kChildAt.y + kH / 2};
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool rests = true;  // false: it goes on moving until a later change
+    } cases[] = {
+        {"a clip's colour from the song", [&] { clips[0]->SetParam(KvId::ClipColourByIndex, UniInt(2)); }},
+        {"a clip moved along its track", [&] { tracks[0]->MoveArrangeObj(clips[0], 12.0, 4.0, 0.0); }},
+        {"a clip moved to another track", [&] { tracks[0]->MoveArrangeObjToOther(clips[1], tracks[1], 40.0); }},
+        {"a clip inserted", [&] { tracks[2]->InsertArrangeObj(spare, 32.0, 4.0, 0.0); }},
+        {"a clip removed", [&] { tracks[2]->RemoveArrangeObj(spare); }},
+        {"a track moved", [&] { module->MoveArrangeObj(tracks[0], 2); }},
+        {"a track removed", [&] { module->RemoveArrangeObj(tracks[2]); }},
+        {"a track inserted", [&] { module->InsertArrangeObj(tracks[2], 0); }},
+        {"the shown bar set by the host", [&] { module->SetParam(KvId::ViewShownBar, UniDouble(3.0)); }},
+        {"everything selected by the host", [&] { module->SetParam(KvId::SelectAll, UniInt(1)); }},
+        {"the pointer moved over the view",
+         [&] {
+             backend->MouseMove(inView);
+             layer->Pump();
+         }},
+        {"the pointer gone",
+         [&] {
+             backend->MouseMove({kChildAt.x + kW + 5, kChildAt.y});
+             layer->Pump();
+         }},
+        {"a click", [&] { (void)ClickSelects(clips[3]); }},
+        {"an arrow key",
+         [&] {
+             layer->SetFocus(module->View().Window()->id);
+             backend->KeyPress(window::vk::kDown);
+             backend->KeyRelease(window::vk::kDown);
+             layer->Pump();
+         }},
+        {"the wheel",
+         [&] {
+             backend->Wheel(inView, 120);
+             layer->Pump();
+         }},
+        {"the camera pushed", [&] { cam.PushVelocity(1.0f, 0.0f); }},
+        {"the camera placed", [&] { cam.MoveTo(cam.Left() + 2, cam.Top()); }},
+        {"a new size", [&] { Window().Move(kChildAt.x, kChildAt.y, kW - 40, kH); }},
+        {"a new size from the layer",
+         [&] { layer->SetRect(module->View().Window()->id, Rect::FromSize(kChildAt.x, kChildAt.y, kW, kH)); }},
+        {"shown again",
+         [&] {
+             Window().Show(0);
+             Window().Show(1);
+         }},
+        {"the song played", [&] { module->GetPlayer()->Play(1); }, false},
+        {"the song stopped", [&] { module->GetPlayer()->Play(0); }},
+        {"the look's pictures due to be read again", [&] { clock.Advance(CArrangerWindow::kTextureRefreshMs + 1); }},
+        {"the song emptied", [&] { module->EmptyAll(); }},
+    };
+    for (const auto& c : cases) {
+        const uint64_t before = module->View().FramesDrawn();
+        c.change();
+        Window().Update();
+        EXPECT_EQ(module->View().FramesDrawn(), before + 1) << c.what;
+        if (!c.rests) {
+            for (int call = 0; call < 3; ++call) {
+                clock.Advance(40);
+                Window().Update();
+            }
+            EXPECT_EQ(module->View().FramesDrawn(), before + 4) << c.what << ": every call draws while it moves";
+            continue;
+        }
+        ASSERT_TRUE(DrawUntilAtRest(Window(), module->View(), clock)) << c.what;
+        const uint64_t rested = module->View().FramesDrawn();
+        Window().Update();
+        EXPECT_EQ(module->View().FramesDrawn(), rested) << c.what << ": drawn again at rest";
+    }
+    module->DestroyArrangeObj(spare);
 }
 
 // Key N stops the camera's turn; F shows the frame rate over the song; a
