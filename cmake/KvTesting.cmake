@@ -16,7 +16,7 @@ set(KV_DESKTOP_PROCESSORS auto CACHE STRING
 # heavy headers they share (GoogleTest, the engine under test) are read and
 # their templates instantiated once a batch, not once a file.
 option(KV_UNITY_TESTS "Compile test programs in batches (unity build)" OFF)
-set(KV_UNITY_BATCH 8 CACHE STRING "Test sources in one unity batch")
+set(KV_UNITY_BATCH 8 CACHE STRING "Sources in one unity batch")
 set(KV_TEST_HOME ${CMAKE_BINARY_DIR}/test-home)
 set(KV_TEST_ENV
   "SDL_AUDIODRIVER=dummy"
@@ -44,8 +44,10 @@ function(kv_test name)
   endif()
   cmake_parse_arguments(KV "" "LABEL" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${KV_SOURCES})
+  # Set either way: KV_UNITY_LIBS would otherwise batch the test programs too.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${KV_UNITY_TESTS})
   if(KV_UNITY_TESTS)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KV_UNITY_BATCH})
+    set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE ${KV_UNITY_BATCH})
     # A batch includes the test files, so GCC takes them for headers and
     # warns of fixtures in their anonymous namespaces, which only one file
     # of a program ever sees.

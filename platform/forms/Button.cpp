@@ -6,12 +6,6 @@
 
 namespace kv::forms {
 
-namespace {
-
-constexpr gfx2d::Color kShade = 0xFF808080;
-
-}  // namespace
-
 void Button::SetText(const std::string& text) {
     if (text == text_) return;
     text_ = text;

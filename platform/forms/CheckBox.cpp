@@ -9,7 +9,6 @@ namespace kv::forms {
 
 namespace {
 
-constexpr gfx2d::Color kShade = 0xFF808080;
 constexpr gfx2d::Color kBox = 0xFFFFFFFF;
 
 }  // namespace

@@ -14,7 +14,6 @@ namespace vk = window::vk;
 namespace {
 
 constexpr int32_t kF4 = vk::kF1 + 3;
-constexpr gfx2d::Color kShade = 0xFF808080;
 
 }  // namespace
 

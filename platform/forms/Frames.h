@@ -5,6 +5,9 @@
 
 namespace kv::forms {
 
+// The grey of outlines, pressed faces and disabled text.
+inline constexpr gfx2d::Color kShade = 0xFF808080;
+
 // One pixel inside r on every side.
 void Outline(const gfx2d::SurfaceView& s, const gfx2d::Rect& r, gfx2d::Color c);
 // Every other pixel of r's outline.

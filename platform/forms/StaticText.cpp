@@ -5,12 +5,6 @@
 
 namespace kv::forms {
 
-namespace {
-
-constexpr gfx2d::Color kShade = 0xFF808080;
-
-}  // namespace
-
 // A click on the text leaves the keys where they are (or with a parent that
 // takes them).
 StaticText::StaticText(window::WindowLayer& layer, window::FontLibrary& fonts) : Form(layer, fonts) {
