@@ -153,7 +153,13 @@ std::optional<std::pair<int32_t, int32_t>> ProgramDesktop::SettledLoop(const Pla
         const std::optional<kv::window::FrameCount> frames = Frames();
         return v.loop.has_value() && frames && !frames->animating;
     };
-    if (!WaitForStill("the archive view's first loop at rest", look, found, accept, seen, timeout)) return std::nullopt;
+    // Every caller fails without a loop: the failure says what was seen last.
+    if (const ::testing::AssertionResult still =
+            WaitForStill("the archive view's first loop at rest", look, found, accept, seen, timeout);
+        !still) {
+        ADD_FAILURE() << still.message();
+        return std::nullopt;
+    }
     return found.loop;
 }
 
