@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "legacy/engine/Engine.h"
+#include "legacy/engine/VoiceMixer.h"
 
 namespace kv::legacy::test {
 
@@ -53,6 +54,14 @@ public:
 private:
     bool inCycle_ = false;
 };
+
+// Plays frames of a mixer that has no output, as its feeder would. Tests that
+// compare the cursors of two voices drive the mixer this way: a feeder thread
+// could move the cursors between the two reads.
+inline void RenderFrames(VoiceMixer& mixer, int frames) {
+    std::vector<std::int16_t> out(static_cast<std::size_t>(frames) * 2);
+    mixer.Render(out);
+}
 
 inline PartEntry Part(const std::string& file, std::int32_t start, std::int32_t seek = 0, std::int16_t id = 0,
                       std::int32_t level = 256) {

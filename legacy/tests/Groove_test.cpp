@@ -121,8 +121,7 @@ TEST(Groove, LoopFlagSectionsAndRestart) {
 
 TEST(Groove, PreloadedGrooveStartsTogetherWithVoiceOne) {
     kv::test::TempFolder tmp;
-    kv::sound::NullSoundDevice device;
-    test::EngineRig rig(tmp.Path() / "cache", &device);
+    test::EngineRig rig(tmp.Path() / "cache");
     Engine& e = *rig.engine;
     e.Init();
     std::vector<std::uint16_t> patterns(kPatternRows * kPatternWords, 0);
@@ -145,7 +144,7 @@ TEST(Groove, PreloadedGrooveStartsTogetherWithVoiceOne) {
     ASSERT_TRUE(m.IsPlaying(3));
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(m.GetCursors(3)->play, m.GetCursors(1)->play) << i;
-        device.Advance(4410);
+        test::RenderFrames(*e.Voices(), 4410);
         e.RunCycle();
     }
     e.Drum("DrumPlayStop", 0, 0);

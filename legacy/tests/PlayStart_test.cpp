@@ -76,8 +76,7 @@ TEST(PlayStart, TheMetronomeStartsInStepWithItsReference) {
     const Case cases[] = {{"groove", 3}, {"wave player", 4}};
     for (const Case& c : cases) {
         kv::test::TempFolder tmp;
-        kv::sound::NullSoundDevice device;
-        test::EngineRig rig(tmp.Path() / "cache", &device);
+        test::EngineRig rig(tmp.Path() / "cache");
         Engine& e = *rig.engine;
         e.Init();
         std::vector<std::uint16_t> patterns(kPatternRows * kPatternWords, 0);
@@ -92,7 +91,7 @@ TEST(PlayStart, TheMetronomeStartsInStepWithItsReference) {
         }
         VoiceMixer& m = *e.Voices();
         ASSERT_TRUE(m.IsPlaying(c.reference)) << c.name;
-        device.Advance(12345);
+        test::RenderFrames(m, 12345);
         e.RunCycle();
         const auto click = tmp.Path() / "click.raw";
         std::vector<std::int16_t> tick(2000, 9000);
@@ -112,7 +111,7 @@ TEST(PlayStart, TheMetronomeStartsInStepWithItsReference) {
             const auto five = m.GetCursors(5);
             ASSERT_TRUE(ref && five);
             EXPECT_EQ(five->play / 2, ref->play / referenceFrameBytes) << c.name << " " << step;
-            device.Advance(30000);
+            test::RenderFrames(m, 30000);
             e.RunCycle();
         }
         // The ring repeats the click with nothing fed: it sounds a bar later.

@@ -82,8 +82,7 @@ TEST(WavePlayer, RenderToFileWritesWholeBeatsAtTwiceTheLevelWithAFade) {
 
 TEST(WavePlayer, LoopingSoundStartsInStepWithVoiceOne) {
     kv::test::TempFolder tmp;
-    kv::sound::NullSoundDevice device;
-    test::EngineRig rig(tmp.Path() / "cache", &device);
+    test::EngineRig rig(tmp.Path() / "cache");
     Engine& e = *rig.engine;
     e.Init();
     const auto tone = tmp.Path() / "tone.wav";
@@ -92,7 +91,7 @@ TEST(WavePlayer, LoopingSoundStartsInStepWithVoiceOne) {
     e.SetParam(50, 1);
     e.Start(3 * 176400);
     ASSERT_TRUE(rig.Drive([&] { return e.Started(); }));
-    device.Advance(12345);  // voice 1 somewhere inside its ring
+    test::RenderFrames(*e.Voices(), 12345);  // voice 1 somewhere inside its ring
     e.RunCycle();
 
     const auto loop = tmp.Path() / "loop.wav";
@@ -107,11 +106,11 @@ TEST(WavePlayer, LoopingSoundStartsInStepWithVoiceOne) {
         const auto four = m.GetCursors(4);
         ASSERT_TRUE(one && four);
         EXPECT_EQ(four->play, one->play / 2) << step;  // same frame: stereo against mono
-        device.Advance(4410);
+        test::RenderFrames(*e.Voices(), 4410);
         e.RunCycle();
     }
     // The feeding pass keeps the wave voice sounding.
-    device.Advance(44100);
+    test::RenderFrames(*e.Voices(), 44100);
     e.RunCycle();
     EXPECT_TRUE(m.IsPlaying(4));
     EXPECT_EQ(e.WaveStop(), 1);
