@@ -91,22 +91,29 @@ CArrangerPlugin::~CArrangerPlugin() {
 void CArrangerPlugin::FreeObjects() {
     // Objects without a parent first (the tracks, out of the stack by now):
     // they leave what they held without a parent, so that each object freed
-    // after them has no list of siblings to leave.
-    std::vector<IArrangeObj*> order;
-    order.reserve(live_.size());
-    for (const auto& [part, object] : live_)
-        if (object->parent == nullptr) order.push_back(part);
-    for (const auto& [part, object] : live_)
-        if (object->parent != nullptr) order.push_back(part);
-    // One at a time: an object may free others it owns, which leave the
-    // list as they go; only one still listed is freed here.
-    for (IArrangeObj* part : order) {
-        const auto it = live_.find(part);
-        if (it == live_.end()) continue;
-        CArrangeObj* object = it->second;
-        live_.erase(it);
-        delete object;
+    // after them has no list of siblings to leave. An object may free
+    // others it owns: while the list is walked, one that goes only clears
+    // its entry (Forget), and the list is emptied at the end, so that no
+    // object is freed twice and no list of them all is made on the side.
+    freeing_ = true;
+    for (const bool parentless : {true, false}) {
+        for (auto& entry : live_) {
+            CArrangeObj* object = entry.second;
+            if (object == nullptr || (parentless && object->parent != nullptr)) continue;
+            entry.second = nullptr;
+            delete object;
+        }
     }
+    live_.clear();
+    freeing_ = false;
+}
+
+void CArrangerPlugin::Forget(CArrangeObj* object) {
+    if (!freeing_) {
+        live_.erase(object);
+        return;
+    }
+    if (const auto it = live_.find(object); it != live_.end()) it->second = nullptr;
 }
 
 void CArrangerPlugin::GetGUID(KVGUID& out) { out = KvId::Arranger; }

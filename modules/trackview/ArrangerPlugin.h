@@ -149,7 +149,7 @@ public:
 
 private:
     void Adopt(CArrangeObj* object) override { live_[object] = object; }
-    void Forget(CArrangeObj* object) override { live_.erase(object); }
+    void Forget(CArrangeObj* object) override;
     void RegisterPrototypes();
     void RegisterPrototype(const KVGUID& type, CArrangeObj* prototype);
     // Frees every object made or copied and not yet freed; none may be in
@@ -173,6 +173,7 @@ private:
     // Every object made and not yet freed: found once for each made, handed
     // back or freed, in no order.
     std::unordered_map<IArrangeObj*, CArrangeObj*> live_;
+    bool freeing_ = false;  // FreeObjects is walking live_
     // Last: it refers to the stack, the look and the player.
     std::unique_ptr<CArrangerWindow> window_;
 };
