@@ -92,28 +92,16 @@ void CArrangerPlugin::FreeObjects() {
     // Objects without a parent first (the tracks, out of the stack by now):
     // they leave what they held without a parent, so that each object freed
     // after them has no list of siblings to leave. An object may free
-    // others it owns: while the list is walked, one that goes only clears
-    // its entry (Forget), and the list is emptied at the end, so that no
-    // object is freed twice and no list of them all is made on the side.
-    freeing_ = true;
+    // others it owns, which leave the table as they go; the walk of the
+    // table goes on past them.
     for (const bool parentless : {true, false}) {
-        for (auto& entry : live_) {
-            CArrangeObj* object = entry.second;
-            if (object == nullptr || (parentless && object->parent != nullptr)) continue;
-            entry.second = nullptr;
+        live_.ForEach([&](IArrangeObj* part, CArrangeObj* object) {
+            if (parentless && object->parent != nullptr) return;
+            live_.Erase(part);
             delete object;
-        }
+        });
     }
-    live_.clear();
-    freeing_ = false;
-}
-
-void CArrangerPlugin::Forget(CArrangeObj* object) {
-    if (!freeing_) {
-        live_.erase(object);
-        return;
-    }
-    if (const auto it = live_.find(object); it != live_.end()) it->second = nullptr;
+    live_.Clear();
 }
 
 void CArrangerPlugin::GetGUID(KVGUID& out) { out = KvId::Arranger; }
@@ -155,10 +143,10 @@ IArrangeObj* CArrangerPlugin::CreateArrangeObj(const KVGUID& type) {
 
 void CArrangerPlugin::DestroyArrangeObj(IArrangeObj* obj) {
     // Only what this module made or copied and has not freed yet.
-    const auto it = live_.find(obj);
-    if (it == live_.end()) return;
-    CArrangeObj* object = it->second;
-    live_.erase(it);
+    CArrangeObj* const* listed = live_.Find(obj);
+    if (listed == nullptr) return;
+    CArrangeObj* object = *listed;
+    live_.Erase(obj);
     NoteViewChange();
     if (CArrangeObj* parent = object->GetParentObj()) parent->RemoveArrangeObj(CArrangeObj::EntryOf(object));
     delete object;
