@@ -64,6 +64,11 @@ public:
         for (std::size_t i = 0; i < slots_.size(); ++i)
             if (slots_[i].key != nullptr && slots_[i].key != Removed()) fn(slots_[i].key, slots_[i].value);
     }
+    template <class Fn>
+    void ForEach(Fn fn) const {
+        for (const Slot& s : slots_)
+            if (s.key != nullptr && s.key != Removed()) fn(s.key, s.value);
+    }
 
 private:
     struct Slot {
