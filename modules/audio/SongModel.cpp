@@ -79,7 +79,7 @@ void SongModel::DestroySound(IPropertyObj* obj) {
     // Only the parts that hold it: emptying a song hands every sound back,
     // and a pass over all parts for each would grow with their square.
     if (const auto users = soundUsers_.find(sound); users != soundUsers_.end()) {
-        for (ArrangePart* p : users->second) p->ForgetSound(sound);
+        users->second.ForEach([&](ArrangePart* p, bool) { p->ForgetSound(sound); });
         soundUsers_.erase(users);
     }
     Changed();
@@ -90,11 +90,11 @@ void SongModel::SoundUseChanged(ArrangePart* part, SoundProperty* before, SoundP
     if (before == now) return;
     if (before != nullptr) {
         if (const auto users = soundUsers_.find(before); users != soundUsers_.end()) {
-            users->second.erase(part);
-            if (users->second.empty()) soundUsers_.erase(users);
+            users->second.Erase(part);
+            if (users->second.Empty()) soundUsers_.erase(users);
         }
     }
-    if (now != nullptr) soundUsers_[now].insert(part);
+    if (now != nullptr) soundUsers_[now].Insert(part, true);
 }
 
 ArrangePart* SongModel::AsPart(IArrangeObj* obj) const {

@@ -87,7 +87,8 @@ private:
     OwnedParts parts_;
     std::unordered_set<const ArrangePart*> tracks_;
     std::unordered_map<SoundProperty*, std::unique_ptr<SoundProperty>> sounds_;
-    std::unordered_map<const SoundProperty*, std::unordered_set<ArrangePart*>> soundUsers_;
+    // Who uses each sound, a block for each sound's users.
+    std::unordered_map<const SoundProperty*, FlatPointerMap<ArrangePart*, bool>> soundUsers_;
     std::vector<std::unique_ptr<TopEntry>> top_;
     ChangeHook hook_;
 };
