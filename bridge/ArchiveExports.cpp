@@ -11,6 +11,7 @@
 #include "bridge/Bridge.h"
 #include "bridge/EditController.h"
 #include "bridge/ExportGuard.h"
+#include "bridge/FolderJoin.h"
 #include "bridge/Soundgate.h"
 #include "bridge/SoundgateCallbacks.h"
 #include "common/KvIds.h"
@@ -28,10 +29,7 @@ std::vector<std::string> g_waves;
 std::size_t g_nextWave = 0;
 bool g_wavesListed = false;
 
-std::string Join(const std::string& folder, const std::string& file) {
-    if (folder.empty()) return file;
-    return folder.back() == '/' ? folder + file : folder + "/" + file;
-}
+using kv::bridge::JoinFolder;
 
 int CopyText(const std::string& text, char* out) {
     const std::size_t n = std::min(text.size(), static_cast<std::size_t>(kSoundgateTextSize - 1));
@@ -98,7 +96,7 @@ int CreateArchiveView(const char* constantsFile, int x, int y, int width, int he
         if (m == nullptr) return -1;
         g_archive = m;
         g_archiveWindow = m->GetDisplayWindow();
-        const std::string constants = Join(ConstantsFolder(), constantsFile != nullptr ? constantsFile : "");
+        const std::string constants = JoinFolder(ConstantsFolder(), constantsFile != nullptr ? constantsFile : "");
         m->SetParam(KvId::ArrangerConstantsFile, UniText(constants.c_str()));
         m->SetParam(KvId::CDocCommandInterpreterAdresse, UniPointer(&Interpreter()));
         m->SetParam(KvId::ArrangerIsArchive, UniInt(1));

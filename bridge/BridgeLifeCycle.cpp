@@ -23,6 +23,7 @@
 #endif
 #include "bridge/audio/DecoderService.h"
 #endif
+#include "bridge/FolderJoin.h"
 #include "bridge/SoundgateCallbacks.h"
 #include "common/KvException.h"
 #include "docmodel/Doc.h"
@@ -82,11 +83,7 @@ const char* const kEngineFile = "Audio.so";
 const char* const kArrangerFile = "Trackview.so";
 const char* const kAnimatorFile = "Kv3DAnimator.so";
 
-std::string Join(const std::string& folder, const std::string& file) {
-    if (folder.empty()) return file;
-    if (folder.back() == '/') return folder + file;
-    return folder + "/" + file;
-}
+using kv::bridge::JoinFolder;
 
 // The folder "modules" beside this library's own file.
 std::string DefaultModulesFolder() {
@@ -95,7 +92,7 @@ std::string DefaultModulesFolder() {
         return "modules";
     std::string self = info.dli_fname;
     const auto slash = self.rfind('/');
-    return Join(slash == std::string::npos ? "." : self.substr(0, slash), "modules");
+    return JoinFolder(slash == std::string::npos ? "." : self.substr(0, slash), "modules");
 }
 
 void SetModulePointer(IModule* m, const KVGUID& id, void* p) { m->SetParam(id, UniPointer(p)); }
@@ -108,7 +105,7 @@ void* FnAddress(Fn* fn) {
 int CreateArranger(int x, int y, int width, int height, const char* constantsFile) {
     Session& b = g_session;
     if (b.arranger != nullptr) return 0;
-    b.factory->Load(Join(b.modulesFolder, kArrangerFile).c_str());
+    b.factory->Load(JoinFolder(b.modulesFolder, kArrangerFile).c_str());
     b.arranger = b.factory->CreateModule(KvId::Arranger);
     if (b.arranger == nullptr) return -1;
     SetModulePointer(b.arranger, KvId::CDocCommandInterpreterAdresse, &Interpreter());
@@ -116,7 +113,7 @@ int CreateArranger(int x, int y, int width, int height, const char* constantsFil
     b.arrangerPlayer = b.arranger->GetPlayer();
     b.arrangerHandle = CurrentDoc().AddDisplayModule(b.arranger);
 
-    const std::string constants = Join(b.constantsFolder, constantsFile != nullptr ? constantsFile : "");
+    const std::string constants = JoinFolder(b.constantsFolder, constantsFile != nullptr ? constantsFile : "");
     b.arranger->SetParam(KvId::ArrangerConstantsFile, UniText(constants.c_str()));
     SetModulePointer(b.arranger, KvId::OnChangedScrollPosAdresse, FnAddress(&ScrollPosChangedCallback));
     SetModulePointer(b.arranger, KvId::OnChangedDisplayNumbersAdresse, FnAddress(&DisplayNumbersChangedCallback));
@@ -467,12 +464,12 @@ int CreateAnimator(const char* folder, const char* resource, int x, int y, int w
     Session& b = g_session;
     if (b.animator != nullptr) return 0;
     if (!IsPlainName(folder) || !IsPlainName(resource) || objectTracks < 0) return -1;
-    const std::string resourceFolder = Join(b.modulesFolder, folder);
-    const std::string resourceFile = Join(resourceFolder, resource);
+    const std::string resourceFolder = JoinFolder(b.modulesFolder, folder);
+    const std::string resourceFile = JoinFolder(resourceFolder, resource);
     // The module starts only with its pictures: without them it has no logo.
     if (!IsReadableFile(resourceFile)) return -1;
     try {
-        b.factory->Load(Join(b.modulesFolder, kAnimatorFile).c_str());
+        b.factory->Load(JoinFolder(b.modulesFolder, kAnimatorFile).c_str());
         b.animator = b.factory->CreateModule(KvId::AnimatorModule);
         if (b.animator == nullptr) return -1;
         b.animatorHandle = CurrentDoc().AddEngineModule(b.animator);
@@ -526,7 +523,7 @@ int SoundgateInit(const char* modulesFolder, const char* constantsFile, const ch
         TrackObject::SetDocumentCell(CurrentDocCell());
 
         b.factory = &CModuleFactory::GetTheInstance();
-        b.factory->Load(Join(b.modulesFolder, kEngineFile).c_str());
+        b.factory->Load(JoinFolder(b.modulesFolder, kEngineFile).c_str());
         b.engine = b.factory->CreateModule(KvId::AudioEngine);
         if (b.engine == nullptr) throw std::runtime_error("no engine module");
         b.enginePlayer = b.engine->GetPlayer();

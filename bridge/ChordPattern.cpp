@@ -6,12 +6,12 @@
 #include <string_view>
 
 #include "bridge/audio/RenderWavWriter.h"
+#include "bridge/patterns/BarGrid.h"
 #include "platform/sound/NullSoundDevice.h"
 #include "platform/sound/SdlSoundDevice.h"
 
 namespace {
 constexpr double kBeatsPerStep = 0.25;
-constexpr double kBeatsPerBar = 4.0;
 // 140 beats a minute.
 constexpr double kTempo = 7.0 / 3.0;
 constexpr double kClipLength = 400.0;

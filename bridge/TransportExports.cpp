@@ -6,13 +6,13 @@
 #include "bridge/EditController.h"
 #include "bridge/ExportGuard.h"
 #include "bridge/Soundgate.h"
+#include "bridge/patterns/BarGrid.h"
 #include "docmodel/Doc.h"
 #ifdef KV_SOUNDGATE_AUDIO
 #include "bridge/audio/editor/EditorEngine.h"
 #endif
 
 namespace {
-constexpr double kBeatsPerBar = 4.0;
 // The tempo factor 1.0 is 140 beats per minute.
 constexpr double kBaseTempo = 140.0 / 60.0;
 

@@ -7,9 +7,9 @@
 #include "bridge/EditController.h"
 #include "bridge/ExportGuard.h"
 #include "bridge/Soundgate.h"
+#include "bridge/patterns/BarGrid.h"
 
 namespace {
-constexpr double kBeatsPerBar = 4.0;
 // The caller's horizontal positions run from -15 to 1015 over the song.
 constexpr double kDisplayXOrigin = 15.0;
 constexpr double kDisplayXSpan = 1030.0;

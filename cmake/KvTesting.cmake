@@ -17,6 +17,23 @@ set(KV_DESKTOP_PROCESSORS auto CACHE STRING
 # their templates instantiated once a batch, not once a file.
 option(KV_UNITY_TESTS "Compile test programs in batches (unity build)" OFF)
 set(KV_UNITY_BATCH 8 CACHE STRING "Sources in one unity batch")
+# Every test program reads GoogleTest and GoogleMock from one precompiled
+# header, made once for the whole build by kv_test_pch: parsing them cost
+# each batch or file about three CPU seconds (a trivial test file compiles in
+# 1.3 instead of 4.0). A header made
+# for each program cost more than it saved, so they share this one, which
+# needs the flags that decide its validity (sanitizers, -g, -O, -fPIE: the
+# test programs' own, since kv_test_pch is one of them) to be those of every
+# program; GCC warns of a header it cannot use (-Winvalid-pch), which CI
+# makes an error. The programs only, never the libraries: no file of a
+# library can lean on the header for an include it lacks.
+# A program whose libraries bring macros that the header reads in other
+# values (pkg-config's _XOPEN_SOURCE) sets DISABLE_PRECOMPILE_HEADERS.
+option(KV_TEST_PCH "Test programs share one precompiled header of GoogleTest and GoogleMock" ON)
+# Defined in every test program and in the header: SDL's flags define
+# _REENTRANT in about half of them, and the header must see the macros it
+# reads as each program does. glibc ignores it.
+set(KV_TEST_PCH_DEFINITIONS _REENTRANT)
 set(KV_TEST_HOME ${CMAKE_BINARY_DIR}/test-home)
 set(KV_TEST_ENV
   "SDL_AUDIODRIVER=dummy"
@@ -54,6 +71,11 @@ function(kv_test name)
     target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   endif()
   target_link_libraries(${name} PRIVATE kv_warnings GTest::gtest GTest::gmock GTest::gtest_main ${KV_LIBS})
+  if(KV_TEST_PCH)
+    kv_test_pch()
+    target_precompile_headers(${name} REUSE_FROM kv_test_pch)
+    target_compile_definitions(${name} PRIVATE ${KV_TEST_PCH_DEFINITIONS})
+  endif()
   if(TARGET kv_test_support)
     target_link_libraries(${name} PRIVATE kv_test_support)
   endif()
@@ -98,6 +120,21 @@ function(kv_test name)
       "endif()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${desktop})
   endif()
+endfunction()
+
+# The holder of the test programs' shared precompiled header, made with the
+# first test program: an executable like them, for its header to be built
+# with their flags.
+function(kv_test_pch)
+  if(TARGET kv_test_pch)
+    return()
+  endif()
+  add_executable(kv_test_pch ${PROJECT_SOURCE_DIR}/testing/PrecompiledTestHeaders.cpp)
+  target_link_libraries(kv_test_pch PRIVATE kv_warnings GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(kv_test_pch PRIVATE ${KV_TEST_PCH_DEFINITIONS})
+  target_precompile_headers(kv_test_pch PRIVATE $<$<COMPILE_LANGUAGE:CXX>:<gtest/gtest.h$<ANGLE-R>>
+                            $<$<COMPILE_LANGUAGE:CXX>:<gmock/gmock.h$<ANGLE-R>>)
+  set_target_properties(kv_test_pch PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/pch)
 endfunction()
 
 # kv_bench(<name> SOURCES ... [LIBS ...])

@@ -15,44 +15,19 @@ endif()
 
 # Files that are compiled alone, never in a batch (relative to the source
 # tree): each defines a macro before its includes (GL_GLEXT_PROTOTYPES, which
-# a batch's earlier file would have read <GL/glext.h> without), or a name in
-# its anonymous namespace that another file of its library defines too, or
-# a test program links a copy of its own in place of the file's object (the
-# archive decoder).
-# Giving such a name a name of its own (or sharing one definition in a
-# header) lets the file back into the batches.
+# a batch's earlier file would have read <GL/glext.h> without), or a test
+# program links a copy of its own in place of the file's object (the archive
+# decoder).
+# No two files of a library define one name in their anonymous namespaces:
+# a batch would see both. A helper two files share has one definition in a
+# header; two different things get names of their own.
 set(KV_UNITY_KEEP_OUT
-  activex/waveeditor/view/WaveOverviewRenderer.cpp
   bench/animator/Peer_bench.cpp
-  bridge/WindowExports.cpp
-  bridge/patterns/KeyMatrixPattern.cpp
-  console/windows/NoticeBox.cpp
-  console/windows/WatchView.cpp
-  content/skin/GalleryDialogs.cpp
-  export/graph/InterleaveGraph.cpp
   legacy/codec/ZrkArchive.cpp
-  legacy/codec/ZrkPairWindows.cpp
-  legacy/engine/EngineGroove.cpp
-  legacy/engine/FileVoices.cpp
   modules/animator/AnimatorWindow.cpp
   modules/animator/GlFixed.cpp
-  modules/animator/clips/FlowEffect.cpp
-  modules/animator/clips/LayerFlow.cpp
-  platform/media/ffmpeg/Interleave.cpp
-  platform/media/ffmpeg/Transcode.cpp
-  platform/net/curl/Fetch.cpp
   platform/window/GlCompositor.cpp
   platform/window/WindowGlTarget.cpp
-  shell/scenes/editor/SampleEditorState.cpp
-  shell/scenes/generators/KeyGenerators.cpp
-  shell/scenes/generators/kv_ChordGenerator.cpp
-  shell/scenes/recording/kv_RecordingStudioCd.cpp
-  skin/dialogs/ZkColorPicker2.cpp
-  skin/elements/ZkWindowMover.cpp
-  skin/engine/MouseRouting.cpp
-  skin/engine/ZkSourceMaster.cpp
-  skin/lists/ZkComboboxBrix.cpp
-  skin/widgets/EqValueString.cpp
 )
 
 # Marks the files above in every folder of the build, once every folder is

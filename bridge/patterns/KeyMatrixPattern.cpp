@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "bridge/ExportGuard.h"
+#include "bridge/patterns/BarGrid.h"
 #include "bridge/patterns/BlockFolders.h"
 #include "common/ArrangerRecords.h"
 
@@ -11,10 +12,6 @@ namespace {
 constexpr double kAccented = 1.5;
 constexpr double kUnaccented = 1.0;
 constexpr double kAccentThreshold = 1.2;
-constexpr double kBarBeats = 4.0;
-// Bytes of 16-bit stereo per beat at the block tempo of 140 BPM, and per bar.
-constexpr double kBytesPerBeat = 75600.0;
-constexpr int kBarBytes = 302400;
 // A key played on its own sounds for half a bar.
 constexpr double kPlayKeySteps = 8.0;
 }  // namespace
@@ -92,7 +89,7 @@ void KeyMatrixPattern::RemakeSound(SoundSource s) {
         currentClip->SetSoundFromFile(s.path, s.name, s.blockId);
     else
         currentClip->SetSoundFromBlock(s.path, s.name, s.leftOffset, s.rightOffset, s.leftLength, s.rightLength,
-                                       kBarBeats, kBarBytes, s.blockId);
+                                       kBeatsPerBar, kBytesPerBar, s.blockId);
     sound = currentClip->sound;
 }
 
@@ -103,8 +100,8 @@ int KeyMatrixPattern::SetSound(const std::string& name, const std::string& path,
     soundSource_.reset();
     sound = nullptr;
     EnsureClip();
-    const SoundSource source{true,       name,        path,        isFile,    leftOffset,
-                             leftLength, rightOffset, rightLength, kBarBeats, blockId};
+    const SoundSource source{true,       name,        path,        isFile,       leftOffset,
+                             leftLength, rightOffset, rightLength, kBeatsPerBar, blockId};
     RemakeSound(source);
     if (sound != nullptr) soundSource_ = source;
     return 0;

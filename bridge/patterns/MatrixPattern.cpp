@@ -7,10 +7,10 @@
 #include <stdexcept>
 
 #include "bridge/ExportGuard.h"
+#include "bridge/patterns/BarGrid.h"
 #include "common/AtomicFile.h"
 
 namespace {
-constexpr double kBarBeats = 4.0;
 constexpr int kClipNames = 1000;
 
 // Stroke values may come from a file; one that no int holds is no cell.
@@ -129,7 +129,7 @@ bool MatrixPattern::IsCellSet(int row, int column) const { return InGrid(row, co
 bool MatrixPattern::EnsureClip() {
     if (currentClip != nullptr) return false;
     QuietListener quiet(controllerListening);
-    ClipRecord* made = CreateClip(currentPosition, kBarBeats, 0.0, "", "", true, -1, 0, 0, 0, 0, -1);
+    ClipRecord* made = CreateClip(currentPosition, kBeatsPerBar, 0.0, "", "", true, -1, 0, 0, 0, 0, -1);
     if (made == nullptr) throw std::runtime_error("the generator track refused a clip");
     Rebuild();
     char text[8];

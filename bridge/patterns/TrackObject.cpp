@@ -6,16 +6,14 @@
 #include <limits>
 #include <unordered_map>
 
+#include "bridge/patterns/BarGrid.h"
 #include "bridge/patterns/BlockFolders.h"
 #include "common/CaseFolding.h"
 
 IPlayer* TrackObject::enginePlayer_ = nullptr;
 
 namespace {
-// Bytes of 16-bit stereo per beat at the block tempo of 140 BPM.
-constexpr int kBytesPerBeat = 75600;
 constexpr double kFindTolerance = 0.125;
-constexpr double kBar = 4.0;
 
 // Whole beats kept, the fraction cut to two decimals and then down to a quarter beat.
 double RoundToQuarter(double p) {
@@ -23,7 +21,7 @@ double RoundToQuarter(double p) {
     const double fraction = std::floor((p - whole) * 100.0 + 1e-9) / 100.0;
     return whole + std::floor(fraction / 0.25 + 1e-9) * 0.25;
 }
-double RoundToBar(double p) { return std::floor(p / kBar) * kBar; }
+double RoundToBar(double p) { return std::floor(p / kBeatsPerBar) * kBeatsPerBar; }
 // A length beyond what an int holds would make the conversion undefined.
 int ByteLength(double beats) {
     return static_cast<int>(std::clamp(beats * kBytesPerBeat, static_cast<double>(std::numeric_limits<int>::min()),

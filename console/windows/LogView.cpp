@@ -11,7 +11,6 @@ namespace {
 
 constexpr int32_t kMargin = 2;
 constexpr int32_t kWheelLines = 3;
-constexpr int32_t kWheelNotch = 120;
 
 }  // namespace
 

@@ -7,24 +7,24 @@
 namespace kv::console {
 namespace {
 
-constexpr int32_t kWidth = 260;
-constexpr int32_t kHeight = 90;
+constexpr int32_t kNoticeWidth = 260;
+constexpr int32_t kNoticeHeight = 90;
 
 }  // namespace
 
 NoticeBox::NoticeBox(window::WindowLayer& layer, window::FontLibrary& fonts, window::WindowId owner,
                      const std::string& title, const std::string& text, std::function<void()> closed)
     : layer_(layer), closed_(std::move(closed)), text_(layer, fonts), ok_(layer, fonts) {
-    window_ = OpenDialogWindow(layer, owner, kWidth, kHeight, title, this);
+    window_ = OpenDialogWindow(layer, owner, kNoticeWidth, kNoticeHeight, title, this);
     forms::Look look;
     look.font = ConsoleFont();
     look.back = kDialogBack;
     text_.SetLook(look);
     text_.SetText(text);
-    text_.Create(window_, Rect::FromSize(12, 14, kWidth - 24, 20), "Notice.Text");
+    text_.Create(window_, Rect::FromSize(12, 14, kNoticeWidth - 24, 20), "Notice.Text");
     ok_.SetLook(look);
     ok_.SetText("OK");
-    ok_.Create(window_, Rect::FromSize((kWidth - 80) / 2, 50, 80, 26), "Notice.OK");
+    ok_.Create(window_, Rect::FromSize((kNoticeWidth - 80) / 2, 50, 80, 26), "Notice.OK");
     text_.Show(true);
     ok_.Show(true);
     ok_.OnClick = [this] { Close(); };

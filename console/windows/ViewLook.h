@@ -1,5 +1,6 @@
 #pragma once
-// Colours and the font the console's windows draw with.
+// Colours and the font the console's windows draw with, and the wheel notch
+// their views scroll by.
 #include <cstdint>
 
 #include "console/ConsoleRecords.h"
@@ -17,5 +18,8 @@ constexpr gfx2d::Color LayerColour(ecColor c) {
 
 // The classic dialog font; the font library maps it to its metric twin.
 inline window::FontSpec ConsoleFont() { return window::FontSpec{"MS Sans Serif", 8}; }
+
+// The wheel delta of one notch.
+inline constexpr int32_t kWheelNotch = 120;
 
 }  // namespace kv::console

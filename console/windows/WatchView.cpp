@@ -9,7 +9,6 @@
 namespace kv::console {
 namespace {
 
-constexpr int32_t kWheelNotch = 120;
 constexpr gfx2d::Color kBarTrack = 0xFFD4D0C8;
 constexpr gfx2d::Color kBarHead = 0xFF808080;
 

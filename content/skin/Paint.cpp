@@ -29,7 +29,7 @@ void VerticalGradient(cairo_t* cr, double y0, double y1, Rgb top, Rgb bottom) {
 }
 
 // The face colour of a five-state picture.
-Rgb Face(State s) {
+Rgb FaceColour(State s) {
     switch (s) {
         case State::PassiveRollover:
             return kKeyRollover;
@@ -85,7 +85,7 @@ void PaintButton(cairo_t* cr, State s, double w, double h) {
     cairo_paint(cr);
     if (s == State::Invisible) return;
     const double r = std::min(w, h) * 0.18;
-    const Rgb c = Face(s);
+    const Rgb c = FaceColour(s);
     RoundedRect(cr, 0.5, 0.5, w - 1, h - 1, r);
     VerticalGradient(cr, 0, h, Blend(c, {1, 1, 1}, 0.12), Blend(c, {0, 0, 0}, 0.18));
     cairo_fill_preserve(cr);
@@ -136,7 +136,7 @@ void PaintTrack(cairo_t* cr, double w, double h) {
 void PaintHead(cairo_t* cr, State s, double w, double h) {
     SetSource(cr, kPanelBottom);
     cairo_paint(cr);
-    const Rgb c = s == State::Passive ? kEdgeLight : Face(s);
+    const Rgb c = s == State::Passive ? kEdgeLight : FaceColour(s);
     RoundedRect(cr, 0.5, 0.5, w - 1, h - 1, std::min(w, h) * 0.25);
     VerticalGradient(cr, 0, h, Blend(c, {1, 1, 1}, 0.15), Blend(c, {0, 0, 0}, 0.2));
     cairo_fill_preserve(cr);
@@ -191,7 +191,7 @@ void PaintKnob(cairo_t* cr, double w, double h, int32_t phases) {
 }
 
 void PaintCell(cairo_t* cr, State s, double w, double h) {
-    const Rgb c = s == State::Passive ? kPanelTop : Face(s);
+    const Rgb c = s == State::Passive ? kPanelTop : FaceColour(s);
     SetSource(cr, c);
     cairo_paint(cr);
     SetSource(cr, kEdgeDark);

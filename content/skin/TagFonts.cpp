@@ -25,7 +25,7 @@ constexpr Style kStyles[] = {
     {"slant", "/usr/share/fonts/truetype/liberation/LiberationSans-BoldItalic.ttf"},
 };
 
-using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
+using CairoSurface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
 using Context = std::unique_ptr<cairo_t, decltype(&cairo_destroy)>;
 using FontFace = std::unique_ptr<cairo_font_face_t, decltype(&cairo_font_face_destroy)>;
 
@@ -65,7 +65,7 @@ Picture Letter(cairo_font_face_t* face, char letter) {
     const char text[2] = {letter, '\0'};
     double advance = 0, left = 0;
     {
-        Surface probe(cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1), &cairo_surface_destroy);
+        CairoSurface probe(cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1), &cairo_surface_destroy);
         Context c(cairo_create(probe.get()), &cairo_destroy);
         SetFont(c.get(), face);
         cairo_text_extents_t ext{};
@@ -76,7 +76,7 @@ Picture Letter(cairo_font_face_t* face, char letter) {
     constexpr int32_t kPad = 3;
     const int32_t width = std::max(8, static_cast<int32_t>(std::ceil(advance - left)) + 2 * kPad);
     const int32_t height = kTagLetterHeight;
-    Surface surface(cairo_image_surface_create(CAIRO_FORMAT_A8, width, height), &cairo_surface_destroy);
+    CairoSurface surface(cairo_image_surface_create(CAIRO_FORMAT_A8, width, height), &cairo_surface_destroy);
     {
         Context c(cairo_create(surface.get()), &cairo_destroy);
         SetFont(c.get(), face);

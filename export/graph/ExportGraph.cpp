@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "export/graph/RenderLimits.h"
 #include "platform/media/Compressors.h"
 #include "platform/media/MediaProbe.h"
 
@@ -10,8 +11,6 @@ namespace kv::graph {
 
 namespace {
 
-// A WAV file longer than this is not a song's render.
-constexpr std::uint64_t kMaxWavBytes = std::uint64_t{4} << 30;
 constexpr std::size_t kAudioPiece = 4096;
 
 }  // namespace

@@ -3,15 +3,12 @@
 #include <cstring>
 #include <vector>
 
+#include "export/graph/RenderLimits.h"
 #include "platform/media/Compressors.h"
 #include "platform/media/Interleave.h"
 #include "platform/media/MediaProbe.h"
 
 namespace kv::graph {
-
-namespace {
-constexpr std::uint64_t kMaxWavBytes = std::uint64_t{4} << 30;
-}
 
 InterleaveGraphManager::~InterleaveGraphManager() { Discard(); }
 

@@ -20,7 +20,7 @@ constexpr std::size_t kInfoBytes = 40;
 constexpr std::size_t kMaxSectionBytes = std::size_t{64} << 20;
 // Headers, the largest colour table and the largest pixel block: nothing
 // beyond this is ever read.
-constexpr std::size_t kMostFileBytes =
+constexpr std::size_t kMostBitmapFileBytes =
     kFileHeaderBytes + kInfoBytes + BitmapSlots::kPaletteBytes + BitmapSlots::kMaxPixelBytes;
 
 std::vector<std::uint8_t> ReadUpTo(const char* path, std::size_t limit) {
@@ -46,13 +46,13 @@ std::vector<std::uint8_t> ReadUpTo(const char* path, std::size_t limit) {
 
 std::optional<BitmapSlots::Loaded> BitmapSlots::Load(const char* path) {
     if (path == nullptr) return std::nullopt;
-    return LoadBytes(ReadUpTo(path, kMostFileBytes));
+    return LoadBytes(ReadUpTo(path, kMostBitmapFileBytes));
 }
 
 std::optional<BitmapSlots::Loaded> BitmapSlots::LoadBytes(std::vector<std::uint8_t> file) {
     if (IsSzdd(file)) {
         // The compressed form is at most about eight times smaller.
-        auto expanded = ExpandSzdd(file, kMostFileBytes);
+        auto expanded = ExpandSzdd(file, kMostBitmapFileBytes);
         if (!expanded) return std::nullopt;
         file = std::move(*expanded);
     }

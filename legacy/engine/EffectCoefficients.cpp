@@ -3,22 +3,19 @@
 #include <algorithm>
 #include <cmath>
 
+#include "legacy/engine/CoefficientMath.h"
+
 namespace kv::legacy {
 
 namespace {
 
 constexpr std::int32_t kLimit = 519984;
-constexpr double kSmoothScale = 113.79153390987707;
 // Each normalised term runs from 0 to 1: the divisors are the products the
 // terms reach at full scale.
 constexpr double kCube14 = 1.4 * 1.4 * 1.4;
 constexpr double kCube16 = 1.6 * 1.6 * 1.6;
 constexpr double kSquare14 = 1.4 * 1.4;
 constexpr double kCube12 = 1.2 * 1.2 * 1.2;
-constexpr double kBelowOne = 0.9999999999;
-
-std::int32_t Whole(double v) { return static_cast<std::int32_t>(std::trunc(v)); }
-double Cube(double v) { return v * v * v; }  // by multiplication: pow's last bit decides whole values
 
 }  // namespace
 

@@ -7,14 +7,13 @@
 #include "common/MappedFile.h"
 #include "legacy/engine/Engine.h"
 #include "legacy/engine/VoiceGain.h"
+#include "legacy/engine/VoiceSlots.h"
 #include "legacy/engine/WavHeader.h"
 
 namespace kv::legacy {
 
 namespace {
 
-constexpr int kGrooveVoice = 3;
-constexpr int kMainVoice = 1;
 // At most this much stands written ahead of the play cursor.
 constexpr std::uint64_t kGrooveAhead = 84400;
 

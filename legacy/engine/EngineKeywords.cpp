@@ -10,13 +10,12 @@
 #include "legacy/engine/Engine.h"
 #include "legacy/engine/PitchMatrix.h"
 #include "legacy/engine/VoiceGain.h"
+#include "legacy/engine/VoiceSlots.h"
 
 namespace kv::legacy {
 
 namespace {
 
-constexpr int kGrooveVoice = 3;
-constexpr int kMetronomeVoice = 5;
 constexpr int kFirstGrooveVoice = 10;
 constexpr int kLastGrooveVoice = 25;
 constexpr std::size_t kHostTextBytes = 260;

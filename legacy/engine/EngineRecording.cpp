@@ -23,7 +23,6 @@ constexpr int kFinalBuffers = 60;
 constexpr std::uint32_t kPlaceholderLength = 2200000;
 constexpr std::int32_t kMostAlignment = 160000;
 constexpr std::size_t kSilenceBlock = 32768;
-constexpr int kPitchBase = 37800;
 constexpr std::uint32_t kStepUnity = kPitchStepUnity;
 
 bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {

@@ -68,7 +68,6 @@ int OutputVolumeFromLevel(int level) {
 }
 
 namespace {
-constexpr int kPitchBase = 37800;
 constexpr int kPitchRange = 12600;
 
 std::uint32_t StepForOffset(int f) {

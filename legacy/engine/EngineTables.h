@@ -54,6 +54,8 @@ std::int64_t RecordLimitBytes(std::int64_t freeMb);
 // 56174, at 37800 Hz with 74898; an export of what plays takes the mirror
 // step, so it sounds as it played (74898 at 50400 Hz). 44100 Hz copies.
 inline constexpr std::uint32_t kPitchStepUnity = 0x10000;
+// The lowest frequency of voice 1; a pitch of 0 plays it there.
+inline constexpr int kPitchBase = 37800;
 std::uint32_t TakeStep(int frequency);
 std::uint32_t ExportStep(int frequency);
 // The software output volume for an output level of 0..32768, as 0..65535.

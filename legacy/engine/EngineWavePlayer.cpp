@@ -7,19 +7,18 @@
 
 #include "common/MappedFile.h"
 #include "legacy/engine/Engine.h"
+#include "legacy/engine/VoiceSlots.h"
 #include "legacy/engine/WavHeader.h"
 
 namespace kv::legacy {
 
 namespace {
 
-constexpr int kWaveVoice = 4;
-constexpr int kMainVoice = 1;
 constexpr int kPlayWorkFile = 123;
 // At most this much stands written ahead of the play cursor, so that an
 // effect change is heard within about 0.6 s.
 constexpr std::uint32_t kAhead = 52200;
-constexpr std::uint32_t kLeastFeed = 2048;
+constexpr std::uint32_t kLeastWaveFeed = 2048;
 constexpr std::uint32_t kPeakStep = 32;
 constexpr std::uint32_t kPeakSpan = 16 * kPeakStep;
 
@@ -125,7 +124,7 @@ void Engine::FeedWaveVoice() {
     if (waveWritten_ < played) waveWritten_ = played & ~std::uint64_t{1};
     if (played + kAhead <= waveWritten_) return;
     const std::uint64_t space = played + kAhead - waveWritten_;
-    if (space < kLeastFeed) return;
+    if (space < kLeastWaveFeed) return;
     RenderWaveInto(static_cast<std::uint32_t>(std::min<std::uint64_t>(space, ring)));
     // The level shown for the wave player: 16 samples spread over what
     // plays next are enough for a meter.

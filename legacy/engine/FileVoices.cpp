@@ -12,18 +12,16 @@
 #include "common/ByteReader.h"
 #include "legacy/engine/Engine.h"
 #include "legacy/engine/VoiceGain.h"
+#include "legacy/engine/VoiceSlots.h"
 
 namespace kv::legacy {
 
 namespace {
 
-constexpr std::uint32_t kLeadMargin = 9240;
-constexpr std::uint32_t kWrapDrop = 46000;
 constexpr std::uint32_t kLeastFileFeed = 2048;
 constexpr int kNeverFinishes = 6;
 constexpr int kFirstPad = 10;
-constexpr int kMetronomeVoice = 5;
-constexpr std::int64_t kMostFileBytes = std::int64_t{256} << 20;
+constexpr std::int64_t kMostVoiceFileBytes = std::int64_t{256} << 20;
 constexpr std::int64_t kPeakSlotBytes = 160;
 constexpr std::int64_t kPeakSampleStep = 10;
 
@@ -31,7 +29,7 @@ constexpr std::int64_t kPeakSampleStep = 10;
 bool ReadVoiceFile(const char* path, std::vector<std::uint8_t>& file) {
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMostFileBytes) {
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMostVoiceFileBytes) {
         if (fd >= 0) ::close(fd);
         return false;
     }

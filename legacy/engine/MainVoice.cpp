@@ -6,17 +6,14 @@
 
 #include "legacy/engine/Engine.h"
 #include "legacy/engine/VoiceGain.h"
+#include "legacy/engine/VoiceSlots.h"
 
 namespace kv::legacy {
 
 namespace {
 
-constexpr int kMainVoice = 1;
-constexpr int kGrooveVoice = 3;
-constexpr std::uint32_t kLeadMargin = 9240;
-constexpr std::uint32_t kWrapDrop = 46000;
 constexpr std::int32_t kInitialLimit = 352800;  // two seconds
-constexpr std::int32_t kLeastFeed = 4097;
+constexpr std::int32_t kLeastMainFeed = 4097;
 
 }  // namespace
 
@@ -93,7 +90,7 @@ void Engine::FeedMainVoice() {
     const bool ended = renderLimit_ > 0 && mainTotal_ >= renderLimit_;
     if (ended) upTo = room;
     std::int64_t space = upTo - mainWritten_;
-    if (space < kLeastFeed) return;
+    if (space < kLeastMainFeed) return;
     space &= ~std::int64_t{3};
     std::vector<std::uint8_t> bytes;
     bytes.reserve(static_cast<std::size_t>(space));

@@ -6,17 +6,14 @@
 
 #include "legacy/codec/ZrkCodec.h"
 #include "legacy/convert/SampleView.h"
+#include "legacy/engine/CoefficientMath.h"
 
 namespace kv::legacy {
 
 namespace {
 
-constexpr double kSmoothScale = 113.79153390987707;
-constexpr double kBelowOne = 0.9999999999;
-constexpr double kCube14 = 2.744;
-
-double Cube(double v) { return v * v * v; }
-std::int32_t Whole(double v) { return static_cast<std::int32_t>(std::trunc(v)); }
+// 1.4 cubed as written, a little above the product the live chain divides by.
+constexpr double kRenderCube14 = 2.744;
 
 std::int16_t ReadSample(const std::uint8_t* p) {
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(p[0] | (p[1] << 8)));
@@ -82,12 +79,12 @@ EffectCoefficients GrooveCoefficients(const GrooveSettings& g, std::int32_t beat
     c.smoothGain = 16384 / c.smoothLength + (c.smoothLength - 1) / 2;
     const double d = 1.0 - q(1);
     const double e = 0.85 * d + 0.15;
-    double h = 1.0 - Cube(1.4 * e) / kCube14;
+    double h = 1.0 - Cube(1.4 * e) / kRenderCube14;
     if (h >= 1.0) h = kBelowOne;
     const double a = -0.0499 * h - 0.95;
     c.resonanceA = Whole(4096.0 * a);
     const double m = 0.285 * d + 0.5;
-    double t = 1.0 - Cube(1.4 * m) / kCube14;
+    double t = 1.0 - Cube(1.4 * m) / kRenderCube14;
     if (t >= 1.0) t = kBelowOne;
     c.resonanceB = Whole(4096.0 * (1.0 - a - (0.11 - 0.1 * t)));
     const double u = 0.5 * d * 8192.0;

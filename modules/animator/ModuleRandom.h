@@ -27,4 +27,7 @@ private:
 // The generator every effect of the module draws from (UI thread only).
 ModuleRandom& TheModuleRandom();
 
+// The next value of that generator, 0..1.
+inline double RandomUnit() { return TheModuleRandom().NextUnit(); }
+
 }  // namespace kv::animator

@@ -2,11 +2,9 @@
 
 #include <charconv>
 
-namespace kv::skin {
+#include "platform/window/KeyCodes.h"
 
-namespace {
-constexpr int32_t kEnter = 13, kEscape = 27;
-}
+namespace kv::skin {
 
 std::optional<uint32_t> ParseColorNumber(std::string_view text) {
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
@@ -56,8 +54,8 @@ std::optional<uint32_t> ZkColorPicker2::FieldColor(int32_t field) const {
 bool ZkColorPicker2::Deliver(const BoxAction& action) {
     switch (action.kind) {
         case BoxAction::Kind::Key:
-            if (action.number == kEnter) return buttonResult_ = markedField_, true;
-            if (action.number == kEscape) return buttonResult_ = 0, true;
+            if (action.number == window::vk::kReturn) return buttonResult_ = markedField_, true;
+            if (action.number == window::vk::kEscape) return buttonResult_ = 0, true;
             return false;
         case BoxAction::Kind::Button:
             if (action.number == 1) return buttonResult_ = 0, true;

@@ -1,10 +1,8 @@
 #include "skin/dialogs/ZkMessagebox2.h"
 
-namespace kv::skin {
+#include "platform/window/KeyCodes.h"
 
-namespace {
-constexpr int32_t kSpace = 32, kEnter = 13, kEscape = 27;
-}
+namespace kv::skin {
 
 long ZkMessagebox2::SetLabelFontSize(int32_t fontsize) {
     ModalBox::SetLabelFontSize(fontsize);
@@ -21,8 +19,9 @@ long ZkMessagebox2::InitSkinMessagebox(const std::string& skinpath) {
 bool ZkMessagebox2::Deliver(const BoxAction& action) {
     switch (action.kind) {
         case BoxAction::Kind::Key:
-            if (action.number == kSpace || action.number == kEnter) return buttonResult_ = 1, true;
-            return action.number == kEscape;
+            if (action.number == window::vk::kSpace || action.number == window::vk::kReturn)
+                return buttonResult_ = 1, true;
+            return action.number == window::vk::kEscape;
         case BoxAction::Kind::Button:
             if (action.number < 1 || action.number > layout_.row.shown) return false;
             return buttonResult_ = action.number, true;

@@ -16,11 +16,6 @@ namespace kv::skin {
 
 namespace {
 
-std::string Key(int32_t i) { return std::to_string(i); }
-
-// Milliseconds from `from` to `to` of a clock that wraps.
-int64_t Elapsed(uint32_t to, int32_t from) { return int32_t(to - uint32_t(from)); }
-
 // A number special: counts only when the whole text reads as a finite number
 // that fits a 32-bit integer once rounded (halves to even).
 bool ReadNumber(const std::string& text, int32_t& out) {
@@ -144,8 +139,8 @@ void ZkAnimation::SetElementStateLoud(int32_t& State, bool Paintforceflag) {
 }
 
 void ZkAnimation::StopAnimations() {
-    if (onColl_ != nullptr) onColl_->Remove(Key(elementIndex_));
-    if (offColl_ != nullptr) offColl_->Remove(Key(elementIndex_));
+    if (onColl_ != nullptr) onColl_->Remove(IndexKey(elementIndex_));
+    if (offColl_ != nullptr) offColl_->Remove(IndexKey(elementIndex_));
 }
 
 void ZkAnimation::ResetAnimation(const std::string& State) {
@@ -197,10 +192,12 @@ void ZkAnimation::PushMe(bool DoCalls) {
 
 void ZkAnimation::OrganiseAnimation() {
     if (BStatus == kPassive) {
-        if (onColl_ != nullptr && !onColl_->Has(Key(elementIndex_))) onColl_->Add(Key(elementIndex_), elementIndex_);
+        if (onColl_ != nullptr && !onColl_->Has(IndexKey(elementIndex_)))
+            onColl_->Add(IndexKey(elementIndex_), elementIndex_);
         animationOnStartTime = int32_t(Now());
     } else if (BStatus == kActive) {
-        if (offColl_ != nullptr && !offColl_->Has(Key(elementIndex_))) offColl_->Add(Key(elementIndex_), elementIndex_);
+        if (offColl_ != nullptr && !offColl_->Has(IndexKey(elementIndex_)))
+            offColl_->Add(IndexKey(elementIndex_), elementIndex_);
         animationOffStartTime = int32_t(Now());
     }
 }

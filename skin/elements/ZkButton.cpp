@@ -31,9 +31,6 @@ bool Cut(std::string& lowered, const std::string& part) {
     return found;
 }
 
-// Milliseconds from `from` to `to` of a clock that wraps.
-int64_t Elapsed(uint32_t to, int32_t from) { return int32_t(to - uint32_t(from)); }
-
 }  // namespace
 
 ZkStateFlags ParseStateFileName(const std::string& text) {

@@ -14,12 +14,6 @@
 
 namespace kv::skin {
 
-namespace {
-
-int64_t Elapsed(uint32_t to, int32_t from) { return int32_t(to - uint32_t(from)); }
-
-}  // namespace
-
 ZkWindowMover::~ZkWindowMover() = default;
 
 void ZkWindowMover::CreateElement(ZkElementContext& c) {

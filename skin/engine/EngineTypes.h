@@ -1,7 +1,8 @@
 #pragma once
 // Small values shared by the skin engine's classes: the case-blind name
 // collections, the loosely typed value of named element commands, dropped
-// data, the rounding rule and the twips the skin's window places are kept in.
+// data, the rounding rule, the wrapping millisecond clock's differences and
+// the twips the skin's window places are kept in.
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -20,9 +21,15 @@ inline constexpr int32_t kTwipsPerPixel = 15;
 // Halves go to the even neighbour.
 inline int32_t RoundHalfEven(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
 
+// Milliseconds from `from` to `to` of a clock that wraps.
+inline int64_t Elapsed(uint32_t to, int32_t from) { return int32_t(to - uint32_t(from)); }
+
 // Name to value, keys compared without regard to case (Windows-1252 letters
 // included, as in the skin database's name collections); adding a key that is
 // already there changes nothing, so the first entry of a name wins.
+// The key an element index is kept under in a name collection.
+inline std::string IndexKey(int32_t i) { return std::to_string(i); }
+
 template <typename T>
 class NameIndex {
 public:
@@ -61,5 +68,10 @@ struct ZkDropData {
 // Value of a named command to an element or an event to the host: empty when
 // the element does not answer the name.
 using ZkValue = std::variant<std::monostate, bool, int32_t, double, std::string, ZkDropData*>;
+
+// Argument i of a named command; empty when the caller gave fewer.
+inline ZkValue ValueAt(const std::vector<ZkValue>& values, std::size_t i) {
+    return i < values.size() ? values[i] : ZkValue{};
+}
 
 }  // namespace kv::skin

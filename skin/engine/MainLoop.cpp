@@ -20,11 +20,8 @@ namespace {
 
 constexpr uint32_t kPassPauseMs = 2;
 constexpr uint32_t kLoopPauseMs = 1;
-constexpr uint32_t kPushReleaseMs = 250;
 constexpr uint32_t kQuicktipDelayMs = 499;
 constexpr int32_t kAnyButton = window::kButtonLeft | window::kButtonRight | window::kButtonMiddle;
-
-std::string Key(int32_t i) { return std::to_string(i); }
 
 std::vector<int32_t> Reversed(std::vector<int32_t> v) { return {v.rbegin(), v.rend()}; }
 
@@ -257,11 +254,11 @@ void ZkAppMaster2::RunWorkSteps() {
     // 2. Cross-fades.
     if (!animationsOff && !FadingElements.Empty()) {
         for (int32_t i : Reversed(FadingElements.Values())) {
-            if (!FadingElements.Has(Key(i))) continue;
+            if (!FadingElements.Has(IndexKey(i))) continue;
             ZkElement* e = Element(i);
             if (e != nullptr && e->DoFadeControl(lastMouseX, lastMouseY)) continue;
             if (ZkElement* still = Element(i)) still->AnimationActive = false;
-            FadingElements.Remove(Key(i));
+            FadingElements.Remove(IndexKey(i));
         }
     }
     // 3. Rollover animations; one that ends while still active fades back.
@@ -272,7 +269,7 @@ void ZkAppMaster2::RunWorkSteps() {
             if (e != nullptr && e->DoAnimControl(lastMouseX, lastMouseY)) continue;
             if (ZkElement* still = Element(i)) {
                 if (still->AnimationActive) {
-                    FadingElements.Add(Key(i), i);
+                    FadingElements.Add(IndexKey(i), i);
                     still->BFadestarttime = static_cast<int32_t>(Now());
                 }
                 still->AnimationActive = false;
@@ -317,11 +314,11 @@ void ZkAppMaster2::RunWorkSteps() {
     auto runPhase = [&](NameIndex<int32_t>& coll, bool (ZkElement::*step)(), bool ZkElement::*active) {
         if (coll.Empty()) return;
         for (int32_t i : Reversed(coll.Values())) {
-            if (!coll.Has(Key(i))) continue;
+            if (!coll.Has(IndexKey(i))) continue;
             ZkElement* e = Element(i);
             if (e != nullptr && (e->*step)()) continue;
             if (ZkElement* still = Element(i)) still->*active = false;
-            coll.Remove(Key(i));
+            coll.Remove(IndexKey(i));
         }
     };
     runPhase(AnimationOnElements, &ZkElement::DoAnimationOnControl, &ZkElement::animationOnActive);

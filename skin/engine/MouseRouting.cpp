@@ -14,10 +14,6 @@ namespace kv::skin {
 
 namespace {
 
-constexpr uint32_t kPushReleaseMs = 250;
-
-std::string Key(int32_t i) { return std::to_string(i); }
-
 bool Is(const std::string& subtype, const char* word) { return cp1252::EqualNoCase(subtype, word); }
 bool Has(const std::string& subtype, const char* word) { return cp1252::ContainsNoCase(subtype, word); }
 
@@ -108,7 +104,7 @@ void ZkAppMaster2::ApplyPressRows(int32_t i, int32_t x, int32_t y, int32_t scene
         pressColl.Add(i);
     } else if (Has(s, "animated")) {
         if (e->BStatus == kPassiveRollover) {
-            FadingElements.Add(Key(i), i);
+            FadingElements.Add(IndexKey(i), i);
             e->BFadestarttime = static_cast<int32_t>(Now());
         }
     } else if (Is(s, "STRIP")) {
@@ -182,9 +178,9 @@ void ZkAppMaster2::RolloverControl(int32_t i) {
         }
         return;
     }
-    const bool fading = FadingElements.Has(Key(i));
+    const bool fading = FadingElements.Has(IndexKey(i));
     if (!fading && e->BStatus == kPassive) {
-        FadingElements.Add(Key(i), i);
+        FadingElements.Add(IndexKey(i), i);
         e->StartFade();
     } else if (fading && e->BStatus == kPassiveRollover) {
         e->StartFade();

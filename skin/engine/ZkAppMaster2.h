@@ -733,6 +733,8 @@ public:
     // poll without an event (the cursor over other programs' windows, flags of
     // other threads) is still seen this often.
     static constexpr uint32_t kIdleWaitMs = 50;
+    // A button pushed by a command comes up again after this long.
+    static constexpr uint32_t kPushReleaseMs = 250;
 };
 
 }  // namespace kv::skin

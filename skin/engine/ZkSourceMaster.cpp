@@ -9,22 +9,21 @@
 #include "skin/engine/ZkToolBox2.h"
 
 namespace kv::skin {
-namespace {
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-}  // namespace
 
-void ZkSourceMaster::SetPicPath(const std::string& p) { picPath_ = !p.empty() && IsSeparator(p[0]) ? p.substr(1) : p; }
+void ZkSourceMaster::SetPicPath(const std::string& p) {
+    picPath_ = !p.empty() && IsSkinSeparator(p[0]) ? p.substr(1) : p;
+}
 
 bool ZkSourceMaster::CheckBlockDatei(const std::string& folder) {
     std::string f = folder;
-    if (f.empty() || !IsSeparator(f.back())) f += '\\';
+    if (f.empty() || !IsSkinSeparator(f.back())) f += '\\';
     return ZkToolBox2::CheckFile(f + "data00.bin");
 }
 
 void ZkSourceMaster::BMPBlockbearbeitung(bool present, const std::string& folder) {
     blockPresent_ = present;
     blockFolder_ = folder;
-    while (!blockFolder_.empty() && IsSeparator(blockFolder_.back())) blockFolder_.pop_back();
+    while (!blockFolder_.empty() && IsSkinSeparator(blockFolder_.back())) blockFolder_.pop_back();
 }
 
 int32_t ZkSourceMaster::AddSource(const std::string& path, bool exclusive) {

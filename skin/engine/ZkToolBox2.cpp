@@ -14,7 +14,6 @@ namespace kv::skin {
 namespace fs = std::filesystem;
 
 namespace {
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 // Root and the rest of a skin path, separators made "/".
 std::pair<fs::path, std::string> SplitRoot(const std::string& path) {
@@ -62,8 +61,8 @@ bool StaysInSkinFolder(const std::string& relative) {
 
 std::string ZkToolBox2::AddPaths(const std::string& first, const std::string& second) {
     std::string out = first;
-    if (out.empty() || !IsSeparator(out.back())) out += '\\';
-    if (!second.empty() && IsSeparator(second[0]))
+    if (out.empty() || !IsSkinSeparator(out.back())) out += '\\';
+    if (!second.empty() && IsSkinSeparator(second[0]))
         out += second.substr(1);
     else
         out += second;
@@ -104,7 +103,7 @@ int32_t ZkToolBox2::FindLast(const std::string& text, const std::string& part) {
 
 std::string ZkToolBox2::NormalizePath(const std::string& path) {
     std::string p = path;
-    if (p.empty() || !IsSeparator(p.back())) p += '\\';
+    if (p.empty() || !IsSkinSeparator(p.back())) p += '\\';
     for (;;) {
         const size_t up = p.find("\\..");
         if (up == std::string::npos) break;

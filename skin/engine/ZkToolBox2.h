@@ -20,6 +20,9 @@ std::filesystem::path NativeSkinPath(const std::string& path);
 // out of that folder (".." above it, or a drive).
 bool StaysInSkinFolder(const std::string& relative);
 
+// Either separator of a skin path.
+inline bool IsSkinSeparator(char c) { return c == '\\' || c == '/'; }
+
 class ZkToolBox2 {
 public:
     // The first path with a separator appended unless it ends in one, then the

@@ -28,7 +28,6 @@ double Real(const ZkValue& v) {
     if (const auto* d = std::get_if<double>(&v)) return static_cast<double>(static_cast<float>(*d));
     return Int(v);
 }
-ZkValue At(const std::vector<ZkValue>& values, std::size_t i) { return i < values.size() ? values[i] : ZkValue{}; }
 }  // namespace
 
 ZkBrix::ZkBrix() = default;
@@ -182,12 +181,12 @@ ZkValue ZkBrix::UniversalObjectBefehl(const std::string& FunctionName, std::vect
     const auto is = [&FunctionName](const char* name) { return cp1252::EqualNoCase(FunctionName, name); };
     BrixServices* services = Services();
     if (is("ListKeyUp") || is("ListKeyDown")) {
-        std::vector<ZkValue> out{Int(At(v, 0)),  Short(At(v, 1)), Short(At(v, 2)),
-                                 Text(At(v, 3)), Int(At(v, 4)),   Text(At(v, 5))};
+        std::vector<ZkValue> out{Int(ValueAt(v, 0)),  Short(ValueAt(v, 1)), Short(ValueAt(v, 2)),
+                                 Text(ValueAt(v, 3)), Int(ValueAt(v, 4)),   Text(ValueAt(v, 5))};
         services->Event(is("ListKeyUp") ? "ListKeyUp" : "ListKeyDown", out);
     } else if (is("ListMouseUp") || is("ListMouseMove") || is("ListMouseDown")) {
-        std::vector<ZkValue> out{Int(At(v, 0)),  Short(At(v, 1)), Short(At(v, 2)), Real(At(v, 3)),
-                                 Real(At(v, 4)), Text(At(v, 5)),  Int(At(v, 6)),   Text(At(v, 7))};
+        std::vector<ZkValue> out{Int(ValueAt(v, 0)),  Short(ValueAt(v, 1)), Short(ValueAt(v, 2)), Real(ValueAt(v, 3)),
+                                 Real(ValueAt(v, 4)), Text(ValueAt(v, 5)),  Int(ValueAt(v, 6)),   Text(ValueAt(v, 7))};
         std::string name = is("ListMouseUp") ? "ListMouseUp" : is("ListMouseMove") ? "ListMouseMove" : "ListMouseDown";
         // A press carries the row the library found under it.
         if (name == "ListMouseDown") out.emplace_back(ListViewLastClickedListItem());

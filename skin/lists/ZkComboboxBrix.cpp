@@ -40,7 +40,6 @@ double RealOf(const ZkValue& v) {
     if (const auto* d = std::get_if<double>(&v)) return static_cast<float>(*d);
     return IntOf(v);
 }
-ZkValue At(const std::vector<ZkValue>& v, std::size_t i) { return i < v.size() ? v[i] : ZkValue{}; }
 }  // namespace
 
 void ZkComboboxBrix::CreateElement(ZkElementContext& c) {
@@ -253,8 +252,9 @@ void ZkComboboxBrix::CloseWith(int32_t row) {
 }
 
 void ZkComboboxBrix::Report(const std::string& name, const std::vector<ZkValue>& v, bool withRow, int32_t row) {
-    std::vector<ZkValue> out{IntOf(At(v, 0)),  ShortOf(At(v, 1)), ShortOf(At(v, 2)), RealOf(At(v, 3)),
-                             RealOf(At(v, 4)), TextOf(At(v, 5)),  IntOf(At(v, 6)),   TextOf(At(v, 7))};
+    std::vector<ZkValue> out{IntOf(ValueAt(v, 0)),  ShortOf(ValueAt(v, 1)), ShortOf(ValueAt(v, 2)),
+                             RealOf(ValueAt(v, 3)), RealOf(ValueAt(v, 4)),  TextOf(ValueAt(v, 5)),
+                             IntOf(ValueAt(v, 6)),  TextOf(ValueAt(v, 7))};
     if (withRow) out.emplace_back(row);
     Services()->Event(name, out);
 }
@@ -262,22 +262,23 @@ void ZkComboboxBrix::Report(const std::string& name, const std::vector<ZkValue>&
 ZkValue ZkComboboxBrix::UniversalObjectBefehl(const std::string& FunctionName, std::vector<ZkValue>& v) {
     const auto is = [&FunctionName](const char* name) { return cp1252::EqualNoCase(FunctionName, name); };
     if (is("ListKeyUp")) {
-        std::vector<ZkValue> out{IntOf(At(v, 0)),  ShortOf(At(v, 1)), ShortOf(At(v, 2)),
-                                 TextOf(At(v, 3)), IntOf(At(v, 4)),   TextOf(At(v, 5))};
+        std::vector<ZkValue> out{IntOf(ValueAt(v, 0)),  ShortOf(ValueAt(v, 1)), ShortOf(ValueAt(v, 2)),
+                                 TextOf(ValueAt(v, 3)), IntOf(ValueAt(v, 4)),   TextOf(ValueAt(v, 5))};
         Services()->Event("ListKeyUp", out);
     } else if (is("CloseList")) {
         const int32_t row = GetSelectedItem();
         CloseWith(row < 0 ? -1 : row);
     } else if (is("ListKeyDown")) {
-        if (ShortOf(At(v, 1)) == 13) {
+        if (ShortOf(ValueAt(v, 1)) == 13) {
             const int32_t row = GetSelectedItem();
             if (row >= 0) CloseWith(row);
             // A key has no button or place: the pick is reported as a press
             // with button 0 at the element's corner.
-            Report("ListMouseDown", {At(v, 0), 0, At(v, 2), 0.0, 0.0, At(v, 3), At(v, 4), At(v, 5)}, true, row);
+            Report("ListMouseDown",
+                   {ValueAt(v, 0), 0, ValueAt(v, 2), 0.0, 0.0, ValueAt(v, 3), ValueAt(v, 4), ValueAt(v, 5)}, true, row);
         } else {
-            std::vector<ZkValue> out{IntOf(At(v, 0)),  ShortOf(At(v, 1)), ShortOf(At(v, 2)),
-                                     TextOf(At(v, 3)), IntOf(At(v, 4)),   TextOf(At(v, 5))};
+            std::vector<ZkValue> out{IntOf(ValueAt(v, 0)),  ShortOf(ValueAt(v, 1)), ShortOf(ValueAt(v, 2)),
+                                     TextOf(ValueAt(v, 3)), IntOf(ValueAt(v, 4)),   TextOf(ValueAt(v, 5))};
             Services()->Event("ListKeyDown", out);
         }
     } else if (is("ListMouseUp")) {

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "skin/engine/EngineTypes.h"
+
 namespace kv::skin {
 
 namespace {
@@ -14,11 +16,6 @@ std::string_view Trim(std::string_view t) {
     while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
     while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
     return t;
-}
-
-int32_t RoundHalfEven(double v) {
-    const double r = v - std::floor(v) == 0.5 ? 2.0 * std::round(v / 2.0) : std::round(v);
-    return static_cast<int32_t>(r);
 }
 
 }  // namespace

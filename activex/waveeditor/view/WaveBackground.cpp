@@ -12,8 +12,6 @@ namespace {
 constexpr int32_t kFixedOne = 2048;  // 11-bit fixed point of the scalers
 constexpr int kFixedShift = 22;      // two 11-bit weights multiplied
 
-uint8_t ByteOf(uint32_t c, int k) { return uint8_t(c >> (8 * k)); }
-
 void Put(uint8_t* p, uint32_t c) {
     p[0] = ByteOf(c, 0);
     p[1] = ByteOf(c, 1);

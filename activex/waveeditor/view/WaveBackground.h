@@ -16,6 +16,10 @@
 
 namespace kv::waveview {
 
+// Byte k (0 the lowest) of a packed colour, which the painter and the
+// overview blend channel by channel.
+inline uint8_t ByteOf(uint32_t c, int k) { return uint8_t(c >> (8 * k)); }
+
 class CWaveBackground {
 public:
     enum class FillMode { Gradient = 0, Plain = 1, Picture = 2 };

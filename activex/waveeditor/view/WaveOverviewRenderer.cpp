@@ -13,8 +13,6 @@ namespace {
 
 constexpr std::int64_t kBlock = waveeditor::CoverageCache::kBlockFrames;
 
-uint8_t ByteOf(uint32_t c, int k) { return uint8_t(c >> (8 * k)); }
-
 void AddDirect(const waveeditor::CWaveSource& source, int channel, std::int64_t s, std::int64_t n, int rows,
                std::vector<std::int64_t>& out, int sign) {
     std::vector<std::uint32_t> part(size_t(rows), 0);

@@ -7,7 +7,7 @@ namespace kv::content {
 namespace {
 
 // A text the program writes; it sits on the plain background.
-Element Label(std::string name, Rect r, std::string alignment = "left") {
+Element BoxLabel(std::string name, Rect r, std::string alignment = "left") {
     Element e = TextField(std::move(name), r, "T_BLANK", std::move(alignment));
     // The box hides the labels a question does not use.
     e.subtyp += " invisible";
@@ -22,8 +22,8 @@ Element Label(std::string name, Rect r, std::string alignment = "left") {
 Scene DialogBoxScene() {
     Scene s = BoxScene("DIALOGBOX", "dialogbox.xml", "DIALOGSCENE", "Message", {440, 332, 400, 200}, "DB_");
     auto& el = s.elements;
-    el.push_back(Label("DB_LABEL2", {16, 36, 368, 60}));
-    el.push_back(Label("DB_LABEL1", {16, 98, 368, 24}));
+    el.push_back(BoxLabel("DB_LABEL2", {16, 36, 368, 60}));
+    el.push_back(BoxLabel("DB_LABEL1", {16, 98, 368, 24}));
     {
         Element e;
         e.kind = "BUTTON";
@@ -36,7 +36,7 @@ Scene DialogBoxScene() {
         el.push_back(std::move(e));
     }
     el.push_back(Button("DB_CHECKBOX", {16, 128, 20, 20}, "BUTTON invisible", "", "", Look::Led));
-    el.push_back(Label("DB_LABEL3", {42, 126, 342, 24}));
+    el.push_back(BoxLabel("DB_LABEL3", {42, 126, 342, 24}));
     el.push_back(Button("DB_BUTTON1", {196, 158, 90, 30}, "BUTTON push invisible", "M_OK", ""));
     el.push_back(Button("DB_BUTTON2", {294, 158, 90, 30}, "BUTTON push invisible", "M_NO", ""));
 

@@ -8,16 +8,13 @@
 namespace kv::animator {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr int kR = CFlowEffect::kRows, kC = CFlowEffect::kColumns;
-
-double U() { return TheModuleRandom().NextUnit(); }
+constexpr int kFlowRows = CFlowEffect::kRows, kFlowColumns = CFlowEffect::kColumns;
 
 // Sets every point at creation from (i, j, x, y), with one brightness.
 template <class Set>
 void Fill(CFlowEffect& e, float brightness, Set set) {
-    for (int i = 0; i < kR; ++i)
-        for (int j = 0; j < kC; ++j) {
+    for (int i = 0; i < kFlowRows; ++i)
+        for (int j = 0; j < kFlowColumns; ++j) {
             CFlowEffect::Point& p = e.At(i, j);
             p.brightness = brightness;
             set(p, i, j, j / 31.0, i / 23.0);
@@ -40,8 +37,8 @@ public:
         Fill(*this, brightness, set);
     }
     void Apply(RenderContext& rc) override {
-        for (int i = 0; i < kR; ++i)
-            for (int j = 0; j < kC; ++j) step_(At(i, j), i, j, j / 31.0, i / 23.0, rc.time);
+        for (int i = 0; i < kFlowRows; ++i)
+            for (int j = 0; j < kFlowColumns; ++j) step_(At(i, j), i, j, j / 31.0, i / 23.0, rc.time);
     }
 
 private:
@@ -63,15 +60,16 @@ std::unique_ptr<CFlowEffect> CFlowEffect::Make(int kind) {
     switch (kind) {
         case 1:
             return MakeMoving(1.0f, Plain, [](Point& p, int, int, double x, double y, double t) {
-                const double s = 1.06 + 0.04 * std::cos(kPi * t), cx = 0.5 + 0.4 * std::sin(kPi * t / 2.0),
-                             cy = 0.8 + 0.1 * std::cos(kPi * t);
+                const double s = 1.06 + 0.04 * std::cos(std::numbers::pi * t),
+                             cx = 0.5 + 0.4 * std::sin(std::numbers::pi * t / 2.0),
+                             cy = 0.8 + 0.1 * std::cos(std::numbers::pi * t);
                 p.u = cx + s * (x - cx);
                 p.v = cy + s * (y - cy);
             });
         case 2:
             return MakeMoving(1.0f, Plain, [](Point& p, int, int, double x, double y, double t) {
                 const double pp = x - 0.5, q = y - 0.5, rho = std::sqrt(pp * pp + q * q);
-                const double g = 0.02 * std::cos(kPi * t / 4.0) / rho;
+                const double g = 0.02 * std::cos(std::numbers::pi * t / 4.0) / rho;
                 p.u = 0.5 + 0.98 * pp + g * q;
                 p.v = 0.5 + 0.98 * q - g * pp;
             });
@@ -79,12 +77,12 @@ std::unique_ptr<CFlowEffect> CFlowEffect::Make(int kind) {
             return MakeMoving(
                 0.95f,
                 [](Point& p, int i, int j, double, double) {
-                    const double r = U(), r2 = U();
+                    const double r = RandomUnit(), r2 = RandomUnit();
                     p.u = (j + r - 0.5) / 31.0;
                     p.v = (i + r2 - 0.5) / 23.0;
                 },
                 [](Point& p, int i, int j, double, double, double) {
-                    const double r = U(), r2 = U();
+                    const double r = RandomUnit(), r2 = RandomUnit();
                     p.u = 0.9 * p.u + 0.1 * (j + r - 0.5) / 31.0;
                     p.v = 0.9 * p.v + 0.1 * (i + r2 - 0.5) / 23.0;
                 });
@@ -92,24 +90,24 @@ std::unique_ptr<CFlowEffect> CFlowEffect::Make(int kind) {
             return MakeMoving(
                 0.95f,
                 [](Point& p, int i, int j, double, double) {
-                    const double r = U(), r2 = U();
+                    const double r = RandomUnit(), r2 = RandomUnit();
                     p.u = (j + 0.3 * r - 0.15) / 31.0;
                     p.v = (i - 0.2 * r2) / 23.0;
                 },
                 [](Point& p, int i, int j, double, double, double) {
-                    const double r = U(), r2 = U();
+                    const double r = RandomUnit(), r2 = RandomUnit();
                     p.u = 0.95 * p.u + 0.05 * (j + 0.8 * r - 0.4) / 31.0;
                     p.v = 0.95 * p.v + 0.05 * (i - 0.2 * r2) / 23.0;
                 });
         case 5:
             return MakeMoving(0.95f, Plain, [](Point& p, int i, int j, double, double, double t) {
-                const double a = 0.2 * kPi * t, w = 4.0 * std::cos(0.336 * a);
-                p.u = (j + 0.1 * std::sin(a + w + 4.0 * kPi * i / 23.0)) / 31.0;
-                p.v = (i + 0.1 * std::cos(a + 4.0 * kPi * j / 31.0)) / 23.0;
+                const double a = 0.2 * std::numbers::pi * t, w = 4.0 * std::cos(0.336 * a);
+                p.u = (j + 0.1 * std::sin(a + w + 4.0 * std::numbers::pi * i / 23.0)) / 31.0;
+                p.v = (i + 0.1 * std::cos(a + 4.0 * std::numbers::pi * j / 31.0)) / 23.0;
             });
         case 6:
             return MakeMoving(0.95f, Plain, [](Point& p, int, int, double x, double y, double t) {
-                const double a = kPi * t / 4.0, r = 0.3 * std::sin(0.1 * a);
+                const double a = std::numbers::pi * t / 4.0, r = 0.3 * std::sin(0.1 * a);
                 const double pp = 0.5 + r * std::sin(a), q = 0.5 + r * std::cos(a);
                 const double h = 0.5 / (x * x + y * y + 5.0);
                 p.u = x + h * (q - y);
@@ -117,7 +115,7 @@ std::unique_ptr<CFlowEffect> CFlowEffect::Make(int kind) {
             });
         case 7:
             return std::make_unique<Still>(0.5f, [](Point& p, int, int, double, double) {
-                const double r = U(), r2 = U();
+                const double r = RandomUnit(), r2 = RandomUnit();
                 p.u = r;
                 p.v = r2;
             });

@@ -9,11 +9,8 @@
 namespace kv::animator {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
 double Phase(const RenderContext& rc, double p) { return std::fmod(rc.time, p); }
 double Pulse(double x) { return std::exp(-4.0 * x) * double(0.9f) + double(0.1f); }
-double U() { return TheModuleRandom().NextUnit(); }
 
 void ScaleDiffuse(RenderContext& rc, double f) {
     rc.diffuse.r = float(rc.diffuse.r * f);
@@ -62,7 +59,7 @@ public:
         const double t = rc.time;
         if (t >= end_ || t < end_ - 4.0) {
             end_ = std::floor(t + 4.0);
-            const double x = U() - 0.5, y = U() - 0.5, z = U() - 0.5;
+            const double x = RandomUnit() - 0.5, y = RandomUnit() - 0.5, z = RandomUnit() - 0.5;
             target_ = CVector3{x, y, z}.Normalized() * 200.0;
             start_ = LightAt(rc);
         }
@@ -100,7 +97,7 @@ public:
         const double t = rc.time;
         if (t >= end_ || t < end_ - 2.0) {
             end_ = std::floor(t + 2.0);
-            const double theta = U() * 2.0 * kPi;
+            const double theta = RandomUnit() * 2.0 * std::numbers::pi;
             target_ = {200.0 * std::sin(theta), 50.0, 200.0 * std::cos(theta)};
             start_ = LightAt(rc);
         }
@@ -143,7 +140,7 @@ std::unique_ptr<CLightFunction> CreateLightFunction(int kind) {
             return MakeBeat([](const RenderContext& rc) { return Pulse(Phase(rc, 0.25)); });
         case 4:
             return MakeBeat([](const RenderContext&) {
-                const double u1 = U(), u2 = U(), u3 = U();
+                const double u1 = RandomUnit(), u2 = RandomUnit(), u3 = RandomUnit();
                 return 1.0 - 0.9 * u1 * u2 * u3;
             });
         case 5:

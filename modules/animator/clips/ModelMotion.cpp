@@ -8,8 +8,6 @@
 namespace kv::animator {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
 void Turn(COrientedFrame& f, double angle) {
     f.direction.x = std::sin(angle);
     f.direction.z = -std::cos(angle);
@@ -28,7 +26,7 @@ public:
     using CModelMotion::CModelMotion;
     void Apply(RenderContext& rc) override {
         const double t = rc.time;
-        const double s = 1.0 + 0.3 * std::exp(-5.0 * std::fmod(t, 1.0)) * std::cos(2.0 * kPi * 4.0 * t);
+        const double s = 1.0 + 0.3 * std::exp(-5.0 * std::fmod(t, 1.0)) * std::cos(2.0 * std::numbers::pi * 4.0 * t);
         frame_.direction.z = -s;
         frame_.up.y = s;
         frame_.right.x = s;
@@ -38,7 +36,9 @@ public:
 class Swing final : public CModelMotion {
 public:
     using CModelMotion::CModelMotion;
-    void Apply(RenderContext& rc) override { Turn(frame_, 0.4 * kPi * std::sin(2.0 * kPi * 0.5 * rc.time)); }
+    void Apply(RenderContext& rc) override {
+        Turn(frame_, 0.4 * std::numbers::pi * std::sin(2.0 * std::numbers::pi * 0.5 * rc.time));
+    }
 };
 
 class RandomTurn final : public CModelMotion {
@@ -49,7 +49,7 @@ public:
         if (t >= switchTime_ || t < switchTime_ - 2.0) {
             switchTime_ = std::floor(t + 2.0);
             previous_ = current_;
-            target_ = (TheModuleRandom().NextUnit() - 0.5) * kPi * 0.8;
+            target_ = (TheModuleRandom().NextUnit() - 0.5) * std::numbers::pi * 0.8;
         }
         current_ = target_ + (previous_ - target_) * std::exp(-4.0 * (t - switchTime_ + 2.0));
         Turn(frame_, current_);
@@ -62,7 +62,9 @@ private:
 class Bounce final : public CModelMotion {
 public:
     using CModelMotion::CModelMotion;
-    void Apply(RenderContext& rc) override { frame_.position.y = 10.0 * std::abs(std::sin(kPi * rc.time)); }
+    void Apply(RenderContext& rc) override {
+        frame_.position.y = 10.0 * std::abs(std::sin(std::numbers::pi * rc.time));
+    }
 };
 
 }  // namespace

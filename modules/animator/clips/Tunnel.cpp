@@ -14,8 +14,6 @@
 namespace kv::animator {
 namespace {
 
-double U() { return TheModuleRandom().NextUnit(); }
-
 // A rotation and a translation, composed on the right as GL composes the
 // model-view matrix.
 struct TubeFrame {
@@ -71,17 +69,17 @@ void CTunnel::Activate(RenderContext&) {
     for (int k = 0; k < kTubes; ++k) {
         for (int j = 0; j < kSegments; ++j) {
             CVector3& b = bends_[std::size_t(k)][std::size_t(j)];
-            b.x = 0.5 * U() - 0.25;
-            b.y = 0.5 * U() - 0.25;
-            b.z = 0.5 * U() - 0.25;
-            turns_[std::size_t(k)][std::size_t(j)] = 0.1 * U() - 0.05;
+            b.x = 0.5 * RandomUnit() - 0.25;
+            b.y = 0.5 * RandomUnit() - 0.25;
+            b.z = 0.5 * RandomUnit() - 0.25;
+            turns_[std::size_t(k)][std::size_t(j)] = 0.1 * RandomUnit() - 0.05;
         }
-        const double x = 100.0 * U() - 50.0;
-        const double z = 100.0 * U() - 50.0;
+        const double x = 100.0 * RandomUnit() - 50.0;
+        const double z = 100.0 * RandomUnit() - 50.0;
         bases_[std::size_t(k)] = {x, -80.0, z};
-        const double ax = 2.0 * U() - 1.0;
-        const double ay = 2.0 * U() - 1.0;
-        const double az = 2.0 * U() - 1.0;
+        const double ax = 2.0 * RandomUnit() - 1.0;
+        const double ay = 2.0 * RandomUnit() - 1.0;
+        const double az = 2.0 * RandomUnit() - 1.0;
         axes_[std::size_t(k)] = CVector3{ax, ay, az}.Normalized();
     }
     for (int i = 0; i < kRing; ++i) {
@@ -118,11 +116,11 @@ void CTunnel::DrawContent(RenderContext& rc) {
         double* v = strips_.data();
         for (int j = 0; j + 1 < kSegments; ++j) {
             CVector3& bend = bends_[std::size_t(k)][std::size_t(j)];
-            bend.x += 0.001 * U() - 0.0005;
-            bend.y += 0.001 * U() - 0.0005;
-            bend.z += 0.001 * U() - 0.0005;
+            bend.x += 0.001 * RandomUnit() - 0.0005;
+            bend.y += 0.001 * RandomUnit() - 0.0005;
+            bend.z += 0.001 * RandomUnit() - 0.0005;
             double& turn = turns_[std::size_t(k)][std::size_t(j)];
-            turn += 0.0002 * U() - 0.0001;
+            turn += 0.0002 * RandomUnit() - 0.0001;
             axis = (axis + bend).Normalized();
             angle += turn;
             frame.Translate({0.0, 3.0 * 0.9, 0.0});

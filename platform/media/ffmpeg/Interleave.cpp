@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/media/ffmpeg/AvHandles.h"
 #include "platform/media/ffmpeg/FileWork.h"
 
 extern "C" {
@@ -10,29 +11,6 @@ extern "C" {
 }
 
 namespace kv::media::ffmpeg {
-
-namespace {
-
-struct InputClose {
-    void operator()(AVFormatContext* f) const { avformat_close_input(&f); }
-};
-struct OutputFree {
-    void operator()(AVFormatContext* f) const {
-        if ((f->oformat->flags & AVFMT_NOFILE) == 0) avio_closep(&f->pb);
-        avformat_free_context(f);
-    }
-};
-struct PacketFree {
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-
-std::string AvError(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
-
-}  // namespace
 
 MediaStatus InterleaveFiles(const InterleaveInput& input, const std::string& output, const std::string& container,
                             std::string& error, bool (*progress)(void*, double), void* context) {

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/media/ffmpeg/AvHandles.h"
 #include "platform/media/ffmpeg/FileWork.h"
 
 extern "C" {
@@ -9,12 +10,6 @@ extern "C" {
 }
 
 namespace kv::media::ffmpeg {
-
-namespace {
-struct InputClose {
-    void operator()(AVFormatContext* f) const { avformat_close_input(&f); }
-};
-}  // namespace
 
 std::optional<MediaInfo> ProbeFile(const std::string& path) {
     AVFormatContext* raw = nullptr;

@@ -2,6 +2,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/media/ffmpeg/AvHandles.h"
 #include "platform/media/ffmpeg/FileWork.h"
 
 extern "C" {
@@ -13,31 +14,6 @@ extern "C" {
 #include "platform/media/ffmpeg/Writer.h"
 
 namespace kv::media::ffmpeg {
-namespace {
-
-struct InputClose {
-    void operator()(AVFormatContext* f) const { avformat_close_input(&f); }
-};
-struct CodecFree {
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct PacketFree {
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-struct FrameFree {
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct ScaleFree {
-    void operator()(SwsContext* s) const { sws_freeContext(s); }
-};
-
-std::string AvError(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
-
-}  // namespace
 
 MediaStatus TranscodeFile(const std::string& input, const TranscodeTarget& target, std::string& error,
                           bool (*progress)(void*, double), void* context) {
@@ -60,7 +36,7 @@ MediaStatus TranscodeFile(const std::string& input, const TranscodeTarget& targe
         return MediaStatus::OpenFailed;
     }
     const AVStream* inVideo = videoIndex >= 0 ? rawIn->streams[videoIndex] : nullptr;
-    std::unique_ptr<AVCodecContext, CodecFree> decode;
+    std::unique_ptr<AVCodecContext, CodecContextFree> decode;
     if (withPicture) {
         const AVCodec* decoder = avcodec_find_decoder(inVideo->codecpar->codec_id);
         decode.reset(decoder ? avcodec_alloc_context3(decoder) : nullptr);
@@ -110,7 +86,7 @@ MediaStatus TranscodeFile(const std::string& input, const TranscodeTarget& targe
         error = "out of memory";
         return MediaStatus::EncodeFailed;
     }
-    std::unique_ptr<SwsContext, ScaleFree> scale;
+    std::unique_ptr<SwsContext, SwsFree> scale;
     const int width = video.width, height = video.height, stride = width * 3;
     std::vector<std::uint8_t> picture(static_cast<std::size_t>(stride) * height);
     const double seconds = inVideo && inVideo->duration > 0 ? inVideo->duration * av_q2d(inVideo->time_base)

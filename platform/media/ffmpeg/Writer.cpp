@@ -5,6 +5,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/media/ffmpeg/AvHandles.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -28,12 +30,6 @@ constexpr int kMaxFps = 240;
 constexpr int kMaxChannels = 8;
 // The chunk fed to encoders that take any count (PCM, FLAC's last frame).
 constexpr int kDefaultAudioChunk = 1024;
-
-std::string AvError(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
 
 void QuietLibraries() {
     static std::once_flag once;
@@ -88,18 +84,6 @@ int PickSampleRate(const AVCodec* codec, int wanted) {
     return higher != 0 ? higher : highest;
 }
 
-struct CodecContextFree {
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct FrameFree {
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct PacketFree {
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-struct SwsFree {
-    void operator()(SwsContext* s) const { sws_freeContext(s); }
-};
 struct SwrFree {
     void operator()(SwrContext* s) const { swr_free(&s); }
 };

@@ -8,14 +8,14 @@
 namespace kv::net::transfer {
 namespace {
 
-struct Sink {
+struct BodySink {
     std::string* body = nullptr;
     uint64_t cap = 0;
     bool tooLarge = false;
 };
 
-size_t Write(char* data, size_t size, size_t count, void* user) {
-    Sink& sink = *static_cast<Sink*>(user);
+size_t WriteBody(char* data, size_t size, size_t count, void* user) {
+    BodySink& sink = *static_cast<BodySink*>(user);
     const size_t bytes = size * count;
     if (sink.body->size() + bytes > sink.cap) {
         sink.tooLarge = true;
@@ -55,10 +55,10 @@ FetchResult Fetch(const std::string& url, const FetchLimits& limits) {
     curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, limits.timeoutMs);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
     curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBytes));
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &Write);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &WriteBody);
     for (int hop = 0; hop <= limits.maxRedirects; ++hop) {
         r.body.clear();
-        Sink sink{&r.body, limits.maxBytes};
+        BodySink sink{&r.body, limits.maxBytes};
         curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
         curl_easy_setopt(c, CURLOPT_URL, r.url.c_str());
         const CURLcode result = curl_easy_perform(c);

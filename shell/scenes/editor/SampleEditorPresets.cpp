@@ -60,7 +60,6 @@ constexpr Section kSections[] = {
      nullptr},
 };
 constexpr int32_t kUserSlots = 5;
-constexpr const char* kTypeNames[] = {"EINS", "ZWEI", "DREI", "VIER", "FUENF"};
 
 bool IsEcho(const Section& s) { return s.firstTypeButton && std::string_view(s.firstTypeButton) == "FX_ECHO_EINS"; }
 

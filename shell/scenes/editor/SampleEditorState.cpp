@@ -72,8 +72,6 @@ constexpr StateKey kStateKeys[] = {
 };
 static_assert(sizeof kStateKeys / sizeof kStateKeys[0] == 45);
 
-constexpr const char* kTypeNames[] = {"EINS", "ZWEI", "DREI", "VIER", "FUENF"};
-
 // The on-off buttons come back last, each once its parameters are in place.
 constexpr const char* kSwitchKeys[] = {"fxEQOn",  "fxSweepOn", "fxDriveOn", "fxChorOn", "fxEchoOn",
                                        "fxRevOn", "fxVovOn",   "fxHarmOn",  "fxTTOn"};

@@ -4,13 +4,12 @@
 #include "shell/scenes/MessageBox.h"
 #include "shell/scenes/SceneOrganizer.h"
 #include "shell/scenes/ToolBox.h"
+#include "shell/scenes/generators/TwoDigits.h"
 #include "shell/state/SkinEngine.h"
 #include "shell/state/SoundBridge.h"
 
 namespace kv::shell {
 namespace {
-
-std::string Two(int32_t n) { return std::string(1, char('0' + n / 10)) + char('0' + n % 10); }
 
 // The kinds of change a grid cell reports with.
 constexpr int32_t kSetOrClear = 0, kTie = 1, kAccent = 2, kSlideUp = 4, kSlideDown = 8;
@@ -42,11 +41,11 @@ void KeyScene<Base>::FirstInit() {
     STOP_I = Element("STOP");
     METRO_I = Element("METRO");
     clear_ = Element("CLEAR");
-    for (int32_t i = 1; i <= kSteps; ++i) steps_[size_t(i - 1)] = Element(Two(i) + "_16TH");
-    for (int32_t i = 1; i <= kKeys; ++i) keys_[size_t(i - 1)] = Element("KEY_" + Two(i));
+    for (int32_t i = 1; i <= kSteps; ++i) steps_[size_t(i - 1)] = Element(TwoDigits(i) + "_16TH");
+    for (int32_t i = 1; i <= kKeys; ++i) keys_[size_t(i - 1)] = Element("KEY_" + TwoDigits(i));
     this->SCROLL_HOR_I = Element("SCROLL_HOR");
     background_ = Element("BACKGROUND");
-    for (int32_t i = 1; i <= 20; ++i) taktCells_[size_t(i - 1)] = Element("TAKT_" + Two(i));
+    for (int32_t i = 1; i <= 20; ++i) taktCells_[size_t(i - 1)] = Element("TAKT_" + TwoDigits(i));
     MATRIX_I = Element("MATRIX");
     TAKTLEISTE_I = Element("TAKTLEISTE");
     TRACK_I = shell_.engine->ElementIndex(kind_.track);

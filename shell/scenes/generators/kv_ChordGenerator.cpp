@@ -8,16 +8,12 @@
 #include "shell/scenes/ToolBox.h"
 #include "shell/scenes/generators/ChordStrokes.h"
 #include "shell/scenes/generators/PatternFile.h"
+#include "shell/scenes/generators/TwoDigits.h"
 #include "shell/state/SkinEngine.h"
 #include "shell/state/SoundBridge.h"
 #include "shell/state/allSamples.h"
 
 namespace kv::shell {
-namespace {
-
-std::string Two(int32_t n) { return std::string(1, char('0' + n / 10)) + char('0' + n % 10); }
-
-}  // namespace
 
 kv_ChordGenerator::kv_ChordGenerator(ShellState& shell, SceneOrganizer*& organizer, const SceneModules& modules)
     : shell_(shell), organizer_(organizer), modules_(modules) {}
@@ -31,8 +27,8 @@ void kv_ChordGenerator::FirstInit() {
     loop_ = e.ElementIndex("CG_LOOP");
     STOP_I = e.ElementIndex("CG_STOP");
     for (size_t i = 0; i < kEffects.size(); ++i) effects_[i] = e.ElementIndex(kEffects[i]);
-    for (int32_t b = 1; b <= 4; ++b) BAR_I[size_t(b - 1)] = e.ElementIndex("CG_BAR_" + Two(b));
-    for (int32_t i = 1; i <= 16; ++i) steps_[size_t(i - 1)] = e.ElementIndex("CG_" + Two(i) + "_16TH");
+    for (int32_t b = 1; b <= 4; ++b) BAR_I[size_t(b - 1)] = e.ElementIndex("CG_BAR_" + TwoDigits(b));
+    for (int32_t i = 1; i <= 16; ++i) steps_[size_t(i - 1)] = e.ElementIndex("CG_" + TwoDigits(i) + "_16TH");
     background_ = e.ElementIndex("CG_BACKGROUND");
     SOUNDNAME_I = e.ElementIndex("CG_SOUNDNAME");
     PATTERNNAME_I = e.ElementIndex("CG_PATTERNNAME");

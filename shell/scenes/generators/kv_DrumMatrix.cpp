@@ -2,15 +2,11 @@
 
 #include "common/CaseFolding.h"
 #include "shell/scenes/SceneOrganizer.h"
+#include "shell/scenes/generators/TwoDigits.h"
 #include "shell/state/SkinEngine.h"
 #include "shell/state/SoundBridge.h"
 
 namespace kv::shell {
-namespace {
-
-std::string Two(int32_t n) { return std::string(1, char('0' + n / 10)) + char('0' + n % 10); }
-
-}  // namespace
 
 kv_DrumMatrix::kv_DrumMatrix(ShellState& shell, SceneOrganizer*& organizer, const SceneModules& modules)
     : shell_(shell), organizer_(organizer), modules_(modules) {}
@@ -28,12 +24,12 @@ void kv_DrumMatrix::FirstInit() {
     ggDrumPads_ = at("DM_GG_DRUMPADS");
     GG_MATRIX_I = at("DM_GG_MATRIX");
     save_ = at("DM_SAVE");
-    for (int32_t i = 1; i <= 16; ++i) steps_[size_t(i - 1)] = at("DM_" + Two(i) + "_16TH");
+    for (int32_t i = 1; i <= 16; ++i) steps_[size_t(i - 1)] = at("DM_" + TwoDigits(i) + "_16TH");
     SCROLL_HOR_I = at("DM_SCROLL_HOR");
     background_ = at("DM_BACKGROUND");
-    for (int32_t i = 1; i <= 20; ++i) taktCells_[size_t(i - 1)] = at("DM_TAKT_" + Two(i));
+    for (int32_t i = 1; i <= 20; ++i) taktCells_[size_t(i - 1)] = at("DM_TAKT_" + TwoDigits(i));
     TAKT_01_I = taktCells_[0];
-    for (int32_t i = 1; i <= 16; ++i) labels_[size_t(i - 1)] = at("DM_SAMPLENAME" + Two(i) + "_TEXT");
+    for (int32_t i = 1; i <= 16; ++i) labels_[size_t(i - 1)] = at("DM_SAMPLENAME" + TwoDigits(i) + "_TEXT");
     MATRIX_I = at("DM_MATRIX");
     TAKTLEISTE_I = at("DM_TAKTLEISTE");
     DRUMTRACK_I = at("DM_DRUMTRACK");

@@ -9,6 +9,7 @@
 #include "shell/scenes/MessageBox.h"
 #include "shell/scenes/SceneOrganizer.h"
 #include "shell/scenes/ToolBox.h"
+#include "shell/scenes/recording/StudioControls.h"
 #include "shell/scenes/recording/TakeFile.h"
 #include "shell/state/SkinEngine.h"
 #include "shell/state/SoundBridge.h"
@@ -16,9 +17,6 @@
 namespace kv::shell {
 
 namespace {
-int32_t Round(double v) { return int32_t(std::nearbyint(v)); }
-
-bool Active(SkinEngine& e, int32_t element) { return SameName(e.GetButtonState(element), "active"); }
 
 std::string FileNameOf(const std::string& path) {
     const size_t slash = path.find_last_of('/');

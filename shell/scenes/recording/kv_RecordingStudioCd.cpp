@@ -9,6 +9,7 @@
 #include "shell/scenes/MessageBox.h"
 #include "shell/scenes/SceneOrganizer.h"
 #include "shell/scenes/ToolBox.h"
+#include "shell/scenes/recording/StudioControls.h"
 #include "shell/scenes/recording/kv_RecordingStudio.h"
 #include "shell/state/SkinEngine.h"
 
@@ -17,10 +18,6 @@ namespace kv::shell {
 namespace {
 constexpr uint32_t kWindStepMs = 40;
 constexpr uint32_t kRefillMs = 2000;
-
-int32_t Round(double v) { return int32_t(std::nearbyint(v)); }
-
-bool Active(SkinEngine& e, int32_t element) { return SameName(e.GetButtonState(element), "active"); }
 
 std::string Two(int32_t n) {
     char buf[16];
