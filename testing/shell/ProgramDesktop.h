@@ -312,11 +312,11 @@ public:
     // presented frame agree (a refilled view flies its loops in) and no
     // window moves by itself; none when the view showed none at rest within
     // the time.
-    // The looks are grabbed as Screen does.
+    // Each look reads the view; the whole screen is kept as the step's grab.
     std::optional<std::pair<int32_t, int32_t>> SettledLoop(const Place& view, const std::string& step,
                                                            std::chrono::milliseconds timeout = kv::test::kWaitBound);
-    // The whole screen, grabbed as Grab does and read back (empty when it
-    // could not be taken): for looking over a large place at once.
+    // The whole screen, read at once and kept as Grab keeps it (empty when
+    // it could not be read): for looking over a large place at once.
     Picture Screen(const std::string& step);
 
 private:
