@@ -69,6 +69,8 @@ bool Light(uint32_t c);
 // loop (the pool's caption line above the view has light letters, the
 // view's background faint waves).
 std::pair<int32_t, int32_t> FirstLoop(kv::test::XDesktop& desk, const Place& view);
+// Whether a pool listing shows a loop's title bar (FirstLoop finds a real one).
+bool ShowsLoop(kv::test::XDesktop& desk, const Place& view);
 // How many of two looks' pixels differ (a look longer than the other counts
 // its extra pixels).
 size_t Differences(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b);
@@ -237,6 +239,11 @@ public:
     // (or three passes without one): a view refilled after a click has drawn
     // its new content, a time display has stopped.
     ::testing::AssertionResult Settled(const Place& p, int32_t step);
+    // A pool listing drawn: a loop's title bar shows in the view, then the
+    // view holds still as Settled waits. The view's textured background
+    // alone already shows more than one colour, and may hold still for a
+    // while before the loops fly in.
+    ::testing::AssertionResult SettledListing(const Place& view, int32_t step);
     // Moves there, waits until the program has taken the move in (its
     // rollover), and clicks.
     void Click(const Place& p);

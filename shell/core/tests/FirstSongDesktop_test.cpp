@@ -38,9 +38,8 @@ constexpr int32_t kGrab = 6;
 // pixels in a row along the row's middle (a clip's light body), or -1.
 int32_t ClipLeft(kv::test::XDesktop& desk, const Place& row) {
     int32_t run = 0;
-    const kv::test::XDesktop::Area line = desk.ReadArea(row.x + 1, row.Cy(), row.w - 2, 1);
     for (int32_t x = row.x + 1; x < row.x + row.w - 1; x += 2) {
-        run = Light(line.At(x, row.Cy())) ? run + 1 : 0;
+        run = Light(desk.GetPixel(x, row.Cy())) ? run + 1 : 0;
         if (run == 4) return x - 6;
     }
     return -1;
@@ -145,9 +144,7 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
     const Place view = run.PlaceOf("SP_SAMPLE_WINDOW", "SAMPLEPOOL");
     run.Click(run.PlaceOf("SP_BEATS", "SAMPLEPOOL"));
     // The view reads its pictures on its first frame: slow on a loaded machine.
-    // The view's textured background alone already differs across it, and
-    // may hold still for a while before the loops fly in.
-    const bool listed = run.SettledLoop(view, "2-beats").has_value();
+    const bool listed = run.SettledListing(view, kLookStep);
     EXPECT_TRUE(run.Grab("2-pool"));
     EXPECT_TRUE(listed) << "the pool's archive view shows no loops of the category";
     // A click on the first loop (the view's double click) previews it: the
@@ -190,7 +187,7 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
         run.Click(run.PlaceOf("SP_BASS", "SAMPLEPOOL"));
         EXPECT_TRUE(ProgramDesktop::WaitFor("the view refilled with the bass loops",
                                             [&] { return Sample(desk, view, kLookStep) != drums; }));
-        EXPECT_TRUE(run.SettledLoop(view, "3-bass")) << "the pool lists no bass loop";
+        EXPECT_TRUE(run.SettledListing(view, kLookStep)) << "the pool lists no bass loop";
         const auto [bassX, bassY] = FirstLoop(desk, view);
         run.Drag(bassX, bassY, bar7.x + 4 + kGrab, track2.Cy());
         placed = ProgramDesktop::Wait([&] { return shows(track1) && shows(track2); });
