@@ -100,11 +100,8 @@ std::vector<uint32_t> Sample(kv::test::XDesktop& desk, const Place& p, int32_t s
 
 bool Light(uint32_t c) { return ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) > 450; }
 
-namespace {
-
-std::optional<std::pair<int32_t, int32_t>> FoundLoop(kv::test::XDesktop& desk, const Place& view) {
+std::optional<std::pair<int32_t, int32_t>> LoopIn(const kv::test::XDesktop::Area& area, const Place& view) {
     constexpr int32_t kBar = 10, kInto = 7;
-    const kv::test::XDesktop::Area area = desk.ReadArea(view.x + 1, view.y + 1, view.w - 2, view.h - 2);
     for (int32_t y = view.y + 1; y < view.y + view.h - 1; y += 2) {
         int32_t run = 0;
         for (int32_t x = view.x + 1; x < view.x + view.w - 1; ++x) {
@@ -115,13 +112,10 @@ std::optional<std::pair<int32_t, int32_t>> FoundLoop(kv::test::XDesktop& desk, c
     return std::nullopt;
 }
 
-}  // namespace
-
 std::pair<int32_t, int32_t> FirstLoop(kv::test::XDesktop& desk, const Place& view) {
-    return FoundLoop(desk, view).value_or(std::pair{view.x + 24, view.y + 12});
+    return LoopIn(desk.ReadArea(view.x + 1, view.y + 1, view.w - 2, view.h - 2), view)
+        .value_or(std::pair{view.x + 24, view.y + 12});
 }
-
-bool ShowsLoop(kv::test::XDesktop& desk, const Place& view) { return FoundLoop(desk, view).has_value(); }
 
 size_t Differences(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
     size_t n = a.size() > b.size() ? a.size() - b.size() : b.size() - a.size();
@@ -499,11 +493,6 @@ void ProgramDesktop::Press(const std::string& scene, const std::string& element)
     return WaitForStill(
         "the place holding still", [&] { return Sample(*desk_, p, step); }, last, AnyLook{},
         [](const std::vector<uint32_t>& now) { return std::to_string(now.size()) + " looks, still changing"; });
-}
-
-::testing::AssertionResult ProgramDesktop::SettledListing(const Place& view, int32_t step) {
-    if (auto r = WaitFor("a loop listed", [&] { return ShowsLoop(*desk_, view); }); !r) return r;
-    return Settled(view, step);
 }
 
 ::testing::AssertionResult ProgramDesktop::WaitSongNameShown(int32_t step) {

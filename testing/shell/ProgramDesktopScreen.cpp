@@ -121,14 +121,12 @@ uint32_t ProgramDesktop::SettledPixel(int32_t x, int32_t y) {
     return seen;
 }
 
-std::optional<std::pair<int32_t, int32_t>> ProgramDesktop::SettledLoop(const Place& view, const std::string& step,
-                                                                       std::chrono::milliseconds timeout) {
-    auto light = [](uint32_t c) { return (c >> 16 & 0xFF) > 150 && (c >> 8 & 0xFF) > 150 && (c & 0xFF) > 150; };
+::testing::AssertionResult ProgramDesktop::ViewAtRest(const Place& view, const LoopFinder& find,
+                                                      std::optional<std::pair<int32_t, int32_t>>& loop,
+                                                      std::chrono::milliseconds timeout) {
     // The first loop's point and a digest of the whole view: a loop
     // stretched over the view as it flies in has its first light pixel at
     // the view's edge in every frame, while the rest of the view changes.
-    // Each look reads the view alone; the whole screen is kept as the step's
-    // grab once the wait is over.
     struct ViewLook {
         std::optional<std::pair<int32_t, int32_t>> loop;
         uint64_t digest = 0;
@@ -138,12 +136,8 @@ std::optional<std::pair<int32_t, int32_t>> ProgramDesktop::SettledLoop(const Pla
         const kv::test::XDesktop::Area area = desk_->ReadArea(view.x, view.y, view.w, view.h);
         ViewLook v;
         v.digest = 1469598103934665603ull;
-        for (int32_t y = area.y; y < area.y + area.height; ++y)
-            for (int32_t x = area.x; x < area.x + area.width; ++x) {
-                const uint32_t c = area.At(x, y);
-                v.digest = (v.digest ^ c) * 1099511628211ull;
-                if (!v.loop && light(c)) v.loop = std::pair{x + 6, y + 4};
-            }
+        for (const uint32_t c : area.pixels) v.digest = (v.digest ^ c) * 1099511628211ull;
+        v.loop = find(area);
         return v;
     };
     // A refilled view flies its loops in: the first loop is where two looks
@@ -161,15 +155,37 @@ std::optional<std::pair<int32_t, int32_t>> ProgramDesktop::SettledLoop(const Pla
         const std::optional<kv::window::FrameCount> frames = Frames();
         return v.loop.has_value() && frames && !frames->animating;
     };
-    // Every caller fails without a loop: the failure says what was seen last.
-    const ::testing::AssertionResult still =
+    ::testing::AssertionResult still =
         WaitForStill("the archive view's first loop at rest", look, found, accept, seen, timeout);
+    loop = found.loop;
+    return still;
+}
+
+std::optional<std::pair<int32_t, int32_t>> ProgramDesktop::SettledLoop(const Place& view, const std::string& step,
+                                                                       std::chrono::milliseconds timeout) {
+    auto light = [](uint32_t c) { return (c >> 16 & 0xFF) > 150 && (c >> 8 & 0xFF) > 150 && (c & 0xFF) > 150; };
+    const auto firstLight = [&](const kv::test::XDesktop::Area& area) -> std::optional<std::pair<int32_t, int32_t>> {
+        for (int32_t y = area.y; y < area.y + area.height; ++y)
+            for (int32_t x = area.x; x < area.x + area.width; ++x)
+                if (light(area.At(x, y))) return std::pair{x + 6, y + 4};
+        return std::nullopt;
+    };
+    std::optional<std::pair<int32_t, int32_t>> loop;
+    // Every caller fails without a loop: the failure says what was seen last.
+    // The whole screen is kept as the step's grab once the wait is over.
+    const ::testing::AssertionResult still = ViewAtRest(view, firstLight, loop, timeout);
     Grab(step);
     if (!still) {
         ADD_FAILURE() << still.message();
         return std::nullopt;
     }
-    return found.loop;
+    return loop;
+}
+
+::testing::AssertionResult ProgramDesktop::SettledListing(const Place& view) {
+    std::optional<std::pair<int32_t, int32_t>> loop;
+    return ViewAtRest(
+        view, [&](const kv::test::XDesktop::Area& area) { return LoopIn(area, view); }, loop, kv::test::kWaitBound);
 }
 
 }  // namespace kv::shell::test

@@ -147,7 +147,8 @@ TEST_F(EditorDesktop, ANewUserEditsAPoolLoopHearsItAndSavesIt) {
     ASSERT_TRUE(poolOpen) << "the pool did not open";
     const Place view = run.PlaceOf("SP_SAMPLE_WINDOW", "SAMPLEPOOL");
     run.Click(run.PlaceOf("SP_BEATS", "SAMPLEPOOL"));
-    ASSERT_TRUE(run.SettledListing(view, kLookStep)) << "the pool's archive view shows no loops";
+    ASSERT_TRUE(run.WaitSceneShows("SAMPLEPOOL", "SP_BEATS", true)) << "Beats did not light";
+    ASSERT_TRUE(run.SettledListing(view)) << "the pool's archive view shows no loops";
     const auto [loopX, loopY] = FirstLoop(desk, view);
     desk.MoveTo(loopX, loopY);
     ASSERT_TRUE(run.WaitTakenIn("the pointer on the first loop"));
@@ -288,7 +289,7 @@ TEST_F(EditorDesktop, ANewUserEditsAPoolLoopHearsItAndSavesIt) {
     // The pool lists it among the user's sounds; a double click previews it.
     run.Click(run.PlaceOf("SP_MYSOUNDS", "SAMPLEPOOL"));
     ASSERT_TRUE(run.WaitSceneShows("SAMPLEPOOL", "SP_MYSOUNDS", true)) << "My sounds did not open";
-    ASSERT_TRUE(run.SettledListing(view, kLookStep)) << "My sounds lists no sound";
+    ASSERT_TRUE(run.SettledListing(view)) << "My sounds lists no sound";
     const std::optional<std::pair<int32_t, int32_t>> myloop = SecondClip(desk, view);
     ASSERT_TRUE(myloop) << "My sounds lists no second sound";
     run.Grab("5-mysounds");
@@ -310,7 +311,7 @@ TEST_F(EditorDesktop, ANewUserEditsAPoolLoopHearsItAndSavesIt) {
     const std::vector<uint32_t> noName = Sample(desk, carrierName, 2);
     run.Click(run.PlaceOf("SP_BEATS", "SAMPLEPOOL"));
     ASSERT_TRUE(run.WaitSceneShows("SAMPLEPOOL", "SP_BEATS", true));
-    ASSERT_TRUE(run.SettledListing(view, kLookStep)) << "the pool's archive view shows no loops";
+    ASSERT_TRUE(run.SettledListing(view)) << "the pool's archive view shows no loops";
     const auto [beatX, beatY] = FirstLoop(desk, view);
     desk.MoveTo(beatX, beatY);
     ASSERT_TRUE(run.WaitTakenIn("the pointer on the first loop"));

@@ -388,7 +388,8 @@ void SecondSong::EditADrumLoop() {
     ASSERT_TRUE(making::OpenPool(run));
     const Place view = run.PlaceOf("SP_SAMPLE_WINDOW", "SAMPLEPOOL");
     run.Click(run.PlaceOf("SP_BEATS", "SAMPLEPOOL"));
-    ASSERT_TRUE(run.SettledListing(view, making::kLookStep)) << "the pool lists no drum loops";
+    ASSERT_TRUE(run.WaitSceneShows("SAMPLEPOOL", "SP_BEATS", true)) << "Beats did not light";
+    ASSERT_TRUE(run.SettledListing(view)) << "the pool lists no drum loops";
     const std::vector<std::pair<int32_t, int32_t>> drums = making::LoopsInRow(desk, view);
     ASSERT_GE(drums.size(), 2u) << "the pool lists no second drum loop";
     const auto [loopX, loopY] = drums[1];
