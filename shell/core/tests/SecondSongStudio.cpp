@@ -252,12 +252,15 @@ void SecondSong::ChooseThe3DView() {
         const std::vector<uint32_t> before = Sample(Desk(), pool, kLookStep);
         if (!chosen) {
             run.Press("SAMPLEPOOL", category);
+            EXPECT_TRUE(run.WaitSceneShows("SAMPLEPOOL", category, true)) << category << " did not light";
             // The view refills with the category's pictures.
             EXPECT_TRUE(ProgramDesktop::WaitFor(std::string("the pool's ") + category + " listed", [&] {
                 return ShowsSomething(Desk(), pool, kLookStep) && Sample(Desk(), pool, kLookStep) != before;
             }));
         }
-        run.Settled(pool, kLookStep);
+        // A press while the pictures fly in only ends the flight: the drag
+        // starts once they are at rest.
+        EXPECT_TRUE(run.SettledListing(pool)) << "the pool lists no " << category;
         const auto [x, y] = FirstLoop(Desk(), pool);
         Desk().MoveTo(x, y);
         EXPECT_TRUE(run.WaitTakenIn("the pointer resting on the picture"));
