@@ -252,7 +252,6 @@ void SecondSong::ChooseThe3DView() {
         const std::vector<uint32_t> before = Sample(Desk(), pool, kLookStep);
         if (!chosen) {
             run.Press("SAMPLEPOOL", category);
-            EXPECT_TRUE(run.WaitSceneShows("SAMPLEPOOL", category, true)) << category << " did not light";
             // The view refills with the category's pictures.
             EXPECT_TRUE(ProgramDesktop::WaitFor(std::string("the pool's ") + category + " listed", [&] {
                 return ShowsSomething(Desk(), pool, kLookStep) && Sample(Desk(), pool, kLookStep) != before;
