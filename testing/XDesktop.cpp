@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -398,6 +399,30 @@ std::vector<uint32_t> XDesktop::GetArea(int x, int y, int width, int height) {
             out.push_back(static_cast<uint32_t>(XGetPixel(img, col, row)) & 0xFFFFFFu);
     XDestroyImage(img);
     return out;
+}
+
+uint32_t XDesktop::Area::At(int screenX, int screenY) const {
+    if (screenX < x || screenY < y || screenX >= x + width || screenY >= y + height) return 0;
+    return pixels[size_t(screenY - y) * size_t(width) + size_t(screenX - x)];
+}
+
+XDesktop::Area XDesktop::ReadArea(int x, int y, int width, int height) {
+    Area area;
+    if (!display_) return area;
+    Display* d = Dpy(display_);
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, DefaultRootWindow(d), &a)) return area;
+    // The part on the screen: the server reads no pixel outside it.
+    const int left = std::max(x, 0), top = std::max(y, 0);
+    const int right = std::min(x + width, a.width), bottom = std::min(y + height, a.height);
+    if (right <= left || bottom <= top) return area;
+    area.pixels = GetArea(left, top, right - left, bottom - top);
+    if (area.pixels.empty()) return area;
+    area.x = left;
+    area.y = top;
+    area.width = right - left;
+    area.height = bottom - top;
+    return area;
 }
 
 unsigned long XDesktop::ActiveWindow() {

@@ -68,6 +68,16 @@ public:
     // 0xRRGGBB of a screen rectangle, row by row, read at once (a look that
     // has to be quick, such as a moving mark); empty when it cannot be read.
     std::vector<uint32_t> GetArea(int x, int y, int width, int height);
+    // A screen rectangle read in one request, for a look over many pixels of
+    // it: one X round trip instead of one per pixel, and every pixel of one
+    // moment. At reads a pixel by its screen place; outside the rectangle or
+    // the screen it is 0, as GetPixel reads it there.
+    struct Area {
+        int x = 0, y = 0, width = 0, height = 0;
+        std::vector<uint32_t> pixels;
+        uint32_t At(int screenX, int screenY) const;
+    };
+    Area ReadArea(int x, int y, int width, int height);
     // The window the window manager reports as active (0: none), and the
     // title it shows for a window (its visible name, else the name it set).
     unsigned long ActiveWindow();

@@ -5,6 +5,7 @@
 #include "modules/trackview/arrange/Tracks.h"
 #include "modules/trackview/arrange/Transitions.h"
 #include "modules/trackview/framework/Services.h"
+#include "platform/window/WindowLayer.h"
 
 namespace kv::trackview {
 namespace {
@@ -47,6 +48,16 @@ void CArrangerWindow::StartFlyIn(int index) {
     record.last = 0;
     if (trackHeight > 0) record.last = int((camera_.Visible().y1 - camera_.Visible().y0) / trackHeight + 0.5f);
     module_.Stack().StartFlyIn(record);
+}
+
+void CArrangerWindow::LayoutChanged() {
+    layoutDirty_ = true;
+    // The view moves by itself from now on, not only once its next frame has
+    // started the fly-in: a frame another window presents meanwhile would
+    // tell a look at the screen that the old tracks are at rest.
+    if (module_.Settings().animate && !module_.Settings().noAnimationAfterEmpty && window_ != nullptr &&
+        window_->Valid())
+        window_->layer->SetAnimating(window_->id, true);
 }
 
 void CArrangerWindow::EndFlyIn() {

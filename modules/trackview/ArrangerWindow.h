@@ -255,7 +255,7 @@ public:
     bool FlyInUndrawn() const;
     // The song was emptied: the next frame starts a fly-in (unless the host
     // asked for none after an empty).
-    void LayoutChanged() { layoutDirty_ = true; }
+    void LayoutChanged();
     int FlyInCalls() const { return flyInCalls_; }
     // The frame-rate text ("Frames/Sec : ..."), written at every Update, shown
     // over the song while key F has it on.

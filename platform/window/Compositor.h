@@ -31,6 +31,9 @@ struct Composition {
     int32_t width = 0;
     int32_t height = 0;
     std::vector<CompositionItem> items;
+    // A window of the layer moves by itself, or has a move due, after this
+    // frame (WindowLayer::Animating when it was composed).
+    bool animating = false;
     // Shapes made for this frame (a child's shape cut by its parents'), which
     // items point into.
     std::vector<std::shared_ptr<const gfx2d::Mask1>> madeShapes;

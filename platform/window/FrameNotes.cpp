@@ -32,9 +32,10 @@ FrameNotes::~FrameNotes() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-void FrameNotes::Presented() {
+void FrameNotes::Presented(bool animating) {
     if (fd_ < 0) return;
     ++count_.presented;
+    count_.animating = animating;
     Write();
 }
 

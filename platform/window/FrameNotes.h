@@ -30,7 +30,10 @@ public:
     FrameNotes& operator=(const FrameNotes&) = delete;
 
     bool On() const { return fd_ >= 0; }
-    void Presented();
+    // A frame the window system holds, and whether a window moves by itself
+    // (or has a move due) after it: a frame that starts a fly-in is noted as
+    // moving at once, not only from the next pass on.
+    void Presented(bool animating = false);
     // A pass, and whether a window moves by itself as it starts.
     void Passed(bool animating = false);
 

@@ -674,7 +674,7 @@ void SdlBackend::Present(const Composition& frame) {
         // Counted once the window system holds the frame, so that a look at
         // the screen after the note sees it.
         if (onX) x11::Sync(display);
-        frameNotes_.Presented();
+        frameNotes_.Presented(frame.animating);
     }
 }
 

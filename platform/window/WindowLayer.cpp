@@ -525,6 +525,7 @@ Composition WindowLayer::GetComposition(WindowId topLevel) const {
     c.topLevel = topLevel;
     c.width = n->rect.Width();
     c.height = n->rect.Height();
+    c.animating = Animating();
     Collect(*n, Point{0, 0}, Rect::FromSize(0, 0, c.width, c.height), nullptr, Point{0, 0}, c);
     return c;
 }

@@ -67,7 +67,11 @@ bool UniMatrix::ArrangerUpdateDue() {
     const bool cameIntoSight = seen && !arrangerWasSeen_;
     arrangerWasSeen_ = seen;
     if (cameIntoSight || (seen && quietPasses_ == 0)) arrangerStirred_ = shell_.now();
-    if (!seen) return false;
+    // Out of sight the arranger lies covered by the scene, not hidden: a
+    // fly-in, glide or glow it had begun would go on telling that it moves,
+    // keeping the loop from ever resting, unless it is drawn on until it is
+    // at rest (an update of a view at rest draws nothing).
+    if (!seen) return windowsAnimating();
     return Drawn(arrangerDrawn_, playing_ || cameIntoSight || quietPasses_ < kSettlePasses || windowsAnimating(),
                  ArrangerSettling());
 }

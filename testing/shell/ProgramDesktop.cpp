@@ -91,24 +91,30 @@ bool Near(uint32_t a, uint32_t b) {
 }
 
 std::vector<uint32_t> Sample(kv::test::XDesktop& desk, const Place& p, int32_t step) {
+    const kv::test::XDesktop::Area area = desk.ReadArea(p.x + 1, p.y + 1, p.w - 2, p.h - 2);
     std::vector<uint32_t> out;
     for (int32_t y = p.y + 1; y < p.y + p.h - 1; y += step)
-        for (int32_t x = p.x + 1; x < p.x + p.w - 1; x += step) out.push_back(desk.GetPixel(x, y));
+        for (int32_t x = p.x + 1; x < p.x + p.w - 1; x += step) out.push_back(area.At(x, y));
     return out;
 }
 
 bool Light(uint32_t c) { return ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) > 450; }
 
-std::pair<int32_t, int32_t> FirstLoop(kv::test::XDesktop& desk, const Place& view) {
+std::optional<std::pair<int32_t, int32_t>> LoopIn(const kv::test::XDesktop::Area& area, const Place& view) {
     constexpr int32_t kBar = 10, kInto = 7;
     for (int32_t y = view.y + 1; y < view.y + view.h - 1; y += 2) {
         int32_t run = 0;
         for (int32_t x = view.x + 1; x < view.x + view.w - 1; ++x) {
-            run = Light(desk.GetPixel(x, y)) ? run + 1 : 0;
-            if (run == kBar) return {x - kBar + kInto, y + 3};
+            run = Light(area.At(x, y)) ? run + 1 : 0;
+            if (run == kBar) return std::pair{x - kBar + kInto, y + 3};
         }
     }
-    return {view.x + 24, view.y + 12};
+    return std::nullopt;
+}
+
+std::pair<int32_t, int32_t> FirstLoop(kv::test::XDesktop& desk, const Place& view) {
+    return LoopIn(desk.ReadArea(view.x + 1, view.y + 1, view.w - 2, view.h - 2), view)
+        .value_or(std::pair{view.x + 24, view.y + 12});
 }
 
 size_t Differences(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
@@ -125,9 +131,10 @@ bool ShowsSomething(kv::test::XDesktop& desk, const Place& p, int32_t step) {
 
 int PlayColouredPixels(kv::test::XDesktop& desk, const Place& p) {
     int n = 0;
+    const kv::test::XDesktop::Area area = desk.ReadArea(p.x + 2, p.y + 2, p.w - 4, p.h - 4);
     for (int32_t y = p.y + 2; y < p.y + p.h - 2; ++y)
         for (int32_t x = p.x + 2; x < p.x + p.w - 2; ++x) {
-            const uint32_t c = desk.GetPixel(x, y);
+            const uint32_t c = area.At(x, y);
             const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
             if (r > 200 && g > 120 && g < 200 && b < 90) ++n;
         }

@@ -69,6 +69,8 @@ bool Light(uint32_t c);
 // loop (the pool's caption line above the view has light letters, the
 // view's background faint waves).
 std::pair<int32_t, int32_t> FirstLoop(kv::test::XDesktop& desk, const Place& view);
+// The same point in a look read before; none when the view shows no loop.
+std::optional<std::pair<int32_t, int32_t>> LoopIn(const kv::test::XDesktop::Area& area, const Place& view);
 // How many of two looks' pixels differ (a look longer than the other counts
 // its extra pixels).
 size_t Differences(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b);
@@ -203,9 +205,10 @@ public:
     // its first window.
     std::optional<kv::window::FrameCount> Frames() const;
     // Waits until two looks agree across at least one frame the program
-    // presented after the first of them (or, when it draws nothing, three
-    // passes of its loop, after which everything it had to draw when the
-    // first look was taken is drawn), and accept holds for what they show:
+    // presented after the first of them and the pass after the one that ran
+    // then (or, when it draws nothing, three passes of its loop, after which
+    // everything it had to draw when the first look was taken is drawn), and
+    // accept holds for what they show:
     // a look that merely came before the program's next frame is never
     // taken for a picture at rest. last keeps the last look, which a
     // failure words with describe.
@@ -312,14 +315,25 @@ public:
     // presented frame agree (a refilled view flies its loops in) and no
     // window moves by itself; none when the view showed none at rest within
     // the time.
-    // The looks are grabbed as Screen does.
+    // Each look reads the view; the whole screen is kept as the step's grab.
     std::optional<std::pair<int32_t, int32_t>> SettledLoop(const Place& view, const std::string& step,
                                                            std::chrono::milliseconds timeout = kv::test::kWaitBound);
-    // The whole screen, grabbed as Grab does and read back (empty when it
-    // could not be taken): for looking over a large place at once.
+    // A pool listing drawn and at rest in the same way, its first loop found
+    // by its title bar (FirstLoop): the view's textured background alone
+    // already shows more than one colour and holds still for a while before
+    // the loops fly in, and a press while they fly only ends the flight.
+    ::testing::AssertionResult SettledListing(const Place& view);
+    // The whole screen, read at once and kept as Grab keeps it (empty when
+    // it could not be read): for looking over a large place at once.
     Picture Screen(const std::string& step);
 
 private:
+    // The pool view at rest with a loop that find sees in a look of it (none
+    // when the wait ran out; loop keeps what the last look found).
+    using LoopFinder = std::function<std::optional<std::pair<int32_t, int32_t>>(const kv::test::XDesktop::Area&)>;
+    ::testing::AssertionResult ViewAtRest(const Place& view, const LoopFinder& find,
+                                          std::optional<std::pair<int32_t, int32_t>>& loop,
+                                          std::chrono::milliseconds timeout);
     // ShowsElement for an element of a scene where the scene lies on MAIN.
     ::testing::AssertionResult SceneElementShown(const std::string& scene, const std::string& element, bool active);
 
@@ -342,7 +356,12 @@ template <class Look, class Accept, class Describe>
         awaited,
         [&] {
             const std::optional<kv::window::FrameCount> now = Frames();
-            if (!mark || !now || (now->presented == mark->presented && now->passes < mark->passes + 3)) {
+            // A frame may be presented in the middle of a pass (a button
+            // painted as a click is handled, before the rest of the handler
+            // changes what a view shows): the pass that ran at the look has
+            // ended and a whole pass after it, too.
+            if (!mark || !now || now->passes < mark->passes + 2 ||
+                (now->presented == mark->presented && now->passes < mark->passes + 3)) {
                 if (!mark) mark = now;
                 return false;
             }

@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <thread>
 #include <utility>
 
@@ -10,21 +9,28 @@ namespace kv::shell::test {
 using namespace std::chrono_literals;
 
 Picture ProgramDesktop::Screen(const std::string& step) {
+    // Read once into memory and kept as the step's grab from the same
+    // pixels: a look repeated in a wait reads no file back.
     Picture pic;
-    if (!Grab(step)) return pic;
-    std::ifstream in(fs::path(KV_ARTEFACTS_DIR) / GrabName(step), std::ios::binary);
-    std::string magic;
-    int32_t w = 0, h = 0, depth = 0;
-    in >> magic >> w >> h >> depth;
-    in.get();
-    const std::string rgb((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (magic != "P6" || depth != 255 || w <= 0 || h <= 0 || rgb.size() < size_t(w) * size_t(h) * 3) return pic;
-    pic.width = w;
-    pic.height = h;
-    pic.pixels.resize(size_t(w) * size_t(h));
-    for (size_t i = 0; i < pic.pixels.size(); ++i)
-        pic.pixels[i] = uint32_t(uint8_t(rgb[3 * i])) << 16 | uint32_t(uint8_t(rgb[3 * i + 1])) << 8 |
-                        uint32_t(uint8_t(rgb[3 * i + 2]));
+    constexpr int kWholeScreen = 1 << 15;  // X's largest screen; the read is cut to the screen's size
+    kv::test::XDesktop::Area area = desk_->ReadArea(0, 0, kWholeScreen, kWholeScreen);
+    if (area.pixels.empty()) return pic;
+    const fs::path grabs = KV_ARTEFACTS_DIR;
+    std::error_code ec;
+    fs::create_directories(grabs, ec);
+    std::string bytes = "P6\n" + std::to_string(area.width) + " " + std::to_string(area.height) + "\n255\n";
+    const size_t header = bytes.size();
+    bytes.resize(header + area.pixels.size() * 3);
+    for (size_t i = 0; i < area.pixels.size(); ++i) {
+        bytes[header + 3 * i] = char(area.pixels[i] >> 16 & 0xFF);
+        bytes[header + 3 * i + 1] = char(area.pixels[i] >> 8 & 0xFF);
+        bytes[header + 3 * i + 2] = char(area.pixels[i] & 0xFF);
+    }
+    std::ofstream out(grabs / GrabName(step), std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    pic.width = area.width;
+    pic.height = area.height;
+    pic.pixels = std::move(area.pixels);
     return pic;
 }
 
@@ -115,9 +121,9 @@ uint32_t ProgramDesktop::SettledPixel(int32_t x, int32_t y) {
     return seen;
 }
 
-std::optional<std::pair<int32_t, int32_t>> ProgramDesktop::SettledLoop(const Place& view, const std::string& step,
-                                                                       std::chrono::milliseconds timeout) {
-    auto light = [](uint32_t c) { return (c >> 16 & 0xFF) > 150 && (c >> 8 & 0xFF) > 150 && (c & 0xFF) > 150; };
+::testing::AssertionResult ProgramDesktop::ViewAtRest(const Place& view, const LoopFinder& find,
+                                                      std::optional<std::pair<int32_t, int32_t>>& loop,
+                                                      std::chrono::milliseconds timeout) {
     // The first loop's point and a digest of the whole view: a loop
     // stretched over the view as it flies in has its first light pixel at
     // the view's edge in every frame, while the rest of the view changes.
@@ -127,15 +133,11 @@ std::optional<std::pair<int32_t, int32_t>> ProgramDesktop::SettledLoop(const Pla
         bool operator==(const ViewLook&) const = default;
     };
     auto look = [&] {
-        const Picture screen = Screen(step);
+        const kv::test::XDesktop::Area area = desk_->ReadArea(view.x, view.y, view.w, view.h);
         ViewLook v;
         v.digest = 1469598103934665603ull;
-        for (int32_t y = view.y; y < view.y + view.h && y < screen.height; ++y)
-            for (int32_t x = view.x; x < view.x + view.w && x < screen.width; ++x) {
-                const uint32_t c = screen.At(x, y);
-                v.digest = (v.digest ^ c) * 1099511628211ull;
-                if (!v.loop && light(c)) v.loop = std::pair{x + 6, y + 4};
-            }
+        for (const uint32_t c : area.pixels) v.digest = (v.digest ^ c) * 1099511628211ull;
+        v.loop = find(area);
         return v;
     };
     // A refilled view flies its loops in: the first loop is where two looks
@@ -153,14 +155,37 @@ std::optional<std::pair<int32_t, int32_t>> ProgramDesktop::SettledLoop(const Pla
         const std::optional<kv::window::FrameCount> frames = Frames();
         return v.loop.has_value() && frames && !frames->animating;
     };
+    ::testing::AssertionResult still =
+        WaitForStill("the archive view's first loop at rest", look, found, accept, seen, timeout);
+    loop = found.loop;
+    return still;
+}
+
+std::optional<std::pair<int32_t, int32_t>> ProgramDesktop::SettledLoop(const Place& view, const std::string& step,
+                                                                       std::chrono::milliseconds timeout) {
+    auto light = [](uint32_t c) { return (c >> 16 & 0xFF) > 150 && (c >> 8 & 0xFF) > 150 && (c & 0xFF) > 150; };
+    const auto firstLight = [&](const kv::test::XDesktop::Area& area) -> std::optional<std::pair<int32_t, int32_t>> {
+        for (int32_t y = area.y; y < area.y + area.height; ++y)
+            for (int32_t x = area.x; x < area.x + area.width; ++x)
+                if (light(area.At(x, y))) return std::pair{x + 6, y + 4};
+        return std::nullopt;
+    };
+    std::optional<std::pair<int32_t, int32_t>> loop;
     // Every caller fails without a loop: the failure says what was seen last.
-    if (const ::testing::AssertionResult still =
-            WaitForStill("the archive view's first loop at rest", look, found, accept, seen, timeout);
-        !still) {
+    // The whole screen is kept as the step's grab once the wait is over.
+    const ::testing::AssertionResult still = ViewAtRest(view, firstLight, loop, timeout);
+    Grab(step);
+    if (!still) {
         ADD_FAILURE() << still.message();
         return std::nullopt;
     }
-    return found.loop;
+    return loop;
+}
+
+::testing::AssertionResult ProgramDesktop::SettledListing(const Place& view) {
+    std::optional<std::pair<int32_t, int32_t>> loop;
+    return ViewAtRest(
+        view, [&](const kv::test::XDesktop::Area& area) { return LoopIn(area, view); }, loop, kv::test::kWaitBound);
 }
 
 }  // namespace kv::shell::test

@@ -16,8 +16,9 @@ struct KnobColumns {
 inline KnobColumns KnobOf(kv::test::XDesktop& desk, const Place& p) {
     const auto light = [](uint32_t c) { return (c >> 16 & 0xFF) > 100 && (c >> 8 & 0xFF) > 100 && (c & 0xFF) > 100; };
     KnobColumns k;
+    const kv::test::XDesktop::Area row = desk.ReadArea(p.x, p.Cy(), p.w, 1);
     for (int32_t x = p.x; x < p.x + p.w; ++x) {
-        if (!light(desk.GetPixel(x, p.Cy()))) continue;
+        if (!light(row.At(x, p.Cy()))) continue;
         if (k.first < 0) k.first = x;
         k.last = x;
     }

@@ -1324,8 +1324,9 @@ TEST_F(ArrangerWindowTest, TestKeysWorkOnlyUnderTheDebugSwitch) {
     }
 }
 
-// A song that was emptied flies in on the next frame: not the arranger's
-// first one (the program's start), but the archive view's; nothing while
+// A song that was emptied flies in on the next frame (and moves from the
+// empty on): not the arranger's first one (the program's start), but the
+// archive view's; nothing while
 // animation is off, and nothing while the host asked for none after an
 // empty, until it takes that back.
 TEST_F(ArrangerWindowTest, EmptiedSongsFlyIn) {
@@ -1347,6 +1348,10 @@ TEST_F(ArrangerWindowTest, EmptiedSongsFlyIn) {
         Open();
         for (int round = 0; round < 2; ++round) {
             module->EmptyAll();
+            // The window tells the host that it moves as soon as the song is
+            // emptied, before the frame that starts the fly-in: a frame of
+            // another window meanwhile must not pass for the view at rest.
+            EXPECT_EQ(layer->Animating(), c.animate && !c.noneAfterEmpty) << c.what << " " << round;
             IArrangeObj* track = module->CreateArrangeObj(KvId::AudioTrack);
             module->InsertArrangeObj(track, -1);
             Window().Update();
@@ -1355,6 +1360,7 @@ TEST_F(ArrangerWindowTest, EmptiedSongsFlyIn) {
             clock.Advance(5000);
             Window().Update();
             EXPECT_FALSE(module->View().FlyInRunning()) << c.what;
+            EXPECT_FALSE(layer->Animating()) << c.what << " " << round;
         }
         if (c.noneAfterEmpty) {
             // The wish waits for the host to allow it.

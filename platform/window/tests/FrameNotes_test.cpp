@@ -26,10 +26,16 @@ TEST(FrameNotes, CountFramesAndPassesAsTheyComeAndAReaderSeesEachCount) {
     // A pass tells whether a window moves by itself; the next pass may end it.
     notes.Passed(true);
     EXPECT_EQ(FrameNotes::Read(path), (FrameCount{1002, 2, true}));
-    notes.Presented();
+    notes.Presented(true);
     EXPECT_EQ(FrameNotes::Read(path), (FrameCount{1003, 2, true})) << "a frame of the moving window";
     notes.Passed(false);
     EXPECT_EQ(FrameNotes::Read(path), (FrameCount{1003, 3, false}));
+    // A frame tells at once whether a window moves after it: one that starts
+    // a fly-in in the middle of a pass, and the one that ends it.
+    notes.Presented(true);
+    EXPECT_EQ(FrameNotes::Read(path), (FrameCount{1004, 3, true})) << "a frame that starts a move";
+    notes.Presented(false);
+    EXPECT_EQ(FrameNotes::Read(path), (FrameCount{1005, 3, false})) << "the frame that ends it";
 }
 
 TEST(FrameNotes, WithoutAFileNothingIsWrittenAndAReaderFindsNoCount) {

@@ -66,8 +66,12 @@ TEST(IdleWait, AShownAnimatingWindowIsSeenUntilItStopsOrGoes) {
     EXPECT_FALSE(layer.Animating()) << "its parent is hidden";
     layer.Show(top, true);
     EXPECT_TRUE(layer.Animating());
+    // A frame composed now says so: the window system's notes tell a reader
+    // at once that something still moves after it.
+    EXPECT_TRUE(layer.GetComposition(top).animating);
     layer.SetAnimating(view, false);
     EXPECT_FALSE(layer.Animating());
+    EXPECT_FALSE(layer.GetComposition(top).animating);
     layer.SetAnimating(view, true);
     layer.Destroy(view);
     EXPECT_FALSE(layer.Animating());

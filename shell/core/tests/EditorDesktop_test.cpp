@@ -32,8 +32,9 @@ constexpr int32_t kLookStep = 4;
 std::optional<std::pair<int32_t, int32_t>> SecondClip(kv::test::XDesktop& desk, const Place& view) {
     const auto [x0, y0] = FirstLoop(desk, view);
     bool gap = false;
+    const kv::test::XDesktop::Area line = desk.ReadArea(x0, y0, view.x + view.w - x0, 1);
     for (int32_t x = x0; x < view.x + view.w; ++x) {
-        const bool lit = Light(desk.GetPixel(x, y0));
+        const bool lit = Light(line.At(x, y0));
         if (!lit) gap = true;
         if (lit && gap) return std::pair{x + 8, y0};
     }
@@ -146,9 +147,8 @@ TEST_F(EditorDesktop, ANewUserEditsAPoolLoopHearsItAndSavesIt) {
     ASSERT_TRUE(poolOpen) << "the pool did not open";
     const Place view = run.PlaceOf("SP_SAMPLE_WINDOW", "SAMPLEPOOL");
     run.Click(run.PlaceOf("SP_BEATS", "SAMPLEPOOL"));
-    ASSERT_TRUE(ProgramDesktop::Wait([&] { return ShowsSomething(desk, view, kLookStep); }))
-        << "the pool's archive view shows no loops";
-    run.Settled(view, kLookStep);
+    ASSERT_TRUE(run.WaitSceneShows("SAMPLEPOOL", "SP_BEATS", true)) << "Beats did not light";
+    ASSERT_TRUE(run.SettledListing(view)) << "the pool's archive view shows no loops";
     const auto [loopX, loopY] = FirstLoop(desk, view);
     desk.MoveTo(loopX, loopY);
     ASSERT_TRUE(run.WaitTakenIn("the pointer on the first loop"));
@@ -289,8 +289,7 @@ TEST_F(EditorDesktop, ANewUserEditsAPoolLoopHearsItAndSavesIt) {
     // The pool lists it among the user's sounds; a double click previews it.
     run.Click(run.PlaceOf("SP_MYSOUNDS", "SAMPLEPOOL"));
     ASSERT_TRUE(run.WaitSceneShows("SAMPLEPOOL", "SP_MYSOUNDS", true)) << "My sounds did not open";
-    ASSERT_TRUE(ProgramDesktop::Wait([&] { return ShowsSomething(desk, view, kLookStep); }));
-    run.Settled(view, kLookStep);
+    ASSERT_TRUE(run.SettledListing(view)) << "My sounds lists no sound";
     const std::optional<std::pair<int32_t, int32_t>> myloop = SecondClip(desk, view);
     ASSERT_TRUE(myloop) << "My sounds lists no second sound";
     run.Grab("5-mysounds");
@@ -312,7 +311,7 @@ TEST_F(EditorDesktop, ANewUserEditsAPoolLoopHearsItAndSavesIt) {
     const std::vector<uint32_t> noName = Sample(desk, carrierName, 2);
     run.Click(run.PlaceOf("SP_BEATS", "SAMPLEPOOL"));
     ASSERT_TRUE(run.WaitSceneShows("SAMPLEPOOL", "SP_BEATS", true));
-    run.Settled(view, kLookStep);
+    ASSERT_TRUE(run.SettledListing(view)) << "the pool's archive view shows no loops";
     const auto [beatX, beatY] = FirstLoop(desk, view);
     desk.MoveTo(beatX, beatY);
     ASSERT_TRUE(run.WaitTakenIn("the pointer on the first loop"));

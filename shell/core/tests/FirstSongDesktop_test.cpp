@@ -143,8 +143,9 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
     ASSERT_TRUE(run.OpenScene("MA_SAMPLEPOOL", "SAMPLEPOOL", "SP_BASS")) << "the pool did not open";
     const Place view = run.PlaceOf("SP_SAMPLE_WINDOW", "SAMPLEPOOL");
     run.Click(run.PlaceOf("SP_BEATS", "SAMPLEPOOL"));
+    EXPECT_TRUE(run.WaitSceneShows("SAMPLEPOOL", "SP_BEATS", true)) << "Beats did not light";
     // The view reads its pictures on its first frame: slow on a loaded machine.
-    const bool listed = ProgramDesktop::Wait([&] { return ShowsSomething(desk, view, kLookStep); });
+    const bool listed = run.SettledListing(view);
     EXPECT_TRUE(run.Grab("2-pool"));
     EXPECT_TRUE(listed) << "the pool's archive view shows no loops of the category";
     // A click on the first loop (the view's double click) previews it: the
@@ -152,7 +153,6 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
     // it once the view has settled (its first frames read the pictures).
     int32_t drumX = 0, drumY = 0;
     if (listed) {
-        run.Settled(view, kLookStep);
         std::tie(drumX, drumY) = FirstLoop(desk, view);
         desk.MoveTo(drumX, drumY);
         EXPECT_TRUE(run.WaitTakenIn("the pointer on the first loop"));
@@ -186,9 +186,10 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
         EXPECT_TRUE(run.Grab("3-drum"));
         const std::vector<uint32_t> drums = Sample(desk, view, kLookStep);
         run.Click(run.PlaceOf("SP_BASS", "SAMPLEPOOL"));
+        EXPECT_TRUE(run.WaitSceneShows("SAMPLEPOOL", "SP_BASS", true)) << "Bass did not light";
         EXPECT_TRUE(ProgramDesktop::WaitFor("the view refilled with the bass loops",
                                             [&] { return Sample(desk, view, kLookStep) != drums; }));
-        run.Settled(view, kLookStep);
+        EXPECT_TRUE(run.SettledListing(view)) << "the pool lists no bass loop";
         const auto [bassX, bassY] = FirstLoop(desk, view);
         run.Drag(bassX, bassY, bar7.x + 4 + kGrab, track2.Cy());
         placed = ProgramDesktop::Wait([&] { return shows(track1) && shows(track2); });

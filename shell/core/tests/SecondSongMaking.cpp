@@ -66,8 +66,9 @@ Place TrackRow(ProgramDesktop& run, int track) {
 std::pair<int32_t, int32_t> ClipSpan(kv::test::XDesktop& desk, const Place& row) {
     constexpr int32_t kBody = 4;
     int32_t first = -1, last = -1, run = 0;
+    const kv::test::XDesktop::Area line = desk.ReadArea(row.x + 1, row.Cy(), row.w - 2, 1);
     for (int32_t x = row.x + 1; x < row.x + row.w - 1; ++x) {
-        run = Light(desk.GetPixel(x, row.Cy())) ? run + 1 : 0;
+        run = Light(line.At(x, row.Cy())) ? run + 1 : 0;
         if (run < kBody) continue;
         if (first < 0) first = x - kBody + 1;
         last = x;
@@ -86,8 +87,9 @@ std::vector<std::pair<int32_t, int32_t>> LoopsInRow(kv::test::XDesktop& desk, co
     const int32_t y = y0 - 3;
     std::vector<std::pair<int32_t, int32_t>> loops;
     int32_t lit = 0, dark = kGap;
+    const kv::test::XDesktop::Area line = desk.ReadArea(view.x + 1, y, view.w - 2, 1);
     for (int32_t x = view.x + 1; x < view.x + view.w - 1; ++x) {
-        if (Light(desk.GetPixel(x, y))) {
+        if (Light(line.At(x, y))) {
             if (++lit == kBar && dark >= kGap) loops.push_back({x - kBar + kInto, y0});
             if (lit >= kBar) dark = 0;
         } else {
@@ -386,9 +388,8 @@ void SecondSong::EditADrumLoop() {
     ASSERT_TRUE(making::OpenPool(run));
     const Place view = run.PlaceOf("SP_SAMPLE_WINDOW", "SAMPLEPOOL");
     run.Click(run.PlaceOf("SP_BEATS", "SAMPLEPOOL"));
-    ASSERT_TRUE(ProgramDesktop::Wait([&] { return ShowsSomething(desk, view, making::kLookStep); }))
-        << "the pool lists no drum loops";
-    ASSERT_TRUE(run.Settled(view, making::kLookStep));
+    ASSERT_TRUE(run.WaitSceneShows("SAMPLEPOOL", "SP_BEATS", true)) << "Beats did not light";
+    ASSERT_TRUE(run.SettledListing(view)) << "the pool lists no drum loops";
     const std::vector<std::pair<int32_t, int32_t>> drums = making::LoopsInRow(desk, view);
     ASSERT_GE(drums.size(), 2u) << "the pool lists no second drum loop";
     const auto [loopX, loopY] = drums[1];

@@ -257,7 +257,9 @@ void SecondSong::ChooseThe3DView() {
                 return ShowsSomething(Desk(), pool, kLookStep) && Sample(Desk(), pool, kLookStep) != before;
             }));
         }
-        run.Settled(pool, kLookStep);
+        // A press while the pictures fly in only ends the flight: the drag
+        // starts once they are at rest.
+        EXPECT_TRUE(run.SettledListing(pool)) << "the pool lists no " << category;
         const auto [x, y] = FirstLoop(Desk(), pool);
         Desk().MoveTo(x, y);
         EXPECT_TRUE(run.WaitTakenIn("the pointer resting on the picture"));

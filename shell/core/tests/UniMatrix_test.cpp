@@ -716,6 +716,24 @@ TEST(UniMatrixArranger, ShortcutKeysAreOffWhileADialogIsOpen) {
 // Ctrl+Z and Ctrl+Y undo and redo the song's last edit: a playing song stops
 // through its buttons first; with a dialog or the box open, or without Ctrl,
 // the keys do nothing.
+// The scenes that cover the arranger draw it only while a window says it
+// moves: a fly-in or glide begun before the scene changed comes to its end
+// instead of keeping the loop from resting for ever; at rest it is left alone.
+TEST(UniMatrixArranger, OutOfSightItIsDrawnOnOnlyWhileAWindowMoves) {
+    for (const char* scene : {"FXBOX", "CHORDGENERATOR", "RECORDINGSTUDIO", "VOICEGENERATOR"})
+        for (const bool moving : {false, true}) {
+            ShellRig rig;
+            rig.Start();
+            rig.Organizer().actualScene = scene;
+            rig.uni->windowsAnimating = [moving] { return moving; };
+            rig.bridge.calls.clear();
+            rig.uni->ArrangerPass();
+            const std::vector<std::string> sent = rig.bridge.Proxies();
+            EXPECT_EQ(std::count(sent.begin(), sent.end(), "UpdateArranger"), moving ? 1 : 0)
+                << scene << (moving ? ", a window moving" : ", all at rest");
+        }
+}
+
 TEST(UniMatrixArranger, CtrlZAndCtrlYUndoAndRedo) {
     const struct {
         const char* what;
