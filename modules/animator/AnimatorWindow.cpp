@@ -279,12 +279,11 @@ void CAnimatorWindow::SetupGlState() {
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
 }
 
-void CAnimatorWindow::DrawScene(int width, int height) {
+void CAnimatorWindow::DrawScene() {
     // The layer's state is saved around every frame: the scene sets up its
     // own each time.
     SetupGlState();
     if (!textures_.IsRealised()) textures_.Realise(uploader_);
-    glViewport(0, 0, width, height);
     if (module_.IsPlaying() || module_.IsPreviewing()) {
         glClear(GL_DEPTH_BUFFER_BIT);
         module_.DrawFrame(gl_);
@@ -335,7 +334,8 @@ void CAnimatorWindow::ReadBack(const KvFramePixels& target) {
         glLoadIdentity();
     }
     if (ExportTarget(width_, height_)) {
-        DrawScene(width_, height_);
+        glViewport(0, 0, width_, height_);
+        DrawScene();
         glPixelStorei(GL_PACK_ALIGNMENT, 4);
         glReadPixels(0, 0, width_, height_, GL_BGR, GL_UNSIGNED_BYTE, target.pixels);
         ++readBacks_;
@@ -384,11 +384,31 @@ void CAnimatorWindow::Update() {
         ReadBack(*pixels_);
         return;
     }
-    if (!window_->layer->IsShown(window_->id) || !target_.Begin(*window_)) return;
-    DrawScene(target_.Width(), target_.Height());
-    if (view_[kViewShowFps] != 0) DrawRate(target_.Width(), target_.Height());
+    if (!window_->layer->IsShown(window_->id)) return;
+    // Where the layer composes with GL the frame is drawn in the window's
+    // present, mostly straight into the window's buffer.
+    if (target_.RequestFrame(*window_, *this)) return;
+    if (!target_.Begin(*window_)) return;
+    DrawShown(target_.Width(), target_.Height());
     target_.End();
+}
+
+void CAnimatorWindow::DrawShown(int width, int height) {
+    DrawScene();
+    if (view_[kViewShowFps] != 0) DrawRate(width, height);
     ++frames_;
+}
+
+void CAnimatorWindow::PaintFrame(std::int32_t width, std::int32_t height) {
+    if (pixels_ != nullptr) {
+        // While an export reads its frames back, a present of the window
+        // draws none of the song's: it would step the scene (its time, its
+        // frame rate, a feedback clip) between two exported frames.
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        return;
+    }
+    DrawShown(width, height);
 }
 
 }  // namespace kv::animator
