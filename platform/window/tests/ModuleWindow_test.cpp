@@ -49,6 +49,17 @@ void DrawFrame() {
     glEnd();
 }
 
+// A green top-level window of 100 x 80 with a child at 10,20 of 40 x 30,
+// both shown and presented once.
+WindowId ShowTopAndChild(WindowLayer& layer, WindowId& child) {
+    const WindowId top = layer.Create(kNoWindow, Rect::FromSize(0, 0, 100, 80), "top", 0xFF00FF00);
+    child = layer.Create(top, Rect::FromSize(10, 20, 40, 30), "child");
+    layer.Show(top, true);
+    layer.Show(child, true);
+    layer.Render();
+    return top;
+}
+
 uint32_t Pixel(const kv::gfx2d::Surface& s, int x, int y) {
     return *reinterpret_cast<const uint32_t*>(s.View().At(x, y)) & 0xFFFFFF;
 }
@@ -108,11 +119,8 @@ TEST(WindowGlTarget, SdlChildShowsTheTexture) {
     if (!sdl.Ready()) GTEST_SKIP() << sdl.Why();
     SdlBackend* backend = &sdl.Backend();
     WindowLayer& layer = sdl.Layer();
-    const WindowId top = layer.Create(kNoWindow, Rect::FromSize(0, 0, 100, 80), "top", 0xFF00FF00);
-    const WindowId child = layer.Create(top, Rect::FromSize(10, 20, 40, 30), "child");
-    layer.Show(top, true);
-    layer.Show(child, true);
-    layer.Render();
+    WindowId child = kNoWindow;
+    const WindowId top = ShowTopAndChild(layer, child);
     WindowGlTarget target;
     if (!target.Begin(*layer.Ref(child))) GTEST_SKIP() << "no GL context on this video driver";
     DrawFrame();
@@ -155,12 +163,9 @@ TEST(WindowGlTarget, ARequestedFrameIsPaintedInThePresent) {
     if (!sdl.Ready()) GTEST_SKIP() << sdl.Why();
     SdlBackend* backend = &sdl.Backend();
     WindowLayer& layer = sdl.Layer();
-    const WindowId top = layer.Create(kNoWindow, Rect::FromSize(0, 0, 100, 80), "top", 0xFF00FF00);
-    const WindowId child = layer.Create(top, Rect::FromSize(10, 20, 40, 30), "child");
+    WindowId child = kNoWindow;
+    const WindowId top = ShowTopAndChild(layer, child);
     const WindowId over = layer.Create(top, Rect::FromSize(42, 22, 6, 6), "over", 0xFFFFFF00);
-    layer.Show(top, true);
-    layer.Show(child, true);
-    layer.Render();
     WindowGlTarget target;
     CountingPainter painter;
     struct Case {
