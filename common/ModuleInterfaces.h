@@ -40,6 +40,18 @@ public:
     // An unknown identifier is ignored.
     virtual void SetParam(const KVGUID& /*id*/, const UNIPARAM& /*value*/) {}
     virtual void SetParamByIndex(int /*index*/, const UNIPARAM& /*value*/) {}
+    // The index under which the object lists the identifier, -1 when it
+    // lists none. The document asks this for every value a song loads, of
+    // parts that mostly do not list it: an object that keeps its list in a
+    // table answers from there instead of being walked entry by entry.
+    virtual int FindParam(const KVGUID& id) {
+        for (int i = 0, n = GetParamCnt(); i < n; ++i) {
+            KVGUID g{};
+            GetParamGUID(i, g);
+            if (g == id) return i;
+        }
+        return -1;
+    }
 
 protected:
     ~IParamObj() = default;

@@ -5,16 +5,10 @@
 
 bool CDoc::Lists(IParamObj* obj, const KVGUID& id, int* index) {
     if (obj == nullptr) return false;
-    const int n = obj->GetParamCnt();
-    for (int i = 0; i < n; ++i) {
-        KVGUID g{};
-        obj->GetParamGUID(i, g);
-        if (g == id) {
-            if (index != nullptr) *index = i;
-            return true;
-        }
-    }
-    return false;
+    const int i = obj->FindParam(id);
+    if (i < 0) return false;
+    if (index != nullptr) *index = i;
+    return true;
 }
 
 bool CDoc::ListsObjParam(IParamObj* part, std::size_t place, const KVGUID& id, int& index) {

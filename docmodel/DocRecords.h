@@ -11,6 +11,7 @@
 
 #include "common/ModuleInterfaces.h"
 #include "docmodel/SmallList.h"
+#include "docmodel/SmallMap.h"
 
 struct CDocArrangeObj;
 struct CDocPropertyObj;
@@ -49,7 +50,7 @@ struct CDocArrangeObj {
     // Children by start position; equal positions keep their insertion order.
     std::multimap<double, CDocChildPos*> children;
     // Property bindings by slot, in identifier order.
-    std::map<KVGUID, CDocPropertyObj*> bindings;
+    SmallMap<KVGUID, CDocPropertyObj*> bindings;
     // Marks of the document's cycle check: the number of the last search
     // that reached this object going down, and going up.
     unsigned downMark = 0, upMark = 0;

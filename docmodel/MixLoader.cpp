@@ -22,8 +22,8 @@ void CMixLoader::FinishCurrent() {
 }
 
 void* CMixLoader::Lookup(std::int32_t id) const {
-    auto it = ids_.find(id);
-    return it != ids_.end() ? it->second : nullptr;
+    void* object = nullptr;
+    return ids_.Find(id, object) ? object : nullptr;
 }
 
 void CMixLoader::OnParameter(const KVGUID* id, const UNIPARAM* value, PARAMTYPE type) {
@@ -68,9 +68,9 @@ void CMixLoader::OnInsertTrack(std::int32_t id) {
     FinishCurrent();
     CountPlacement(id);
     trackIds_.push_back(id);
-    auto it = ids_.find(id);
-    if (it == ids_.end()) throw CKvSystemException("unknown track object in mix");
-    target_.InsertArrangeObj(it->second, topLevelCount_++);
+    void* track = nullptr;
+    if (!ids_.Find(id, track)) throw CKvSystemException("unknown track object in mix");
+    target_.InsertArrangeObj(track, topLevelCount_++);
 }
 
 void CMixLoader::OnLoop(double start, double end, unsigned char flag) {
@@ -86,14 +86,14 @@ void CMixLoader::OnArrObj(std::int32_t id, const KVGUID* type) {
     createdObjs_.push_back(obj);
     current_ = lastArrObj_ = obj;
     currentRealized_ = false;
-    ids_.emplace(id, obj);  // an id already there keeps its first object
+    ids_.Add(id, obj);  // an id already there keeps its first object
     section_ = Section::Object;
 }
 
 void CMixLoader::OnSetProperty(const KVGUID* slot, std::int32_t propId) {
-    auto it = ids_.find(propId);
-    if (it == ids_.end()) throw CKvSystemException("unknown property object in mix");
-    target_.SetPropertyObj(current_, *slot, it->second);
+    void* prop = nullptr;
+    if (!ids_.Find(propId, prop)) throw CKvSystemException("unknown property object in mix");
+    target_.SetPropertyObj(current_, *slot, prop);
 }
 
 void CMixLoader::OnInsertArrObj(std::int32_t childId, double position, double length, double offset) {
@@ -109,7 +109,7 @@ void CMixLoader::OnStreamSize(std::uint64_t bytes) {
     constexpr std::uint64_t kBytesPerObject = 128;
     const auto expected =
         static_cast<std::size_t>(std::min<std::uint64_t>(bytes / kBytesPerObject, limits_.placements));
-    ids_.reserve(expected);
+    ids_.Reserve(expected);
     pending_.reserve(expected);
     createdObjs_.reserve(expected);
 }
@@ -124,7 +124,7 @@ void CMixLoader::OnPropObj(std::int32_t id, const KVGUID* type, const char* path
         prop = target_.CreatePropertyObj(*type, path);
         createdProps_.push_back(prop);
     }
-    ids_[id] = prop;
+    ids_.Assign(id, prop);
     current_ = prop;
     currentRealized_ = false;
     section_ = Section::Object;
@@ -197,7 +197,7 @@ void CMixLoader::Rollback() {
     createdProps_.clear();
     reused_.clear();
     reusedSet_.clear();
-    ids_.clear();
+    ids_.Clear();
     pending_.clear();
     current_ = lastArrObj_ = nullptr;
 }

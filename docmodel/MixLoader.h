@@ -12,6 +12,7 @@
 
 #include "common/ModuleInterfaces.h"
 #include "docmodel/MixChunks.h"
+#include "docmodel/MixIds.h"
 #include "docmodel/UndoCommands.h"
 
 class CDoc;
@@ -79,7 +80,7 @@ private:
     ILoaderTarget& target_;
     CDoc* types_;
     Limits limits_;
-    std::unordered_map<std::int32_t, void*> ids_;
+    MixIds ids_;
     // In the order received; placed ordered by parent handle, equal parents
     // in the order received.
     std::vector<std::pair<void*, PendingChild>> pending_;

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <utility>
 #include <vector>
+
+#include "docmodel/SmallMap.h"
 
 namespace {
 
@@ -74,6 +77,43 @@ TEST(SmallList, EraseKeepsTheOthersInOrder) {
             s.push_back({42, 42});
             expected.emplace_back(42, 42);
             EXPECT_EQ(Listed(s), expected);
+        }
+    }
+}
+
+}  // namespace
+
+#include <map>
+
+#include "docmodel/SmallMap.h"
+
+namespace {
+
+// Keys put in any order, inline and beyond, are listed in key order as a
+// std::map lists them, found, overwritten and erased as there.
+TEST(SmallMap, ListsAndFindsAsAMap) {
+    const std::vector<std::vector<int>> orders = {{}, {3}, {3, 1}, {1, 3}, {5, 1, 4, 2, 3}, {2, 2, 1, 2}};
+    for (const auto& order : orders) {
+        SCOPED_TRACE(testing::Message() << order.size() << " keys");
+        SmallMap<int, int> map;
+        std::map<int, int> model;
+        for (int k : order) {
+            map[k] += 10 * k;
+            model[k] += 10 * k;
+        }
+        EXPECT_EQ(Pairs(map.begin(), map.end()), Pairs(model.begin(), model.end()));
+        EXPECT_EQ(map.size(), model.size());
+        for (int k = 0; k <= 6; ++k) {
+            const auto it = map.find(k);
+            ASSERT_EQ(it != map.end(), model.count(k) == 1) << k;
+            if (it != map.end()) {
+                EXPECT_EQ(it->second, model[k]);
+            }
+        }
+        for (int k : {1, 3, 5}) {
+            if (const auto it = map.find(k); it != map.end()) map.erase(it);
+            model.erase(k);
+            EXPECT_EQ(Pairs(map.begin(), map.end()), Pairs(model.begin(), model.end())) << k;
         }
     }
 }

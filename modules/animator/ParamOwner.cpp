@@ -12,7 +12,7 @@ void CParamOwner::RegisterPropertySlot(const char* descr, const KVGUID& id, Slot
     slots_.push_back(Slot{descr != nullptr ? descr : "", id, std::move(setter), std::move(getter)});
 }
 
-const CParamOwner::Param* CParamOwner::FindParam(const KVGUID& id) const {
+const CParamOwner::Param* CParamOwner::ParamOf(const KVGUID& id) const {
     for (const Param& p : params_)
         if (p.id == id) return &p;
     return nullptr;
@@ -29,7 +29,7 @@ void CParamOwner::GetParamGUID(int index, KVGUID& out) {
 }
 
 void CParamOwner::GetParam(const KVGUID& id, UNIPARAM& out) {
-    if (const Param* p = FindParam(id)) p->get(out);
+    if (const Param* p = ParamOf(id)) p->get(out);
 }
 
 void CParamOwner::GetParamByIndex(int index, UNIPARAM& out) {
@@ -45,7 +45,7 @@ const char* CParamOwner::GetParamDescr(int index) {
 }
 
 void CParamOwner::SetParam(const KVGUID& id, const UNIPARAM& value) {
-    if (const Param* p = FindParam(id)) p->set(value);
+    if (const Param* p = ParamOf(id)) p->set(value);
 }
 
 void CParamOwner::SetParamByIndex(int index, const UNIPARAM& value) {

@@ -82,7 +82,7 @@ private:
         SlotSetter set;
         SlotGetter get;
     };
-    const Param* FindParam(const KVGUID& id) const;
+    const Param* ParamOf(const KVGUID& id) const;
     const Slot* FindSlot(const KVGUID& id) const;
 
     unsigned useCount_ = 0;

@@ -33,6 +33,7 @@ public:
     void GetParam(const KVGUID& id, UNIPARAM& out) override { params_.Get(id, out); }
     void GetParamByIndex(int index, UNIPARAM& out) override { params_.GetByIndex(index, out); }
     PARAMTYPE GetParamType(int index) override { return params_.TypeAt(index); }
+    int FindParam(const KVGUID& id) override { return params_.ListedIndexOf(id); }
     const char* GetParamDescr(int index) override { return params_.DescrAt(index); }
     void SetParam(const KVGUID& id, const UNIPARAM& value) override;
     void SetParamByIndex(int index, const UNIPARAM& value) override;

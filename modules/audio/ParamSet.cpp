@@ -63,6 +63,16 @@ int ParamSet::Find(const KVGUID& id) const {
     return -1;
 }
 
+int ParamSet::ListedIndexOf(const KVGUID& id) const {
+    int listed = 0;
+    for (std::size_t i = 0; i < specs_.size(); ++i) {
+        if (listOnlySet_ && !values_[i].set) continue;
+        if (specs_[i].id == id) return listed;
+        ++listed;
+    }
+    return -1;
+}
+
 void ParamSet::Store(int spec, const UNIPARAM& value) {
     Value& v = values_[spec];
     switch (specs_[spec].type) {

@@ -39,6 +39,9 @@ public:
     bool SetByIndex(int index, const UNIPARAM& value);
 
     int Find(const KVGUID& id) const;
+    // The listing index of the identifier (as IdAt counts), -1 when it is
+    // not listed.
+    int ListedIndexOf(const KVGUID& id) const;
     bool IsSet(const KVGUID& id) const;
     double Double(const KVGUID& id, double fallback = 0.0) const;
     std::int32_t Int(const KVGUID& id, std::int32_t fallback = 0) const;

@@ -18,7 +18,8 @@ void SongModel::Changed(bool sync) {
 void SongModel::Adopt(std::unique_ptr<ArrangePart> part) {
     ArrangePart* raw = part.get();
     if (raw->Kind() == PartKind::Track) tracks_.insert(raw);
-    parts_.emplace(raw, std::move(part));
+    parts_.map.Insert(raw, raw);
+    part.release();  // the table owns it now
 }
 
 ArrangePart* SongModel::CreatePart(const KVGUID& type) {
@@ -40,7 +41,12 @@ void SongModel::FreeParts() {
     tracks_.clear();
     // Only parts use sounds.
     soundUsers_.clear();
-    parts_.clear();
+    parts_.DeleteAll();
+}
+
+void SongModel::OwnedParts::DeleteAll() {
+    map.ForEach([](ArrangePart*, ArrangePart* part) { delete part; });
+    map.Clear();
 }
 
 void SongModel::DestroyPart(IArrangeObj* obj) {
@@ -48,14 +54,15 @@ void SongModel::DestroyPart(IArrangeObj* obj) {
     if (part == nullptr) return;
     // The document removes placements first; a caller that did not must not
     // leave entries that point at freed memory.
-    for (auto& [p, owned] : parts_) p->ForgetPart(part);
+    parts_.map.ForEach([&](ArrangePart* p, ArrangePart*) { p->ForgetPart(part); });
     std::erase_if(top_, [&](const auto& e) { return e->part == part; });
     // Snapshots hold no part pointers and keep their sounds alive; only a
     // track's meter address must be let go before the caller frees it.
     Changed(part->Kind() == PartKind::Track);
     SoundUseChanged(part, part->Sound(), nullptr);
     tracks_.erase(part);
-    parts_.erase(part);
+    parts_.map.Erase(part);
+    delete part;
 }
 
 SoundProperty* SongModel::CreateSound(const KVGUID& type, const char* path) {
@@ -72,7 +79,7 @@ void SongModel::DestroySound(IPropertyObj* obj) {
     // Only the parts that hold it: emptying a song hands every sound back,
     // and a pass over all parts for each would grow with their square.
     if (const auto users = soundUsers_.find(sound); users != soundUsers_.end()) {
-        for (ArrangePart* p : users->second) p->ForgetSound(sound);
+        users->second.ForEach([&](ArrangePart* p, bool) { p->ForgetSound(sound); });
         soundUsers_.erase(users);
     }
     Changed();
@@ -83,18 +90,18 @@ void SongModel::SoundUseChanged(ArrangePart* part, SoundProperty* before, SoundP
     if (before == now) return;
     if (before != nullptr) {
         if (const auto users = soundUsers_.find(before); users != soundUsers_.end()) {
-            users->second.erase(part);
-            if (users->second.empty()) soundUsers_.erase(users);
+            users->second.Erase(part);
+            if (users->second.Empty()) soundUsers_.erase(users);
         }
     }
-    if (now != nullptr) soundUsers_[now].insert(part);
+    if (now != nullptr) soundUsers_[now].Insert(part, true);
 }
 
 ArrangePart* SongModel::AsPart(IArrangeObj* obj) const {
     if (obj == nullptr) return nullptr;
     auto* part = static_cast<ArrangePart*>(obj);
     // Only a pointer found in the table is dereferenced as ours.
-    return parts_.count(part) != 0 ? part : nullptr;
+    return parts_.map.Find(part) != nullptr ? part : nullptr;
 }
 
 SoundProperty* SongModel::AsSound(IPropertyObj* obj) const {

@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "common/FlatPointerMap.h"
 #include "common/ModuleInterfaces.h"
 
 namespace kv::audio {
@@ -43,7 +44,7 @@ public:
     // Every part made and not yet destroyed, placed or not.
     template <typename F>
     void ForEachPart(F&& f) const {
-        for (const auto& [raw, part] : parts_) f(*part);
+        parts_.map.ForEach([&](const ArrangePart*, const ArrangePart* part) { f(*part); });
     }
     // The same for the tracks alone (a song has a few dozen among thousands of clips).
     template <typename F>
@@ -73,10 +74,21 @@ public:
 private:
     void Adopt(std::unique_ptr<ArrangePart> part);
 
-    std::unordered_map<ArrangePart*, std::unique_ptr<ArrangePart>> parts_;
+    // Every part made and not yet destroyed, owned here: the table of a
+    // song's thousands of parts is one block, not a node each.
+    struct OwnedParts {
+        OwnedParts() = default;
+        OwnedParts(const OwnedParts&) = delete;
+        OwnedParts& operator=(const OwnedParts&) = delete;
+        ~OwnedParts() { DeleteAll(); }
+        void DeleteAll();
+        FlatPointerMap<ArrangePart*, ArrangePart*> map;
+    };
+    OwnedParts parts_;
     std::unordered_set<const ArrangePart*> tracks_;
     std::unordered_map<SoundProperty*, std::unique_ptr<SoundProperty>> sounds_;
-    std::unordered_map<const SoundProperty*, std::unordered_set<ArrangePart*>> soundUsers_;
+    // Who uses each sound, a block for each sound's users.
+    std::unordered_map<const SoundProperty*, FlatPointerMap<ArrangePart*, bool>> soundUsers_;
     std::vector<std::unique_ptr<TopEntry>> top_;
     ChangeHook hook_;
 };

@@ -91,22 +91,17 @@ CArrangerPlugin::~CArrangerPlugin() {
 void CArrangerPlugin::FreeObjects() {
     // Objects without a parent first (the tracks, out of the stack by now):
     // they leave what they held without a parent, so that each object freed
-    // after them has no list of siblings to leave.
-    std::vector<IArrangeObj*> order;
-    order.reserve(live_.size());
-    for (const auto& [part, object] : live_)
-        if (object->parent == nullptr) order.push_back(part);
-    for (const auto& [part, object] : live_)
-        if (object->parent != nullptr) order.push_back(part);
-    // One at a time: an object may free others it owns, which leave the
-    // list as they go; only one still listed is freed here.
-    for (IArrangeObj* part : order) {
-        const auto it = live_.find(part);
-        if (it == live_.end()) continue;
-        CArrangeObj* object = it->second;
-        live_.erase(it);
-        delete object;
+    // after them has no list of siblings to leave. An object may free
+    // others it owns, which leave the table as they go; the walk of the
+    // table goes on past them.
+    for (const bool parentless : {true, false}) {
+        live_.ForEach([&](IArrangeObj* part, CArrangeObj* object) {
+            if (parentless && object->parent != nullptr) return;
+            live_.Erase(part);
+            delete object;
+        });
     }
+    live_.Clear();
 }
 
 void CArrangerPlugin::GetGUID(KVGUID& out) { out = KvId::Arranger; }
@@ -148,10 +143,10 @@ IArrangeObj* CArrangerPlugin::CreateArrangeObj(const KVGUID& type) {
 
 void CArrangerPlugin::DestroyArrangeObj(IArrangeObj* obj) {
     // Only what this module made or copied and has not freed yet.
-    const auto it = live_.find(obj);
-    if (it == live_.end()) return;
-    CArrangeObj* object = it->second;
-    live_.erase(it);
+    CArrangeObj* const* listed = live_.Find(obj);
+    if (listed == nullptr) return;
+    CArrangeObj* object = *listed;
+    live_.Erase(obj);
     NoteViewChange();
     if (CArrangeObj* parent = object->GetParentObj()) parent->RemoveArrangeObj(CArrangeObj::EntryOf(object));
     delete object;

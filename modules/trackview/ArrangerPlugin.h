@@ -8,9 +8,9 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+#include "common/FlatPointerMap.h"
 #include "common/ModuleInterfaces.h"
 #include "modules/trackview/ArrangerWindow.h"
 #include "modules/trackview/ViewPlayer.h"
@@ -145,11 +145,11 @@ public:
     // True once a constants text was read: its pictures and fonts are the look.
     bool LookFromFile() const { return lookFromFile_; }
     // Number of arrange objects made and not yet destroyed.
-    int LiveObjectCount() const { return int(live_.size()); }
+    int LiveObjectCount() const { return int(live_.Size()); }
 
 private:
-    void Adopt(CArrangeObj* object) override { live_[object] = object; }
-    void Forget(CArrangeObj* object) override { live_.erase(object); }
+    void Adopt(CArrangeObj* object) override { live_.Insert(object, object); }
+    void Forget(CArrangeObj* object) override { live_.Erase(object); }
     void RegisterPrototypes();
     void RegisterPrototype(const KVGUID& type, CArrangeObj* prototype);
     // Frees every object made or copied and not yet freed; none may be in
@@ -169,10 +169,10 @@ private:
     std::map<KVGUID, int> params_;
     // What the module made, its copies included, and has not freed, by the
     // part the document holds: a part not listed here (one freed already) is
-    // never looked into. Objects take themselves out when they go.
-    // Every object made and not yet freed: found once for each made, handed
-    // back or freed, in no order.
-    std::unordered_map<IArrangeObj*, CArrangeObj*> live_;
+    // never looked into. Objects take themselves out when they go. Found
+    // once for each made, handed back or freed, in no order; a song's
+    // thousands of them in one block.
+    FlatPointerMap<IArrangeObj*, CArrangeObj*> live_;
     // Last: it refers to the stack, the look and the player.
     std::unique_ptr<CArrangerWindow> window_;
 };

@@ -133,6 +133,40 @@ TEST_F(ContractTest, StrokesListOnlyWhatWasWritten) {
     EXPECT_EQ(v.dVal, 1.5);
 }
 
+// The document finds a value's parameter with FindParam: every part answers
+// the index its list gives the identifier, and -1 for one it does not list
+// (a stroke lists only what was written, so its indices move as it is).
+TEST_F(ContractTest, PartsFindEachParameterWhereTheirListHasIt) {
+    const KVGUID foreign{{0x12345678, 1, 2, 3}};
+    const auto check = [&](IParamObj& part, const char* what) {
+        for (int i = 0; i < part.GetParamCnt(); ++i) {
+            KVGUID id;
+            part.GetParamGUID(i, id);
+            EXPECT_EQ(part.FindParam(id), i) << what << " " << KvGuidName(id);
+        }
+        EXPECT_EQ(part.FindParam(foreign), -1) << what;
+    };
+    for (int t = 0; t < module_->GetArrangeObjCnt(); ++t) {
+        KVGUID type;
+        module_->GetArrangeObjGUID(t, type);
+        IArrangeObj* part = module_->CreateArrangeObj(type);
+        ASSERT_NE(part, nullptr) << KvGuidName(type);
+        check(*part, KvGuidName(type));
+        module_->DestroyArrangeObj(part);
+    }
+    IArrangeObj* stroke = module_->CreateArrangeObj(KvId::BassStroke);
+    EXPECT_EQ(stroke->FindParam(KvId::StrokeSlide), -1);
+    stroke->SetParam(KvId::StrokeSlide, UniDouble(0.5));
+    EXPECT_EQ(stroke->FindParam(KvId::StrokeSlide), 0);
+    stroke->SetParam(KvId::StrokePitch, UniDouble(2.0));
+    EXPECT_EQ(stroke->FindParam(KvId::StrokeSlide), 1);
+    check(*stroke, "stroke with two values");
+    module_->DestroyArrangeObj(stroke);
+    IPropertyObj* wave = module_->CreatePropertyObj(KvId::Wave, "x");
+    check(*wave, "wave");
+    check(*module_, "module");
+}
+
 TEST_F(ContractTest, UnknownParametersAreIgnoredAndKnownOnesReadBack) {
     IArrangeObj* track = AddTrack();
     const KVGUID foreign{{0x12345678, 1, 2, 3}};

@@ -21,12 +21,17 @@ const CSkinSettings& DefaultLook() {
 
 namespace {
 
-// Tells the root that the object and everything under it leave its tree
-// (hover, capture, timers and the selection may hold any of them).
-void ForgetSubtree(CScreenObj* root, CScreenObj* object) {
-    if (!root || root == object) return;
+void ForgetEach(CScreenObj* root, CScreenObj* object) {
     root->ObjectDestroyed(object);
-    for (CScreenObj* c : object->children) ForgetSubtree(root, c);
+    for (CScreenObj* c : object->children) ForgetEach(root, c);
+}
+
+// Tells the root that the object and everything under it leave its tree
+// (hover, capture, timers and the selection may hold any of them). A root
+// that holds none of them is asked once, not once for each clip of a track.
+void ForgetSubtree(CScreenObj* root, CScreenObj* object) {
+    if (!root || root == object || !root->ListsObjects()) return;
+    ForgetEach(root, object);
 }
 
 }  // namespace

@@ -50,6 +50,7 @@ public:
     const char* GetParamDescr(int index) override;
     void SetDocHandle(void* handle) override { docHandle_ = handle; }
     void SetParam(const KVGUID& id, const UNIPARAM& value) override;
+    int FindParam(const KVGUID& id) override { return GetParamTable().IndexOf(id); }
 
     // The owner is told of this object now and when it goes.
     void SetOwner(CArrangeObjOwner* owner);

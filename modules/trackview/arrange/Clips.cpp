@@ -438,20 +438,24 @@ bool CAnimationClip::HasGrips() {
     return !(stack && stack->ArchiveMode());
 }
 
+CAnimationClip::~CAnimationClip() {
+    for (CEdgeHandle& grip : grips_)
+        if (grip.parent == this) Detach(&grip);
+}
+
 void CAnimationClip::SyncGrips() {
     if (HasGrips() && !leftGrip_) {
-        leftGrip_ = new CEdgeHandle(kEdgeX0);
-        rightGrip_ = new CEdgeHandle(kEdgeX1);
+        leftGrip_ = &grips_[0];
+        rightGrip_ = &grips_[1];
         children.reserve(children.size() + 2);
-        AddChild(leftGrip_, true);
-        AddChild(rightGrip_, true);
+        for (CEdgeHandle* grip : {leftGrip_, rightGrip_}) {
+            grip->dragging = false;
+            AddChild(grip, false);
+        }
     } else if (!HasGrips() && leftGrip_) {
         // Through Detach, so that the tree forgets a hovered or captured
-        // grip before it is freed.
-        for (CEdgeHandle* grip : {leftGrip_, rightGrip_}) {
-            Detach(grip);
-            delete grip;
-        }
+        // grip once it is no longer shown.
+        for (CEdgeHandle* grip : {leftGrip_, rightGrip_}) Detach(grip);
         leftGrip_ = rightGrip_ = nullptr;
     }
     PlaceGrips();

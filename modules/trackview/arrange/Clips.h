@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "modules/trackview/arrange/ArrangeObj.h"
+#include "modules/trackview/arrange/EdgeHandle.h"
 #include "modules/trackview/framework/TextQuads.h"
 
 namespace kv::trackview {
@@ -168,13 +169,14 @@ private:
     std::string text_;
 };
 
-class CEdgeHandle;
-
 // Animation and audio clips: a grip on each end changes where the clip
 // starts and ends, on quarter beats, within the room the lane leaves.
 class CAnimationClip : public CGeneratorClip {
 public:
     explicit CAnimationClip(ClipType type) : CGeneratorClip(type) {}
+    // The grips leave the child list (and the tree forgets them) before
+    // they go with the clip.
+    ~CAnimationClip() override;
     CRectF GetSnapSteps() override { return {0.25f, -1, 0.25f, -1}; }
     bool OnCreate() override;
     void OnResize(int32_t edges) override;
@@ -197,6 +199,11 @@ protected:
     virtual void ApplyGripRelease(int32_t edges, const CRectF& start);
 
 private:
+    // The grips live in the clip, which a song makes by the ten thousand:
+    // two blocks fewer to make and free for each. They are children the
+    // clip does not own (its child list never frees them); the pointers are
+    // null while they are not shown.
+    CEdgeHandle grips_[2] = {CEdgeHandle(kEdgeX0), CEdgeHandle(kEdgeX1)};
     CEdgeHandle* leftGrip_ = nullptr;
     CEdgeHandle* rightGrip_ = nullptr;
 };

@@ -18,6 +18,11 @@ const ParamDesc* CParamTable::At(int index) const {
 }
 
 int CParamTable::IndexOf(const KVGUID& guid) const {
+    if (GetCount() <= kWalkedEntries) {
+        for (int i = 0, n = GetCount(); i < n; ++i)
+            if (*entries_[size_t(i)].guid == guid) return i;
+        return -1;
+    }
     const auto it = index_.find(guid);
     return it == index_.end() ? -1 : it->second;
 }

@@ -30,6 +30,9 @@ public:
     int IndexOf(const KVGUID& guid) const;
 
 private:
+    // Up to this many entries a walk of the list finds an identifier in
+    // fewer steps than the map (a clip lists four).
+    static constexpr int kWalkedEntries = 8;
     std::vector<ParamDesc> entries_;
     std::map<KVGUID, int> index_;
 };

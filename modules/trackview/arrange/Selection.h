@@ -54,6 +54,8 @@ public:
     virtual void ClearMembers();
     // The object leaves the tree: it is dropped from every list here.
     virtual void Forget(CScreenObj* object);
+    // Whether Forget could find the object in any list here.
+    virtual bool ListsAny() const { return !children.empty() || !keptList.empty(); }
     void DetachMembers();
     void CloneMembers();
     void DeselectMembers();
@@ -106,6 +108,7 @@ public:
     // An abandoned drag shows the hidden originals again.
     void ClearMembers() override;
     void Forget(CScreenObj* object) override;
+    bool ListsAny() const override { return CSelectionGroup::ListsAny() || !work_.empty(); }
     // Every dragged object in the view at the snapped offset, in the look
     // of whether a lane below takes it.
     void Draw() override;
@@ -137,6 +140,9 @@ public:
     // Something steps by the frame (a glow going out): frames must go on.
     bool TimersRunning() const { return !timers_.empty(); }
     void ObjectDestroyed(CScreenObj* object) override;
+    bool ListsObjects() const override {
+        return CScreenRoot::ListsObjects() || !timers_.empty() || (group != nullptr && group->ListsAny());
+    }
     void OnLeftDownAt(float x, float y, int32_t modifiers) override;
     void OnLeftUpAt(float x, float y, int32_t modifiers) override;
     void OnMouseMoveAt(float x, float y, int32_t modifiers) override;

@@ -16,6 +16,7 @@ public:
     ~CTrackArea() override;
 
     void ObjectDestroyed(CScreenObj* object) override;
+    bool ListsObjects() const override { return CSelectionRoot::ListsObjects() || !touched_.empty(); }
     // Every change of the selection is the host's to report.
     void OnSelectionChange() override {
         if (host) host->OnSelectionChanged();

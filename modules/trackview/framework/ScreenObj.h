@@ -81,6 +81,10 @@ public:
     virtual void Deselect() {}
     virtual bool IsSelected() { return false; }
     virtual void ObjectDestroyed(CScreenObj*) {}
+    // Whether ObjectDestroyed has anything to forget: a root that lists no
+    // object (no hover, capture, refresh, timer or selection) needs no word
+    // from each object of a subtree that leaves it, such as a song's clips.
+    virtual bool ListsObjects() const { return false; }
     virtual void OnMouseMove(float, float) {}
     virtual void Draw();
     virtual void OnEvent(CScreenObj* /*sender*/, const char* /*name*/, const char* /*text*/, int32_t, int32_t, int32_t,

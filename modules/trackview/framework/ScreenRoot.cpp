@@ -74,6 +74,11 @@ void CScreenRoot::ObjectDestroyed(CScreenObj* object) {
     if (object == capture_) capture_ = nullptr;
 }
 
+bool CScreenRoot::ListsObjects() const {
+    return hover_ != nullptr || capture_ != nullptr || !refreshQueue_.empty() ||
+           (walking_ != nullptr && !walking_->empty());
+}
+
 void CScreenRoot::ProcessRefreshQueue() {
     if (!refreshPending || walking_) return;
     RefreshMap pass;

@@ -80,6 +80,7 @@ public:
     void RefreshAdd(CScreenObj* object, bool recursive, int32_t flags) override;
     void RefreshRemove(CScreenObj* object) override;
     void ObjectDestroyed(CScreenObj* object) override;
+    bool ListsObjects() const override;
     void Draw() override;
     void OnEvent(CScreenObj* sender, const char* name, const char* text, int32_t a1, int32_t a2, int32_t a3, int32_t a4,
                  int32_t a5) override;

@@ -47,6 +47,28 @@ TEST(ParamTable, FirstRegistrationWinsAndMergeKeepsIndices) {
     EXPECT_EQ(derived.IndexOf(KvId::TrackVU), 4);
 }
 
+// Small tables are walked, larger ones looked up in their map: both give
+// the index the table lists the identifier at, and an object's FindParam
+// gives its table's.
+TEST(ParamTable, IdentifiersAreFoundAtTheirIndexWhateverTheSize) {
+    const KVGUID* ids[] = {&KvId::ClipColourByIndex, &KvId::ClipText,    &KvId::ClipOffsetRght, &KvId::ClipStartSize,
+                           &KvId::TrackVU,           &KvId::TrackVolume, &KvId::TrackMute,      &KvId::TrackPanorama,
+                           &KvId::TrackChorus,       &KvId::TrackEcho,   &KvId::TrackReverb,    &KvId::TrackNumber};
+    for (size_t size : {size_t(1), size_t(4), size_t(8), size_t(9), std::size(ids)}) {
+        SCOPED_TRACE(size);
+        CParamTable table;
+        for (size_t i = 0; i < size; ++i) table.Add({PT_DOUBLE, "p", ids[i]});
+        for (size_t i = 0; i < std::size(ids); ++i) EXPECT_EQ(table.IndexOf(*ids[i]), i < size ? int(i) : -1) << i;
+    }
+    std::unique_ptr<CGeneratorClip> clip(CreateClip(ClipType::Audio));
+    for (int i = 0; i < clip->GetParamCnt(); ++i) {
+        KVGUID id{};
+        clip->GetParamGUID(i, id);
+        EXPECT_EQ(clip->FindParam(id), i);
+    }
+    EXPECT_EQ(clip->FindParam(KvId::TrackVU), -1);
+}
+
 struct TrackCase {
     const KVGUID* guid;
     const char* letter;

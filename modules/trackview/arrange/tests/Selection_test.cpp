@@ -486,6 +486,48 @@ TEST(Grips, AFreedClipLeavesNoHoverOrTimer) {
     }
 }
 
+// Emptying the stack takes every clip out of whatever the root held of it
+// (the selection, the hover, a fading glow's timer), and a root that held
+// nothing of the song still holds nothing.
+TEST(TrackStack, EmptyingLeavesTheRootHoldingNothingOfTheSong) {
+    enum Held { kNothing, kSelection, kHover, kTimer };
+    for (Held held : {kNothing, kSelection, kHover, kTimer}) {
+        SCOPED_TRACE(int(held));
+        Area a;
+        CTrack* t = a.AddTrack(TrackType::Audio);
+        CTrack* u = a.AddTrack(TrackType::Audio);
+        CGeneratorClip* c1 = a.AddClip(t, ClipType::Audio, 2, 4);
+        CGeneratorClip* c2 = a.AddClip(u, ClipType::Audio, 8, 4);
+        const CPointF p = Area::Mid(c2);
+        if (held == kSelection) {
+            a.Click(c1);
+            a.Click(c2, kModShift);
+            ASSERT_EQ(a.Selected().size(), 2u);
+        }
+        if (held == kHover || held == kTimer) a.area.OnMouseMoveAt(p.x, p.y, 0);
+        if (held == kTimer) {
+            a.area.OnMouseMoveAt(-50, -50, 0);
+            ASSERT_TRUE(a.area.TimerHas(c2));
+        }
+        EXPECT_EQ(a.area.ListsObjects(), held != kNothing);
+        a.stack.EmptyAll();
+        // Where the glow fades the pointer rests outside the song, which
+        // the root still holds.
+        if (held != kTimer) {
+            EXPECT_FALSE(a.area.ListsObjects());
+        }
+        EXPECT_TRUE(a.Selected().empty());
+        const ScreenList song{c1, c2, t, t->Lane(), u, u->Lane()};
+        EXPECT_EQ(std::find(song.begin(), song.end(), a.area.GetHover()), song.end());
+        EXPECT_FALSE(a.area.TimerHas(c2));
+        // The clips go with their tracks, as the module frees them.
+        a.clips.clear();
+        a.tracks.clear();
+        a.area.OnMouseMoveAt(p.x, p.y, 0);
+        a.area.TickTimers();
+    }
+}
+
 struct Events : IScreenEventSink {
     void OnEvent(CScreenObj*, const char* name, const char* text, int32_t a1, int32_t, int32_t, int32_t,
                  int32_t) override {

@@ -1,0 +1,75 @@
+#include "common/FlatPointerMap.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+using Map = FlatPointerMap<const int*, int>;
+
+// A long run of inserts, reassignments, erasures and look-ups over a few
+// hundred keys answers as the standard map does, through growth and many
+// erased slots, and again after Clear.
+TEST(FlatPointerMap, AnswersAsAMapThroughGrowthAndErasure) {
+    std::vector<int> pool(300);
+    Map map;
+    std::unordered_map<const int*, int> model;
+    std::mt19937 random(7);
+    for (int round = 0; round < 2; ++round) {
+        for (int step = 0; step < 20000; ++step) {
+            const int* key = &pool[random() % pool.size()];
+            switch (random() % 3) {
+                case 0:
+                    map.Insert(key, step);
+                    model[key] = step;
+                    break;
+                case 1:
+                    EXPECT_EQ(map.Erase(key), model.erase(key) == 1);
+                    break;
+                default: {
+                    const int* found = map.Find(key);
+                    const auto it = model.find(key);
+                    ASSERT_EQ(found != nullptr, it != model.end());
+                    if (found != nullptr) {
+                        EXPECT_EQ(*found, it->second);
+                    }
+                }
+            }
+            ASSERT_EQ(map.Size(), model.size());
+        }
+        map.Clear();
+        model.clear();
+        EXPECT_TRUE(map.Empty());
+        EXPECT_EQ(map.Find(&pool[0]), nullptr);
+    }
+    EXPECT_EQ(map.Find(nullptr), nullptr);
+    map.Insert(nullptr, 1);
+    EXPECT_TRUE(map.Empty());
+}
+
+// The walk visits every entry once, and goes on correctly when the function
+// erases entries, its own or ones still to come, as freeing objects that
+// own others does.
+TEST(FlatPointerMap, AWalkMayEraseEntries) {
+    std::vector<int> pool(1000);
+    Map map;
+    for (int i = 0; i < 1000; ++i) map.Insert(&pool[size_t(i)], i);
+    std::vector<int> seen(1000, 0);
+    map.ForEach([&](const int* key, int value) {
+        ++seen[size_t(value)];
+        EXPECT_EQ(key, &pool[size_t(value)]);
+        map.Erase(key);
+        if (value % 2 == 0 && value + 1 < 1000) map.Erase(&pool[size_t(value) + 1]);
+    });
+    EXPECT_TRUE(map.Empty());
+    for (int i = 0; i < 1000; ++i) EXPECT_LE(seen[size_t(i)], 1) << i;
+    int visited = 0;
+    for (int s : seen) visited += s;
+    EXPECT_GE(visited, 500);
+}
+
+}  // namespace
