@@ -403,12 +403,35 @@ void CAnimatorWindow::PaintFrame(std::int32_t width, std::int32_t height) {
     if (pixels_ != nullptr) {
         // While an export reads its frames back, a present of the window
         // draws none of the song's: it would step the scene (its time, its
-        // frame rate, a feedback clip) between two exported frames.
-        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
+        // frame rate, a feedback clip) between two exported frames. It shows
+        // the frame exported last instead.
+        ShowLastExported();
         return;
     }
     DrawShown(width, height);
+}
+
+void CAnimatorWindow::ShowLastExported() {
+    GLint drawn[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, drawn);
+    if (exportFbo_ != 0) {
+        GLint savedRead = 0;
+        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &savedRead);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, exportFbo_);
+        for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+        }
+        // The view's place in the bound buffer is its viewport; the export
+        // frame has the window's size, so it mostly lands 1:1.
+        const bool sameSize = drawn[2] == exportWidth_ && drawn[3] == exportHeight_;
+        glBlitFramebuffer(0, 0, exportWidth_, exportHeight_, drawn[0], drawn[1], drawn[0] + drawn[2],
+                          drawn[1] + drawn[3], GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
+        const bool blitted = glGetError() == GL_NO_ERROR;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(savedRead));
+        if (blitted) return;
+    }
+    // Nothing exported yet (or a buffer the frame cannot be copied into).
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
 }
 
 }  // namespace kv::animator

@@ -7,7 +7,8 @@
 // else at Update through the target's framebuffer. With a frame buffer set as
 // ViewPixels it renders each frame into a framebuffer of its own of the
 // window's size and reads it back there instead of showing it, whatever the
-// window's visibility or what covers it.
+// window's visibility or what covers it; a present of the window meanwhile
+// shows the frame read back last.
 #include <cstdint>
 
 #include "common/FramePixels.h"
@@ -101,6 +102,9 @@ private:
     void DrawShown(int width, int height);
     // GlPainter: the frame the window's present asks for.
     void PaintFrame(std::int32_t width, std::int32_t height) override;
+    // The export framebuffer's last frame into the bound buffer's viewport,
+    // black before the first.
+    void ShowLastExported();
     void ReadBack(const KvFramePixels& target);
     void DropGl();
     // The GL side of the window made anew in place (after RealizeParam).
