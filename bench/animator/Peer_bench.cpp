@@ -145,6 +145,12 @@ struct Rig {
         top = layer->Create(window::kNoWindow, window::Rect::FromSize(0, 0, kW, kH), "scene", 0xFF000000);
         layer->Show(top, true);
         module = std::make_unique<CAnimatorPlugin>(&layer->GetClock());
+        // The program's own pictures, as it points the module at them when
+        // it opens the view: the logo drawn is the real 32-bit one.
+        const std::string resources = std::string(KV_ANIMATOR_RESOURCES);
+        const std::string pictures = resources + "/textures.erf";
+        module->SetParam(KvId::ResourceFile, UniText(pictures.c_str()));
+        module->SetParam(KvId::ObjectPathname, UniText(resources.c_str()));
         module->RealizeParam();
         module->Window().SetParam(KvId::ViewShowFPS, UniInt(1));
         module->Window().Create(0, 0, kW, kH, window::HandleOf(layer->Ref(top)), 1, 1);
