@@ -56,16 +56,30 @@ std::string Artefact(const std::string& step) {
     return std::string(KV_ARTEFACTS_DIR) + "/animator-window-" + step + ".ppm";
 }
 
+// A private X desktop, the SDL window layer on it and the scene window at
+// the screen's corner; null when no X server came up.
+struct SceneOnX {
+    std::unique_ptr<kv::test::XDesktop> x;
+    std::unique_ptr<window::WindowLayer> layer;
+    window::WindowId scene = window::kNoWindow;
+    SceneOnX() {
+        // SDL's X and GL libraries keep allocations for the life of the process.
+        if (__lsan_disable) __lsan_disable();
+        x = std::make_unique<kv::test::XDesktop>();
+        if (!x->Running()) return;
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        layer = std::make_unique<window::WindowLayer>(std::make_unique<window::SdlBackend>());
+        scene = layer->Create(window::kNoWindow, Rect::FromSize(0, 0, 400, 300), "scene", 0xFF000000 | kScene);
+        layer->Show(scene, true);
+    }
+};
+
 TEST(AnimatorWindowDesktop, FramesShowTheRateAndFullScreenEndsOnEscape) {
-    // SDL's X and GL libraries keep allocations for the life of the process.
-    if (__lsan_disable) __lsan_disable();
-    auto x = std::make_unique<kv::test::XDesktop>();
-    if (!x->Running()) GTEST_SKIP() << x->Why();
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    auto layer = std::make_unique<window::WindowLayer>(std::make_unique<window::SdlBackend>());
-    const window::WindowId scene =
-        layer->Create(window::kNoWindow, Rect::FromSize(0, 0, 400, 300), "scene", 0xFF000000 | kScene);
-    layer->Show(scene, true);
+    SceneOnX desk;
+    if (!desk.x->Running()) GTEST_SKIP() << desk.x->Why();
+    auto& x = desk.x;
+    auto& layer = desk.layer;
+    const window::WindowId scene = desk.scene;
     KeyCount receiver;
     const window::WindowId receiverId = layer->Create(window::kNoWindow, Rect{}, "receiver");
     layer->SetHandler(receiverId, &receiver);
@@ -137,14 +151,11 @@ TEST(AnimatorWindowDesktop, FramesShowTheRateAndFullScreenEndsOnEscape) {
 // a change under it) shows the frame read back last, not black, and draws
 // nothing of the song's between two exported frames.
 TEST(AnimatorWindowDesktop, DuringAnExportThePresentedWindowShowsTheLastExportedFrame) {
-    if (__lsan_disable) __lsan_disable();
-    auto x = std::make_unique<kv::test::XDesktop>();
-    if (!x->Running()) GTEST_SKIP() << x->Why();
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    auto layer = std::make_unique<window::WindowLayer>(std::make_unique<window::SdlBackend>());
-    const window::WindowId scene =
-        layer->Create(window::kNoWindow, Rect::FromSize(0, 0, 400, 300), "scene", 0xFF000000 | kScene);
-    layer->Show(scene, true);
+    SceneOnX desk;
+    if (!desk.x->Running()) GTEST_SKIP() << desk.x->Why();
+    auto& x = desk.x;
+    auto& layer = desk.layer;
+    const window::WindowId scene = desk.scene;
     auto module = std::make_unique<CAnimatorPlugin>(&layer->GetClock());
     CAnimatorWindow& w = module->Window();
     module->RealizeParam();  // no pictures: the logo keeps its white default
