@@ -4,12 +4,15 @@
 // a previewed background with the logo and the frame-rate text (goal: no
 // slower than glxgears), the same frame read back for an export (goal: at
 // most twice glxgears), and the heap after 10,000 shown frames against the
-// heap after 100 (goal: no larger), counted in a headless layer. glxgears
+// heap after 100 (goal: no larger), counted in a headless layer. Each side's
+// processor time a frame is counted too: the process's own (every thread,
+// the GL driver's included) and the X server's in the same span. glxgears
 // comes with Debian's mesa-utils (deps/debian.txt); without it its row is
 // skipped.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,8 +22,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -90,6 +95,43 @@ Server& TheServer() {
     return server;
 }
 
+double Ms(const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) * 1e-3; }
+
+// This process's processor time, every thread's.
+double OwnCpuMs() {
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    return Ms(ru.ru_utime) + Ms(ru.ru_stime);
+}
+
+// Another process's processor time so far (0 once it is gone), from its
+// user and system clock ticks in /proc.
+double ProcessCpuMs(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(in, line)) return 0;
+    // The fields after the command's closing parenthesis, the state first:
+    // user time is the 14th field of the line, system time the 15th.
+    const std::size_t close = line.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream fields(line.substr(close + 2));
+    std::string skip;
+    for (int i = 3; i < 14; ++i) fields >> skip;
+    double user = 0, system = 0;
+    fields >> user >> system;
+    return (user + system) * 1e3 / double(sysconf(_SC_CLK_TCK));
+}
+
+// Processor time spent from its making to Counters, this process's and the
+// X server's, as milliseconds a frame.
+struct CpuSpan {
+    double own = OwnCpuMs(), server = ProcessCpuMs(TheServer().pid);
+    void Counters(benchmark::State& state, double frames) const {
+        state.counters["cpu_ms"] = (OwnCpuMs() - own) / frames;
+        state.counters["server_cpu_ms"] = (ProcessCpuMs(TheServer().pid) - server) / frames;
+    }
+};
+
 // The window in a top-level window of the SDL layer, previewing the logo.
 struct Rig {
     std::unique_ptr<window::WindowLayer> layer;
@@ -103,6 +145,12 @@ struct Rig {
         top = layer->Create(window::kNoWindow, window::Rect::FromSize(0, 0, kW, kH), "scene", 0xFF000000);
         layer->Show(top, true);
         module = std::make_unique<CAnimatorPlugin>(&layer->GetClock());
+        // The program's own pictures, as it points the module at them when
+        // it opens the view: the logo drawn is the real 32-bit one.
+        const std::string resources = std::string(KV_ANIMATOR_RESOURCES);
+        const std::string pictures = resources + "/textures.erf";
+        module->SetParam(KvId::ResourceFile, UniText(pictures.c_str()));
+        module->SetParam(KvId::ObjectPathname, UniText(resources.c_str()));
         module->RealizeParam();
         module->Window().SetParam(KvId::ViewShowFPS, UniInt(1));
         module->Window().Create(0, 0, kW, kH, window::HandleOf(layer->Ref(top)), 1, 1);
@@ -136,18 +184,24 @@ struct Rig {
 
 // Milliseconds a frame of each row, for the ratios at the end.
 std::optional<double> g_shown, g_readBack, g_gears;
+// Processor milliseconds a frame of the shown row and of glxgears.
+std::optional<double> g_shownCpu, g_gearsCpu;
 
 void BM_ShownFrameOnX(benchmark::State& state) {
     Rig rig;
     for (int i = 0; i < 20; ++i) rig.Frame();
     if (rig.SkippedWithoutGl(state)) return;
     rig.drawMs = rig.presentMs = 0;
+    const CpuSpan cpu;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) rig.Frame();
     g_shown = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
               double(state.iterations());
-    // Where a frame's time goes: the module's drawing, and the layer's
-    // composing and swap to the X server.
+    cpu.Counters(state, double(state.iterations()));
+    g_shownCpu = state.counters["cpu_ms"];
+    // Where a frame's time goes: the module's asking for a frame, and the
+    // layer's present, in which the module draws the frame straight into
+    // the window's buffer before the swap to the X server.
     state.counters["draw_ms"] = rig.drawMs / double(state.iterations());
     state.counters["present_ms"] = rig.presentMs / double(state.iterations());
 }
@@ -160,10 +214,12 @@ void BM_ReadBackFrameOnX(benchmark::State& state) {
     rig.module->Window().SetParam(KvId::ViewPixels, UniPointer(&frame));
     for (int i = 0; i < 20; ++i) rig.Frame();
     if (rig.SkippedWithoutGl(state)) return;
+    const CpuSpan cpu;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) rig.Frame();
     g_readBack = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
                  double(state.iterations());
+    cpu.Counters(state, double(state.iterations()));
 }
 BENCHMARK(BM_ReadBackFrameOnX)->Unit(benchmark::kMillisecond)->Iterations(2000)->UseRealTime();
 
@@ -180,6 +236,10 @@ void BM_GlxgearsOnX(benchmark::State& state) {
         const int fd = mkstemp(name);
         const pid_t pid = Spawn({"glxgears", "-geometry", std::to_string(kW) + "x" + std::to_string(kH)}, fd);
         std::optional<double> fps;
+        // The processor time of the span the third report counts: from the
+        // second report seen to the third (each seen within one look).
+        double frames3 = 0;
+        std::optional<double> cpuAt2, serverAt2;
         for (int i = 0; i < 400 && !fps; ++i) {
             std::this_thread::sleep_for(50ms);
             std::FILE* f = std::fopen(name, "r");
@@ -189,10 +249,21 @@ void BM_GlxgearsOnX(benchmark::State& state) {
             while (std::fgets(line, sizeof line, f) != nullptr) {
                 double frames = 0, seconds = 0, rate = 0;
                 if (std::sscanf(line, "%lf frames in %lf seconds = %lf FPS", &frames, &seconds, &rate) == 3 &&
-                    ++reports == 3 && rate > 0)
+                    ++reports == 3 && rate > 0) {
                     fps = rate;
+                    frames3 = frames;
+                }
             }
             std::fclose(f);
+            if (reports >= 2 && !cpuAt2) {
+                cpuAt2 = ProcessCpuMs(pid);
+                serverAt2 = ProcessCpuMs(TheServer().pid);
+            }
+        }
+        if (fps && cpuAt2 && frames3 > 0) {
+            g_gearsCpu = (ProcessCpuMs(pid) - *cpuAt2) / frames3;
+            state.counters["cpu_ms"] = *g_gearsCpu;
+            state.counters["server_cpu_ms"] = (ProcessCpuMs(TheServer().pid) - *serverAt2) / frames3;
         }
         if (pid > 0) {
             kill(pid, SIGTERM);
@@ -223,6 +294,7 @@ void BM_RatiosToGlxgears(benchmark::State& state) {
     state.counters["glxgears_ms"] = *g_gears;
     state.counters["shown_ratio"] = *g_shown / *g_gears;
     state.counters["readback_ratio"] = *g_readBack / *g_gears;
+    if (g_shownCpu && g_gearsCpu) state.counters["shown_cpu_ratio"] = *g_shownCpu / *g_gearsCpu;
 }
 BENCHMARK(BM_RatiosToGlxgears)->Iterations(1);
 

@@ -523,8 +523,13 @@ void CAnimatorPlugin::DrawLogo(GlApi& gl) {
     static constexpr CVector3 kCorners[4] = {
         {-60.0, -60.0, 0.0}, {60.0, -60.0, 0.0}, {60.0, 60.0, 0.0}, {-60.0, 60.0, 0.0}};
     const int filter = logo_->Options().filter;
+    // A picture of one colour (the default, without a picture file) looks
+    // the same however it is sampled: the nearest texel costs the software
+    // driver about half of what filtering costs over the logo's pixels.
+    const bool oneColour =
+        logo_->Width() == 1 && logo_->Height() == 1 && logo_->Options().tileS != 0 && logo_->Options().tileT != 0;
     bool magnified = false;
-    if (logo_->IsTwoD() && filter > 0) {
+    if (logo_->IsTwoD() && filter > 0 && !oneColour) {
         ProjectionRecord r{};
         gl.GetDoublev(kGlModelviewMatrix, r.modelview);
         gl.GetDoublev(kGlProjectionMatrix, r.projection);
@@ -532,14 +537,24 @@ void CAnimatorPlugin::DrawLogo(GlApi& gl) {
         magnified = MagnifiedEverywhere(r, kCorners, gl.GetTexLevelParameteri(kGlTexture2d, 0, kGlTextureWidth),
                                         gl.GetTexLevelParameteri(kGlTexture2d, 0, kGlTextureHeight));
     }
-    if (magnified) gl.TexParameteri(kGlTexture2d, kGlTextureMinFilter, int(kGlLinear));
+    const bool nearest = logo_->IsTwoD() && filter > 0 && oneColour;
+    if (nearest) {
+        gl.TexParameteri(kGlTexture2d, kGlTextureMinFilter, int(kGlNearest));
+        gl.TexParameteri(kGlTexture2d, kGlTextureMagFilter, int(kGlNearest));
+    } else if (magnified) {
+        gl.TexParameteri(kGlTexture2d, kGlTextureMinFilter, int(kGlLinear));
+    }
+    // A picture without alpha leaves the lit colour's alpha of one: blending
+    // would give the logo's own colour back at the price of reading every
+    // pixel under it.
+    const bool blended = logo_->BytesPerPixel() != 3;
     gl.Color3ub(255, 255, 255);
     gl.BlendFunc(kGlSrcAlpha, kGlOneMinusSrcAlpha);
     gl.LightModeli(kGlLightModelTwoSide, 1);
     gl.Disable(kGlDepthTest);
     gl.Disable(kGlCullFace);
     gl.Enable(kGlTexture2d);
-    gl.Enable(kGlBlend);
+    if (blended) gl.Enable(kGlBlend);
     gl.Begin(kGlQuads);
     gl.Normal3d(0.0, 0.0, 1.0);
     constexpr double kTexCoords[4][2] = {{0.0, 0.0}, {1.0, 0.0}, {1.0, 1.0}, {0.0, 1.0}};
@@ -548,7 +563,8 @@ void CAnimatorPlugin::DrawLogo(GlApi& gl) {
         gl.Vertex3d(kCorners[i].x, kCorners[i].y, kCorners[i].z);
     }
     gl.End();
-    if (magnified) gl.TexParameteri(kGlTexture2d, kGlTextureMinFilter, int(MinFilterFor(filter, true)));
+    if (nearest) gl.TexParameteri(kGlTexture2d, kGlTextureMagFilter, int(kGlLinear));
+    if (nearest || magnified) gl.TexParameteri(kGlTexture2d, kGlTextureMinFilter, int(MinFilterFor(filter, true)));
     gl.Disable(kGlBlend);
     gl.Enable(kGlDepthTest);
     gl.Disable(kGlCullFace);

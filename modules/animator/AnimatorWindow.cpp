@@ -279,12 +279,11 @@ void CAnimatorWindow::SetupGlState() {
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
 }
 
-void CAnimatorWindow::DrawScene(int width, int height) {
+void CAnimatorWindow::DrawScene() {
     // The layer's state is saved around every frame: the scene sets up its
     // own each time.
     SetupGlState();
     if (!textures_.IsRealised()) textures_.Realise(uploader_);
-    glViewport(0, 0, width, height);
     if (module_.IsPlaying() || module_.IsPreviewing()) {
         glClear(GL_DEPTH_BUFFER_BIT);
         module_.DrawFrame(gl_);
@@ -335,7 +334,8 @@ void CAnimatorWindow::ReadBack(const KvFramePixels& target) {
         glLoadIdentity();
     }
     if (ExportTarget(width_, height_)) {
-        DrawScene(width_, height_);
+        glViewport(0, 0, width_, height_);
+        DrawScene();
         glPixelStorei(GL_PACK_ALIGNMENT, 4);
         glReadPixels(0, 0, width_, height_, GL_BGR, GL_UNSIGNED_BYTE, target.pixels);
         ++readBacks_;
@@ -384,11 +384,54 @@ void CAnimatorWindow::Update() {
         ReadBack(*pixels_);
         return;
     }
-    if (!window_->layer->IsShown(window_->id) || !target_.Begin(*window_)) return;
-    DrawScene(target_.Width(), target_.Height());
-    if (view_[kViewShowFps] != 0) DrawRate(target_.Width(), target_.Height());
+    if (!window_->layer->IsShown(window_->id)) return;
+    // Where the layer composes with GL the frame is drawn in the window's
+    // present, mostly straight into the window's buffer.
+    if (target_.RequestFrame(*window_, *this)) return;
+    if (!target_.Begin(*window_)) return;
+    DrawShown(target_.Width(), target_.Height());
     target_.End();
+}
+
+void CAnimatorWindow::DrawShown(int width, int height) {
+    DrawScene();
+    if (view_[kViewShowFps] != 0) DrawRate(width, height);
     ++frames_;
+}
+
+void CAnimatorWindow::PaintFrame(std::int32_t width, std::int32_t height) {
+    if (pixels_ != nullptr) {
+        // While an export reads its frames back, a present of the window
+        // draws none of the song's: it would step the scene (its time, its
+        // frame rate, a feedback clip) between two exported frames. It shows
+        // the frame exported last instead.
+        ShowLastExported();
+        return;
+    }
+    DrawShown(width, height);
+}
+
+void CAnimatorWindow::ShowLastExported() {
+    GLint drawn[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, drawn);
+    if (exportFbo_ != 0) {
+        GLint savedRead = 0;
+        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &savedRead);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, exportFbo_);
+        for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+        }
+        // The view's place in the bound buffer is its viewport; the export
+        // frame has the window's size, so it mostly lands 1:1.
+        const bool sameSize = drawn[2] == exportWidth_ && drawn[3] == exportHeight_;
+        glBlitFramebuffer(0, 0, exportWidth_, exportHeight_, drawn[0], drawn[1], drawn[0] + drawn[2],
+                          drawn[1] + drawn[3], GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
+        const bool blitted = glGetError() == GL_NO_ERROR;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(savedRead));
+        if (blitted) return;
+    }
+    // Nothing exported yet (or a buffer the frame cannot be copied into).
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
 }
 
 }  // namespace kv::animator

@@ -2,10 +2,13 @@
 // The animator's display window: a window of the host's window layer (a
 // child of the host's window, or a top-level one) drawn through a GL target
 // in the layer's GL context. It owns the texture cache and the default
-// picture every new texture starts from. With a frame buffer set as
+// picture every new texture starts from. A shown frame is drawn during the
+// window's present where the layer composes with GL (see WindowGlTarget),
+// else at Update through the target's framebuffer. With a frame buffer set as
 // ViewPixels it renders each frame into a framebuffer of its own of the
 // window's size and reads it back there instead of showing it, whatever the
-// window's visibility or what covers it.
+// window's visibility or what covers it; a present of the window meanwhile
+// shows the frame read back last.
 #include <cstdint>
 
 #include "common/FramePixels.h"
@@ -40,7 +43,7 @@ enum ViewParam : int {
 // The name the host finds the window by.
 inline constexpr const char* kAnimatorWindowName = "Kuvo Animator";
 
-class CAnimatorWindow : public IDisplayWindow, private window::WindowHandler {
+class CAnimatorWindow : public IDisplayWindow, private window::WindowHandler, private window::GlPainter {
 public:
     explicit CAnimatorWindow(CAnimatorPlugin& module);
     CAnimatorWindow(const CAnimatorWindow&) = delete;
@@ -93,7 +96,15 @@ private:
     // The frame rate in white at the lower left of a shown frame.
     void DrawRate(int width, int height);
     void SetupGlState();
-    void DrawScene(int width, int height);
+    // The scene into the bound framebuffer, whose viewport is set.
+    void DrawScene();
+    // A frame the window shows: the scene and the rate.
+    void DrawShown(int width, int height);
+    // GlPainter: the frame the window's present asks for.
+    void PaintFrame(std::int32_t width, std::int32_t height) override;
+    // The export framebuffer's last frame into the bound buffer's viewport,
+    // black before the first.
+    void ShowLastExported();
     void ReadBack(const KvFramePixels& target);
     void DropGl();
     // The GL side of the window made anew in place (after RealizeParam).

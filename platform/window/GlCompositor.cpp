@@ -61,6 +61,36 @@ bool DrawnDirect(const Composition& c, size_t i) {
     return true;
 }
 
+// A view drawn straight into the window's buffer at Show, with no texture
+// between: all of it shows, nothing lies over it, and it can.
+bool DrawnInPlace(const Composition& c, size_t i) {
+    const CompositionItem& item = c.items[i];
+    return DrawnDirect(c, i) && item.clip == item.dest && item.gl->DrawsInPlace();
+}
+
+// The view's frame drawn into the window's buffer (bound, rows from the
+// bottom) within clip; the compositor's state is as it was after.
+void DrawViewInPlace(const CompositionItem& item, const Rect& clip, int32_t bufferHeight) {
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glViewport(item.dest.left, bufferHeight - item.dest.bottom, item.dest.Width(), item.dest.Height());
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(clip.left, bufferHeight - clip.bottom, clip.Width(), clip.Height());
+    // Nothing of the windows' textured drawing reaches the view, as between
+    // two presents.
+    glDisable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    item.gl->DrawInPlace(item.dest.Width(), item.dest.Height());
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glPopAttrib();
+}
+
 void OpaqueRow(uint8_t* dst, const uint8_t* src, int32_t width) {
     if constexpr (std::endian::native == std::endian::little) {
         for (int32_t x = 0; x < width; ++x) {
@@ -221,8 +251,12 @@ Rect GlCompositor::Prepare(const Composition& c) {
     if (c.width <= 0 || c.height <= 0) return {};
     // GL views first: their framebuffers must be drawn before the window is.
     // A view that keeps its frame in a texture of its own is sampled there.
-    for (const CompositionItem& item : c.items)
-        if (item.gl != nullptr && item.gl->FrameTexture() == 0) RenderGlView(textures_[item.id], item);
+    for (size_t i = 0; i < c.items.size(); ++i) {
+        const CompositionItem& item = c.items[i];
+        if (item.gl == nullptr || DrawnInPlace(c, i)) continue;
+        item.gl->PrepareTexture();
+        if (item.gl->FrameTexture() == 0) RenderGlView(textures_[item.id], item);
+    }
     for (const CompositionItem& item : c.items)
         if (item.gl == nullptr && item.surface != nullptr && !item.surface->empty() && !item.clip.empty())
             Upload(textures_[item.id], item);
@@ -250,9 +284,15 @@ Rect GlCompositor::Prepare(const Composition& c) {
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDisable(GL_TEXTURE_2D);
-    // The views drawn at Show change the window's picture too.
-    for (size_t i = 0; i < c.items.size(); ++i)
-        if (DrawnDirect(c, i)) area = area.Unite(c.items[i].clip);
+    // The views drawn at Show change the window's picture too. One drawn in
+    // place with no new frame is left as the window's buffer holds it,
+    // unless something under it changed: it is then drawn whole again.
+    for (size_t i = 0; i < c.items.size(); ++i) {
+        if (!DrawnDirect(c, i)) continue;
+        const CompositionItem& item = c.items[i];
+        const bool fresh = item.fullUpload || !item.dirty.empty();
+        if (!DrawnInPlace(c, i) || fresh || !area.Intersect(item.clip).empty()) area = area.Unite(item.clip);
+    }
     return area.Intersect(Rect::FromSize(0, 0, c.width, c.height));
 }
 
@@ -277,6 +317,10 @@ void GlCompositor::Show(const Composition& c, const Rect& area) {
         const CompositionItem& item = c.items[i];
         const Rect clip = item.clip.Intersect(area);
         if (clip.empty() || !DrawnDirect(c, i)) continue;
+        if (DrawnInPlace(c, i)) {
+            DrawViewInPlace(item, clip, kept.height);
+            continue;
+        }
         const uint32_t tex = TextureOf(item);
         if (tex == 0) continue;
         // Both the window's buffer and the view's frame count rows from the

@@ -5,8 +5,10 @@
 // travels as the texture's alpha and is cut by the alpha test. A GL view is
 // rendered by its owner into a framebuffer object of its size and drawn like a
 // texture. A GL view that no later window overlaps is left out of the kept
-// picture and drawn straight into the window's buffer by Show. A GL context
-// must be current for every call.
+// picture and drawn straight into the window's buffer by Show: from its
+// texture, or, where all of it shows and it can, by the view itself with no
+// texture between (GlView::DrawsInPlace). A GL context must be current for
+// every call.
 #include <cstdint>
 #include <map>
 #include <tuple>

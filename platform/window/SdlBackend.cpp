@@ -147,11 +147,9 @@ SdlBackend::SdlBackend() {
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    // The windows' own buffers take only flat pictures (every 3D view draws
-    // into a framebuffer of its own with its own depth). A depth buffer
-    // there is never used, and without it the software driver presents a
-    // composed frame with about a tenth less work.
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    // A 3D view that shows whole draws straight into its window's buffer
+    // (WindowGlTarget), with that buffer's depth; nothing uses a stencil.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
     SDL_EventState(SDL_DROPFILE, SDL_ENABLE);

@@ -126,6 +126,19 @@ public:
     // instead of having Render copy it into a framebuffer of its own; 0 when
     // the view has none.
     virtual uint32_t FrameTexture() const { return 0; }
+    // A view that can draw its frame at the present straight into the
+    // window's buffer, where all of it shows and no later window overlaps
+    // it, answers true; the compositor then calls DrawInPlace instead of
+    // sampling a texture, and never Render. Elsewhere it is asked for its
+    // texture as above, after PrepareTexture.
+    virtual bool DrawsInPlace() const { return false; }
+    // With the window's buffer bound, the viewport on the view's rectangle
+    // and the scissor on the part to draw; the view keeps the rest of the
+    // state as it found it.
+    virtual void DrawInPlace(int32_t /*width*/, int32_t /*height*/) {}
+    // Before a present that samples FrameTexture: a view that draws in
+    // place where it can brings its texture up to date here.
+    virtual void PrepareTexture() {}
 };
 
 // WaitArrow: an arrow with an hourglass (work going on behind a usable

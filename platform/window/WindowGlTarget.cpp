@@ -25,6 +25,8 @@ void WindowGlTarget::DeleteNames() {
 void WindowGlTarget::Detach() {
     if (inFrame_) End();
     if (bound_) Release();
+    painter_ = nullptr;
+    framePending_ = textureCurrent_ = false;
     if (!window_.Valid()) {
         // The window (or its context) is gone; the names went with it or are
         // unreachable now.
@@ -39,15 +41,22 @@ void WindowGlTarget::Detach() {
     window_ = WindowRef{};
 }
 
+void WindowGlTarget::Follow(const WindowRef& window) {
+    if (window.layer == window_.layer && window.id == window_.id) return;
+    // Another window: the old one stops showing this target.
+    if (viewSet_ && window_.Valid()) window_.layer->SetGlView(window_.id, nullptr);
+    viewSet_ = false;
+    window_ = window;
+}
+
 bool WindowGlTarget::Bind(const WindowRef& window) {
     if (!window.Valid() || !window.layer->MakeGlCurrent()) return false;
-    if (window.layer != window_.layer || window.id != window_.id) {
-        // Another window: the old one stops showing this target.
-        if (viewSet_ && window_.Valid()) window_.layer->SetGlView(window_.id, nullptr);
-        viewSet_ = false;
-        window_ = window;
-    }
-    const Rect r = window.layer->GetRect(window.id);
+    Follow(window);
+    return BindOwn();
+}
+
+bool WindowGlTarget::BindOwn() {
+    const Rect r = window_.layer->GetRect(window_.id);
     const int32_t w = r.Width() > 0 ? r.Width() : 1, h = r.Height() > 0 ? r.Height() : 1;
     GLint fbo = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &fbo);
@@ -101,9 +110,7 @@ void WindowGlTarget::Release() {
     if (!inFrame_) Unbind();
 }
 
-bool WindowGlTarget::Begin(const WindowRef& window) {
-    if (inFrame_) return true;
-    if (!Bind(window)) return false;
+void WindowGlTarget::SaveState() {
     // The layer's state is kept aside; the module draws on a clean slate of
     // its own.
     glPushAttrib(GL_ALL_ATTRIB_BITS);
@@ -113,6 +120,21 @@ bool WindowGlTarget::Begin(const WindowRef& window) {
         glPushMatrix();
         glLoadIdentity();
     }
+}
+
+void WindowGlTarget::RestoreState() {
+    for (GLenum m : {GL_TEXTURE, GL_PROJECTION, GL_MODELVIEW}) {
+        glMatrixMode(m);
+        glPopMatrix();
+    }
+    glPopClientAttrib();
+    glPopAttrib();
+}
+
+bool WindowGlTarget::Begin(const WindowRef& window) {
+    if (inFrame_) return true;
+    if (!Bind(window)) return false;
+    SaveState();
     inFrame_ = true;
     return true;
 }
@@ -120,14 +142,12 @@ bool WindowGlTarget::Begin(const WindowRef& window) {
 void WindowGlTarget::End() {
     if (!inFrame_) return;
     inFrame_ = false;
-    for (GLenum m : {GL_TEXTURE, GL_PROJECTION, GL_MODELVIEW}) {
-        glMatrixMode(m);
-        glPopMatrix();
-    }
-    glPopClientAttrib();
-    glPopAttrib();
+    RestoreState();
     WindowLayer& layer = *window_.layer;
     if (layer.ComposesWithGl()) {
+        // The window shows this frame's texture, not a painter's.
+        painter_ = nullptr;
+        framePending_ = false;
         glFlush();
         if (!viewSet_) layer.SetGlView(window_.id, this);
         viewSet_ = true;
@@ -156,6 +176,45 @@ void WindowGlTarget::End() {
     Unbind();
     layer.Invalidate(window_.id);
     ++frames_;
+}
+
+bool WindowGlTarget::RequestFrame(const WindowRef& window, GlPainter& painter) {
+    if (inFrame_ || !window.Valid() || !window.layer->ComposesWithGl()) return false;
+    Follow(window);
+    painter_ = &painter;
+    framePending_ = true;
+    WindowLayer& layer = *window_.layer;
+    if (!viewSet_) layer.SetGlView(window_.id, this);
+    viewSet_ = true;
+    layer.Invalidate(window_.id);
+    return true;
+}
+
+void WindowGlTarget::Paint(int32_t width, int32_t height) {
+    SaveState();
+    painter_->PaintFrame(width, height);
+    RestoreState();
+    framePending_ = false;
+    ++frames_;
+}
+
+void WindowGlTarget::DrawInPlace(int32_t width, int32_t height) {
+    if (painter_ == nullptr || width <= 0 || height <= 0) return;
+    Paint(width, height);
+    textureCurrent_ = false;
+}
+
+void WindowGlTarget::PrepareTexture() {
+    if (painter_ == nullptr || (textureCurrent_ && !framePending_) || !window_.Valid()) return;
+    // Inside the layer's present: its context is current on the window
+    // being presented, which must stay so.
+    if (!BindOwn()) return;
+    glPushAttrib(GL_SCISSOR_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    Paint(width_, height_);
+    glPopAttrib();
+    Unbind();
+    textureCurrent_ = true;
 }
 
 void WindowGlTarget::Render(int32_t width, int32_t height) {

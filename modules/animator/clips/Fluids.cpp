@@ -86,7 +86,11 @@ void CFluids::DrawBlended(RenderContext& rc) {
     gl.BindTexture(kGlTexture2d, node_->GlName());
     if (!Valid(gl, rc)) CreateTexture(gl, rc);
     if (textureWidth_ == 0) return;
-    gl.CopyTexSubImage2D(kGlTexture2d, 0, 0, 0, 0, 0, std::min(rc.viewWidth, textureWidth_),
+    // The frame lies where the viewport does: a window drawn straight into
+    // the buffer of the window it is in does not start at the corner.
+    int viewport[4] = {0, 0, 0, 0};
+    gl.GetIntegerv(kGlViewport, viewport);
+    gl.CopyTexSubImage2D(kGlTexture2d, 0, 0, 0, viewport[0], viewport[1], std::min(rc.viewWidth, textureWidth_),
                          std::min(rc.viewHeight, textureHeight_));
 }
 

@@ -75,6 +75,19 @@ TEST(Fluids, TheFirstFrameIsClearedThenTheLastFrameFlows) {
     EXPECT_TRUE(resized.gl.Has("Clear 4000"));
 }
 
+// Drawn straight into the buffer of the window it lies in, the frame starts
+// where the viewport does, not at the buffer's corner.
+TEST(Fluids, TheFrameIsCopiedFromWhereTheViewportLies) {
+    CTextureCache cache;
+    CFluids fluids;
+    fluids.Attach(cache);
+    FluidsFrame f(320, 240);
+    f.gl.viewport[0] = 30;
+    f.gl.viewport[1] = 40;
+    fluids.DrawBlended(f.rc);
+    EXPECT_TRUE(f.gl.Has("CopyTexSubImage2D de1 0 0 0 30 40 320 240"));
+}
+
 TEST(Fluids, FunctionIsClampedAndEachClipHasItsOwnNode) {
     CAnimatorPlugin module;
     IArrangeObj* a = module.CreateArrangeObj(KvId::AniFluids);

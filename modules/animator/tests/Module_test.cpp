@@ -11,6 +11,7 @@
 #include "modules/animator/ErfWriter.h"
 #include "modules/animator/TextureProp.h"
 #include "modules/animator/tests/FakeClip.h"
+#include "modules/animator/tests/RecordingGl.h"
 
 namespace kv::animator {
 namespace {
@@ -224,6 +225,40 @@ TEST(AnimatorModule, RealisingReadsTheIndexAndTheLogo) {
     CTextureNode* logo = m.Logo();
     m.RealizeParam();  // the same node again
     EXPECT_EQ(m.Logo(), logo);
+}
+
+// The previewed logo skips the work that cannot change its pixels: a
+// picture of one colour is sampled at the nearest texel (and filtered again
+// after), one without alpha is not blended.
+TEST(AnimatorModule, TheLogoIsFilteredAndBlendedOnlyWhereItsPictureNeedsIt) {
+    struct Case {
+        const char* what;
+        int bitsPerPixel;  // 0: no picture file, the default picture
+        bool nearest, blended;
+    };
+    const Case cases[] = {
+        {"default picture", 0, true, false}, {"24-bit picture", 24, false, false}, {"32-bit picture", 32, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::uint8_t> pixels(4 * 4 * 4, 0x80);
+        ErfWriter w;
+        if (c.bitsPerPixel != 0) w.Add("LOGO", ErfPicture{4, 4, c.bitsPerPixel, 1, pixels});
+        TempErf erf(w);
+        CAnimatorPlugin m;
+        m.SetParam(KvId::ResourceFile, UniText(erf.Path().c_str()));
+        m.RealizeParam();
+        test::FakeClip sky("sky", KvId::Skybox);
+        m.GetPlayer()->Preview(nullptr, &sky);
+        test::RecordingGl gl;
+        m.DrawFrame(gl);
+        ASSERT_TRUE(gl.Has("Vertex3d -60 -60 0"));
+        EXPECT_EQ(gl.Has("TexParameteri de1 2800 2600"), c.nearest);
+        EXPECT_EQ(gl.Has("TexParameteri de1 2801 2600"), c.nearest);
+        if (c.nearest) {
+            EXPECT_TRUE(gl.Has("TexParameteri de1 2800 2601"));  // filtered again after
+        }
+        EXPECT_EQ(gl.Has("Enable be2"), c.blended);
+    }
 }
 
 TEST(AnimatorModule, AMissingResourceFileFailsTheRealisation) {

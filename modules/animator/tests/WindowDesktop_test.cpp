@@ -15,6 +15,7 @@
 #include "common/KvIds.h"
 #include "modules/animator/AnimatorPlugin.h"
 #include "modules/animator/AnimatorWindow.h"
+#include "modules/animator/tests/FakeClip.h"
 #include "platform/window/SdlBackend.h"
 #include "platform/window/WindowLayer.h"
 #include "testing/WaitFor.h"
@@ -55,16 +56,30 @@ std::string Artefact(const std::string& step) {
     return std::string(KV_ARTEFACTS_DIR) + "/animator-window-" + step + ".ppm";
 }
 
+// A private X desktop, the SDL window layer on it and the scene window at
+// the screen's corner; null when no X server came up.
+struct SceneOnX {
+    std::unique_ptr<kv::test::XDesktop> x;
+    std::unique_ptr<window::WindowLayer> layer;
+    window::WindowId scene = window::kNoWindow;
+    SceneOnX() {
+        // SDL's X and GL libraries keep allocations for the life of the process.
+        if (__lsan_disable) __lsan_disable();
+        x = std::make_unique<kv::test::XDesktop>();
+        if (!x->Running()) return;
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        layer = std::make_unique<window::WindowLayer>(std::make_unique<window::SdlBackend>());
+        scene = layer->Create(window::kNoWindow, Rect::FromSize(0, 0, 400, 300), "scene", 0xFF000000 | kScene);
+        layer->Show(scene, true);
+    }
+};
+
 TEST(AnimatorWindowDesktop, FramesShowTheRateAndFullScreenEndsOnEscape) {
-    // SDL's X and GL libraries keep allocations for the life of the process.
-    if (__lsan_disable) __lsan_disable();
-    auto x = std::make_unique<kv::test::XDesktop>();
-    if (!x->Running()) GTEST_SKIP() << x->Why();
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    auto layer = std::make_unique<window::WindowLayer>(std::make_unique<window::SdlBackend>());
-    const window::WindowId scene =
-        layer->Create(window::kNoWindow, Rect::FromSize(0, 0, 400, 300), "scene", 0xFF000000 | kScene);
-    layer->Show(scene, true);
+    SceneOnX desk;
+    if (!desk.x->Running()) GTEST_SKIP() << desk.x->Why();
+    auto& x = desk.x;
+    auto& layer = desk.layer;
+    const window::WindowId scene = desk.scene;
     KeyCount receiver;
     const window::WindowId receiverId = layer->Create(window::kNoWindow, Rect{}, "receiver");
     layer->SetHandler(receiverId, &receiver);
@@ -129,6 +144,60 @@ TEST(AnimatorWindowDesktop, FramesShowTheRateAndFullScreenEndsOnEscape) {
     // The window goes before the layer.
     module.reset();
     layer->SetHandler(receiverId, nullptr);
+    layer.reset();
+}
+
+// While an export reads its frames back, a present of the window (an expose,
+// a change under it) shows the frame read back last, not black, and draws
+// nothing of the song's between two exported frames.
+TEST(AnimatorWindowDesktop, DuringAnExportThePresentedWindowShowsTheLastExportedFrame) {
+    SceneOnX desk;
+    if (!desk.x->Running()) GTEST_SKIP() << desk.x->Why();
+    auto& x = desk.x;
+    auto& layer = desk.layer;
+    const window::WindowId scene = desk.scene;
+    auto module = std::make_unique<CAnimatorPlugin>(&layer->GetClock());
+    CAnimatorWindow& w = module->Window();
+    module->RealizeParam();  // no pictures: the logo keeps its white default
+    w.Create(kLeft, kTop, kWidth, kHeight, window::HandleOf(layer->Ref(scene)), 1, 1);
+    test::FakeClip sky("sky", KvId::Skybox);
+    module->GetPlayer()->Preview(nullptr, &sky);
+
+    const auto frame = [&] {
+        layer->Pump();
+        w.Update();
+        layer->Invalidate(w.Window()->id);
+        layer->Render();
+    };
+    const kv::test::WaitOptions passes{.step = frame, .rest = std::chrono::milliseconds(5)};
+    const auto shownCentre = [&] { return x->GetPixel(kLeft + kWidth / 2, kTop + kHeight / 2) & 0xFFFFFF; };
+    ASSERT_TRUE(kv::test::WaitFor(
+        "the logo shown", [&] { return !Near(shownCentre(), 0); },
+        [&] { return "shown " + kv::test::PixelText(shownCentre()); }, passes));
+    const std::uint64_t shown = w.FramesDrawn();
+    const int drawnShown = sky.drawn;
+
+    std::vector<std::uint8_t> pixels(std::size_t(kWidth) * 3 * kHeight, 0);
+    KvFramePixels exported{pixels.data(), pixels.size()};
+    w.SetParam(KvId::ViewPixels, UniPointer(&exported));
+    const auto exportedCentre = [&] {
+        const std::size_t at = (std::size_t(kHeight - 1 - kHeight / 2) * kWidth + kWidth / 2) * 3;
+        return std::uint32_t(pixels[at + 2]) << 16 | std::uint32_t(pixels[at + 1]) << 8 | pixels[at];
+    };
+    ASSERT_TRUE(kv::test::WaitFor(
+        "the exported frame in the window",
+        [&] { return w.FramesReadBack() > 0 && !Near(exportedCentre(), 0) && Near(shownCentre(), exportedCentre()); },
+        [&] {
+            return "shown " + kv::test::PixelText(shownCentre()) + ", exported " +
+                   kv::test::PixelText(exportedCentre());
+        },
+        passes));
+    EXPECT_TRUE(x->SaveScreen(Artefact("during-export")));
+    // Only the exports drew the scene.
+    EXPECT_EQ(w.FramesDrawn(), shown);
+    EXPECT_EQ(std::uint64_t(sky.drawn - drawnShown), w.FramesReadBack());
+
+    module.reset();
     layer.reset();
 }
 

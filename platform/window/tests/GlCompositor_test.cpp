@@ -172,3 +172,102 @@ TEST(GlCompositor, ViewsWithTheirOwnTextureAreDrawnFromItUnderWindowsAboveThem) 
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(Rgb(*shown, 30, 25), 0x808080u);
 }
+
+namespace {
+// A view that draws itself straight into the window's buffer where it can:
+// red over the upper half of its viewport, blue below. Elsewhere it is
+// sampled from a texture of its own, white over green.
+struct InPlaceView : TextureView {
+    int drawn = 0, prepared = 0;
+    InPlaceView(int32_t w, int32_t h) : TextureView(w, h) {}
+    bool DrawsInPlace() const override { return true; }
+    void DrawInPlace(int32_t, int32_t) override {
+        ++drawn;
+        glDisable(GL_TEXTURE_2D);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glBegin(GL_QUADS);
+        glColor3f(0, 0, 1);
+        glVertex2f(-1, -1);
+        glVertex2f(1, -1);
+        glVertex2f(1, 0);
+        glVertex2f(-1, 0);
+        glColor3f(1, 0, 0);
+        glVertex2f(-1, 0);
+        glVertex2f(1, 0);
+        glVertex2f(1, 1);
+        glVertex2f(-1, 1);
+        glEnd();
+    }
+    void PrepareTexture() override { ++prepared; }
+};
+
+bool Meets(const Rect& a, const Rect& b) { return !a.Intersect(b).empty(); }
+}  // namespace
+
+// A view with nothing over it is drawn in place, with no texture between;
+// a present that changes nothing of it or under it leaves it out of the
+// changed area, as the window's buffer still holds it. Under a window it is
+// sampled from its texture, which it is asked to bring up to date first.
+TEST(GlCompositor, AViewAloneIsDrawnInPlaceAndOnlyWhenItsPartOfTheBufferChanges) {
+    test::SdlCaptureLayer sdl;
+    if (!sdl.Ready()) GTEST_SKIP() << sdl.Why();
+    SdlBackend* backend = &sdl.Backend();
+    WindowLayer& layer = sdl.Layer();
+    const WindowId bg = layer.Create(kNoWindow, Rect::FromSize(0, 0, 100, 100), "bg", 0xFF000080);
+    const Rect place = Rect::FromSize(20, 20, 40, 40);
+    const WindowId view = layer.Create(bg, place, "view", 0xFF808080);
+    const WindowId tile = layer.Create(bg, Rect::FromSize(80, 5, 10, 10), "tile", 0xFFFFFF00);
+    const WindowId over = layer.Create(bg, Rect::FromSize(50, 50, 20, 20), "over", 0xFFFF0000);
+    for (WindowId w : {bg, view, tile}) layer.Show(w, true);
+    layer.Render();
+    if (!layer.MakeGlCurrent()) GTEST_SKIP() << "no GL context on this video driver";
+    InPlaceView own(40, 40);
+    layer.SetGlView(view, &own);
+    layer.Render();
+    const kv::gfx2d::Surface* shown = backend->CapturedFrame(bg);
+    if (shown == nullptr || shown->empty()) GTEST_SKIP() << "no frames on this video driver";
+    EXPECT_GE(own.drawn, 1);
+    EXPECT_EQ(own.prepared, 0);
+    EXPECT_EQ(Rgb(*shown, 30, 25), 0xFF0000u);  // the view's top
+    EXPECT_EQ(Rgb(*shown, 30, 55), 0x0000FFu);  // its bottom
+    EXPECT_EQ(Rgb(*shown, 5, 5), 0x000080u);
+    EXPECT_EQ(Rgb(*shown, 85, 10), 0xFFFF00u);
+
+    // What a present would change: Prepare's answer, in the layer's context.
+    GlCompositor& compositor = backend->Compositor();
+    struct Case {
+        const char* what;
+        WindowId invalidated;
+        Rect area;  // window-local
+        bool viewIn;
+    };
+    const Case cases[] = {{"another window", tile, Rect::FromSize(0, 0, 4, 4), false},
+                          {"the view", view, Rect::FromSize(0, 0, 40, 40), true},
+                          {"under the view", bg, Rect::FromSize(25, 25, 2, 2), true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        layer.Invalidate(c.invalidated, c.area);
+        ASSERT_TRUE(layer.MakeGlCurrent());
+        const Rect changed = compositor.Prepare(layer.GetComposition(bg));
+        EXPECT_EQ(Meets(changed, place), c.viewIn);
+        if (c.viewIn) {
+            EXPECT_TRUE(changed.Intersect(place) == place);  // all of it again
+        }
+        layer.Render();
+    }
+
+    layer.Show(over, true);
+    layer.Invalidate(view);
+    layer.Render();
+    shown = backend->CapturedFrame(bg);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_GE(own.prepared, 1);
+    EXPECT_EQ(Rgb(*shown, 30, 25), 0xFFFFFFu);  // the texture's top
+    EXPECT_EQ(Rgb(*shown, 30, 55), 0x00FF00u);
+    EXPECT_EQ(Rgb(*shown, 55, 55), 0xFF0000u);  // the window over it
+    layer.SetGlView(view, nullptr);
+    layer.Render();
+}

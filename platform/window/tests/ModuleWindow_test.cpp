@@ -49,6 +49,17 @@ void DrawFrame() {
     glEnd();
 }
 
+// A green top-level window of 100 x 80 with a child at 10,20 of 40 x 30,
+// both shown and presented once.
+WindowId ShowTopAndChild(WindowLayer& layer, WindowId& child) {
+    const WindowId top = layer.Create(kNoWindow, Rect::FromSize(0, 0, 100, 80), "top", 0xFF00FF00);
+    child = layer.Create(top, Rect::FromSize(10, 20, 40, 30), "child");
+    layer.Show(top, true);
+    layer.Show(child, true);
+    layer.Render();
+    return top;
+}
+
 uint32_t Pixel(const kv::gfx2d::Surface& s, int x, int y) {
     return *reinterpret_cast<const uint32_t*>(s.View().At(x, y)) & 0xFFFFFF;
 }
@@ -108,11 +119,8 @@ TEST(WindowGlTarget, SdlChildShowsTheTexture) {
     if (!sdl.Ready()) GTEST_SKIP() << sdl.Why();
     SdlBackend* backend = &sdl.Backend();
     WindowLayer& layer = sdl.Layer();
-    const WindowId top = layer.Create(kNoWindow, Rect::FromSize(0, 0, 100, 80), "top", 0xFF00FF00);
-    const WindowId child = layer.Create(top, Rect::FromSize(10, 20, 40, 30), "child");
-    layer.Show(top, true);
-    layer.Show(child, true);
-    layer.Render();
+    WindowId child = kNoWindow;
+    const WindowId top = ShowTopAndChild(layer, child);
     WindowGlTarget target;
     if (!target.Begin(*layer.Ref(child))) GTEST_SKIP() << "no GL context on this video driver";
     DrawFrame();
@@ -124,4 +132,63 @@ TEST(WindowGlTarget, SdlChildShowsTheTexture) {
     EXPECT_EQ(Pixel(*frame, 45, 25), 0xFF0000u);
     EXPECT_EQ(Pixel(*frame, 15, 45), 0x0000FFu);
     target.Detach();
+}
+
+namespace {
+struct CountingPainter : GlPainter {
+    int frames = 0;
+    void PaintFrame(int32_t, int32_t) override {
+        ++frames;
+        DrawFrame();
+    }
+};
+}  // namespace
+
+// A frame asked for is painted during the present: straight into the
+// window's buffer while nothing lies over the child (the clear stays inside
+// it), into the target's texture under a window. Headless there is no
+// present to paint in: the module draws with Begin and End.
+TEST(WindowGlTarget, ARequestedFrameIsPaintedInThePresent) {
+    {
+        ManualClock clock;
+        WindowLayer layer(std::make_unique<HeadlessBackend>(), &clock);
+        const WindowId top = layer.Create(kNoWindow, Rect::FromSize(0, 0, 10, 10), "top");
+        layer.Show(top, true);
+        WindowGlTarget target;
+        CountingPainter painter;
+        EXPECT_FALSE(target.RequestFrame(*layer.Ref(top), painter));
+        EXPECT_FALSE(target.RequestFrame(WindowRef{}, painter));
+    }
+    test::SdlCaptureLayer sdl;
+    if (!sdl.Ready()) GTEST_SKIP() << sdl.Why();
+    SdlBackend* backend = &sdl.Backend();
+    WindowLayer& layer = sdl.Layer();
+    WindowId child = kNoWindow;
+    const WindowId top = ShowTopAndChild(layer, child);
+    const WindowId over = layer.Create(top, Rect::FromSize(42, 22, 6, 6), "over", 0xFFFFFF00);
+    WindowGlTarget target;
+    CountingPainter painter;
+    struct Case {
+        const char* what;
+        bool overShown;
+    };
+    for (const Case& c : {Case{"alone", false}, Case{"under a window", true}}) {
+        SCOPED_TRACE(c.what);
+        layer.Show(over, c.overShown);
+        const int before = painter.frames;
+        ASSERT_TRUE(target.RequestFrame(*layer.Ref(child), painter));
+        EXPECT_EQ(painter.frames, before);  // nothing drawn until the present
+        layer.Render();
+        const kv::gfx2d::Surface* frame = backend->CapturedFrame(top);
+        if (frame == nullptr || frame->empty()) GTEST_SKIP() << "no frames on this video driver";
+        EXPECT_EQ(painter.frames, before + 1);
+        EXPECT_EQ(target.FramesShown(), uint64_t(before + 1));
+        EXPECT_EQ(Pixel(*frame, 5, 5), 0x00FF00u);
+        EXPECT_EQ(Pixel(*frame, 55, 25), 0x00FF00u);  // right of the child: not cleared
+        EXPECT_EQ(Pixel(*frame, 40, 25), 0xFF0000u);  // the child's upper right: red
+        EXPECT_EQ(Pixel(*frame, 15, 45), 0x0000FFu);  // lower left: blue
+        EXPECT_EQ(Pixel(*frame, 45, 25), c.overShown ? 0xFFFF00u : 0xFF0000u);
+    }
+    target.Detach();
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
