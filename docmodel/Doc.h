@@ -7,7 +7,6 @@
 // Threads: TimeIs comes from the clock module's thread; everything else from
 // the user-interface thread.
 
-#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -202,11 +201,6 @@ private:
     template <class Parts>
     static std::set<KVGUID> ListedIds(const Parts& parts);
     static bool Lists(IParamObj* obj, const KVGUID& id, int* index = nullptr);
-    // Lists for the values of objects, asked once for every value a song
-    // loads or saves: the index where the part in that place of an object
-    // listed the identifier last is tried first, since parts of one type list
-    // their parameters in the same order.
-    bool ListsObjParam(IParamObj* part, std::size_t place, const KVGUID& id, int& index);
 
     void WriteObjParams(CMixChunkWriter& w, const std::vector<IParamObj*>& parts);
     // The top-level placements in track order.
@@ -263,13 +257,6 @@ private:
     std::uint64_t childEdits_ = 1;
     // The record FindObj found last (null once it is freed).
     mutable CDocArrangeObj* lastObj_ = nullptr;
-    struct ParamHint {
-        KVGUID id{};
-        std::size_t place = 0;
-        int index = -1;
-    };
-    static constexpr std::size_t kParamHints = 128;
-    std::array<ParamHint, kParamHints> paramHints_{};
 };
 
 // Defined here, since the parameter code and the writer both use it: a

@@ -11,24 +11,6 @@ bool CDoc::Lists(IParamObj* obj, const KVGUID& id, int* index) {
     return true;
 }
 
-bool CDoc::ListsObjParam(IParamObj* part, std::size_t place, const KVGUID& id, int& index) {
-    if (part == nullptr) return false;
-    const std::uint32_t mix = id.words[0] ^ (id.words[1] * 31u) ^ (id.words[2] * 131u) ^ (id.words[3] * 1031u) ^
-                              static_cast<std::uint32_t>(place * 7919u);
-    ParamHint& hint = paramHints_[mix % kParamHints];
-    if (hint.index >= 0 && hint.place == place && hint.id == id && hint.index < part->GetParamCnt()) {
-        KVGUID g{};
-        part->GetParamGUID(hint.index, g);
-        if (g == id) {
-            index = hint.index;
-            return true;
-        }
-    }
-    if (!Lists(part, id, &index)) return false;
-    hint = {id, place, index};
-    return true;
-}
-
 namespace {
 void NthOf(const std::set<KVGUID>& ids, int index, KVGUID& out) {
     if (index < 0 || index >= static_cast<int>(ids.size())) return;
@@ -195,10 +177,8 @@ int CDoc::GetObjTypeParamCnt(const KVGUID& type) {
 }
 
 void CDoc::GetObjParam(void* obj, const KVGUID& id, UNIPARAM& out) {
-    std::size_t place = 0;
     ForEachPart(obj, [&](IParamObj* part) {
-        int index = 0;
-        if (!ListsObjParam(part, place++, id, index)) return true;
+        if (!Lists(part, id)) return true;
         part->GetParam(id, out);
         return false;
     });
@@ -213,10 +193,9 @@ void CDoc::SetObjParam(void* obj, const KVGUID& id, const UNIPARAM& value) {
 
 PARAMTYPE CDoc::GetObjParamType(void* obj, const KVGUID& id) {
     PARAMTYPE type = PT_INT;
-    std::size_t place = 0;
     ForEachPart(obj, [&](IParamObj* part) {
         int index = 0;
-        if (!ListsObjParam(part, place++, id, index)) return true;
+        if (!Lists(part, id, &index)) return true;
         type = part->GetParamType(index);
         return false;
     });
