@@ -190,6 +190,17 @@ using KvHandleVector = std::vector<void*>;
 // Handles name modules, arrange objects, property objects and child positions;
 // an operation given a handle the document does not know does nothing and
 // answers 0, null, 0.0 or -1.
+// A placement of a child in a parent, with what GetArrangeObjAt, GetPosition,
+// GetLength and GetOffset answer for it one by one: a caller that reads every
+// placement of a song asks the document once per placement instead of four
+// times.
+struct KvPlacement {
+    void* child = nullptr;
+    double position = -1.0;
+    double length = 0.0;
+    double offset = 0.0;
+};
+
 class ILoaderTarget {
 public:
     virtual void* AddDisplayModule(IModule* module) = 0;
@@ -282,5 +293,6 @@ public:
     virtual int OpenDocument(const char* path) = 0;
     virtual void* OpenMiniMix(const char* path) = 0;
     virtual int SaveDocument(const char* path, int flags) = 0;
+    virtual KvPlacement GetPlacement(void* parent, void* childPos) = 0;
     virtual ~ILoaderTarget() = default;
 };

@@ -137,6 +137,7 @@ public:
     void* GetArrangeObjAt(void* topLevelChildPos) override;
     double GetLength(void* parent, void* childPos) override;
     double GetOffset(void* parent, void* childPos) override;
+    KvPlacement GetPlacement(void* parent, void* childPos) override;
     int GetUsages(void* parent, void* obj, KvHandleVector* out) override;
     int GetArrangeObjParents(void* obj, KvHandleVector* out) override;
     const char* GetPropertyDescr(void* obj, const KVGUID& slot) override;
@@ -179,6 +180,8 @@ private:
     std::vector<CDocPropertyObj*> PropsByHandle() const;
     CDocPropertyObj* FindProp(void* handle) const;
     CDocChildPos* FindChildPos(void* handle) const;
+    // The placement behind childPos when it places a child in parent, else null.
+    CDocChildPos* PlacementIn(void* parent, void* childPos) const;
     static void* AsHandle(std::uintptr_t h) { return reinterpret_cast<void*>(h); }
     std::uintptr_t NextHandle() { return nextHandle_++; }
 

@@ -472,36 +472,57 @@ void* CDoc::GetChildPos(void* obj, int index) {
     return AsHandle(c.at->second->handle);
 }
 
-void* CDoc::GetArrangeObjAt(void* parent, void* childPos) {
+CDocChildPos* CDoc::PlacementIn(void* parent, void* childPos) const {
     CDocArrangeObj* p = FindObj(parent);
     CDocChildPos* cp = FindChildPos(childPos);
-    if (p == nullptr || cp == nullptr || cp->parent != p) return nullptr;
-    return AsHandle(cp->child->handle);
+    return p != nullptr && cp != nullptr && cp->parent == p ? cp : nullptr;
+}
+
+namespace {
+// The parent's part in the module that placed the child first, which answers
+// for the placement; null when no module placed it.
+IArrangeObj* AnsweringPart(const CDocChildPos& cp) {
+    return cp.entries.empty() ? nullptr : cp.parent->PartOf(cp.entries.front().first);
+}
+}  // namespace
+
+void* CDoc::GetArrangeObjAt(void* parent, void* childPos) {
+    CDocChildPos* cp = PlacementIn(parent, childPos);
+    return cp != nullptr ? AsHandle(cp->child->handle) : nullptr;
 }
 
 double CDoc::GetPosition(void* parent, void* childPos) {
-    CDocArrangeObj* p = FindObj(parent);
-    CDocChildPos* cp = FindChildPos(childPos);
-    if (p == nullptr || cp == nullptr || cp->parent != p) return -1.0;
-    if (cp->entries.empty()) return cp->position;
-    IArrangeObj* pp = p->PartOf(cp->entries.front().first);
+    CDocChildPos* cp = PlacementIn(parent, childPos);
+    if (cp == nullptr) return -1.0;
+    IArrangeObj* pp = AnsweringPart(*cp);
     return pp != nullptr ? pp->GetPosition(cp->entries.front().second) : cp->position;
 }
 
 double CDoc::GetLength(void* parent, void* childPos) {
-    CDocArrangeObj* p = FindObj(parent);
-    CDocChildPos* cp = FindChildPos(childPos);
-    if (p == nullptr || cp == nullptr || cp->parent != p || cp->entries.empty()) return 0.0;
-    IArrangeObj* pp = p->PartOf(cp->entries.front().first);
+    CDocChildPos* cp = PlacementIn(parent, childPos);
+    IArrangeObj* pp = cp != nullptr ? AnsweringPart(*cp) : nullptr;
     return pp != nullptr ? pp->GetLength(cp->entries.front().second) : 0.0;
 }
 
 double CDoc::GetOffset(void* parent, void* childPos) {
-    CDocArrangeObj* p = FindObj(parent);
-    CDocChildPos* cp = FindChildPos(childPos);
-    if (p == nullptr || cp == nullptr || cp->parent != p || cp->entries.empty()) return 0.0;
-    IArrangeObj* pp = p->PartOf(cp->entries.front().first);
+    CDocChildPos* cp = PlacementIn(parent, childPos);
+    IArrangeObj* pp = cp != nullptr ? AnsweringPart(*cp) : nullptr;
     return pp != nullptr ? pp->GetOffset(cp->entries.front().second) : 0.0;
+}
+
+KvPlacement CDoc::GetPlacement(void* parent, void* childPos) {
+    KvPlacement out;
+    CDocChildPos* cp = PlacementIn(parent, childPos);
+    if (cp == nullptr) return out;
+    out.child = AsHandle(cp->child->handle);
+    out.position = cp->position;
+    if (IArrangeObj* pp = AnsweringPart(*cp)) {
+        void* entry = cp->entries.front().second;
+        out.position = pp->GetPosition(entry);
+        out.length = pp->GetLength(entry);
+        out.offset = pp->GetOffset(entry);
+    }
+    return out;
 }
 
 double CDoc::GetTotalLength(void* obj) {

@@ -123,6 +123,7 @@ public:
     void* GetArrangeObjAt(void* pos) override { return doc_->GetArrangeObjAt(pos); }
     double GetLength(void* parent, void* pos) override { return doc_->GetLength(parent, pos); }
     double GetOffset(void* parent, void* pos) override { return doc_->GetOffset(parent, pos); }
+    KvPlacement GetPlacement(void* parent, void* pos) override { return doc_->GetPlacement(parent, pos); }
     int GetUsages(void* parent, void* obj, KvHandleVector* out) override { return doc_->GetUsages(parent, obj, out); }
     int GetArrangeObjParents(void* obj, KvHandleVector* out) override { return doc_->GetArrangeObjParents(obj, out); }
     const char* GetPropertyDescr(void* obj, const KVGUID& slot) override { return doc_->GetPropertyDescr(obj, slot); }

@@ -160,11 +160,12 @@ ClipRecord* TrackObject::CopyClip(void* clipHandle) {
 void TrackObject::AddClipFromDocument(void* clipEntry) {
     ILoaderTarget& doc = PatternDoc();
     auto record = std::make_unique<ClipRecord>();
+    const KvPlacement placed = doc.GetPlacement(track, clipEntry);
     record->entry = clipEntry;
-    record->clip = doc.GetArrangeObjAt(track, clipEntry);
-    record->length = doc.GetLength(track, clipEntry);
-    record->position = doc.GetPosition(track, clipEntry);
-    record->offset = doc.GetOffset(track, clipEntry);
+    record->clip = placed.child;
+    record->length = placed.length;
+    record->position = placed.position;
+    record->offset = placed.offset;
     record->clipType = clipType;
     record->strokeType = strokeType;
     record->sound = doc.GetPropertyObj(record->clip, KvId::WaveSlot);
@@ -179,13 +180,13 @@ void TrackObject::AddClipFromDocument(void* clipEntry) {
 
 void TrackObject::AdoptEntry(void* clipEntry) {
     ILoaderTarget& doc = PatternDoc();
-    void* clip = doc.GetArrangeObjAt(track, clipEntry);
-    if (clip == nullptr) return;
-    if (ClipRecord* known = FindRecord(clip)) {
+    const KvPlacement placed = doc.GetPlacement(track, clipEntry);
+    if (placed.child == nullptr) return;
+    if (ClipRecord* known = FindRecord(placed.child)) {
         known->entry = clipEntry;
-        known->position = doc.GetPosition(track, clipEntry);
-        known->length = doc.GetLength(track, clipEntry);
-        known->offset = doc.GetOffset(track, clipEntry);
+        known->position = placed.position;
+        known->length = placed.length;
+        known->offset = placed.offset;
         sorted = false;
         return;
     }

@@ -72,6 +72,44 @@ TEST(DocObjects, ChildrenAtEqualPositionsKeepInsertionOrder) {
     EXPECT_EQ(t.doc.GetLength(), 6.0);
 }
 
+// Read in one, a placement answers what its four queries answer one by one,
+// also for a child no module placed, a top-level placement and handles that
+// name no placement of the parent asked.
+TEST(DocObjects, APlacementReadInOneAnswersAsItsQueries) {
+    Tree t;
+    void* partless = t.doc.CreateArrangeObj(KvId::Skybox);
+    void* other = t.doc.CreateArrangeObj(KvId::AudioTrack);
+    void* clip = t.doc.InsertArrangeObj(t.clipA, t.track, 4.0, 2.0, 0.5);
+    void* unplaced = t.doc.InsertArrangeObj(partless, t.track, 3.0, 1.0, 0.25);
+    void* top = t.doc.InsertArrangeObj(t.track, 0);
+    void* unknown = reinterpret_cast<void*>(0x99999);
+    ASSERT_TRUE(clip && unplaced && top);
+    const KvPlacement read = t.doc.GetPlacement(t.track, clip);
+    EXPECT_EQ(read.child, t.clipA);
+    EXPECT_EQ(read.position, 4.0);
+    EXPECT_EQ(read.length, 2.0);
+    EXPECT_EQ(read.offset, 0.5);
+    const struct {
+        const char* what;
+        void* parent;
+        void* childPos;
+    } cases[] = {
+        {"a clip", t.track, clip},
+        {"a child without parts", t.track, unplaced},
+        {"another parent", other, clip},
+        {"a top-level placement", t.track, top},
+        {"an unknown placement", t.track, unknown},
+        {"an unknown parent", unknown, clip},
+    };
+    for (const auto& c : cases) {
+        const KvPlacement p = t.doc.GetPlacement(c.parent, c.childPos);
+        EXPECT_EQ(p.child, t.doc.GetArrangeObjAt(c.parent, c.childPos)) << c.what;
+        EXPECT_EQ(p.position, t.doc.GetPosition(c.parent, c.childPos)) << c.what;
+        EXPECT_EQ(p.length, t.doc.GetLength(c.parent, c.childPos)) << c.what;
+        EXPECT_EQ(p.offset, t.doc.GetOffset(c.parent, c.childPos)) << c.what;
+    }
+}
+
 TEST(DocObjects, MovesGiveNewChildPositions) {
     Tree t;
     void* other = t.doc.CreateArrangeObj(KvId::AudioTrack);
