@@ -1,5 +1,7 @@
 #include "modules/audio/ParamSet.h"
 
+#include <algorithm>
+
 namespace kv::audio {
 
 namespace {
@@ -15,11 +17,12 @@ std::int32_t ToInt(double d) {
 }
 }  // namespace
 
-ParamSet::ParamSet(std::span<const ParamSpec> specs, bool listOnlySet)
-    : specs_(specs), values_(specs.size()), listOnlySet_(listOnlySet) {
+ParamSet::ParamSet(std::span<const ParamSpec> specs, bool listOnlySet) : specs_(specs), listOnlySet_(listOnlySet) {
+    if (specs.size() > kInlineValues) more_.resize(specs.size());
+    const std::span<Value> values = Values();
     for (std::size_t i = 0; i < specs.size(); ++i) {
-        values_[i].d = specs[i].defaultValue;
-        values_[i].i = ToInt(specs[i].defaultValue);
+        values[i].d = specs[i].defaultValue;
+        values[i].i = ToInt(specs[i].defaultValue);
     }
 }
 
@@ -27,7 +30,7 @@ int ParamSet::SpecIndexOfListed(int index) const {
     if (index < 0) return -1;
     if (!listOnlySet_) return index < static_cast<int>(specs_.size()) ? index : -1;
     for (std::size_t i = 0; i < specs_.size(); ++i) {
-        if (!values_[i].set) continue;
+        if (!Values()[i].set) continue;
         if (index-- == 0) return static_cast<int>(i);
     }
     return -1;
@@ -36,7 +39,7 @@ int ParamSet::SpecIndexOfListed(int index) const {
 int ParamSet::Count() const {
     if (!listOnlySet_) return static_cast<int>(specs_.size());
     int n = 0;
-    for (const auto& v : values_) n += v.set ? 1 : 0;
+    for (const auto& v : Values()) n += v.set ? 1 : 0;
     return n;
 }
 
@@ -66,7 +69,7 @@ int ParamSet::Find(const KVGUID& id) const {
 int ParamSet::ListedIndexOf(const KVGUID& id) const {
     int listed = 0;
     for (std::size_t i = 0; i < specs_.size(); ++i) {
-        if (listOnlySet_ && !values_[i].set) continue;
+        if (listOnlySet_ && !Values()[i].set) continue;
         if (specs_[i].id == id) return listed;
         ++listed;
     }
@@ -74,7 +77,7 @@ int ParamSet::ListedIndexOf(const KVGUID& id) const {
 }
 
 void ParamSet::Store(int spec, const UNIPARAM& value) {
-    Value& v = values_[spec];
+    Value& v = Values()[spec];
     switch (specs_[spec].type) {
         case PT_INT:
             v.i = value.iVal;
@@ -95,7 +98,7 @@ void ParamSet::Store(int spec, const UNIPARAM& value) {
 }
 
 void ParamSet::Load(int spec, UNIPARAM& out) const {
-    const Value& v = values_[spec];
+    const Value& v = Values()[spec];
     switch (specs_[spec].type) {
         case PT_INT:
             out = UniInt(v.i);
@@ -114,7 +117,7 @@ void ParamSet::Load(int spec, UNIPARAM& out) const {
 
 bool ParamSet::Get(const KVGUID& id, UNIPARAM& out) const {
     const int s = Find(id);
-    if (s < 0 || (listOnlySet_ && !values_[s].set)) return false;
+    if (s < 0 || (listOnlySet_ && !Values()[s].set)) return false;
     Load(s, out);
     return true;
 }
@@ -142,37 +145,38 @@ bool ParamSet::SetByIndex(int index, const UNIPARAM& value) {
 
 bool ParamSet::IsSet(const KVGUID& id) const {
     const int s = Find(id);
-    return s >= 0 && values_[s].set;
+    return s >= 0 && Values()[s].set;
 }
 
 double ParamSet::Double(const KVGUID& id, double fallback) const {
     const int s = Find(id);
-    if (s < 0 || (listOnlySet_ && !values_[s].set)) return fallback;
-    return values_[s].d;
+    if (s < 0 || (listOnlySet_ && !Values()[s].set)) return fallback;
+    return Values()[s].d;
 }
 
 std::int32_t ParamSet::Int(const KVGUID& id, std::int32_t fallback) const {
     const int s = Find(id);
-    if (s < 0 || (listOnlySet_ && !values_[s].set)) return fallback;
-    return values_[s].i;
+    if (s < 0 || (listOnlySet_ && !Values()[s].set)) return fallback;
+    return Values()[s].i;
 }
 
 const std::string& ParamSet::Text(const KVGUID& id) const {
     const int s = Find(id);
-    return s < 0 ? kEmpty : values_[s].s;
+    return s < 0 ? kEmpty : Values()[s].s;
 }
 
 void* ParamSet::Pointer(const KVGUID& id) const {
     const int s = Find(id);
-    return s < 0 ? nullptr : values_[s].p;
+    return s < 0 ? nullptr : Values()[s].p;
 }
 
 void ParamSet::CopyValuesFrom(const ParamSet& other) {
     if (other.specs_.data() != specs_.data()) return;
-    values_ = other.values_;
+    const std::span<Value> values = Values();
+    std::copy(other.Values().begin(), other.Values().end(), values.begin());
     // A pointer (a meter address) belongs to the part it was handed to.
     for (std::size_t i = 0; i < specs_.size(); ++i)
-        if (specs_[i].type == PT_POINTER) values_[i] = Value{};
+        if (specs_[i].type == PT_POINTER) values[i] = Value{};
 }
 
 }  // namespace kv::audio

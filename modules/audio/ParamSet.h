@@ -2,6 +2,7 @@
 // A typed parameter store addressed by identifier or by listing index, the
 // way the document reads and writes the parameters of modules and parts.
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -63,8 +64,20 @@ private:
     void Store(int spec, const UNIPARAM& value);
     void Load(int spec, UNIPARAM& out) const;
 
+    std::span<Value> Values() {
+        return {specs_.size() <= kInlineValues ? inline_.data() : more_.data(), specs_.size()};
+    }
+    std::span<const Value> Values() const {
+        return {specs_.size() <= kInlineValues ? inline_.data() : more_.data(), specs_.size()};
+    }
+
     std::span<const ParamSpec> specs_;
-    std::vector<Value> values_;
+    // A clip's part lists one value, and a load makes them by the ten
+    // thousand: that many values live in the set itself, more in a block of
+    // their own.
+    static constexpr std::size_t kInlineValues = 1;
+    std::array<Value, kInlineValues> inline_{};
+    std::vector<Value> more_;
     bool listOnlySet_;
 };
 
