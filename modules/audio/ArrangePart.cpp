@@ -57,13 +57,15 @@ IArrangeObj* ArrangePart::Clone() {
 
 int ArrangePart::IndexOf(void* entry) const {
     for (std::size_t i = 0; i < children_.size(); ++i)
-        if (children_[i].get() == entry) return static_cast<int>(i);
+        if (children_[i] == entry) return static_cast<int>(i);
     return -1;
 }
 
 void ArrangePart::RemoveAllChildren() {
     if (children_.empty()) return;
     children_.clear();
+    freeEntries_.clear();
+    entryBlocks_.clear();
     model_.Changed();
 }
 
@@ -74,7 +76,7 @@ IArrangeObj* ArrangePart::GetChildObj(void* entry) {
 
 void* ArrangePart::GetChild(int index) {
     if (index < 0 || index >= static_cast<int>(children_.size())) return nullptr;
-    return children_[static_cast<std::size_t>(index)].get();
+    return children_[static_cast<std::size_t>(index)];
 }
 
 double ArrangePart::GetLength(void* entry) {
@@ -117,31 +119,41 @@ void ArrangePart::GetPropertySlotGUID(int index, KVGUID& out) {
 void ArrangePart::Resort(Entry* moved) {
     // Keep position order; an entry moved to an occupied position goes after
     // the ones already there.
-    auto it = std::find_if(children_.begin(), children_.end(), [&](const auto& e) { return e.get() == moved; });
+    auto it = std::find(children_.begin(), children_.end(), moved);
     if (it == children_.end()) return;
-    std::unique_ptr<Entry> keep = std::move(*it);
     children_.erase(it);
-    auto at = std::upper_bound(children_.begin(), children_.end(), keep->position,
-                               [](double p, const auto& e) { return p < e->position; });
-    children_.insert(at, std::move(keep));
+    auto at = std::upper_bound(children_.begin(), children_.end(), moved->position,
+                               [](double p, const Entry* e) { return p < e->position; });
+    children_.insert(at, moved);
+}
+
+ArrangePart::Entry* ArrangePart::NewEntry(const Entry& value) {
+    if (freeEntries_.empty()) {
+        entryBlocks_.push_back(std::make_unique<Entry[]>(kEntriesPerBlock));
+        // Taken from the back: the block's entries are handed out in order.
+        for (std::size_t i = kEntriesPerBlock; i-- > 0;) freeEntries_.push_back(&entryBlocks_.back()[i]);
+    }
+    Entry* entry = freeEntries_.back();
+    freeEntries_.pop_back();
+    *entry = value;
+    return entry;
 }
 
 void* ArrangePart::InsertArrangeObj(IArrangeObj* child, double position, double length, double offset) {
     ArrangePart* part = model_.AsPart(child);
     if (part == nullptr || part == this) return nullptr;
-    auto entry = std::make_unique<Entry>(Entry{part, position, length, offset});
-    Entry* raw = entry.get();
+    Entry* entry = NewEntry(Entry{part, position, length, offset});
     auto at = std::upper_bound(children_.begin(), children_.end(), position,
-                               [](double p, const auto& e) { return p < e->position; });
-    children_.insert(at, std::move(entry));
+                               [](double p, const Entry* e) { return p < e->position; });
+    children_.insert(at, entry);
     model_.Changed();
-    return raw;
+    return entry;
 }
 
 void* ArrangePart::MoveArrangeObj(void* entry, double position, double length, double offset) {
     const int i = IndexOf(entry);
     if (i < 0) return nullptr;
-    Entry* e = children_[static_cast<std::size_t>(i)].get();
+    Entry* e = children_[static_cast<std::size_t>(i)];
     e->position = position;
     e->length = length;
     e->offset = offset;
@@ -154,11 +166,12 @@ void* ArrangePart::MoveArrangeObjToOther(void* entry, IArrangeObj* newParent, do
     const int i = IndexOf(entry);
     if (i < 0) return nullptr;
     ArrangePart* target = model_.AsPart(newParent);
-    Entry* e = children_[static_cast<std::size_t>(i)].get();
+    Entry* e = children_[static_cast<std::size_t>(i)];
     if (target == nullptr) return nullptr;
     if (target == this) return MoveArrangeObj(entry, position, e->length, e->offset);
     const Entry copy = *e;
     children_.erase(children_.begin() + i);
+    FreeEntry(e);
     return target->InsertArrangeObj(copy.child, position, copy.length, copy.offset);
 }
 
@@ -180,6 +193,7 @@ int ArrangePart::AcceptsPropertyObj(const KVGUID& slot, IPropertyObj* prop) {
 void ArrangePart::RemoveArrangeObj(void* entry) {
     const int i = IndexOf(entry);
     if (i < 0) return;
+    FreeEntry(children_[static_cast<std::size_t>(i)]);
     children_.erase(children_.begin() + i);
     model_.Changed();
 }
@@ -206,7 +220,11 @@ void ArrangePart::SetPropertyObjByIndex(int index, IPropertyObj* prop) {
 }
 
 void ArrangePart::ForgetPart(const ArrangePart* part) {
-    std::erase_if(children_, [&](const auto& e) { return e->child == part; });
+    std::erase_if(children_, [&](Entry* e) {
+        if (e->child != part) return false;
+        FreeEntry(e);
+        return true;
+    });
 }
 
 void ArrangePart::ForgetSound(const SoundProperty* sound) {

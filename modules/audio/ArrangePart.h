@@ -70,7 +70,7 @@ public:
     const ArrangeType& Type() const { return *type_; }
     PartKind Kind() const { return type_->kind; }
     const ParamSet& Params() const { return params_; }
-    const std::vector<std::unique_ptr<Entry>>& Children() const { return children_; }
+    const std::vector<Entry*>& Children() const { return children_; }
     SoundProperty* Sound() const { return sound_; }
     // The end of the last child, or the sound's length in beats for a clip without children.
     double TotalLength() const;
@@ -83,12 +83,21 @@ public:
 private:
     int IndexOf(void* entry) const;
     void Resort(Entry* moved);
+    Entry* NewEntry(const Entry& value);
+    void FreeEntry(Entry* entry) { freeEntries_.push_back(entry); }
     bool HasWaveSlot() const { return Kind() == PartKind::Clip || Kind() == PartKind::Pad; }
 
     SongModel& model_;
     const ArrangeType* type_;
     ParamSet params_;
-    std::vector<std::unique_ptr<Entry>> children_;
+    // By position; equal positions in the order placed.
+    std::vector<Entry*> children_;
+    // A track places hundreds of clips: their entries are made in blocks of
+    // the part, not one by one. An entry keeps its place until it is
+    // removed; the next entry made takes the place of the last one removed.
+    static constexpr std::size_t kEntriesPerBlock = 16;
+    std::vector<std::unique_ptr<Entry[]>> entryBlocks_;
+    std::vector<Entry*> freeEntries_;
     SoundProperty* sound_ = nullptr;
     int refs_ = 0;
 };

@@ -124,7 +124,7 @@ FastPreviewRecord ReadRecord(const void* raw) {
 const ArrangePart::Entry* FindEntry(const ArrangePart* parent, const ArrangePart* child) {
     if (parent == nullptr) return nullptr;
     for (const auto& e : parent->Children())
-        if (e->child == child) return e.get();
+        if (e->child == child) return e;
     return nullptr;
 }
 

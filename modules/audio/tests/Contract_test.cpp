@@ -1,9 +1,11 @@
 // The module contract: entry points, types, parameter listings.
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "common/ModuleLibrary.h"
 #include "modules/audio/tests/EngineFixture.h"
@@ -266,6 +268,62 @@ TEST_F(ContractTest, ChildEntriesStayValidAcrossMovesAndCloneHasNoChildren) {
     // Destroying a placed child leaves no entry behind.
     module_->DestroyArrangeObj(c2);
     EXPECT_EQ(track->GetChildCnt(), 1);
+}
+
+// A track of many clips: every entry answers for its own clip while others
+// are placed, removed, moved to another track or destroyed around it, and a
+// clip placed after removals is found where its position puts it.
+TEST_F(ContractTest, ManyChildEntriesEachAnswerForTheirOwnClip) {
+    IArrangeObj* track = AddTrack();
+    IArrangeObj* other = AddTrack();
+    constexpr int kClips = 40;
+    std::vector<IArrangeObj*> clips;
+    std::vector<void*> entries;
+    for (int i = 0; i < kClips; ++i) {
+        clips.push_back(module_->CreateArrangeObj(KvId::AudioClip));
+        entries.push_back(track->InsertArrangeObj(clips.back(), 4.0 * i, 1.0 + i, 0.5 * i));
+        ASSERT_NE(entries.back(), nullptr);
+    }
+    // Every third one removed, the fourth moved away, the fifth destroyed.
+    std::vector<bool> kept(kClips, true);
+    for (int i = 0; i < kClips; i += 3) {
+        track->RemoveArrangeObj(entries[i]);
+        kept[i] = false;
+    }
+    void* movedEntry = track->MoveArrangeObjToOther(entries[4], other, 2.0);
+    ASSERT_NE(movedEntry, nullptr);
+    kept[4] = false;
+    module_->DestroyArrangeObj(clips[5]);
+    kept[5] = false;
+    IArrangeObj* late = module_->CreateArrangeObj(KvId::AudioClip);
+    void* lateEntry = track->InsertArrangeObj(late, 6.0, 9.0, 0.25);
+    ASSERT_NE(lateEntry, nullptr);
+
+    std::vector<void*> expected;
+    for (int i = 0; i < kClips; ++i) {
+        if (!kept[i]) continue;
+        if (4.0 * i > 6.0 && std::find(expected.begin(), expected.end(), lateEntry) == expected.end())
+            expected.push_back(lateEntry);
+        expected.push_back(entries[i]);
+        EXPECT_EQ(track->GetChildObj(entries[i]), clips[i]) << i;
+        EXPECT_DOUBLE_EQ(track->GetPosition(entries[i]), 4.0 * i) << i;
+        EXPECT_DOUBLE_EQ(track->GetLength(entries[i]), 1.0 + i) << i;
+        EXPECT_DOUBLE_EQ(track->GetOffset(entries[i]), 0.5 * i) << i;
+    }
+    ASSERT_EQ(track->GetChildCnt(), static_cast<int>(expected.size()));
+    for (int i = 0; i < track->GetChildCnt(); ++i) EXPECT_EQ(track->GetChild(i), expected[i]) << i;
+    EXPECT_EQ(track->GetChildObj(lateEntry), late);
+    EXPECT_DOUBLE_EQ(track->GetLength(lateEntry), 9.0);
+    EXPECT_DOUBLE_EQ(track->GetOffset(lateEntry), 0.25);
+    ASSERT_EQ(other->GetChildCnt(), 1);
+    EXPECT_EQ(other->GetChildObj(movedEntry), clips[4]);
+    EXPECT_DOUBLE_EQ(other->GetPosition(movedEntry), 2.0);
+    EXPECT_DOUBLE_EQ(other->GetLength(movedEntry), 5.0);
+    EXPECT_DOUBLE_EQ(other->GetOffset(movedEntry), 2.0);
+    track->RemoveAllChildren();
+    EXPECT_EQ(track->GetChildCnt(), 0);
+    void* again = track->InsertArrangeObj(late, 1.0, 2.0, 0.0);
+    EXPECT_EQ(track->GetChildObj(again), late);
 }
 
 // A sound handed back empties the wave slot of every clip that held it and
