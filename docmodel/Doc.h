@@ -170,7 +170,15 @@ private:
     bool IsModule(IModule* m) const;
     void PublishClockTargets();
 
-    CDocArrangeObj* FindObj(void* handle) const;
+    // A load sets every value of an object in a row, each asked for by
+    // handle: the record found last is tried first, here where the callers
+    // inline it.
+    CDocArrangeObj* FindObj(void* handle) const {
+        const auto h = reinterpret_cast<std::uintptr_t>(handle);
+        if (lastObj_ != nullptr && lastObj_->handle == h) return lastObj_;
+        return FindObjInTable(h);
+    }
+    CDocArrangeObj* FindObjInTable(std::uintptr_t handle) const;
     // Calls fn(IParamObj*) for each part of the object or property object
     // behind the handle until it answers false.
     template <class Fn>
@@ -203,7 +211,14 @@ private:
     // The parameter lists of a set of parts, merged and sorted.
     template <class Parts>
     static std::set<KVGUID> ListedIds(const Parts& parts);
-    static bool Lists(IParamObj* obj, const KVGUID& id, int* index = nullptr);
+    // Asked for every value a song loads, of parts that mostly do not list it.
+    static bool Lists(IParamObj* obj, const KVGUID& id, int* index = nullptr) {
+        if (obj == nullptr) return false;
+        const int i = obj->FindParam(id);
+        if (i < 0) return false;
+        if (index != nullptr) *index = i;
+        return true;
+    }
 
     void WriteObjParams(CMixChunkWriter& w, const std::vector<IParamObj*>& parts);
     // The top-level placements in track order.

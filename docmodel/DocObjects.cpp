@@ -12,10 +12,7 @@
 
 // ---------------------------------------------------------------- records
 
-CDocArrangeObj* CDoc::FindObj(void* handle) const {
-    // A load sets every value of an object in a row, each asked for by handle.
-    const auto h = reinterpret_cast<std::uintptr_t>(handle);
-    if (lastObj_ != nullptr && lastObj_->handle == h) return lastObj_;
+CDocArrangeObj* CDoc::FindObjInTable(std::uintptr_t h) const {
     auto it = arrangeObjs_.find(h);
     if (it == arrangeObjs_.end()) return nullptr;
     lastObj_ = const_cast<CDocArrangeObj*>(&it->second);

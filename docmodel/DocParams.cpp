@@ -3,14 +3,6 @@
 #include "docmodel/Doc.h"
 #include "docmodel/ModuleFactory.h"
 
-bool CDoc::Lists(IParamObj* obj, const KVGUID& id, int* index) {
-    if (obj == nullptr) return false;
-    const int i = obj->FindParam(id);
-    if (i < 0) return false;
-    if (index != nullptr) *index = i;
-    return true;
-}
-
 namespace {
 void NthOf(const std::set<KVGUID>& ids, int index, KVGUID& out) {
     if (index < 0 || index >= static_cast<int>(ids.size())) return;
