@@ -186,10 +186,6 @@ public:
 
 using KvHandleVector = std::vector<void*>;
 
-// The document interface, implemented by the document and by its undo proxy.
-// Handles name modules, arrange objects, property objects and child positions;
-// an operation given a handle the document does not know does nothing and
-// answers 0, null, 0.0 or -1.
 // A placement of a child in a parent, with what GetArrangeObjAt, GetPosition,
 // GetLength and GetOffset answer for it one by one: a caller that reads every
 // placement of a song asks the document once per placement instead of four
@@ -201,6 +197,10 @@ struct KvPlacement {
     double offset = 0.0;
 };
 
+// The document interface, implemented by the document and by its undo proxy.
+// Handles name modules, arrange objects, property objects and child positions;
+// an operation given a handle the document does not know does nothing and
+// answers 0, null, 0.0 or -1.
 class ILoaderTarget {
 public:
     virtual void* AddDisplayModule(IModule* module) = 0;
