@@ -65,5 +65,7 @@ inline constexpr unsigned kGlLuminance = 0x1909;
 inline constexpr unsigned kGlUnsignedByte = 0x1401;
 inline constexpr unsigned kGlTextureMinFilter = 0x2801;
 inline constexpr unsigned kGlTextureMagFilter = 0x2800;
+inline constexpr unsigned kGlTextureWrapS = 0x2802;
+inline constexpr unsigned kGlTextureWrapT = 0x2803;
 
 }  // namespace kv::animator

@@ -261,11 +261,16 @@ TEST_F(WindowFixture, AMagnifiedLogoMatchesItsGoldenPicture) {
     SetPixels(&frame);
     LitBackground sky;
     module->GetPlayer()->Preview(nullptr, &sky);
-    Window().Update();
-    ASSERT_EQ(Window().FramesReadBack(), 1u);
     const std::string data = KV_ANIMATOR_TEST_DATA;
-    EXPECT_TRUE(
-        test::FrameNearGolden(data + "/frame_logo_magnified.ppm", test::FrameAsPpm(buffer, 161, 121), 8, 0.005));
+    // The first frame filters the logo as it draws it; the next ones draw
+    // the logo filtered once for the pixels it covers.
+    for (std::size_t drawn = 1; drawn <= 3; ++drawn) {
+        SCOPED_TRACE(drawn);
+        Window().Update();
+        ASSERT_EQ(Window().FramesReadBack(), drawn);
+        EXPECT_TRUE(
+            test::FrameNearGolden(data + "/frame_logo_magnified.ppm", test::FrameAsPpm(buffer, 161, 121), 8, 0.005));
+    }
 }
 
 TEST_F(WindowFixture, ViewParametersAreWordsAndThePixelsAPointer) {
