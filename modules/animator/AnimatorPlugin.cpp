@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <span>
 
 #include "common/KvException.h"
 #include "common/KvIds.h"
@@ -533,8 +534,8 @@ void CAnimatorPlugin::DrawLogo(GlApi& gl) {
     // driver about half of what filtering costs over the logo's pixels.
     const bool oneColour =
         logo_->Width() == 1 && logo_->Height() == 1 && logo_->Options().tileS != 0 && logo_->Options().tileT != 0;
-    std::array<std::array<double, 2>, 4> texCoords = {{{0.0, 0.0}, {1.0, 0.0}, {1.0, 1.0}, {0.0, 1.0}}};
-    bool magnified = false, scaled = false;
+    bool magnified = false;
+    std::optional<std::span<const ScaledLogoVertex>> scaled;
     if (logo_->IsTwoD() && filter > 0 && !oneColour) {
         ProjectionRecord r{};
         gl.GetDoublev(kGlModelviewMatrix, r.modelview);
@@ -542,9 +543,12 @@ void CAnimatorPlugin::DrawLogo(GlApi& gl) {
         gl.GetIntegerv(kGlViewport, r.viewport);
         magnified = MagnifiedEverywhere(r, kCorners, gl.GetTexLevelParameteri(kGlTexture2d, 0, kGlTextureWidth),
                                         gl.GetTexLevelParameteri(kGlTexture2d, 0, kGlTextureHeight));
-        const std::optional<FlatQuad> flat = magnified ? FlatInWindow(r, kCorners) : std::nullopt;
+        // Only a picture of colours: an alpha texture lends a pixel the lit
+        // colour, which a picture of its samples would not.
+        const bool colours = logo_->BytesPerPixel() == 3 || logo_->BytesPerPixel() == 4;
+        const std::optional<FlatQuad> flat = magnified && colours ? FlatInWindow(r, kCorners) : std::nullopt;
         const TextureOptions& o = logo_->Options();
-        scaled = flat && scaledLogo_.Bind(gl, *logo_.Get(), *flat, o.clampS != 0, o.clampT != 0, texCoords);
+        if (flat) scaled = scaledLogo_.Bind(gl, *logo_.Get(), *flat, kCorners, o.clampS != 0, o.clampT != 0);
     }
     const bool nearest = logo_->IsTwoD() && filter > 0 && oneColour;
     const bool linear = magnified && !scaled;
@@ -565,13 +569,26 @@ void CAnimatorPlugin::DrawLogo(GlApi& gl) {
     gl.Disable(kGlCullFace);
     gl.Enable(kGlTexture2d);
     if (blended) gl.Enable(kGlBlend);
-    gl.Begin(kGlQuads);
-    gl.Normal3d(0.0, 0.0, 1.0);
-    for (std::size_t i = 0; i < 4; ++i) {
-        gl.TexCoord2d(texCoords[i][0], texCoords[i][1]);
-        gl.Vertex3d(kCorners[i].x, kCorners[i].y, kCorners[i].z);
+    if (scaled) {
+        if (!scaled->empty()) {
+            gl.Begin(kGlTriangleFan);
+            gl.Normal3d(0.0, 0.0, 1.0);
+            for (const ScaledLogoVertex& v : *scaled) {
+                gl.TexCoord2d(v.s, v.t);
+                gl.Vertex3d(v.position.x, v.position.y, v.position.z);
+            }
+            gl.End();
+        }
+    } else {
+        constexpr double kTexCoords[4][2] = {{0.0, 0.0}, {1.0, 0.0}, {1.0, 1.0}, {0.0, 1.0}};
+        gl.Begin(kGlQuads);
+        gl.Normal3d(0.0, 0.0, 1.0);
+        for (int i = 0; i < 4; ++i) {
+            gl.TexCoord2d(kTexCoords[i][0], kTexCoords[i][1]);
+            gl.Vertex3d(kCorners[i].x, kCorners[i].y, kCorners[i].z);
+        }
+        gl.End();
     }
-    gl.End();
     if (nearest) gl.TexParameteri(kGlTexture2d, kGlTextureMagFilter, int(kGlLinear));
     if (nearest || linear) gl.TexParameteri(kGlTexture2d, kGlTextureMinFilter, int(MinFilterFor(filter, true)));
     gl.Disable(kGlBlend);

@@ -50,6 +50,7 @@ inline constexpr unsigned kGlShininess = 0x1601;
 inline constexpr unsigned kGlEmission = 0x1600;
 inline constexpr unsigned kGlOne = 0x0001;
 inline constexpr unsigned kGlTriangles = 0x0004;
+inline constexpr unsigned kGlTriangleFan = 0x0006;
 inline constexpr unsigned kGlQuadStrip = 0x0008;
 inline constexpr unsigned kGlTexture = 0x1702;
 inline constexpr unsigned kGlLightingBit = 0x0040;

@@ -2,12 +2,13 @@
 
 #include <new>
 #include <utility>
-#include <vector>
 
 #include "modules/animator/GlConstants.h"
 #include "modules/animator/PixelSamples.h"
+#include "modules/animator/VisibleCover.h"
 
 namespace kv::animator {
+
 void CScaledLogo::SetNode(TextureRef node) {
     node_ = std::move(node);
     Forget();
@@ -18,9 +19,11 @@ void CScaledLogo::Forget() {
     seen_.reset();
 }
 
-bool CScaledLogo::Bind(GlApi& gl, const CTextureNode& logo, const FlatQuad& quad, bool clampS, bool clampT,
-                       std::array<std::array<double, 2>, 4>& texCoords) {
-    if (!node_ || node_->GlName() == 0 || logo.GlName() == 0) return false;
+std::optional<std::span<const ScaledLogoVertex>> CScaledLogo::Bind(GlApi& gl, const CTextureNode& logo,
+                                                                   const FlatQuad& quad,
+                                                                   std::span<const CVector3, 4> corners, bool clampS,
+                                                                   bool clampT) {
+    if (!node_ || node_->GlName() == 0 || logo.GlName() == 0) return std::nullopt;
     bool ready = made_ == quad && madeFrom_ == logo.GlName();
     if (ready) {
         // The texture cache makes the node's texture again (a new context,
@@ -36,26 +39,32 @@ bool CScaledLogo::Bind(GlApi& gl, const CTextureNode& logo, const FlatQuad& quad
     if (!ready) {
         const bool again = seen_ == quad;
         seen_ = quad;
-        if (!again || !Make(gl, logo, quad, clampS, clampT)) return false;
+        if (!again || !Make(gl, logo, quad, corners, clampS, clampT)) return std::nullopt;
     }
-    for (std::size_t i = 0; i < 4; ++i)
-        texCoords[i] = {(quad.cornerX[i] - quad.x) / quad.width, (quad.cornerY[i] - quad.y) / quad.height};
-    return true;
+    return std::span<const ScaledLogoVertex>(polygon_);
 }
 
-bool CScaledLogo::Make(GlApi& gl, const CTextureNode& logo, const FlatQuad& quad, bool clampS, bool clampT) {
+bool CScaledLogo::Make(GlApi& gl, const CTextureNode& logo, const FlatQuad& quad, std::span<const CVector3, 4> corners,
+                       bool clampS, bool clampT) {
     int maxSide = 0;
     gl.GetIntegerv(kGlMaxTextureSize, &maxSide);
     const int width = gl.GetTexLevelParameteri(kGlTexture2d, 0, kGlTextureWidth);
     const int height = gl.GetTexLevelParameteri(kGlTexture2d, 0, kGlTextureHeight);
     if (width <= 0 || height <= 0 || quad.width > maxSide || quad.height > maxSide) return false;
     std::vector<std::uint8_t> pixels;
+    std::vector<ScaledLogoVertex> polygon;
     try {
         // The texels as the texture holds them, whatever the upload made of
         // the picture (its size, its borders, fewer bits a channel).
         std::vector<std::uint8_t> texels(std::size_t(width) * std::size_t(height) * kSampleBytes);
         gl.GetTexImage(kGlTexture2d, 0, kGlBgra, kGlUnsignedByte, texels.data());
         pixels = SampleOnPixels(texels, width, height, clampS, clampT, quad);
+        for (const auto& [px, py] : VisibleCover(pixels, quad.width, quad.height)) {
+            const double wx = quad.x + px, wy = quad.y + py;
+            const double s = quad.S(wx, wy), t = quad.T(wx, wy);
+            const CVector3 position = corners[0] + (corners[1] - corners[0]) * s + (corners[3] - corners[0]) * t;
+            polygon.push_back({px / quad.width, py / quad.height, position});
+        }
     } catch (const std::bad_alloc&) {
         return false;  // drawn as it is; the next frame tries again
     }
@@ -68,6 +77,7 @@ bool CScaledLogo::Make(GlApi& gl, const CTextureNode& logo, const FlatQuad& quad
     gl.TexParameteri(kGlTexture2d, kGlTextureWrapT, int(kGlClampToEdge));
     made_ = quad;
     madeFrom_ = logo.GlName();
+    polygon_ = std::move(polygon);
     return true;
 }
 

@@ -296,7 +296,6 @@ struct MagnifiedLogo : ::testing::Test {
         std::copy(std::begin(r.viewport), std::end(r.viewport), gl.viewport);
         gl.calls.clear();
         m.DrawFrame(gl);
-        ASSERT_TRUE(gl.Has("Vertex3d -60 -60 0"));
         for (std::size_t i = 0; i + 1 < gl.calls.size(); ++i)
             if (gl.calls[i + 1].starts_with("TexImage2D")) scaled = unsigned(std::stoul(gl.calls[i].substr(15)));
     }
@@ -305,9 +304,13 @@ struct MagnifiedLogo : ::testing::Test {
         return gl.Has("GetTexImage de1 0 80e1 1401") &&
                gl.Has("TexImage2D de1 0 8058 " + std::to_string(w) + " " + std::to_string(h) + " 0 80e1 1401");
     }
+    bool DrawnDirectly() const { return gl.Has("Begin 7") && gl.Has("Vertex3d -60 -60 0"); }
+    // Over the pixels the logo shows in: all of them here, from 44 to 117
+    // (a pixel's edge at 44 lies 0.2 / 72.6 of the quad's side outside it).
     bool DrawnScaled() const {
-        return scaled != 0 && gl.Has("BindTexture de1 " + std::to_string(scaled)) &&
-               gl.Has("TexCoord2d 0.00273973 0.00273973") && !Filtered();
+        return scaled != 0 && gl.Has("BindTexture de1 " + std::to_string(scaled)) && gl.Has("Begin 6") &&
+               gl.Has("TexCoord2d 0 0") && gl.Has("Vertex3d -60.3306 -60.3306 0") && gl.Has("TexCoord2d 1 1") &&
+               gl.Has("Vertex3d 60.3306 60.3306 0") && !Filtered();
     }
 };
 
@@ -316,6 +319,7 @@ struct MagnifiedLogo : ::testing::Test {
 TEST_F(MagnifiedLogo, IsFilteredOnceForThePixelsItCovers) {
     Frame(161, 121);  // corners at 44.2 and 116.8, over the 73 pixels from 44
     EXPECT_TRUE(Filtered());
+    EXPECT_TRUE(DrawnDirectly());
     EXPECT_FALSE(gl.Has("GetTexImage de1 0 80e1 1401"));
     Frame(161, 121);
     EXPECT_TRUE(Made(73, 73));
@@ -323,7 +327,7 @@ TEST_F(MagnifiedLogo, IsFilteredOnceForThePixelsItCovers) {
     for (const char* nearest : {"TexParameteri de1 2801 2600", "TexParameteri de1 2800 2600"})
         EXPECT_TRUE(gl.Has(nearest)) << nearest;
     EXPECT_TRUE(DrawnScaled());
-    EXPECT_TRUE(gl.Has("TexCoord2d 0.99726 0.99726"));
+    EXPECT_FALSE(gl.Has("Begin 7"));
     Frame(161, 121);
     EXPECT_FALSE(Made(73, 73));
     EXPECT_TRUE(DrawnScaled());
@@ -333,7 +337,18 @@ TEST_F(MagnifiedLogo, IsFilteredOnceForThePixelsItCovers) {
     EXPECT_FALSE(gl.Has("GetTexImage de1 0 80e1 1401"));
     Frame(1280, 720);
     EXPECT_TRUE(Made(432, 432));
-    EXPECT_TRUE(gl.Has("TexCoord2d 1 1"));  // corners on pixel edges
+    EXPECT_TRUE(gl.Has("Vertex3d 60 60 0"));  // corners on pixel edges
+}
+
+// Where the logo is clear it draws nothing: clear everywhere, not at all.
+TEST_F(MagnifiedLogo, DrawsOnlyWhereItShows) {
+    gl.texImage.assign(4 * 4 * 4, 0);
+    Frame(161, 121);
+    EXPECT_TRUE(DrawnDirectly());
+    Frame(161, 121);
+    EXPECT_TRUE(Made(73, 73));
+    EXPECT_FALSE(gl.Has("Begin 6"));
+    EXPECT_FALSE(gl.Has("Begin 7"));
 }
 
 // A new picture, or the scaled texture made anew by the texture cache, makes

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -271,6 +272,32 @@ TEST_F(WindowFixture, AMagnifiedLogoMatchesItsGoldenPicture) {
         EXPECT_TRUE(
             test::FrameNearGolden(data + "/frame_logo_magnified.ppm", test::FrameAsPpm(buffer, 161, 121), 8, 0.005));
     }
+}
+
+// The program's own logo at the benchmark's size, magnified more than three
+// times: the first frame filters it as it draws it, the second draws it
+// filtered once, over the part of the quad where it shows; both give the
+// same pixels within the goldens' tolerance.
+TEST_F(WindowFixture, TheLogoFilteredOnceGivesThePixelsOfTheLogoFilteredAsDrawn) {
+    constexpr int kW = 1280, kH = 720;
+    CreateChild(kW, kH);
+    module->SetParam(KvId::ResourceFile, UniText(KV_ANIMATOR_PICTURES));
+    module->RealizeParam();
+    const std::size_t bytes = std::size_t(CPicture::RowSizeFor(kW, 3)) * kH;
+    std::vector<std::uint8_t> filtered(bytes, 0x55), scaled(bytes, 0xAA);
+    KvFramePixels frame{filtered.data(), filtered.size()};
+    SetPixels(&frame);
+    LitBackground sky;
+    module->GetPlayer()->Preview(nullptr, &sky);
+    Window().Update();
+    frame = KvFramePixels{scaled.data(), scaled.size()};
+    Window().Update();
+    ASSERT_EQ(Window().FramesReadBack(), 2u);
+    // Rounding apart (the driver's filter weights have fewer bits), the same.
+    int most = 0;
+    for (std::size_t i = 0; i < bytes; ++i) most = std::max(most, std::abs(int(filtered[i]) - int(scaled[i])));
+    EXPECT_LE(most, 2);
+    EXPECT_NE(std::count(scaled.begin(), scaled.end(), 0), std::ptrdiff_t(bytes));  // the logo is there
 }
 
 TEST_F(WindowFixture, ViewParametersAreWordsAndThePixelsAPointer) {
