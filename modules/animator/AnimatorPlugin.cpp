@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <span>
 
 #include "common/KvException.h"
 #include "common/KvIds.h"
 #include "modules/animator/ChunkReader.h"
+#include "modules/animator/FlatQuad.h"
 #include "modules/animator/GlApi.h"
 #include "modules/animator/Magnified.h"
 #include "modules/animator/TextureProp.h"
@@ -162,6 +165,7 @@ CAnimatorPlugin::CAnimatorPlugin(kv::window::Clock* clock)
 
 CAnimatorPlugin::~CAnimatorPlugin() {
     logo_ = TextureRef();
+    scaledLogo_.SetNode(TextureRef());
     // Tracks the document left behind go with the module.
     for (CTrackBase* t : tracks_) delete t;
 }
@@ -248,7 +252,9 @@ void CAnimatorPlugin::LoadLogo() {
         CTextureNode* node = window_->CreateTexture();
         if (node == nullptr) return;
         logo_ = TextureRef(node);
+        scaledLogo_.SetNode(TextureRef(window_->Textures().CreateBlankNode()));
     }
+    scaledLogo_.Forget();
     if (FetchPicture("LOGO", *logo_.Get())) logo_->SetOptions(TextureOptions{1, 1, 1, 1, 1});
 }
 
@@ -529,6 +535,7 @@ void CAnimatorPlugin::DrawLogo(GlApi& gl) {
     const bool oneColour =
         logo_->Width() == 1 && logo_->Height() == 1 && logo_->Options().tileS != 0 && logo_->Options().tileT != 0;
     bool magnified = false;
+    std::optional<std::span<const ScaledLogoVertex>> scaled;
     if (logo_->IsTwoD() && filter > 0 && !oneColour) {
         ProjectionRecord r{};
         gl.GetDoublev(kGlModelviewMatrix, r.modelview);
@@ -536,12 +543,19 @@ void CAnimatorPlugin::DrawLogo(GlApi& gl) {
         gl.GetIntegerv(kGlViewport, r.viewport);
         magnified = MagnifiedEverywhere(r, kCorners, gl.GetTexLevelParameteri(kGlTexture2d, 0, kGlTextureWidth),
                                         gl.GetTexLevelParameteri(kGlTexture2d, 0, kGlTextureHeight));
+        // Only a picture of colours: an alpha texture lends a pixel the lit
+        // colour, which a picture of its samples would not.
+        const bool colours = logo_->BytesPerPixel() == 3 || logo_->BytesPerPixel() == 4;
+        const std::optional<FlatQuad> flat = magnified && colours ? FlatInWindow(r, kCorners) : std::nullopt;
+        const TextureOptions& o = logo_->Options();
+        if (flat) scaled = scaledLogo_.Bind(gl, *logo_.Get(), *flat, kCorners, o.clampS != 0, o.clampT != 0);
     }
     const bool nearest = logo_->IsTwoD() && filter > 0 && oneColour;
+    const bool linear = magnified && !scaled;
     if (nearest) {
         gl.TexParameteri(kGlTexture2d, kGlTextureMinFilter, int(kGlNearest));
         gl.TexParameteri(kGlTexture2d, kGlTextureMagFilter, int(kGlNearest));
-    } else if (magnified) {
+    } else if (linear) {
         gl.TexParameteri(kGlTexture2d, kGlTextureMinFilter, int(kGlLinear));
     }
     // A picture without alpha leaves the lit colour's alpha of one: blending
@@ -555,16 +569,28 @@ void CAnimatorPlugin::DrawLogo(GlApi& gl) {
     gl.Disable(kGlCullFace);
     gl.Enable(kGlTexture2d);
     if (blended) gl.Enable(kGlBlend);
-    gl.Begin(kGlQuads);
-    gl.Normal3d(0.0, 0.0, 1.0);
-    constexpr double kTexCoords[4][2] = {{0.0, 0.0}, {1.0, 0.0}, {1.0, 1.0}, {0.0, 1.0}};
-    for (int i = 0; i < 4; ++i) {
-        gl.TexCoord2d(kTexCoords[i][0], kTexCoords[i][1]);
-        gl.Vertex3d(kCorners[i].x, kCorners[i].y, kCorners[i].z);
+    if (scaled) {
+        if (!scaled->empty()) {
+            gl.Begin(kGlTriangleFan);
+            gl.Normal3d(0.0, 0.0, 1.0);
+            for (const ScaledLogoVertex& v : *scaled) {
+                gl.TexCoord2d(v.s, v.t);
+                gl.Vertex3d(v.position.x, v.position.y, v.position.z);
+            }
+            gl.End();
+        }
+    } else {
+        constexpr double kTexCoords[4][2] = {{0.0, 0.0}, {1.0, 0.0}, {1.0, 1.0}, {0.0, 1.0}};
+        gl.Begin(kGlQuads);
+        gl.Normal3d(0.0, 0.0, 1.0);
+        for (int i = 0; i < 4; ++i) {
+            gl.TexCoord2d(kTexCoords[i][0], kTexCoords[i][1]);
+            gl.Vertex3d(kCorners[i].x, kCorners[i].y, kCorners[i].z);
+        }
+        gl.End();
     }
-    gl.End();
     if (nearest) gl.TexParameteri(kGlTexture2d, kGlTextureMagFilter, int(kGlLinear));
-    if (nearest || magnified) gl.TexParameteri(kGlTexture2d, kGlTextureMinFilter, int(MinFilterFor(filter, true)));
+    if (nearest || linear) gl.TexParameteri(kGlTexture2d, kGlTextureMinFilter, int(MinFilterFor(filter, true)));
     gl.Disable(kGlBlend);
     gl.Enable(kGlDepthTest);
     gl.Disable(kGlCullFace);

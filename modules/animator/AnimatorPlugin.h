@@ -16,6 +16,7 @@
 #include "common/ModuleInterfaces.h"
 #include "modules/animator/AnimatorWindow.h"
 #include "modules/animator/ResourceIndex.h"
+#include "modules/animator/ScaledLogo.h"
 #include "modules/animator/Track.h"
 #include "platform/window/Clock.h"
 
@@ -145,6 +146,7 @@ private:
     CColorRGBA ambient_{0.2f, 0.2f, 0.2f, 0.2f};
     CColorRGBA diffuse_{0.7f, 0.7f, 0.7f, 0.7f};
     TextureRef logo_;
+    CScaledLogo scaledLogo_;
     bool lastRealizeOk_ = false;
     // The tracks this module made and has not destroyed, so an entry handed
     // back is looked into only when it is one of them.

@@ -51,6 +51,8 @@ public:
     virtual void CopyTexSubImage2D(unsigned target, int level, int xOffset, int yOffset, int x, int y, int width,
                                    int height) = 0;
     virtual int GetTexLevelParameteri(unsigned target, int level, unsigned name) = 0;
+    // The bound texture's level as rows of the given format and type.
+    virtual void GetTexImage(unsigned target, int level, unsigned format, unsigned type, void* pixels) = 0;
     // The depth values of a window rectangle, row by row from the bottom:
     // one read instead of one a pixel. This default reads them one by one.
     virtual void ReadDepthBlock(int x, int y, int width, int height, float* out) {
@@ -117,6 +119,7 @@ public:
     void TexParameteri(unsigned, unsigned, int) override {}
     void CopyTexSubImage2D(unsigned, int, int, int, int, int, int, int) override {}
     int GetTexLevelParameteri(unsigned, int, unsigned) override { return 0; }
+    void GetTexImage(unsigned, int, unsigned, unsigned, void*) override {}
 };
 
 inline void NullGl::GetIntegerv(unsigned name, int* out) {

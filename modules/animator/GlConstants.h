@@ -50,6 +50,7 @@ inline constexpr unsigned kGlShininess = 0x1601;
 inline constexpr unsigned kGlEmission = 0x1600;
 inline constexpr unsigned kGlOne = 0x0001;
 inline constexpr unsigned kGlTriangles = 0x0004;
+inline constexpr unsigned kGlTriangleFan = 0x0006;
 inline constexpr unsigned kGlQuadStrip = 0x0008;
 inline constexpr unsigned kGlTexture = 0x1702;
 inline constexpr unsigned kGlLightingBit = 0x0040;
@@ -65,5 +66,7 @@ inline constexpr unsigned kGlLuminance = 0x1909;
 inline constexpr unsigned kGlUnsignedByte = 0x1401;
 inline constexpr unsigned kGlTextureMinFilter = 0x2801;
 inline constexpr unsigned kGlTextureMagFilter = 0x2800;
+inline constexpr unsigned kGlTextureWrapS = 0x2802;
+inline constexpr unsigned kGlTextureWrapT = 0x2803;
 
 }  // namespace kv::animator

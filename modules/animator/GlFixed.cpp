@@ -89,5 +89,8 @@ int FixedFunctionGl::GetTexLevelParameteri(unsigned target, int level, unsigned 
     glGetTexLevelParameteriv(target, level, name, &value);
     return value;
 }
+void FixedFunctionGl::GetTexImage(unsigned target, int level, unsigned format, unsigned type, void* pixels) {
+    glGetTexImage(target, level, format, type, pixels);
+}
 
 }  // namespace kv::animator

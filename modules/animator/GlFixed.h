@@ -50,6 +50,7 @@ public:
     void CopyTexSubImage2D(unsigned target, int level, int xOffset, int yOffset, int x, int y, int width,
                            int height) override;
     int GetTexLevelParameteri(unsigned target, int level, unsigned name) override;
+    void GetTexImage(unsigned target, int level, unsigned format, unsigned type, void* pixels) override;
 
 private:
     // The strips' starts and lengths for the one draw call, kept between calls.

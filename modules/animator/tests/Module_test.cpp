@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -10,6 +11,7 @@
 #include "modules/animator/AnimatorPlugin.h"
 #include "modules/animator/ErfWriter.h"
 #include "modules/animator/TextureProp.h"
+#include "modules/animator/tests/DefaultCamera.h"
 #include "modules/animator/tests/FakeClip.h"
 #include "modules/animator/tests/RecordingGl.h"
 
@@ -259,6 +261,113 @@ TEST(AnimatorModule, TheLogoIsFilteredAndBlendedOnlyWhereItsPictureNeedsIt) {
         }
         EXPECT_EQ(gl.Has("Enable be2"), c.blended);
     }
+}
+
+// A module previewing a background under its 4 x 4 logo, its textures given
+// names by a counting uploader, drawn through one recording GL with the
+// default camera at a window size.
+struct MagnifiedLogo : ::testing::Test {
+    struct Names : TextureUploader {
+        unsigned next = 10;
+        unsigned Upload(const CTextureNode&, bool, bool& twoD) override {
+            twoD = true;
+            return next++;
+        }
+        void Delete(unsigned) override {}
+    } names;
+    TempErf erf{LogoAndWood()};
+    CAnimatorPlugin m;
+    test::FakeClip sky{"sky", KvId::Skybox};
+    test::RecordingGl gl;
+    unsigned scaled = 0;  // the name the scaled picture was made in
+
+    void SetUp() override {
+        m.SetParam(KvId::ResourceFile, UniText(erf.Path().c_str()));
+        m.RealizeParam();
+        m.Window().Textures().Realise(names);
+        m.GetPlayer()->Preview(nullptr, &sky);
+        gl.textureWidth = gl.textureHeight = 4;  // the logo's texture
+        gl.texImage.assign(4 * 4 * 4, 0x80);
+    }
+    void Frame(int width, int height) {
+        const ProjectionRecord r = test::DefaultCamera(width, height);
+        std::copy(std::begin(r.projection), std::end(r.projection), gl.projection);
+        std::copy(std::begin(r.modelview), std::end(r.modelview), gl.modelview);
+        std::copy(std::begin(r.viewport), std::end(r.viewport), gl.viewport);
+        gl.calls.clear();
+        m.DrawFrame(gl);
+        for (std::size_t i = 0; i + 1 < gl.calls.size(); ++i)
+            if (gl.calls[i + 1].starts_with("TexImage2D")) scaled = unsigned(std::stoul(gl.calls[i].substr(15)));
+    }
+    bool Filtered() const { return gl.Has("TexParameteri de1 2801 2601"); }
+    bool Made(int w, int h) const {
+        return gl.Has("GetTexImage de1 0 80e1 1401") &&
+               gl.Has("TexImage2D de1 0 8058 " + std::to_string(w) + " " + std::to_string(h) + " 0 80e1 1401");
+    }
+    bool DrawnDirectly() const { return gl.Has("Begin 7") && gl.Has("Vertex3d -60 -60 0"); }
+    // Over the pixels the logo shows in: all of them here, from 44 to 117
+    // (a pixel's edge at 44 lies 0.2 / 72.6 of the quad's side outside it).
+    bool DrawnScaled() const {
+        return scaled != 0 && gl.Has("BindTexture de1 " + std::to_string(scaled)) && gl.Has("Begin 6") &&
+               gl.Has("TexCoord2d 0 0") && gl.Has("Vertex3d -60.3306 -60.3306 0") && gl.Has("TexCoord2d 1 1") &&
+               gl.Has("Vertex3d 60.3306 60.3306 0") && !Filtered();
+    }
+};
+
+// Made on the second frame in one place, drawn at the nearest texel from then
+// on; a new place draws the logo filtered for a frame and makes it again.
+TEST_F(MagnifiedLogo, IsFilteredOnceForThePixelsItCovers) {
+    Frame(161, 121);  // corners at 44.2 and 116.8, over the 73 pixels from 44
+    EXPECT_TRUE(Filtered());
+    EXPECT_TRUE(DrawnDirectly());
+    EXPECT_FALSE(gl.Has("GetTexImage de1 0 80e1 1401"));
+    Frame(161, 121);
+    EXPECT_TRUE(Made(73, 73));
+    EXPECT_NE(scaled, m.Logo()->GlName());
+    for (const char* nearest : {"TexParameteri de1 2801 2600", "TexParameteri de1 2800 2600"})
+        EXPECT_TRUE(gl.Has(nearest)) << nearest;
+    EXPECT_TRUE(DrawnScaled());
+    EXPECT_FALSE(gl.Has("Begin 7"));
+    Frame(161, 121);
+    EXPECT_FALSE(Made(73, 73));
+    EXPECT_TRUE(DrawnScaled());
+
+    Frame(1280, 720);
+    EXPECT_TRUE(Filtered());
+    EXPECT_FALSE(gl.Has("GetTexImage de1 0 80e1 1401"));
+    Frame(1280, 720);
+    EXPECT_TRUE(Made(432, 432));
+    EXPECT_TRUE(gl.Has("Vertex3d 60 60 0"));  // corners on pixel edges
+}
+
+// Where the logo is clear it draws nothing: clear everywhere, not at all.
+TEST_F(MagnifiedLogo, DrawsOnlyWhereItShows) {
+    gl.texImage.assign(4 * 4 * 4, 0);
+    Frame(161, 121);
+    EXPECT_TRUE(DrawnDirectly());
+    Frame(161, 121);
+    EXPECT_TRUE(Made(73, 73));
+    EXPECT_FALSE(gl.Has("Begin 6"));
+    EXPECT_FALSE(gl.Has("Begin 7"));
+}
+
+// A new picture, or the scaled texture made anew by the texture cache, makes
+// it again.
+TEST_F(MagnifiedLogo, IsMadeAgainForANewPictureOrTexture) {
+    Frame(161, 121);
+    Frame(161, 121);
+    ASSERT_TRUE(DrawnScaled());
+    m.RealizeParam();  // the picture read again
+    Frame(161, 121);
+    EXPECT_TRUE(Filtered());
+    Frame(161, 121);
+    EXPECT_TRUE(Made(73, 73));
+    EXPECT_TRUE(DrawnScaled());
+
+    gl.sizes[scaled] = {1, 1};  // what a new upload of its blank node leaves
+    Frame(161, 121);
+    EXPECT_TRUE(Made(73, 73));
+    EXPECT_TRUE(DrawnScaled());
 }
 
 TEST(AnimatorModule, AMissingResourceFileFailsTheRealisation) {

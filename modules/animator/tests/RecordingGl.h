@@ -1,7 +1,10 @@
 #pragma once
 // A GL facade that writes each call as a line of text.
+#include <algorithm>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -28,7 +31,10 @@ public:
     void LightModeli(unsigned n, int v) override { Add("LightModeli %x %d", n, v); }
     void BlendFunc(unsigned s, unsigned d) override { Add("BlendFunc %x %x", s, d); }
     void Color3ub(unsigned char r, unsigned char g, unsigned char b) override { Add("Color3ub %d %d %d", r, g, b); }
-    void BindTexture(unsigned t, unsigned n) override { Add("BindTexture %x %u", t, n); }
+    void BindTexture(unsigned t, unsigned n) override {
+        Add("BindTexture %x %u", t, n);
+        bound = n;
+    }
     void Begin(unsigned m) override { Add("Begin %x", m); }
     void End() override { Add("End"); }
     void Normal3d(double x, double y, double z) override { Add("Normal3d %g %g %g", x, y, z); }
@@ -83,17 +89,28 @@ public:
     }
     void TexImage2D(unsigned t, int l, int i, int w, int h, int b, unsigned f, unsigned ty, const void*) override {
         Add("TexImage2D %x %d %x %d %d %d %x %x", t, l, unsigned(i), w, h, b, f, ty);
-        textureWidth = w;
-        textureHeight = h;
+        sizes[bound] = {w, h};
     }
     void TexParameteri(unsigned t, unsigned n, int v) override { Add("TexParameteri %x %x %x", t, n, unsigned(v)); }
     void CopyTexSubImage2D(unsigned t, int l, int xo, int yo, int x, int y, int w, int h) override {
         Add("CopyTexSubImage2D %x %d %d %d %d %d %d %d", t, l, xo, yo, x, y, w, h);
     }
+    // The bound texture's size where this GL made it, else textureWidth and
+    // textureHeight.
     int GetTexLevelParameteri(unsigned, int, unsigned n) override {
+        const auto made = sizes.find(bound);
+        if (made != sizes.end()) return n == kGlTextureWidth ? made->second.first : made->second.second;
         return n == kGlTextureWidth ? textureWidth : textureHeight;
     }
+    // Fills pixels from texImage, as far as it reaches.
+    void GetTexImage(unsigned t, int l, unsigned f, unsigned ty, void* pixels) override {
+        Add("GetTexImage %x %d %x %x", t, l, f, ty);
+        std::copy(texImage.begin(), texImage.end(), static_cast<std::uint8_t*>(pixels));
+    }
     int textureWidth = 0, textureHeight = 0;
+    std::vector<std::uint8_t> texImage;
+    unsigned bound = 0;
+    std::map<unsigned, std::pair<int, int>> sizes;
     double modelview[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     double projection[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     int viewport[4] = {0, 0, 160, 120};

@@ -4,18 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
 #include "common/KvIds.h"
 #include "modules/animator/AnimatorPlugin.h"
 #include "modules/animator/AnimatorWindow.h"
+#include "modules/animator/ErfWriter.h"
 #include "modules/animator/GlApi.h"
 #include "modules/animator/Scene.h"
 #include "modules/animator/tests/FakeClip.h"
 #include "modules/animator/tests/FrameGolden.h"
 #include "platform/window/HeadlessBackend.h"
 #include "platform/window/WindowLayer.h"
+#include "testing/FileBytes.h"
+#include "testing/TempFolder.h"
 
 namespace kv::animator {
 namespace {
@@ -228,6 +232,72 @@ TEST_F(WindowFixture, FramesMatchTheirGoldenPictures) {
     ASSERT_EQ(Window().FramesReadBack(), 2u);
     EXPECT_EQ(sky.drawn, 1);
     EXPECT_TRUE(test::FrameNearGolden(data + "/frame_logo.ppm", test::FrameAsPpm(buffer, 160, 120), 8, 0.005));
+}
+
+// A small logo of varied colours with clear and half-clear texels, drawn
+// magnified over more than four screen pixels a texel at an odd window size,
+// so that the quad's edges fall between pixels.
+TEST_F(WindowFixture, AMagnifiedLogoMatchesItsGoldenPicture) {
+    constexpr int kSide = 16;
+    std::vector<std::uint8_t> logo(std::size_t(kSide) * kSide * 4);
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            std::uint8_t* px = &logo[(std::size_t(y) * kSide + std::size_t(x)) * 4];
+            px[0] = std::uint8_t(x * 16);
+            px[1] = std::uint8_t(y * 16);
+            px[2] = std::uint8_t((x ^ y) * 16);
+            px[3] = std::uint8_t(x < 2 || y < 3 ? 0 : std::min(255, (x + y) * 12));
+        }
+    ErfWriter erf;
+    erf.Add("LOGO", ErfPicture{kSide, kSide, 32, 1, logo});
+    const kv::test::TempFolder folder("animator-logo");
+    const std::string pictures = (folder.Path() / "textures.erf").string();
+    ASSERT_TRUE(kv::test::WriteFileBytes(pictures, erf.Bytes()));
+    CreateChild(161, 121);
+    module->SetParam(KvId::ResourceFile, UniText(pictures.c_str()));
+    module->RealizeParam();
+    ASSERT_EQ(module->Logo()->Width(), kSide);
+    std::vector<std::uint8_t> buffer(std::size_t(CPicture::RowSizeFor(161, 3)) * 121, 0x55);
+    KvFramePixels frame{buffer.data(), buffer.size()};
+    SetPixels(&frame);
+    LitBackground sky;
+    module->GetPlayer()->Preview(nullptr, &sky);
+    const std::string data = KV_ANIMATOR_TEST_DATA;
+    // The first frame filters the logo as it draws it; the next ones draw
+    // the logo filtered once for the pixels it covers.
+    for (std::size_t drawn = 1; drawn <= 3; ++drawn) {
+        SCOPED_TRACE(drawn);
+        Window().Update();
+        ASSERT_EQ(Window().FramesReadBack(), drawn);
+        EXPECT_TRUE(
+            test::FrameNearGolden(data + "/frame_logo_magnified.ppm", test::FrameAsPpm(buffer, 161, 121), 8, 0.005));
+    }
+}
+
+// The program's own logo at the benchmark's size, magnified more than three
+// times: the first frame filters it as it draws it, the second draws it
+// filtered once, over the part of the quad where it shows; both give the
+// same pixels within the goldens' tolerance.
+TEST_F(WindowFixture, TheLogoFilteredOnceGivesThePixelsOfTheLogoFilteredAsDrawn) {
+    constexpr int kW = 1280, kH = 720;
+    CreateChild(kW, kH);
+    module->SetParam(KvId::ResourceFile, UniText(KV_ANIMATOR_PICTURES));
+    module->RealizeParam();
+    const std::size_t bytes = std::size_t(CPicture::RowSizeFor(kW, 3)) * kH;
+    std::vector<std::uint8_t> filtered(bytes, 0x55), scaled(bytes, 0xAA);
+    KvFramePixels frame{filtered.data(), filtered.size()};
+    SetPixels(&frame);
+    LitBackground sky;
+    module->GetPlayer()->Preview(nullptr, &sky);
+    Window().Update();
+    frame = KvFramePixels{scaled.data(), scaled.size()};
+    Window().Update();
+    ASSERT_EQ(Window().FramesReadBack(), 2u);
+    // Rounding apart (the driver's filter weights have fewer bits), the same.
+    int most = 0;
+    for (std::size_t i = 0; i < bytes; ++i) most = std::max(most, std::abs(int(filtered[i]) - int(scaled[i])));
+    EXPECT_LE(most, 2);
+    EXPECT_NE(std::count(scaled.begin(), scaled.end(), 0), std::ptrdiff_t(bytes));  // the logo is there
 }
 
 TEST_F(WindowFixture, ViewParametersAreWordsAndThePixelsAPointer) {
