@@ -24,6 +24,7 @@
 #include "platform/window/WindowLayer.h"
 #include "testing/CommandOutput.h"
 #include "testing/LoadedLibrary.h"
+#include "testing/OwnXServer.h"
 #include "testing/RunProgram.h"
 #include "testing/shell/AnimatedSong.h"
 
@@ -58,22 +59,8 @@ bool MakeSong(const fs::path& program, const fs::path& folder, const fs::path& s
 
 // An X server of this run.
 struct Server {
-    std::string display = ":" + std::to_string(150 + ::getpid() % 100);
-    pid_t pid = kv::test::StartProgram({"Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, -1);
-    Server() {
-        ::setenv("DISPLAY", display.c_str(), 1);
-        ::setenv("SDL_VIDEODRIVER", "x11", 1);
-        // The server is up once its socket is there.
-        const std::string socket = "/tmp/.X11-unix/X" + display.substr(1);
-        for (int i = 0; i < 400 && ::access(socket.c_str(), F_OK) != 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    ~Server() {
-        if (pid > 0) {
-            ::kill(pid, SIGTERM);
-            ::waitpid(pid, nullptr, 0);
-        }
-    }
+    kv::test::OwnXServer x{"1024x768x24"};
+    Server() { ::setenv("SDL_VIDEODRIVER", "x11", 1); }
 };
 
 // Whether the decoded frame at that second has a pixel brighter than dark.

@@ -36,6 +36,7 @@
 #include "platform/window/HeadlessBackend.h"
 #include "platform/window/SdlBackend.h"
 #include "platform/window/WindowLayer.h"
+#include "testing/OwnXServer.h"
 #include "testing/RunProgram.h"
 
 namespace {
@@ -60,34 +61,15 @@ public:
 
 pid_t Spawn(std::vector<std::string> argv, int outFd = -1) { return kv::test::StartProgram(std::move(argv), outFd); }
 
-// A display number of this process's own.
-std::string OwnDisplay() {
-    std::string display = std::to_string(150 + getpid() % 100);
-    display.insert(display.begin(), ':');
-    return display;
-}
-
 // One X server for the whole run, at the frames' size.
 struct Server {
-    std::string display = OwnDisplay();
-    pid_t pid = Spawn(
-        {"Xvfb", display, "-screen", "0", std::to_string(kW) + "x" + std::to_string(kH) + "x24", "-nolisten", "tcp"});
+    kv::test::OwnXServer x{std::to_string(kW) + "x" + std::to_string(kH) + "x24"};
+    pid_t pid = x.Pid();
     Server() {
-        setenv("DISPLAY", display.c_str(), 1);
         setenv("SDL_VIDEODRIVER", "x11", 1);
         // Neither side waits for a refresh that Xvfb only emulates: the rows
         // count the work of a frame.
         setenv("vblank_mode", "0", 1);
-        // The server is up once its socket is there.
-        std::string socket = "/tmp/.X11-unix/X";
-        socket += display.substr(1);
-        for (int i = 0; i < 200 && access(socket.c_str(), F_OK) != 0; ++i) std::this_thread::sleep_for(25ms);
-    }
-    ~Server() {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
     }
 };
 Server& TheServer() {
