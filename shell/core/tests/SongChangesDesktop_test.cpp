@@ -39,7 +39,10 @@ protected:
         const kv::skin::ZkElementRecord* e = run.Skin().Element(button);
         run.Click(
             {run.MainX() + box->windowLeft + e->left, run.MainY() + box->windowTop + e->top, e->width, e->height});
-        ProgramDesktop::Wait([&] { return !BoxShown(); });
+        // A click the box did not take would leave it up, and the next step
+        // would take it for a question of its own: that is said here.
+        EXPECT_TRUE(ProgramDesktop::Wait([&] { return !BoxShown(); }))
+            << "the question box still up after a click on " << button;
     }
     // The pixel once it holds still: a hover glow left by the pointer fades
     // at the program's pace, whatever the machine's load.
