@@ -305,7 +305,10 @@ TEST_F(PoolDesktop, ANewUserBrowsesSortsAndPreviewsLoops) {
     EXPECT_TRUE(ViewLit("bass loops in the view", view, "bass"));
 
     // A right click in the view: the sort menu; its second of four entries
-    // sorts by name and the menu closes.
+    // sorts by name and the menu closes. The pixel the menu will cover is
+    // read once the loops have flown in: one still in flight could be over
+    // it, and the menu's place would never look the same again.
+    ASSERT_TRUE(run.SettledListing(view)) << "the bass loops never came to rest";
     const int32_t rx = view.Cx(), ry = view.Cy();
     const uint32_t under = run.Screen("plain").At(rx + 30, ry + 2);
     const int height = RightClickMenu(rx, ry, "menu");
