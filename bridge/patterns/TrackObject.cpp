@@ -209,13 +209,18 @@ int TrackObject::ReleaseClips(bool destroy) {
     {
         QuietListener quiet(controllerListening);
         ILoaderTarget& doc = PatternDoc();
-        while (!clips.empty()) {
-            ClipRecord& record = *clips.front();
+        // Taken out whole, in position order as before: erasing each from
+        // the front moved every later one, a cost that grew with the square
+        // of a track's clips.
+        std::vector<std::unique_ptr<ClipRecord>> released = std::move(clips);
+        clips.clear();
+        for (std::unique_ptr<ClipRecord>& owned : released) {
+            ClipRecord& record = *owned;
             record.DeleteStrokeRecords();
             if (destroy) record.ReleaseSound();
             doc.RemoveArrangeObj(track, record.entry);
             if (destroy) doc.DestroyArrangeObj(record.clip);
-            clips.erase(clips.begin());
+            owned.reset();
         }
     }
     currentClip = lastAudioClip = nullptr;
