@@ -4,7 +4,8 @@
 // LoadMix empties the song), over the real engine and arranger modules. The bridge's own work (releasing and rebinding
 // its track models, the generators' reload) should keep LoadMix within twice
 // OpenDocument; 20,000 clips should load in under 50 ms, and the time grow
-// linearly with the clips.
+// linearly with the clips. BM_LoadMixIntoEmpty times the load alone, into a
+// song emptied beforehand.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <unistd.h>
@@ -107,6 +108,28 @@ void BM_LoadMix(benchmark::State& state) {
     PerClip(state);
 }
 BENCHMARK(BM_LoadMix)->Arg(5000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0)->Complexity();
+
+// The same load into an emptied song, as a song opened first after the
+// program starts or after a new song: the emptying of the song before, which
+// BM_LoadMix counts too, is left out of the time.
+void BM_LoadMixIntoEmpty(benchmark::State& state) {
+    Bridge& b = TheBridge();
+    const std::string& path = b.Path(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (b.Call<int>("ClearAll") != 0) state.SkipWithError("ClearAll failed");
+        state.ResumeTiming();
+        if (b.Call<int>("LoadMix", path.c_str()) != 0) state.SkipWithError("LoadMix failed");
+    }
+    PerClip(state);
+}
+BENCHMARK(BM_LoadMixIntoEmpty)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->Complexity();
 
 // The same file into a document with an engine and an arranger of its own,
 // made by the factory the bridge filled.
