@@ -34,6 +34,13 @@ option(KV_TEST_PCH "Test programs share one precompiled header of GoogleTest and
 # _REENTRANT in about half of them, and the header must see the macros it
 # reads as each program does. glibc ignores it.
 set(KV_TEST_PCH_DEFINITIONS _REENTRANT)
+# KV_TEST_LABELS: a regular expression of test labels (as `ctest -L` takes
+# it). When set, a test program none of whose labels match is left out of the
+# build and registers no tests: a run that selects its tests by label
+# (scripts/tsan) then compiles only the programs it runs. The program stays a
+# target, so its folder's settings for it still apply, and building it by
+# name still works.
+set(KV_TEST_LABELS "" CACHE STRING "Only test programs with a label matching this regex are built (default: all)")
 set(KV_TEST_HOME ${CMAKE_BINARY_DIR}/test-home)
 set(KV_TEST_ENV
   "SDL_AUDIODRIVER=dummy"
@@ -61,6 +68,25 @@ function(kv_test name)
   endif()
   cmake_parse_arguments(KV "" "LABEL" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${KV_SOURCES})
+  if(NOT KV_LABEL)
+    set(KV_LABEL ${name})
+  endif()
+  set(labels ${KV_LABEL})
+  if(kv_testing IN_LIST KV_LIBS)
+    list(APPEND labels desktop)
+  endif()
+  set(wanted TRUE)
+  if(NOT KV_TEST_LABELS STREQUAL "")
+    set(wanted FALSE)
+    foreach(label IN LISTS labels)
+      if(label MATCHES "${KV_TEST_LABELS}")
+        set(wanted TRUE)
+      endif()
+    endforeach()
+  endif()
+  if(NOT wanted)
+    set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
   # Set either way: KV_UNITY_LIBS would otherwise batch the test programs too.
   set_target_properties(${name} PROPERTIES UNITY_BUILD ${KV_UNITY_TESTS})
   if(KV_UNITY_TESTS)
@@ -80,8 +106,8 @@ function(kv_test name)
     target_link_libraries(${name} PRIVATE kv_test_support)
   endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  if(NOT KV_LABEL)
-    set(KV_LABEL ${name})
+  if(NOT wanted)
+    return()
   endif()
 
   # The environment goes in through the emulator slot, which both test

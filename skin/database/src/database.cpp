@@ -16,6 +16,7 @@
 #include "common/AtomicFile.h"
 #include "common/CaseFolding.h"
 #include "kv/skin/cache_files.h"
+#include "kv/skin/record_fields.h"
 #include "kv/skin/skin_paths.h"
 #include "kv/xml/cp1252.h"
 

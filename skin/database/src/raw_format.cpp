@@ -5,6 +5,7 @@
 
 #include "common/ByteReader.h"
 #include "kv/skin/limits.h"
+#include "kv/skin/record_fields.h"
 
 namespace kv::skin {
 namespace {

@@ -4,6 +4,8 @@
 #include <sstream>
 #include <type_traits>
 
+#include "kv/skin/record_fields.h"
+
 namespace kv::skin {
 namespace {
 

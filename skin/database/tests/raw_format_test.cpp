@@ -2,6 +2,7 @@
 // that does not match it.
 #include "kv/skin/raw_format.h"
 
+#include "kv/skin/record_fields.h"
 #include "kv/skin/skin_paths.h"
 #include "skin/database/tests/test_support.h"
 #include "testing/GoldenFile.h"

@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <typeinfo>
 
+#include "kv/skin/record_fields.h"
 #include "skin/database/tests/test_support.h"
 
 namespace kv::skin::test {

@@ -1,12 +1,12 @@
 #pragma once
 // Transfer records: what the database hands to the skin engine's start-up
-// code, one object per record, filled by the database's copy operations.
+// code, one object per record, filled by the database's copy operations (CopySharedFields,
+// record_fields.h).
 // Their text and number fields are the records' own (records.h); the lists
 // arrive through Add operations, which append: nothing clears a transfer
 // object except UnloadAll.
 #include <cstdint>
 #include <string>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -90,27 +90,5 @@ public:
 
     void UnloadAll() {}
 };
-
-// Copies every field of a record that the transfer object shares with it, in
-// the field table's order; the record's lists are left to the caller.
-namespace detail {
-template <typename R, typename T, typename F>
-void CopySharedField(const R& from, T& to, const F& f) {
-    if constexpr (requires { to.*(f.member) = from.*(f.member); }) to.*(f.member) = from.*(f.member);
-}
-// Walks the table by index rather than through std::apply and a lambda: the
-// lambda's type would carry the library's C++ name into standard-library
-// instantiations that the export list cannot keep inside.
-template <typename R, typename T, std::size_t... I>
-void CopySharedFieldsAt(const R& from, T& to, std::index_sequence<I...>) {
-    (CopySharedField(from, to, std::get<I>(RecordFields<R>::kList)), ...);
-}
-}  // namespace detail
-
-template <typename R, typename T>
-void CopySharedFields(const R& from, T& to) {
-    detail::CopySharedFieldsAt(from, to,
-                               std::make_index_sequence<std::tuple_size_v<decltype(RecordFields<R>::kList)>>{});
-}
 
 }  // namespace kv::skin
