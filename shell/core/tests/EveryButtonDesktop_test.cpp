@@ -432,12 +432,26 @@ protected:
     static bool Inside(const Place& p, int32_t x, int32_t y) {
         return x >= p.x && x < p.x + p.w && y >= p.y && y < p.y + p.h;
     }
+    // Calls changed(x, y) for each pixel of a's size where b is not near a
+    // (a pixel a look lacks counts as 0), until it answers true; true then.
+    // A whole look is two million pixels, compared several times a click:
+    // equal ones are passed over without a closer look.
+    template <class Changed>
+    static bool AnyChange(const Screen& a, const Screen& b, Changed changed) {
+        const size_t n = size_t(a.w) * size_t(a.h);
+        const uint32_t* pa = a.px.data();
+        const uint32_t* pb = b.px.data();
+        const size_t na = a.px.size(), nb = b.px.size();
+        for (size_t i = 0; i < n; ++i) {
+            const uint32_t ca = i < na ? pa[i] : 0, cb = i < nb ? pb[i] : 0;
+            if (ca == cb || Near(ca, cb)) continue;
+            if (changed(int32_t(i % size_t(a.w)), int32_t(i / size_t(a.w)))) return true;
+        }
+        return false;
+    }
     // Whether a look differs from another outside a place (and a tip's box).
     static bool ChangedOutside(const Screen& a, const Screen& b, const Place& p, const std::optional<Place>& tip) {
-        for (int32_t y = 0; y < a.h; ++y)
-            for (int32_t x = 0; x < a.w; ++x)
-                if (!Near(a.At(x, y), b.At(x, y)) && !Inside(p, x, y) && !(tip && Inside(*tip, x, y))) return true;
-        return false;
+        return AnyChange(a, b, [&](int32_t x, int32_t y) { return !Inside(p, x, y) && !(tip && Inside(*tip, x, y)); });
     }
     // Where a quick tip shows in a look that the pointer resting on a
     // button took: a line of the tip's colour, above or below the button,
@@ -593,13 +607,10 @@ protected:
                 // The quick tip that shows while the pointer rests on the
                 // button is no answer.
                 const std::optional<Place> tip = s == &after ? std::nullopt : TipBox(before, *s, p);
-                for (int32_t y = 0; y < after.h; ++y)
-                    for (int32_t x = 0; x < after.w; ++x) {
-                        if (Near(s->At(x, y), before.At(x, y))) continue;
-                        if (tip && x >= tip->x && x < tip->x + tip->w && y >= tip->y && y < tip->y + tip->h) continue;
-                        const bool in = x >= p.x && x < p.x + p.w && y >= p.y && y < p.y + p.h;
-                        (in ? inside : outside)++;
-                    }
+                AnyChange(*s, before, [&](int32_t x, int32_t y) {
+                    if (!(tip && Inside(*tip, x, y))) (Inside(p, x, y) ? inside : outside)++;
+                    return false;
+                });
                 if (s != &after) inside = 0;  // a button shows its push while held
             }
             if (outside > 0) a.what = "the screen changed";
