@@ -94,18 +94,27 @@ std::string TextProperty(Display* d, Window w, const char* name, Atom type) {
 // masks (what Xvfb's 24-bit screens give) is copied word by word; any other
 // goes through Xlib's pixel reader.
 void CopyPixels(XImage* img, int width, int height, std::vector<uint32_t>& out) {
-    out.resize(size_t(width) * size_t(height));
+    const size_t n = size_t(width) * size_t(height);
     const bool direct = img->bits_per_pixel == 32 && img->byte_order == LSBFirst && img->red_mask == 0xFF0000 &&
                         img->green_mask == 0xFF00 && img->blue_mask == 0xFF;
-    for (int row = 0; row < height; ++row) {
-        uint32_t* to = out.data() + size_t(row) * size_t(width);
-        if (direct) {
-            std::memcpy(to, img->data + size_t(row) * size_t(img->bytes_per_line), size_t(width) * 4);
-            for (int col = 0; col < width; ++col) to[col] &= 0xFFFFFFu;
-        } else {
-            for (int col = 0; col < width; ++col) to[col] = static_cast<uint32_t>(XGetPixel(img, col, row)) & 0xFFFFFFu;
-        }
+    if (!direct) {
+        out.resize(n);
+        for (int row = 0; row < height; ++row)
+            for (int col = 0; col < width; ++col)
+                out[size_t(row) * size_t(width) + size_t(col)] =
+                    static_cast<uint32_t>(XGetPixel(img, col, row)) & 0xFFFFFFu;
+        return;
     }
+    // Appended row by row rather than written over a zeroed buffer: a look
+    // of the whole screen is two million pixels.
+    out.clear();
+    out.reserve(n);
+    for (int row = 0; row < height; ++row) {
+        const auto* from = reinterpret_cast<const uint32_t*>(img->data + size_t(row) * size_t(img->bytes_per_line));
+        out.insert(out.end(), from, from + width);
+    }
+    uint32_t* p = out.data();
+    for (size_t i = 0; i < n; ++i) p[i] &= 0xFFFFFFu;
 }
 
 }  // namespace
