@@ -13,17 +13,29 @@
 
 namespace kv::test {
 
+// The same bytes as a string, for text files and dumps compared as text.
+// Read in blocks up to the end, however long the file has grown meanwhile (a
+// log the program still writes). Not a character at a time: in the
+// sanitizer build that is slow, and the desktop tests read the skin's
+// pictures and the program's logs often.
+inline std::string ReadFileText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string out;
+    constexpr std::size_t kBlock = 1 << 16;
+    for (std::size_t got = kBlock; in && got == kBlock;) {
+        out.resize(out.size() + kBlock);
+        in.read(out.data() + out.size() - kBlock, static_cast<std::streamsize>(kBlock));
+        got = static_cast<std::size_t>(in.gcount());
+        out.resize(out.size() - kBlock + got);
+    }
+    return out;
+}
+
 // The bytes of the file at path; empty when it cannot be read (a test that
 // cares whether the file exists asks the file system).
 inline std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// The same bytes as a string, for text files and dumps compared as text.
-inline std::string ReadFileText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string text = ReadFileText(path);
+    return {text.begin(), text.end()};
 }
 
 // Writes bytes to path, replacing what was there and making the folders on the

@@ -3,11 +3,14 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -86,7 +89,51 @@ std::string TextProperty(Display* d, Window w, const char* name, Atom type) {
     return out;
 }
 
+// The pixels of an image the server wrote, as 0xRRGGBB row by row, into
+// out. An image of 32-bit pixels in the order of this machine with the usual
+// masks (what Xvfb's 24-bit screens give) is copied word by word; any other
+// goes through Xlib's pixel reader.
+void CopyPixels(XImage* img, int width, int height, std::vector<uint32_t>& out) {
+    const size_t n = size_t(width) * size_t(height);
+    const bool direct = img->bits_per_pixel == 32 && img->byte_order == LSBFirst && img->red_mask == 0xFF0000 &&
+                        img->green_mask == 0xFF00 && img->blue_mask == 0xFF;
+    if (!direct) {
+        out.resize(n);
+        for (int row = 0; row < height; ++row)
+            for (int col = 0; col < width; ++col)
+                out[size_t(row) * size_t(width) + size_t(col)] =
+                    static_cast<uint32_t>(XGetPixel(img, col, row)) & 0xFFFFFFu;
+        return;
+    }
+    // Appended row by row rather than written over a zeroed buffer: a look
+    // of the whole screen is two million pixels.
+    out.clear();
+    out.reserve(n);
+    for (int row = 0; row < height; ++row) {
+        const auto* from = reinterpret_cast<const uint32_t*>(img->data + size_t(row) * size_t(img->bytes_per_line));
+        out.insert(out.end(), from, from + width);
+    }
+    uint32_t* p = out.data();
+    for (size_t i = 0; i < n; ++i) p[i] &= 0xFFFFFFu;
+}
+
 }  // namespace
+
+// A segment of memory shared with the server, as large as the screen: a read
+// of the screen lands in it without a copy through the connection, and
+// nothing is allocated per read.
+struct XDesktop::SharedGrab {
+    XShmSegmentInfo info{};
+    Display* display = nullptr;
+    bool attached = false;
+    ~SharedGrab() {
+        if (attached) {
+            XShmDetach(display, &info);
+            XSync(display, False);
+        }
+        if (info.shmaddr != nullptr && info.shmaddr != reinterpret_cast<char*>(-1)) shmdt(info.shmaddr);
+    }
+};
 
 XDesktop::XDesktop() : XDesktop(Options{}) {}
 
@@ -238,10 +285,13 @@ void XDesktop::Start(const Options& o) {
             return;
         }
     }
+    screenW_ = DisplayWidth(d, DefaultScreen(d));
+    screenH_ = DisplayHeight(d, DefaultScreen(d));
     display_ = d;
 }
 
 void XDesktop::Stop() {
+    shared_.reset();
     if (display_) XCloseDisplay(Dpy(display_));
     display_ = nullptr;
     StopChild(wm_);
@@ -390,15 +440,51 @@ void XDesktop::PaintRoot(uint32_t colour) {
 std::vector<uint32_t> XDesktop::GetArea(int x, int y, int width, int height) {
     if (!display_ || width <= 0 || height <= 0) return {};
     Display* d = Dpy(display_);
+    std::vector<uint32_t> out;
+    // A block on the screen is read through the shared segment; one over its
+    // edges fails as the server fails it.
+    const bool onScreen = x >= 0 && y >= 0 && x + width <= screenW_ && y + height <= screenH_;
+    if (onScreen && SharedRead(x, y, width, height, out)) return out;
     XImage* img = XGetImage(d, DefaultRootWindow(d), x, y, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
     if (img == nullptr) return {};
-    std::vector<uint32_t> out;
-    out.reserve(size_t(width) * size_t(height));
-    for (int row = 0; row < height; ++row)
-        for (int col = 0; col < width; ++col)
-            out.push_back(static_cast<uint32_t>(XGetPixel(img, col, row)) & 0xFFFFFFu);
+    CopyPixels(img, width, height, out);
     XDestroyImage(img);
     return out;
+}
+
+bool XDesktop::SharedRead(int x, int y, int width, int height, std::vector<uint32_t>& out) {
+    Display* d = Dpy(display_);
+    if (!sharedTried_) {
+        sharedTried_ = true;
+        if (!XShmQueryExtension(d)) return false;
+        auto grab = std::make_unique<SharedGrab>();
+        grab->display = d;
+        grab->info.shmid = shmget(IPC_PRIVATE, size_t(screenW_) * size_t(screenH_) * 4, IPC_CREAT | 0600);
+        if (grab->info.shmid < 0) return false;
+        grab->info.shmaddr = static_cast<char*>(shmat(grab->info.shmid, nullptr, 0));
+        // Removed at once: the segment goes with the last process that has it
+        // attached, also when the test ends by a crash.
+        shmctl(grab->info.shmid, IPC_RMID, nullptr);
+        if (grab->info.shmaddr == reinterpret_cast<char*>(-1)) return false;
+        grab->info.readOnly = False;
+        if (!XShmAttach(d, &grab->info)) return false;
+        XSync(d, False);
+        grab->attached = true;
+        shared_ = std::move(grab);
+    }
+    if (!shared_) return false;
+    const int screen = DefaultScreen(d);
+    XImage* img = XShmCreateImage(d, DefaultVisual(d, screen), unsigned(DefaultDepth(d, screen)), ZPixmap,
+                                  shared_->info.shmaddr, &shared_->info, unsigned(width), unsigned(height));
+    if (img == nullptr) return false;
+    // A server that cannot reach the segment (another host) answers with an
+    // error: the reads go through the connection from then on.
+    const bool read = XShmGetImage(d, DefaultRootWindow(d), img, x, y, AllPlanes) != 0;
+    if (read) CopyPixels(img, width, height, out);
+    img->data = nullptr;  // the segment's, not the image's
+    XDestroyImage(img);
+    if (!read) shared_.reset();
+    return read;
 }
 
 uint32_t XDesktop::Area::At(int screenX, int screenY) const {
@@ -409,12 +495,9 @@ uint32_t XDesktop::Area::At(int screenX, int screenY) const {
 XDesktop::Area XDesktop::ReadArea(int x, int y, int width, int height) {
     Area area;
     if (!display_) return area;
-    Display* d = Dpy(display_);
-    XWindowAttributes a;
-    if (!XGetWindowAttributes(d, DefaultRootWindow(d), &a)) return area;
     // The part on the screen: the server reads no pixel outside it.
     const int left = std::max(x, 0), top = std::max(y, 0);
-    const int right = std::min(x + width, a.width), bottom = std::min(y + height, a.height);
+    const int right = std::min(x + width, screenW_), bottom = std::min(y + height, screenH_);
     if (right <= left || bottom <= top) return area;
     area.pixels = GetArea(left, top, right - left, bottom - top);
     if (area.pixels.empty()) return area;
@@ -514,22 +597,16 @@ bool XDesktop::Until(const std::function<bool()>& done, const std::function<void
 
 bool XDesktop::SaveScreen(const std::string& path) {
     if (!display_) return false;
-    Display* d = Dpy(display_);
-    const Window root = DefaultRootWindow(d);
-    XWindowAttributes a;
-    if (!XGetWindowAttributes(d, root, &a) || a.width <= 0 || a.height <= 0) return false;
-    XImage* img = XGetImage(d, root, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
-    if (img == nullptr) return false;
-    std::string bytes = "P6\n" + std::to_string(a.width) + " " + std::to_string(a.height) + "\n255\n";
-    bytes.reserve(bytes.size() + size_t(a.width) * size_t(a.height) * 3);
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x) {
-            const unsigned long p = XGetPixel(img, x, y);
-            bytes.push_back(char((p >> 16) & 0xFF));
-            bytes.push_back(char((p >> 8) & 0xFF));
-            bytes.push_back(char(p & 0xFF));
-        }
-    XDestroyImage(img);
+    const std::vector<uint32_t> pixels = GetArea(0, 0, screenW_, screenH_);
+    if (pixels.empty()) return false;
+    std::string bytes = "P6\n" + std::to_string(screenW_) + " " + std::to_string(screenH_) + "\n255\n";
+    const size_t header = bytes.size();
+    bytes.resize(header + pixels.size() * 3);
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        bytes[header + 3 * i] = char(pixels[i] >> 16 & 0xFF);
+        bytes[header + 3 * i + 1] = char(pixels[i] >> 8 & 0xFF);
+        bytes[header + 3 * i + 2] = char(pixels[i] & 0xFF);
+    }
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (f == nullptr) return false;
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();

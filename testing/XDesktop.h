@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -108,7 +109,16 @@ public:
 private:
     void Start(const Options& o);
     void Stop();
+    // A screen block read through the shared segment into out; false when
+    // there is none (the caller reads through the connection).
+    bool SharedRead(int x, int y, int width, int height, std::vector<uint32_t>& out);
     void* display_ = nullptr;  // Display*
+    // Screen reads through memory shared with the server (MIT-SHM), made at
+    // the first read; none when the server does not offer it.
+    struct SharedGrab;
+    std::unique_ptr<SharedGrab> shared_;
+    bool sharedTried_ = false;
+    int screenW_ = 0, screenH_ = 0;
     pid_t xvfb_ = 0;
     pid_t wm_ = 0;
     std::string name_;

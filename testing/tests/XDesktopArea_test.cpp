@@ -37,6 +37,7 @@ TEST(XDesktopArea, ABlockReadsAsItsPixelsOneByOne) {
     };
     const Case cases[] = {
         {"inside the screen, across the window's corner", 40, 20, 20, 20},
+        {"the whole screen", 0, 0, kScreenW, kScreenH},
         {"over the right and bottom edges", 56, 40, 16, 16},
         {"over the left and top edges", -5, -3, 10, 8},
         {"beside the screen", kScreenW + 2, 4, 6, 6},

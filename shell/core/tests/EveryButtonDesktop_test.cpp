@@ -25,6 +25,7 @@
 #include <string>
 #include <system_error>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "testing/FileBytes.h"
@@ -80,12 +81,17 @@ protected:
 
     // ---- the skin's scenes and elements
     const kv::skin::ZkSceneRecord* SceneRecord(const std::string& name) { return run.Skin().Scene(name); }
-    std::vector<const kv::skin::ZkElementRecord*> ElementsOf(const std::string& scene) {
+    // Looked up once a scene: the walk asks for a scene's elements at each
+    // look it matches against the scenes.
+    const std::vector<const kv::skin::ZkElementRecord*>& ElementsOf(const std::string& scene) {
+        const std::string upper = Upper(scene);
+        auto it = elementsOf_.find(upper);
+        if (it != elementsOf_.end()) return it->second;
         std::vector<const kv::skin::ZkElementRecord*> out;
         const auto& all = run.Skin().db->Elements();
         for (size_t i = 1; i < all.size(); ++i)
-            if (Upper(all[i].scene) == Upper(scene)) out.push_back(&all[i]);
-        return out;
+            if (Upper(all[i].scene) == upper) out.push_back(&all[i]);
+        return elementsOf_.emplace(upper, std::move(out)).first->second;
     }
     static bool IsButton(const kv::skin::ZkElementRecord& e) {
         return e.Buttonsubtyp.rfind("BUTTON", 0) == 0 && e.Buttonsubtyp.find("notouch") == std::string::npos;
@@ -298,7 +304,7 @@ protected:
     ::testing::AssertionResult GoHome() {
         for (int round = 0; round < 8; ++round) {
             Desk().MoveTo(2, 2);
-            const Screen s = round == 0 && rest_ ? *rest_ : Settled(3);
+            Screen s = round == 0 && rest_ ? std::move(*rest_) : Settled(3);
             rest_.reset();
             if (BoxOn(s)) {
                 if (auto r = CloseWhatOpened(MappedWindows(Desk().DisplayName()).size(), "going home"); !r) return r;
@@ -306,7 +312,7 @@ protected:
             }
             const std::set<std::string> on = ScenesOn(s);
             if (on.empty()) {
-                rest_ = s;
+                rest_ = std::move(s);
                 return ::testing::AssertionSuccess();
             }
             if (on.count("IMPRESSUM")) {
@@ -349,7 +355,9 @@ protected:
     ::testing::AssertionResult Open(const Found& f) {
         if (f.scene == "MAIN") return GoHome();
         {
-            const Screen s = rest_ ? *rest_ : Settled(2);
+            // The look at rest is read where it is kept: it stays for the walk.
+            std::optional<Screen> fresh;
+            const Screen& s = rest_ ? *rest_ : fresh.emplace(Settled(2));
             if (ShownAsItself(s, f.scene) && !BoxOn(s)) {
                 bool stray = false;
                 for (const std::string& o : kOverlays)
@@ -432,12 +440,26 @@ protected:
     static bool Inside(const Place& p, int32_t x, int32_t y) {
         return x >= p.x && x < p.x + p.w && y >= p.y && y < p.y + p.h;
     }
+    // Calls changed(x, y) for each pixel of a's size where b is not near a
+    // (a pixel a look lacks counts as 0), until it answers true; true then.
+    // A whole look is two million pixels, compared several times a click:
+    // equal ones are passed over without a closer look.
+    template <class Changed>
+    static bool AnyChange(const Screen& a, const Screen& b, Changed changed) {
+        const size_t n = size_t(a.w) * size_t(a.h);
+        const uint32_t* pa = a.px.data();
+        const uint32_t* pb = b.px.data();
+        const size_t na = a.px.size(), nb = b.px.size();
+        for (size_t i = 0; i < n; ++i) {
+            const uint32_t ca = i < na ? pa[i] : 0, cb = i < nb ? pb[i] : 0;
+            if (ca == cb || Near(ca, cb)) continue;
+            if (changed(int32_t(i % size_t(a.w)), int32_t(i / size_t(a.w)))) return true;
+        }
+        return false;
+    }
     // Whether a look differs from another outside a place (and a tip's box).
     static bool ChangedOutside(const Screen& a, const Screen& b, const Place& p, const std::optional<Place>& tip) {
-        for (int32_t y = 0; y < a.h; ++y)
-            for (int32_t x = 0; x < a.w; ++x)
-                if (!Near(a.At(x, y), b.At(x, y)) && !Inside(p, x, y) && !(tip && Inside(*tip, x, y))) return true;
-        return false;
+        return AnyChange(a, b, [&](int32_t x, int32_t y) { return !Inside(p, x, y) && !(tip && Inside(*tip, x, y)); });
     }
     // Where a quick tip shows in a look that the pointer resting on a
     // button took: a line of the tip's colour, above or below the button,
@@ -464,6 +486,7 @@ protected:
     std::vector<Answer> answers_;
     std::vector<std::string> absent_;
     std::map<std::string, Picture> pictures_;
+    std::map<std::string, std::vector<const kv::skin::ZkElementRecord*>> elementsOf_;
     std::map<const kv::skin::ZkElementRecord*, bool> distinct_;
     Screen lastPressed_;
     std::optional<Screen> rest_;
@@ -527,7 +550,7 @@ protected:
         Desk().MoveTo(2, 2);
         // The screen at rest after the click before, when the walk has not
         // moved since.
-        Screen before = rest_ ? *rest_ : Settled();
+        Screen before = rest_ ? std::move(*rest_) : Settled();
         rest_.reset();
         // Absent when a fresh look at rest agrees (the look after the click
         // before may have come while something still moved).
@@ -575,7 +598,7 @@ protected:
             Desk().GetKey("Escape");
             EXPECT_TRUE(run.WaitTakenIn("Esc after " + name));
         }
-        const Screen after = Settled();
+        Screen after = Settled();
         // A scene the click opened shows once the pointer left and whatever
         // opened over the scenes was closed; the credits close as the
         // pointer leaves, so they count while it rests on their key.
@@ -589,17 +612,14 @@ protected:
         }
         if (a.what.empty()) {
             size_t outside = 0, inside = 0;
-            for (const Screen* s : {&held, &pressed, &after}) {
+            for (const Screen* s : {&held, &pressed, &std::as_const(after)}) {
                 // The quick tip that shows while the pointer rests on the
                 // button is no answer.
                 const std::optional<Place> tip = s == &after ? std::nullopt : TipBox(before, *s, p);
-                for (int32_t y = 0; y < after.h; ++y)
-                    for (int32_t x = 0; x < after.w; ++x) {
-                        if (Near(s->At(x, y), before.At(x, y))) continue;
-                        if (tip && x >= tip->x && x < tip->x + tip->w && y >= tip->y && y < tip->y + tip->h) continue;
-                        const bool in = x >= p.x && x < p.x + p.w && y >= p.y && y < p.y + p.h;
-                        (in ? inside : outside)++;
-                    }
+                AnyChange(*s, before, [&](int32_t x, int32_t y) {
+                    if (!(tip && Inside(*tip, x, y))) (Inside(p, x, y) ? inside : outside)++;
+                    return false;
+                });
                 if (s != &after) inside = 0;  // a button shows its push while held
             }
             if (outside > 0) a.what = "the screen changed";
@@ -607,7 +627,7 @@ protected:
         }
         if (a.what.empty()) a.what = Differs(tracesBefore, TracesNow());
         answers_.push_back(a);
-        rest_ = after;
+        rest_ = std::move(after);
     }
 
     void Walk(const Found& f) {
