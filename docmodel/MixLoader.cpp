@@ -164,8 +164,11 @@ int CMixLoader::OnFinish() {
     for (const auto& [id, value] : playerParams_) target_.SetPlayerParam(id, value.Get());
     target_.RealizePlayerParam();
     FinishCurrent();
-    std::stable_sort(pending_.begin(), pending_.end(),
-                     [](const auto& a, const auto& b) { return std::less<void*>()(a.first, b.first); });
+    const auto byParent = [](const auto& a, const auto& b) { return std::less<void*>()(a.first, b.first); };
+    // A file read into a new song lists each object's children together and
+    // makes its objects in file order, so the list is mostly in order already.
+    if (!std::is_sorted(pending_.begin(), pending_.end(), byParent))
+        std::stable_sort(pending_.begin(), pending_.end(), byParent);
     for (const auto& [parent, child] : pending_)
         target_.InsertArrangeObj(Lookup(child.childId), parent, child.position, child.length, child.offset);
     ApplySettings();

@@ -237,8 +237,10 @@ void TrackObject::RemoveFromDocument() {
 }
 
 void TrackObject::Sort() {
-    std::stable_sort(clips.begin(), clips.end(),
-                     [](const auto& a, const auto& b) { return a->position < b->position; });
+    const auto byPosition = [](const auto& a, const auto& b) { return a->position < b->position; };
+    // A track read from the document comes in position order already.
+    if (!std::is_sorted(clips.begin(), clips.end(), byPosition))
+        std::stable_sort(clips.begin(), clips.end(), byPosition);
     sorted = true;
 }
 

@@ -1,11 +1,8 @@
 #include "modules/trackview/arrange/ArrangeObj.h"
 
 #include <algorithm>
-#include <array>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <typeinfo>
 
 #include "modules/trackview/arrange/SkinSettings.h"
 #include "modules/trackview/arrange/TrackStack.h"
@@ -171,31 +168,10 @@ void* CArrangeObj::GetParentDocHandle() {
     return nullptr;
 }
 
-namespace {
-
-// Whether an object is the stack: asked for the clip, its lane and its track
-// several times for every clip placed. The stack has no subclasses, so its
-// exact type tells, but comparing two types compares their names (the module
-// is loaded on its own). The answer for a type is kept in a slot picked by
-// its address; each slot holds one type, so threads that meet in a slot only
-// replace one true answer by another.
-bool IsStack(const CScreenObj& object) {
-    static constexpr std::size_t kSlots = 16;
-    static std::array<std::atomic<const std::type_info*>, kSlots> stacks{}, others{};
-    const std::type_info* type = &typeid(object);
-    const std::size_t slot = (reinterpret_cast<std::uintptr_t>(type) / alignof(std::type_info)) % kSlots;
-    if (stacks[slot].load(std::memory_order_relaxed) == type) return true;
-    if (others[slot].load(std::memory_order_relaxed) == type) return false;
-    const bool stack = *type == typeid(CTrackStack);
-    (stack ? stacks : others)[slot].store(type, std::memory_order_relaxed);
-    return stack;
-}
-
-}  // namespace
-
 CTrackStack* CArrangeObj::Stack() {
+    // Only the stack marks itself (it is final).
     for (CScreenObj* o = this; o; o = o->parent)
-        if (IsStack(*o)) return static_cast<CTrackStack*>(o);
+        if (o->HeadsLook()) return static_cast<CTrackStack*>(o);
     return nullptr;
 }
 

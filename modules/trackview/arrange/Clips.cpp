@@ -37,24 +37,31 @@ const ClipTypeInfo kClipTypes[] = {
 
 enum : int { kParamColourIndex = 0, kParamText = 1, kParamOffsetRight = 2, kParamStartSize = 3 };
 
+// The tables are built out of line: a clip asks for its table for every
+// value it is given, and the call that only finds the table built stays a
+// few instructions.
+[[gnu::noinline]] CParamTable MakeClipTable() {
+    CParamTable t;
+    t.Add({PT_INT, "ClipColourRgb", &KvId::ClipColourByIndex});
+    t.Add({PT_STRING, "ClipText", &KvId::ClipText});
+    return t;
+}
+
 const CParamTable& ClipTable() {
-    static const CParamTable table = [] {
-        CParamTable t;
-        t.Add({PT_INT, "ClipColourRgb", &KvId::ClipColourByIndex});
-        t.Add({PT_STRING, "ClipText", &KvId::ClipText});
-        return t;
-    }();
+    static const CParamTable table = MakeClipTable();
     return table;
 }
 
+[[gnu::noinline]] CParamTable MakeAudioClipTable() {
+    CParamTable t;
+    t.Merge(ClipTable());
+    t.Add({PT_DOUBLE, "ClipOffsetRght", &KvId::ClipOffsetRght});
+    t.Add({PT_DOUBLE, "ClipStartSize", &KvId::ClipStartSize});
+    return t;
+}
+
 const CParamTable& AudioClipTable() {
-    static const CParamTable table = [] {
-        CParamTable t;
-        t.Merge(ClipTable());
-        t.Add({PT_DOUBLE, "ClipOffsetRght", &KvId::ClipOffsetRght});
-        t.Add({PT_DOUBLE, "ClipStartSize", &KvId::ClipStartSize});
-        return t;
-    }();
+    static const CParamTable table = MakeAudioClipTable();
     return table;
 }
 
@@ -526,14 +533,14 @@ void CAudioClip::ApplyGripRelease(int32_t edges, const CRectF& start) {
 const CParamTable& CAudioClip::GetParamTable() const { return AudioClipTable(); }
 
 void CAudioClip::GetParamByIndex(int index, UNIPARAM& out) {
-    if (index < ClipTable().GetCount()) return CGeneratorClip::GetParamByIndex(index, out);
+    if (index < kParamOffsetRight) return CGeneratorClip::GetParamByIndex(index, out);
     if (index == kParamOffsetRight) out = UniDouble(endOffset_);
     if (index == kParamStartSize) out = UniDouble(fullLength_);
 }
 
 void CAudioClip::SetParamByIndex(int index, const UNIPARAM& value) {
     NoteViewChange();
-    if (index < ClipTable().GetCount()) return CGeneratorClip::SetParamByIndex(index, value);
+    if (index < kParamOffsetRight) return CGeneratorClip::SetParamByIndex(index, value);
     if (index == kParamOffsetRight) endOffset_ = value.dVal;
     if (index == kParamStartSize) fullLength_ = value.dVal;
 }

@@ -22,6 +22,7 @@ constexpr float kDefaultLengthBeats = 4000.0f;
 }  // namespace
 
 CTrackStack::CTrackStack(const CSkinSettings* settings) : settings_(settings) {
+    MarkHeadsLook();
     const float length = Look().lengthTicks;
     width_ = length > 0 ? length : kDefaultLengthBeats;
     rect = {0, 0, width_, 0};

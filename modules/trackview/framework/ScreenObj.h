@@ -145,13 +145,20 @@ public:
     ScreenList visibleChildren;
     bool shown = true;
 
+    // Whether this object heads the part of the tree whose objects share its
+    // look (the arranger's track stack). Objects walk up to it several times
+    // for every clip placed, so the answer is a flag, not a type test.
+    bool HeadsLook() const { return headsLook_; }
+
 protected:
+    void MarkHeadsLook() { headsLook_ = true; }
     // Root queries answered by CScreenRoot; plain objects have none.
     virtual CScreenObj* HoverObject() { return nullptr; }
     virtual float FrameTime() { return 0.0f; }
     void SelectStep(const CRectF& r, ScreenList& list, bool reselect);
 
 private:
+    bool headsLook_ = false;
     template <bool kAlongX>
     void UpdateVisibleSorted(const CRectF& clip);
     template <bool kAlongX>
