@@ -100,6 +100,11 @@ void PerClip(benchmark::State& state) {
         double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// The songs every load is timed on, in milliseconds.
+void SongSizes(benchmark::internal::Benchmark* b) {
+    b->Arg(5000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0)->Complexity();
+}
+
 void BM_LoadMix(benchmark::State& state) {
     Bridge& b = TheBridge();
     const std::string& path = b.Path(int(state.range(0)));
@@ -107,7 +112,7 @@ void BM_LoadMix(benchmark::State& state) {
         if (b.Call<int>("LoadMix", path.c_str()) != 0) state.SkipWithError("LoadMix failed");
     PerClip(state);
 }
-BENCHMARK(BM_LoadMix)->Arg(5000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0)->Complexity();
+BENCHMARK(BM_LoadMix)->Apply(SongSizes);
 
 // The same load into an emptied song, as a song opened first after the
 // program starts or after a new song: the emptying of the song before, which
@@ -123,13 +128,7 @@ void BM_LoadMixIntoEmpty(benchmark::State& state) {
     }
     PerClip(state);
 }
-BENCHMARK(BM_LoadMixIntoEmpty)
-    ->Arg(5000)
-    ->Arg(20000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0)
-    ->Complexity();
+BENCHMARK(BM_LoadMixIntoEmpty)->Apply(SongSizes);
 
 // The same file into a document with an engine and an arranger of its own,
 // made by the factory the bridge filled.
@@ -159,12 +158,6 @@ void BM_OpenDocument(benchmark::State& state) {
     factory.DestroyModule(arranger);
     factory.DestroyModule(engine);
 }
-BENCHMARK(BM_OpenDocument)
-    ->Arg(5000)
-    ->Arg(20000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0)
-    ->Complexity();
+BENCHMARK(BM_OpenDocument)->Apply(SongSizes);
 
 }  // namespace
