@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <optional>
 
 #include "platform/window/GlFlatDraw.h"
 
@@ -186,17 +187,48 @@ uint32_t GlCompositor::TextureOf(const CompositionItem& item) const {
     return it == textures_.end() ? 0 : it->second.tex;
 }
 
+namespace {
+// Where the kept picture no longer holds what the windows now show because a
+// window changed place, clip or being shaped, came or went: the old and new
+// places of those windows. Nothing (not a rectangle) when windows that are in
+// both layouts changed their order, which may change any overlap.
+std::optional<Rect> LayoutChange(const std::vector<LayoutEntry>& before, const std::vector<LayoutEntry>& now) {
+    Rect d{};
+    std::vector<bool> kept(before.size(), false);
+    size_t lastIndex = 0;
+    bool first = true;
+    for (const LayoutEntry& e : now) {
+        const auto it = std::find_if(before.begin(), before.end(),
+                                     [&](const LayoutEntry& b) { return std::get<0>(b) == std::get<0>(e); });
+        if (it == before.end()) {
+            d = d.Unite(std::get<2>(e));
+            continue;
+        }
+        const size_t index = size_t(it - before.begin());
+        if (!first && index < lastIndex) return std::nullopt;
+        first = false;
+        lastIndex = index;
+        kept[index] = true;
+        if (*it != e) d = d.Unite(std::get<2>(*it)).Unite(std::get<2>(e));
+    }
+    for (size_t i = 0; i < before.size(); ++i)
+        if (!kept[i]) d = d.Unite(std::get<2>(before[i]));
+    return d;
+}
+}  // namespace
+
 Rect GlCompositor::Damage(Frame& f, const Composition& c) {
     const Rect all = Rect::FromSize(0, 0, c.width, c.height);
-    std::vector<std::tuple<WindowId, Rect, Rect, bool>> layout;
+    std::vector<LayoutEntry> layout;
     layout.reserve(c.items.size());
     for (const CompositionItem& item : c.items)
         layout.emplace_back(item.id, item.dest, item.clip, item.shape != nullptr);
-    // Windows moved, resized, shown, hidden, reordered or reshaped: all of it.
-    const bool sameLayout = layout == f.layout;
+    // Windows moved, resized, shown, hidden or given a shape: where each of
+    // them was and where it is now. Reordered: all of it.
+    std::optional<Rect> moved = LayoutChange(f.layout, layout);
     f.layout = std::move(layout);
-    if (!sameLayout) return all;
-    Rect d{};
+    if (!moved) return all;
+    Rect d = *moved;
     for (size_t i = 0; i < c.items.size(); ++i) {
         const CompositionItem& item = c.items[i];
         if (DrawnDirect(c, i)) continue;  // not part of the kept picture

@@ -19,6 +19,9 @@
 
 namespace kv::window {
 
+// Where a window lay in a frame: id, place, clip, shaped.
+using LayoutEntry = std::tuple<WindowId, Rect, Rect, bool>;
+
 class GlCompositor {
 public:
     GlCompositor() = default;
@@ -58,7 +61,7 @@ private:
     // object, so that a frame redraws only the part that changed.
     struct Frame {
         Texture target;
-        std::vector<std::tuple<WindowId, Rect, Rect, bool>> layout;  // id, place, clip, shaped
+        std::vector<LayoutEntry> layout;
     };
     void Upload(Texture& t, const CompositionItem& item);
     void RenderGlView(Texture& t, const CompositionItem& item);

@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "platform/gfx2d/Region.h"
@@ -13,6 +14,19 @@
 #include "platform/window/tests/SdlCaptureLayer.h"
 
 using namespace kv::window;
+
+namespace {
+// Pixels of the shown frame unlike the software composition of the window.
+int DiffersFromSoftware(WindowLayer& layer, WindowId top, const kv::gfx2d::Surface& shown) {
+    kv::gfx2d::Surface expect;
+    SoftwareCompositor::Compose(layer.GetComposition(top), expect);
+    int diff = 0;
+    for (int y = 0; y < expect.Height(); ++y)
+        for (int x = 0; x < expect.Width(); ++x)
+            if ((shown.View().GetPixel(x, y) & 0xFFFFFF) != (expect.View().GetPixel(x, y) & 0xFFFFFF)) ++diff;
+    return diff;
+}
+}  // namespace
 
 TEST(GlCompositor, MatchesTheSoftwareCompositionAndUploadsOnlyDirtyAreas) {
     test::SdlCaptureLayer sdl;
@@ -28,13 +42,7 @@ TEST(GlCompositor, MatchesTheSoftwareCompositionAndUploadsOnlyDirtyAreas) {
     layer.Render();
     const kv::gfx2d::Surface* frame = backend->CapturedFrame(bg);
     if (frame == nullptr || frame->empty()) GTEST_SKIP() << "no GL context on this video driver";
-    kv::gfx2d::Surface expect;
-    SoftwareCompositor::Compose(layer.GetComposition(bg), expect);
-    int diff = 0;
-    for (int y = 0; y < 120; ++y)
-        for (int x = 0; x < 160; ++x)
-            if ((frame->View().GetPixel(x, y) & 0xFFFFFF) != (expect.View().GetPixel(x, y) & 0xFFFFFF)) ++diff;
-    EXPECT_EQ(diff, 0);
+    EXPECT_EQ(DiffersFromSoftware(layer, bg, *frame), 0);
     const uint64_t before = backend->Compositor().BytesUploaded();
     layer.Invalidate(a, Rect::FromSize(0, 0, 4, 4));
     layer.Render();
@@ -270,4 +278,58 @@ TEST(GlCompositor, AViewAloneIsDrawnInPlaceAndOnlyWhenItsPartOfTheBufferChanges)
     EXPECT_EQ(Rgb(*shown, 55, 55), 0xFF0000u);  // the window over it
     layer.SetGlView(view, nullptr);
     layer.Render();
+}
+
+// A window that moves, comes or goes redraws the kept picture only where it
+// was and where it is now; a change of order redraws all of it. Each frame
+// still shows what the software compositor shows.
+TEST(GlCompositor, AChangeOfLayoutRedrawsWhereTheWindowsWereAndAre) {
+    test::SdlCaptureLayer sdl;
+    if (!sdl.Ready()) GTEST_SKIP() << sdl.Why();
+    SdlBackend* backend = &sdl.Backend();
+    WindowLayer& layer = sdl.Layer();
+    const WindowId bg = layer.Create(kNoWindow, Rect::FromSize(0, 0, 200, 160), "bg", 0xFF102030);
+    const WindowId a = layer.Create(bg, Rect::FromSize(10, 10, 40, 30), "a", 0xFFFF0000);
+    const WindowId b = layer.Create(bg, Rect::FromSize(30, 20, 50, 40), "b", 0xFF00FF00);
+    const WindowId c = layer.Create(bg, Rect::FromSize(120, 100, 20, 20), "c", 0xFF0000FF);
+    const WindowId inner = layer.Create(b, Rect::FromSize(5, 5, 10, 10), "inner", 0xFFFFFF00);
+    for (WindowId w : {bg, a, b, inner}) layer.Show(w, true);
+    layer.Render();
+    const kv::gfx2d::Surface* frame = backend->CapturedFrame(bg);
+    if (frame == nullptr || frame->empty()) GTEST_SKIP() << "no GL context on this video driver";
+    GlCompositor& compositor = backend->Compositor();
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        uint64_t changed;  // pixels of the area to draw again
+    };
+    const uint64_t all = 200u * 160u;
+    const Case cases[] = {
+        // Old place 30,20 50x40 and new place 60,30 50x40: 80x50 together.
+        {"a window moved with its child", [&] { layer.SetRect(b, Rect::FromSize(60, 30, 50, 40)); }, 80u * 50u},
+        {"a window shown", [&] { layer.Show(c, true); }, 20u * 20u},
+        {"a window hidden", [&] { layer.Show(a, false); }, 40u * 30u},
+        {"a window given a shape",
+         [&] {
+             const Point tri[] = {{0, 0}, {20, 0}, {0, 20}};
+             layer.SetShape(c, kv::gfx2d::Region::FromPolygon(tri));
+         },
+         20u * 20u},
+        {"a window shown again", [&] { layer.Show(a, true); }, 40u * 30u},
+        {"a window raised over the others", [&] { layer.Raise(a); }, all},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        k.change();
+        const uint64_t before = compositor.PixelsRedrawn();
+        layer.Render();
+        frame = backend->CapturedFrame(bg);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(DiffersFromSoftware(layer, bg, *frame), 0);
+        // The backdrop once over the area, and the windows within it.
+        const uint64_t redrawn = compositor.PixelsRedrawn() - before;
+        EXPECT_GE(redrawn, k.changed);
+        EXPECT_LE(redrawn, 2 * k.changed);
+    }
 }
