@@ -1,4 +1,4 @@
-# kv_test(<name> SOURCES ... [LIBS ...] [LABEL <deliverable>])
+# kv_test(<name> [ONE_THREAD] SOURCES ... [LIBS ...] [LABEL <deliverable>])
 #
 # One GoogleTest program; each test case becomes one CTest test, so `ctest -j`
 # spreads them over the cores. Tests run headless: SDL's dummy audio and
@@ -41,6 +41,9 @@ set(KV_TEST_PCH_DEFINITIONS _REENTRANT)
 # target, so its folder's settings for it still apply, and building it by
 # name still works.
 set(KV_TEST_LABELS "" CACHE STRING "Only test programs with a label matching this regex are built (default: all)")
+# ONE_THREAD: the program never starts a thread (a codec, a file reader, the
+# replay of a fuzz corpus), so the ThreadSanitizer build (KV_TSAN) has
+# nothing to watch in it and leaves it out like a program of another label.
 set(KV_TEST_HOME ${CMAKE_BINARY_DIR}/test-home)
 set(KV_TEST_ENV
   "SDL_AUDIODRIVER=dummy"
@@ -66,7 +69,7 @@ function(kv_test name)
   if(NOT KV_TESTS)
     return()
   endif()
-  cmake_parse_arguments(KV "" "LABEL" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(KV "ONE_THREAD" "LABEL" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${KV_SOURCES})
   if(NOT KV_LABEL)
     set(KV_LABEL ${name})
@@ -83,6 +86,9 @@ function(kv_test name)
         set(wanted TRUE)
       endif()
     endforeach()
+  endif()
+  if(KV_ONE_THREAD AND KV_TSAN)
+    set(wanted FALSE)
   endif()
   if(NOT wanted)
     set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
