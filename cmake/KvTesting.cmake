@@ -142,13 +142,18 @@ function(kv_test name)
     # a script read after it labels them and sets their processors. A desktop
     # test is a scenario of many waits, each up to a minute on a busy
     # machine: CTest's own limit only catches a hang.
+    # A fresh build folder holds no times of earlier runs, so CTest would
+    # start its tests in the order they are defined, and the desktop tests,
+    # the longest by far, would come last, the last of them running alone
+    # while the other cores idle. A cost starts them first; once CTest has
+    # times of its own, it goes by those.
     set(desktop ${CMAKE_CURRENT_BINARY_DIR}/${name}_desktop.cmake)
     file(WRITE ${desktop}
       "if(DEFINED ${name}_TESTS)\n"
       "  set(kv_configured_desktop_processors [[${KV_DESKTOP_PROCESSORS}]])\n"
       "  include([[${PROJECT_SOURCE_DIR}/cmake/KvDesktopProcessors.cmake]])\n"
       "  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${KV_LABEL};desktop\"\n"
-      "                       PROCESSORS \${kv_desktop_processors} TIMEOUT 1200)\n"
+      "                       PROCESSORS \${kv_desktop_processors} TIMEOUT 1200 COST 100)\n"
       "endif()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${desktop})
   endif()
