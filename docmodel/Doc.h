@@ -18,6 +18,7 @@
 #include "common/ModuleInterfaces.h"
 #include "docmodel/ClockRelay.h"
 #include "docmodel/DocRecords.h"
+#include "docmodel/HandleTable.h"
 
 class CModuleFactory;
 class CMixChunkWriter;
@@ -255,10 +256,10 @@ private:
     // Found by handle on nearly every call; what needs an order (the save)
     // sorts by handle, which is the order of creation. The records of objects
     // and placements, made by the ten thousand in a load, live in the tables'
-    // own nodes (which never move): one block each instead of two.
-    std::unordered_map<std::uintptr_t, CDocArrangeObj> arrangeObjs_;
+    // own blocks (and never move).
+    HandleTable<CDocArrangeObj> arrangeObjs_;
     std::unordered_map<std::uintptr_t, std::unique_ptr<CDocPropertyObj>> propertyObjs_;
-    std::unordered_map<std::uintptr_t, CDocChildPos> childPositions_;
+    HandleTable<CDocChildPos> childPositions_;
     std::map<std::uintptr_t, CDocChildPos*> topLevel_;
     std::map<std::string, CDocPropertyObj*> propertyPaths_;
     // Callers walk an object's children by index, one after the other: the

@@ -29,8 +29,8 @@ void CDoc::EmptyAll() {
     ++childEdits_;
     lastObj_ = nullptr;
     topLevel_.clear();
-    childPositions_.clear();
-    arrangeObjs_.clear();
+    childPositions_.Clear();
+    arrangeObjs_.Clear();
     propertyPaths_.clear();
     // A module keeps no list of the property objects it made: each belongs to
     // the document until it is handed back, so forgetting the records alone

@@ -13,10 +13,9 @@
 // ---------------------------------------------------------------- records
 
 CDocArrangeObj* CDoc::FindObjInTable(std::uintptr_t h) const {
-    auto it = arrangeObjs_.find(h);
-    if (it == arrangeObjs_.end()) return nullptr;
-    lastObj_ = const_cast<CDocArrangeObj*>(&it->second);
-    return lastObj_;
+    CDocArrangeObj* rec = arrangeObjs_.Find(h);
+    if (rec != nullptr) lastObj_ = rec;
+    return rec;
 }
 
 CDocPropertyObj* CDoc::FindProp(void* handle) const {
@@ -34,12 +33,26 @@ Rec* RecordOf(const Rec& rec) {
     return const_cast<Rec*>(&rec);
 }
 
+template <class Rec>
+void SortByHandle(std::vector<Rec*>& order) {
+    std::sort(order.begin(), order.end(), [](const Rec* a, const Rec* b) { return a->handle < b->handle; });
+}
+
 template <class Rec, class Map>
 std::vector<Rec*> ByHandle(const Map& records) {
     std::vector<Rec*> order;
     order.reserve(records.size());
     for (const auto& [handle, rec] : records) order.push_back(RecordOf<Rec>(rec));
-    std::sort(order.begin(), order.end(), [](const Rec* a, const Rec* b) { return a->handle < b->handle; });
+    SortByHandle(order);
+    return order;
+}
+
+template <class Rec>
+std::vector<Rec*> ByHandle(const HandleTable<Rec>& records) {
+    std::vector<Rec*> order;
+    order.reserve(records.Size());
+    records.ForEach([&](Rec& rec) { order.push_back(&rec); });
+    SortByHandle(order);
     return order;
 }
 }  // namespace
@@ -49,20 +62,19 @@ std::vector<CDocArrangeObj*> CDoc::ObjsByHandle() const { return ByHandle<CDocAr
 std::vector<CDocPropertyObj*> CDoc::PropsByHandle() const { return ByHandle<CDocPropertyObj>(propertyObjs_); }
 
 CDocChildPos* CDoc::FindChildPos(void* handle) const {
-    auto it = childPositions_.find(reinterpret_cast<std::uintptr_t>(handle));
-    return it != childPositions_.end() ? const_cast<CDocChildPos*>(&it->second) : nullptr;
+    return childPositions_.Find(reinterpret_cast<std::uintptr_t>(handle));
 }
 
 CDocArrangeObj* CDoc::NewObj() {
     const std::uintptr_t handle = NextHandle();
-    CDocArrangeObj* rec = &arrangeObjs_.try_emplace(handle).first->second;
+    CDocArrangeObj* rec = &arrangeObjs_.Emplace(handle);
     rec->handle = handle;
     return rec;
 }
 
 CDocChildPos* CDoc::NewChildPos(CDocArrangeObj* child, CDocArrangeObj* parent, double position) {
     const std::uintptr_t handle = NextHandle();
-    CDocChildPos* cp = &childPositions_.try_emplace(handle).first->second;
+    CDocChildPos* cp = &childPositions_.Emplace(handle);
     cp->handle = handle;
     cp->child = child;
     cp->parent = parent;
@@ -90,7 +102,7 @@ void CDoc::DropChildPos(CDocChildPos* cp) {
         topLevel_.erase(cp->handle);
     }
     const std::uintptr_t handle = cp->handle;  // the record goes with its entry
-    childPositions_.erase(handle);
+    childPositions_.Erase(handle);
     ++childEdits_;
 }
 
@@ -106,7 +118,7 @@ bool CDoc::IsWithin(CDocArrangeObj* root, CDocArrangeObj* target) {
     if (root->children.empty()) return false;
     const unsigned stamp = ++searchStamp_;
     if (stamp == 0) {  // the numbers wrapped: old marks could match again
-        for (auto& [h, obj] : arrangeObjs_) obj.downMark = obj.upMark = 0;
+        arrangeObjs_.ForEach([](CDocArrangeObj& obj) { obj.downMark = obj.upMark = 0; });
         return IsWithin(root, target);
     }
     using Children = std::multimap<double, CDocChildPos*>::const_iterator;
@@ -269,7 +281,7 @@ void CDoc::DestroyArrangeObj(void* obj) {
     for (const auto& [m, part] : rec->parts) factory_->DestroyArrangeObj(m, part);
     if (lastObj_ == rec) lastObj_ = nullptr;
     const std::uintptr_t handle = rec->handle;  // the record goes with its entry
-    arrangeObjs_.erase(handle);
+    arrangeObjs_.Erase(handle);
 }
 
 void CDoc::PlayArrangeObj(void*) {}

@@ -72,4 +72,31 @@ TEST(FlatPointerMap, AWalkMayEraseEntries) {
     EXPECT_GE(visited, 500);
 }
 
+// A value found stays where it was, and takes a write, through erasures of
+// other keys and counts, whether it was inserted just before or long ago.
+TEST(FlatPointerMap, AFoundValueStaysInPlaceUntilTheNextInsert) {
+    std::vector<int> pool(40);
+    for (int made : {2, 3, 20, 40}) {
+        SCOPED_TRACE(made);
+        Map map;
+        for (int i = 0; i < made; ++i) map.Insert(&pool[size_t(i)], i);
+        int* last = map.Find(&pool[size_t(made - 1)]);
+        int* first = map.Find(&pool[0]);
+        ASSERT_NE(last, nullptr);
+        ASSERT_NE(first, nullptr);
+        for (int i = 1; i < made - 1; i += 2) EXPECT_TRUE(map.Erase(&pool[size_t(i)]));
+        EXPECT_FALSE(map.Erase(&pool[size_t(made)]));  // never listed
+        const std::size_t left = map.Size();
+        *last = 100;
+        *first += 200;
+        EXPECT_EQ(*map.Find(&pool[size_t(made - 1)]), 100);
+        EXPECT_EQ(*map.Find(&pool[0]), 200);
+        EXPECT_EQ(map.Size(), left);
+        std::size_t walked = 0;
+        map.ForEach([&](const int*, int) { ++walked; });
+        EXPECT_EQ(walked, left);
+        EXPECT_EQ(left, std::size_t(made - (made - 1) / 2));
+    }
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 // child placements (entries that stay valid across moves) and, for clips and
 // pads, the sound bound to the WaveSlot.
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -81,6 +82,7 @@ public:
     void ForgetSound(const SoundProperty* sound);
 
 private:
+    friend class SongModel;  // keeps soundUserAt_
     int IndexOf(void* entry) const;
     void Resort(Entry* moved);
     Entry* NewEntry(const Entry& value);
@@ -99,6 +101,8 @@ private:
     std::vector<std::unique_ptr<Entry[]>> entryBlocks_;
     std::vector<Entry*> freeEntries_;
     SoundProperty* sound_ = nullptr;
+    // Where the model lists this part among its sound's users (kept by the model).
+    std::size_t soundUserAt_ = 0;
     int refs_ = 0;
 };
 

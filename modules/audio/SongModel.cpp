@@ -79,7 +79,7 @@ void SongModel::DestroySound(IPropertyObj* obj) {
     // Only the parts that hold it: emptying a song hands every sound back,
     // and a pass over all parts for each would grow with their square.
     if (const auto users = soundUsers_.find(sound); users != soundUsers_.end()) {
-        users->second.ForEach([&](ArrangePart* p, bool) { p->ForgetSound(sound); });
+        for (ArrangePart* p : users->second) p->ForgetSound(sound);
         soundUsers_.erase(users);
     }
     Changed();
@@ -90,11 +90,24 @@ void SongModel::SoundUseChanged(ArrangePart* part, SoundProperty* before, SoundP
     if (before == now) return;
     if (before != nullptr) {
         if (const auto users = soundUsers_.find(before); users != soundUsers_.end()) {
-            users->second.Erase(part);
-            if (users->second.Empty()) soundUsers_.erase(users);
+            std::vector<ArrangePart*>& list = users->second;
+            std::size_t at = part->soundUserAt_;
+            if (at >= list.size() || list[at] != part)
+                at = static_cast<std::size_t>(std::find(list.begin(), list.end(), part) - list.begin());
+            if (at < list.size()) {
+                // The last user takes the place of the one that leaves.
+                list[at] = list.back();
+                list[at]->soundUserAt_ = at;
+                list.pop_back();
+            }
+            if (list.empty()) soundUsers_.erase(users);
         }
     }
-    if (now != nullptr) soundUsers_[now].Insert(part, true);
+    if (now != nullptr) {
+        std::vector<ArrangePart*>& list = soundUsers_[now];
+        part->soundUserAt_ = list.size();
+        list.push_back(part);
+    }
 }
 
 ArrangePart* SongModel::AsPart(IArrangeObj* obj) const {

@@ -87,8 +87,11 @@ private:
     OwnedParts parts_;
     std::unordered_set<const ArrangePart*> tracks_;
     std::unordered_map<SoundProperty*, std::unique_ptr<SoundProperty>> sounds_;
-    // Who uses each sound, a block for each sound's users.
-    std::unordered_map<const SoundProperty*, FlatPointerMap<ArrangePart*, bool>> soundUsers_;
+    // Who uses each sound, in no particular order. A part holds one sound
+    // and knows its place in that sound's list, so that it leaves it in
+    // constant time; a load appends to a few dozen lists, not to tables
+    // that hash each clip to a place of its own.
+    std::unordered_map<const SoundProperty*, std::vector<ArrangePart*>> soundUsers_;
     std::vector<std::unique_ptr<TopEntry>> top_;
     ChangeHook hook_;
 };

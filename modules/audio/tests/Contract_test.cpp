@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -351,6 +352,62 @@ TEST_F(ContractTest, AHandedBackSoundLeavesOnlyTheClipsThatHeldIt) {
     module_->DestroyPropertyObj(second);
     EXPECT_EQ(moved->GetPropertyObj(KvId::WaveSlot), nullptr);
     EXPECT_EQ(other->GetPropertyObj(KvId::WaveSlot), nullptr);
+}
+
+// The same over many clips of one sound, left from the front, the middle and
+// the end in turn (moved to another sound, emptied or destroyed), so that each
+// leaving clip's place is taken by another: handing back either sound then
+// empties exactly the clips that still hold it.
+TEST_F(ContractTest, ManyClipsLeavingASoundInAnyOrderKeepItsUsersExact) {
+    const std::string path = MakeWav("s.wav", std::vector<std::int16_t>(400, 1000));
+    IPropertyObj* first = Sound(path);
+    IPropertyObj* second = Sound(path);
+    IArrangeObj* track = AddTrack();
+    constexpr int kClips = 40;
+    std::vector<IArrangeObj*> clips;
+    std::vector<IPropertyObj*> holds;  // what each clip should hold; null once destroyed
+    for (int i = 0; i < kClips; ++i) {
+        clips.push_back(AddClip(track, KvId::AudioClip, i * 1.0, 1.0, 0.0, first));
+        holds.push_back(first);
+    }
+    std::vector<bool> destroyed(kClips, false);
+    const int order[] = {0, 39, 20, 1, 38, 21, 2, 10, 30, 19};
+    for (int n = 0; n < static_cast<int>(std::size(order)); ++n) {
+        const int i = order[n];
+        switch (n % 3) {
+            case 0:
+                clips[i]->SetPropertyObj(KvId::WaveSlot, second);
+                holds[i] = second;
+                break;
+            case 1:
+                clips[i]->SetPropertyObj(KvId::WaveSlot, nullptr);
+                holds[i] = nullptr;
+                break;
+            default:
+                destroyed[i] = true;
+                break;
+        }
+    }
+    // Destroyed from the last placement down, so that the entries left keep their index.
+    for (int i = kClips - 1; i >= 0; --i) {
+        if (!destroyed[i]) continue;
+        track->RemoveArrangeObj(track->GetChild(i));
+        module_->DestroyArrangeObj(clips[i]);
+    }
+    const auto expectHolds = [&](const char* when) {
+        for (int i = 0; i < kClips; ++i)
+            if (!destroyed[i]) {
+                EXPECT_EQ(clips[i]->GetPropertyObj(KvId::WaveSlot), holds[i]) << when << " clip " << i;
+            }
+    };
+    expectHolds("before");
+    module_->DestroyPropertyObj(first);
+    for (IPropertyObj*& h : holds)
+        if (h == first) h = nullptr;
+    expectHolds("first handed back");
+    module_->DestroyPropertyObj(second);
+    for (IPropertyObj*& h : holds) h = nullptr;
+    expectHolds("second handed back");
 }
 
 // Emptying the song frees every part of it, since the document forgets
