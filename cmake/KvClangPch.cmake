@@ -20,9 +20,10 @@
 # Targets that already have a precompiled header (the test programs') keep it.
 option(KV_CLANG_PCH "Read the most used standard headers from a precompiled header (the clang build)" OFF)
 set(KV_CLANG_PCH_HEADERS
-  <algorithm> <array> <atomic> <chrono> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring>
-  <filesystem> <fstream> <functional> <map> <memory> <mutex> <optional> <span> <string>
-  <string_view> <system_error> <thread> <utility> <vector>)
+  <algorithm> <array> <atomic> <chrono> <cmath> <condition_variable> <cstddef> <cstdint> <cstdio>
+  <cstdlib> <cstring> <deque> <filesystem> <fstream> <functional> <iterator> <list> <map> <memory>
+  <mutex> <optional> <set> <span> <string> <string_view> <system_error> <thread> <utility> <variant>
+  <vector>)
 
 # The holder of the header for targets of one kind; an executable holder for
 # executables, as its header needs their -fPIE.
