@@ -33,14 +33,7 @@ set(KV_UNITY_KEEP_OUT
 # Marks the files above in every folder of the build, once every folder is
 # read (a source file's property belongs to the folder of the target).
 function(kv_unity_keep_out)
-  set(dirs ${PROJECT_SOURCE_DIR})
-  set(todo ${PROJECT_SOURCE_DIR})
-  while(todo)
-    list(POP_FRONT todo dir)
-    get_property(subs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-    list(APPEND dirs ${subs})
-    list(APPEND todo ${subs})
-  endwhile()
+  kv_build_directories(dirs)
   list(TRANSFORM KV_UNITY_KEEP_OUT PREPEND ${PROJECT_SOURCE_DIR}/ OUTPUT_VARIABLE files)
   set_source_files_properties(${files} DIRECTORY ${dirs} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()

@@ -114,7 +114,6 @@ private:
     std::vector<std::string> pendingReplace_;
     bool askingReplace_ = false;
     bool closed_ = false;
-    bool nameChanged_ = false;
     std::string message_;
 };
 

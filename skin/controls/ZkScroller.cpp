@@ -9,7 +9,6 @@
 #include "skin/controls/ValueText.h"
 #include "skin/elements/RecordRows.h"
 #include "skin/elements/ZkButton.h"
-#include "skin/engine/ZkAppMaster2.h"
 #include "skin/engine/ZkInterface.h"
 #include "skin/engine/ZkPersistanceMaster2.h"
 #include "skin/engine/ZkSceneWindow.h"
