@@ -171,6 +171,7 @@ function(kv_bench name)
   cmake_parse_arguments(KV "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${KV_SOURCES})
   target_link_libraries(${name} PRIVATE kv_warnings benchmark::benchmark benchmark::benchmark_main ${KV_LIBS})
+  kv_without_sanitizers(${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
 
