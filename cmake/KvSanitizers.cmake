@@ -13,3 +13,14 @@ if(KV_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
 endif()
+
+# kv_without_sanitizers(<target>): the target's own sources compiled without
+# AddressSanitizer and UndefinedBehaviorSanitizer, still linked with their
+# runtimes for the sanitized libraries it uses. For the benchmarks, which the
+# sanitizer build compiles only so that its warnings cover them: no test runs
+# them, and the instrumentation made a quarter of their compile time.
+function(kv_without_sanitizers target)
+  if(KV_SANITIZE)
+    target_compile_options(${target} PRIVATE -fno-sanitize=address,undefined)
+  endif()
+endfunction()

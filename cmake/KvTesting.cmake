@@ -16,7 +16,8 @@ set(KV_DESKTOP_PROCESSORS auto CACHE STRING
 # heavy headers they share (GoogleTest, the engine under test) are read and
 # their templates instantiated once a batch, not once a file.
 option(KV_UNITY_TESTS "Compile test programs in batches (unity build)" OFF)
-set(KV_UNITY_BATCH 8 CACHE STRING "Sources in one unity batch")
+set(KV_UNITY_BATCH 8 CACHE STRING "Sources in one unity batch of a library, module or program")
+set(KV_UNITY_TEST_BATCH 8 CACHE STRING "Sources in one unity batch of a test program (0: all of them)")
 # Every test program reads GoogleTest and GoogleMock from one precompiled
 # header, made once for the whole build by kv_test_pch: parsing them cost
 # each batch or file about three CPU seconds (a trivial test file compiles in
@@ -96,7 +97,7 @@ function(kv_test name)
   # Set either way: KV_UNITY_LIBS would otherwise batch the test programs too.
   set_target_properties(${name} PROPERTIES UNITY_BUILD ${KV_UNITY_TESTS})
   if(KV_UNITY_TESTS)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE ${KV_UNITY_BATCH})
+    set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE ${KV_UNITY_TEST_BATCH})
     # A batch includes the test files, so GCC takes them for headers and
     # warns of fixtures in their anonymous namespaces, which only one file
     # of a program ever sees.
@@ -182,6 +183,7 @@ function(kv_bench name)
   cmake_parse_arguments(KV "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${KV_SOURCES})
   target_link_libraries(${name} PRIVATE kv_warnings benchmark::benchmark benchmark::benchmark_main ${KV_LIBS})
+  kv_without_sanitizers(${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kTrack = 3;
+constexpr int kDragTrack = 3;
 
 class ArchiveDrags : public BridgeTest {
 protected:
@@ -90,29 +90,29 @@ TEST_F(ArchiveDrags, DraggedLoopLandsOnTheTrackUnderThePictureAsOneUndoStep) {
     EXPECT_EQ(second, 410);
 
     // A clip of the track near the landing place makes room.
-    ASSERT_EQ(CreateWaveClip(kTrack, 12.0f, "Old"), 0);
+    ASSERT_EQ(CreateWaveClip(kDragTrack, 12.0f, "Old"), 0);
     ASSERT_EQ(sg.Call<int>("ClearUndoStack"), 0);
-    Arranger().Call<void>("TestArranger_SetDropAnswer", TrackHandle(kTrack), 12.5);
-    Arranger().Call<void>("TestArranger_AddDropNear", ClipHandle(kTrack), TrackHandle(kTrack));
+    Arranger().Call<void>("TestArranger_SetDropAnswer", TrackHandle(kDragTrack), 12.5);
+    Arranger().Call<void>("TestArranger_AddDropNear", ClipHandle(kDragTrack), TrackHandle(kDragTrack));
     const int updates = Arranger().Call<int>("TestArranger_FirstWindowUpdates");
     EXPECT_EQ(sg.Call<int>("DoDrag", 100, 50), 0);
     // The arranger draws only when asked: the drop asks, so the clip shows.
     EXPECT_GT(Arranger().Call<int>("TestArranger_FirstWindowUpdates"), updates);
     EXPECT_EQ(Dropped(), 0);
     EXPECT_EQ(droppedFlag, 0);
-    ASSERT_EQ(ClipCount(kTrack), 1);
-    EXPECT_DOUBLE_EQ(ClipPosition(kTrack), 12.5);
-    EXPECT_EQ(Engine().Call<void*>("TestEngine_PartWithText", "Loop A"), ClipHandle(kTrack));
+    ASSERT_EQ(ClipCount(kDragTrack), 1);
+    EXPECT_DOUBLE_EQ(ClipPosition(kDragTrack), 12.5);
+    EXPECT_EQ(Engine().Call<void*>("TestEngine_PartWithText", "Loop A"), ClipHandle(kDragTrack));
     // The record's length came along.
-    EXPECT_DOUBLE_EQ(Engine().Call<double>("TestEngine_ClipLength", kTrack, 0), 8.0);
+    EXPECT_DOUBLE_EQ(Engine().Call<double>("TestEngine_ClipLength", kDragTrack, 0), 8.0);
     // The drop is placed once.
     EXPECT_EQ(sg.Call<int>("DoDrag", 100, 50), 0);
-    EXPECT_EQ(ClipCount(kTrack), 1);
+    EXPECT_EQ(ClipCount(kDragTrack), 1);
     // One undo step takes the drop back, the replaced clip returns.
     ASSERT_EQ(sg.Call<int>("MainCanUndo"), 1);
     ASSERT_EQ(sg.Call<int>("MainUndo"), 0);
-    ASSERT_EQ(ClipCount(kTrack), 1);
-    EXPECT_DOUBLE_EQ(ClipPosition(kTrack), 12.0);
+    ASSERT_EQ(ClipCount(kDragTrack), 1);
+    EXPECT_DOUBLE_EQ(ClipPosition(kDragTrack), 12.0);
 }
 
 TEST_F(ArchiveDrags, DropsThatPlaceNothing) {
@@ -133,11 +133,11 @@ TEST_F(ArchiveDrags, DropsThatPlaceNothing) {
         void* track;       // the arranger's answer
         int result;
     } cases[] = {
-        {"no drag began", nullptr, nullptr, true, TrackHandle(kTrack), 0},
-        {"a drag with no picture is refused", loopA, "", true, TrackHandle(kTrack), 0},
+        {"no drag began", nullptr, nullptr, true, TrackHandle(kDragTrack), 0},
+        {"a drag with no picture is refused", loopA, "", true, TrackHandle(kDragTrack), 0},
         {"no track under the picture", loopA, "/c.raw", true, nullptr, 0},
         {"a generator track refuses a loop", loopA, "/c.raw", true, grooveTrack, 1},
-        {"a mix file that cannot be read", mixB, "/c.raw", true, TrackHandle(kTrack), 1},
+        {"a mix file that cannot be read", mixB, "/c.raw", true, TrackHandle(kDragTrack), 1},
     };
     for (const auto& c : cases) {
         if (c.clip != nullptr) Start(c.clip, c.text);
@@ -148,16 +148,16 @@ TEST_F(ArchiveDrags, DropsThatPlaceNothing) {
         if (c.release) controller->ArchiveDropped(1, 2);
         Arranger().Call<void>("TestArranger_SetDropAnswer", c.track, 4.0);
         EXPECT_EQ(sg.Call<int>("DoDrag", 10, 10), c.result) << c.what;
-        EXPECT_EQ(ClipCount(kTrack), 0) << c.what;
+        EXPECT_EQ(ClipCount(kDragTrack), 0) << c.what;
         EXPECT_EQ(sg.Call<int>("MainCanUndo"), 0) << c.what;
     }
     // The archive emptied: the drag's clip is gone, nothing can be placed.
     Start(loopA);
     ASSERT_EQ(sg.Call<int>("ClearArchive"), 0);
     EXPECT_EQ(Dragging(), 0);
-    Arranger().Call<void>("TestArranger_SetDropAnswer", TrackHandle(kTrack), 4.0);
+    Arranger().Call<void>("TestArranger_SetDropAnswer", TrackHandle(kDragTrack), 4.0);
     EXPECT_EQ(sg.Call<int>("DoDrag", 10, 10), 0);
-    EXPECT_EQ(ClipCount(kTrack), 0);
+    EXPECT_EQ(ClipCount(kDragTrack), 0);
 }
 
 // A double click on an archive clip raises the caller's preview flag and makes
@@ -201,20 +201,20 @@ TEST_F(ArchiveDrags, AMixFileLandsAsTheObjectItHolds) {
         ASSERT_EQ(sg.Call<int>("CreateArchiveClip", 0, 1, "Mix C", path.c_str(), 24.0f, 16.0, 4, 3, 0, 0, 0, 0, -1), 0);
         void* mixC = Arranger().Call<void*>("TestArranger_PartWithText", "Mix C");
         ASSERT_NE(mixC, nullptr);
-        ASSERT_EQ(CreateWaveClip(kTrack, 8.0f, "Old"), 0);
+        ASSERT_EQ(CreateWaveClip(kDragTrack, 8.0f, "Old"), 0);
         Start(mixC);
         controller->ArchiveDropped(1, 2);
-        Arranger().Call<void>("TestArranger_SetDropAnswer", TrackHandle(kTrack), 8.5);
-        Arranger().Call<void>("TestArranger_AddDropNear", ClipHandle(kTrack), TrackHandle(kTrack));
+        Arranger().Call<void>("TestArranger_SetDropAnswer", TrackHandle(kDragTrack), 8.5);
+        Arranger().Call<void>("TestArranger_AddDropNear", ClipHandle(kDragTrack), TrackHandle(kDragTrack));
         EXPECT_EQ(sg.Call<int>("DoDrag", 10, 10), c.result) << c.what;
         // The refused drop left the old clip.
-        ASSERT_EQ(ClipCount(kTrack), 1) << c.what;
+        ASSERT_EQ(ClipCount(kDragTrack), 1) << c.what;
         void* placed = Engine().Call<void*>("TestEngine_PartWithText", "Mix C");
         EXPECT_EQ(placed != nullptr, c.clips == 1) << c.what;
         if (c.clips == 1) {
-            EXPECT_EQ(placed, ClipHandle(kTrack)) << c.what;
-            EXPECT_DOUBLE_EQ(ClipPosition(kTrack), 8.5) << c.what;
-            EXPECT_DOUBLE_EQ(Engine().Call<double>("TestEngine_ClipLength", kTrack, 0), 16.0) << c.what;
+            EXPECT_EQ(placed, ClipHandle(kDragTrack)) << c.what;
+            EXPECT_DOUBLE_EQ(ClipPosition(kDragTrack), 8.5) << c.what;
+            EXPECT_DOUBLE_EQ(Engine().Call<double>("TestEngine_ClipLength", kDragTrack, 0), 16.0) << c.what;
         }
         ASSERT_EQ(sg.Call<int>("ClearArchive"), 0);
         ASSERT_EQ(sg.Call<int>("CreateArchiveTrack"), 0);

@@ -10,9 +10,9 @@ namespace {
 
 typedef float V4 __attribute__((vector_size(16)));
 
-// The rings carry a copy of their first kMirror samples behind their end, so
+// The rings carry a copy of their first kRingMirror samples behind their end, so
 // that a vector read starting anywhere in the ring needs no wrap.
-constexpr std::int32_t kMirror = 8;
+constexpr std::int32_t kRingMirror = 8;
 
 // The taps of one piece of n samples into outL and outR, a vector of samples
 // at a time, every tap's products added in registers: per output sample the
@@ -124,8 +124,8 @@ void cEarlyReflections<T>::Clear() {
 template <typename T>
 void cEarlyReflections<T>::SetBufferSize(std::int32_t minimum) {
     const std::int32_t size = NextPow2AtLeast(minimum);
-    ringL_.assign(static_cast<std::size_t>(size + kMirror), T(0));
-    ringR_.assign(static_cast<std::size_t>(size + kMirror), T(0));
+    ringL_.assign(static_cast<std::size_t>(size + kRingMirror), T(0));
+    ringR_.assign(static_cast<std::size_t>(size + kRingMirror), T(0));
     writePos_ = 0;
     mask_ = size - 1;
     this->Clear();
@@ -149,7 +149,7 @@ void cEarlyReflections<T>::ProcessPiece(const T* inL, const T* inR, T* outL, T* 
     std::copy(inR, inR + first, ringR_.begin() + writePos_);
     std::copy(inL + first, inL + n, ringL_.begin());
     std::copy(inR + first, inR + n, ringR_.begin());
-    for (std::int32_t k = 0; k < kMirror; ++k) {  // a ring shorter than the mirror repeats in it
+    for (std::int32_t k = 0; k < kRingMirror; ++k) {  // a ring shorter than the mirror repeats in it
         ringL_[static_cast<std::size_t>(size + k)] = ringL_[static_cast<std::size_t>(k & mask_)];
         ringR_[static_cast<std::size_t>(size + k)] = ringR_[static_cast<std::size_t>(k & mask_)];
     }

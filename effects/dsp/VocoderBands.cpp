@@ -5,7 +5,7 @@
 namespace kv::dsp {
 namespace {
 // The pi the band designs have always been made with.
-constexpr float kPi = 3.1415925f;
+constexpr float kBandPi = 3.1415925f;
 }  // namespace
 
 void BandPass::Process(float* block, std::int32_t count) {
@@ -46,13 +46,13 @@ ToneWeights ToneFor(float tone) {
 void VocoderBands::SetUp(float sampleRate) {
     for (int i = 0; i < kBands; ++i) {
         const float fc = VocoderBandFrequency(i);
-        const float c = 1.0f / std::tan(kPi * (fc * 0.125f) / sampleRate);
+        const float c = 1.0f / std::tan(kBandPi * (fc * 0.125f) / sampleRate);
         const float d = 1.0f / (c + 1.0f);
         BandPass band;
         band.b0 = d;
         band.b1 = 0.0f;
         band.b2 = -d;
-        band.a1 = -d * 2.0f * std::cos(2.0f * kPi * fc / sampleRate) * c;
+        band.a1 = -d * 2.0f * std::cos(2.0f * kBandPi * fc / sampleRate) * c;
         band.a2 = d * (c - 1.0f);
         modulator[static_cast<std::size_t>(i)] = band;
         carrier[static_cast<std::size_t>(i)] = band;

@@ -30,7 +30,7 @@ std::string WorkSlurp(const std::filesystem::path& p) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-std::vector<std::int16_t> Ramp(std::size_t n) {
+std::vector<std::int16_t> SampleRamp(std::size_t n) {
     std::vector<std::int16_t> s(n);
     for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<std::int16_t>(1000 + (i % 1000));
     return s;
@@ -39,7 +39,7 @@ std::vector<std::int16_t> Ramp(std::size_t n) {
 }  // namespace
 
 TEST(WorkRender, PitchHalvesOrDoublesTheLength) {
-    const auto in = Ramp(10000);
+    const auto in = SampleRamp(10000);
     struct Case {
         int pitch;
         bool reverse;
@@ -90,7 +90,7 @@ TEST(WorkRender, RendersFilesSlicesAndInstruments) {
     Engine& e = *rig.engine;
     EXPECT_EQ(e.WavToTemp("x.wav", "y.tmp", 0, 0, 0, 0, 0), 0);  // before Init: nothing, 0
     e.Init();
-    const auto sound = Ramp(6000);
+    const auto sound = SampleRamp(6000);
     const std::string wav = WavImage(sound);
     const auto src = dir.Path() / "in.wav";
     std::ofstream(src, std::ios::binary) << wav;

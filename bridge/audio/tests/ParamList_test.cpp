@@ -8,7 +8,7 @@ constexpr KVGUID kA{{1, 2, 3, 4}};
 constexpr KVGUID kB{{5, 6, 7, 8}};
 constexpr KVGUID kUnknown{{9, 9, 9, 9}};
 
-struct Recorder {
+struct DoubleRecorder {
     void OnDouble(double v) {
         ++calls;
         last = v;
@@ -64,8 +64,8 @@ TEST(ParamList, NullTextIsStoredAndReportedAsEmpty) {
 
 TEST(ParamList, ListenerHearsTheDefaultOnceAndEveryChange) {
     ParamList list;
-    Recorder owner;
-    DoubleParamListener<Recorder> listener(&owner, &Recorder::OnDouble);
+    DoubleRecorder owner;
+    DoubleParamListener<DoubleRecorder> listener(&owner, &DoubleRecorder::OnDouble);
     list.AddDouble(kA, 0.25, "gain", &listener);
     EXPECT_EQ(owner.calls, 1);
     EXPECT_EQ(owner.last, 0.25);
@@ -76,8 +76,8 @@ TEST(ParamList, ListenerHearsTheDefaultOnceAndEveryChange) {
 
 TEST(ParamList, ListenerOfAnotherKindThrowsTypeMismatch) {
     ParamList list;
-    Recorder owner;
-    DoubleParamListener<Recorder> listener(&owner, &Recorder::OnDouble);
+    DoubleRecorder owner;
+    DoubleParamListener<DoubleRecorder> listener(&owner, &DoubleRecorder::OnDouble);
     try {
         list.AddInt(kA, 1, "wrong", &listener);
         FAIL();
@@ -101,8 +101,8 @@ TEST(ParamList, IndexesOutOfRangeAreHarmless) {
 
 TEST(ParamList, CopyKeepsValuesAndDropsListeners) {
     ParamList list;
-    Recorder owner;
-    DoubleParamListener<Recorder> listener(&owner, &Recorder::OnDouble);
+    DoubleRecorder owner;
+    DoubleParamListener<DoubleRecorder> listener(&owner, &DoubleRecorder::OnDouble);
     list.AddDouble(kA, 1.0, "a", &listener);
     list.AddText(kB, "x", "b");
     ParamList copy(list);

@@ -24,7 +24,7 @@ using namespace std::chrono_literals;
 constexpr double kFramesPerBeat = 18900.0;
 constexpr double kSecondsPerBeat = 60.0 / 140.0;
 // The song's last tracks: the animator's three object tracks, then its background.
-constexpr size_t kFirstObjectTrack = 52, kBackgroundTrack = 55;
+constexpr size_t kKeptObjectTrack = 52, kKeptBackgroundTrack = 55;
 // The mixer's strips show tracks 1 to 17.
 constexpr int kStrips = 17;
 // The take's clip moved once the song is back, for undo and redo.
@@ -157,8 +157,8 @@ void SecondSong::ArrangeMixSaveAndReopen() {
         for (const SongMade::Clip& c : made.clips)
             EXPECT_TRUE(ClipInBar(saved, c.track, c.bar)) << c.sample << " is not on track " << c.track << " at bar "
                                                           << c.bar << ":" << ClipsText(saved, c.track);
-        EXPECT_FALSE(saved.Clips(kBackgroundTrack).empty()) << "no background saved:" << saved.log;
-        EXPECT_FALSE(saved.Clips(kFirstObjectTrack).empty()) << "no object saved:" << saved.log;
+        EXPECT_FALSE(saved.Clips(kKeptBackgroundTrack).empty()) << "no background saved:" << saved.log;
+        EXPECT_FALSE(saved.Clips(kKeptObjectTrack).empty()) << "no object saved:" << saved.log;
     }
 
     // Ended, started again, "second" opened.

@@ -19,7 +19,7 @@ namespace {
 using kv::skin::ZkPersistanceMaster2;
 
 // Every key of a set with the value the reader finds for it.
-std::map<std::string, std::string> Values(const ZkPersistanceMaster2& p, int32_t set) {
+std::map<std::string, std::string> SetValues(const ZkPersistanceMaster2& p, int32_t set) {
     std::map<std::string, std::string> out;
     const std::string text = p.GetPersistanceString(set);
     const std::string keyEnd = ZkPersistanceMaster2::kKeyEnd;
@@ -52,13 +52,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (path == nullptr) return 0;
     ZkPersistanceMaster2 p;
     p.ReadIni(path);
-    for (int32_t set = 1; set <= ZkPersistanceMaster2::kSets; ++set) Values(p, set);
+    for (int32_t set = 1; set <= ZkPersistanceMaster2::kSets; ++set) SetValues(p, set);
 
     const int32_t set = 1 + static_cast<int32_t>(key.size() % ZkPersistanceMaster2::kSets);
-    std::map<std::string, std::string> before = Values(p, set);
+    std::map<std::string, std::string> before = SetValues(p, set);
     if (p.SetPersistantValue(set, key, value)) {
         if (p.GetPersistantValue(key, set) != value) __builtin_trap();
-        std::map<std::string, std::string> after = Values(p, set);
+        std::map<std::string, std::string> after = SetValues(p, set);
         // Keys equal but for case are one key to the sets.
         for (auto it = before.begin(); it != before.end();)
             it = kv::cp1252::EqualNoCase(it->first, key) ? before.erase(it) : std::next(it);
