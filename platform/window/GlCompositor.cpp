@@ -225,7 +225,8 @@ Rect GlCompositor::Damage(Frame& f, const Composition& c) {
         layout.emplace_back(item.id, item.dest, item.clip, item.shape != nullptr);
     // Windows moved, resized, shown, hidden or given a shape: where each of
     // them was and where it is now. Reordered: all of it.
-    std::optional<Rect> moved = LayoutChange(f.layout, layout);
+    // Most frames move nothing: the one comparison settles those.
+    const std::optional<Rect> moved = layout == f.layout ? Rect{} : LayoutChange(f.layout, layout);
     f.layout = std::move(layout);
     if (!moved) return all;
     Rect d = *moved;
