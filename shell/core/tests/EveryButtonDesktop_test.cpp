@@ -264,18 +264,35 @@ protected:
     }
 
     // ---- boxes, menus and choosers
+    // The message box shows: clearly, or as a box that only tells, which
+    // hides its other keys and texts and shows its first key alone.
+    bool DialogOn(const Screen& s) {
+        if (SceneOn(s, "DIALOGBOX")) return true;
+        const kv::skin::ZkElementRecord* ok = run.Skin().Element("DB_BUTTON1");
+        return ok && StillOn(s, "DIALOGBOX") && ShowsOn(s, *ok, "DIALOGBOX") == Shown::Yes;
+    }
     bool BoxOn(const Screen& s) {
         for (const std::string& box : kBoxes)
-            if (SceneOn(s, box)) return true;
+            if (box == "DIALOGBOX" ? DialogOn(s) : SceneOn(s, box)) return true;
         return false;
     }
+    // The key that closes the box shown without a yes: its second key, or
+    // the only key of a box that only tells.
+    const kv::skin::ZkElementRecord* BoxCloser(const Screen& s, bool dialog) {
+        if (!dialog) return run.Skin().Element("PB_CANCEL");
+        const kv::skin::ZkElementRecord* no = run.Skin().Element("DB_BUTTON2");
+        if (no && ShowsOn(s, *no, "DIALOGBOX") == Shown::Yes) return no;
+        return run.Skin().Element("DB_BUTTON1");
+    }
     // Whatever a click opened over the scenes is closed as a user closes it:
-    // Esc first, then a box's cancel key. True once the windows are as
-    // before and no box shows.
+    // Esc first, then the box's closing key. The key is needed: the program
+    // takes no Esc for a while after an export, and the box that tells how
+    // the export went shows within that while.
+    // True once the windows are as before and no box shows.
     ::testing::AssertionResult CloseWhatOpened(size_t windows, const std::string& after) {
         for (int attempt = 0;; ++attempt) {
             const Screen s = Look();
-            const bool dialog = SceneOn(s, "DIALOGBOX"), progress = SceneOn(s, "PROGRESSBOX");
+            const bool dialog = DialogOn(s), progress = SceneOn(s, "PROGRESSBOX");
             const size_t now = MappedWindows(Desk().DisplayName()).size();
             const bool credits = SceneOn(s, "IMPRESSUM");
             if (!dialog && !progress && now <= windows && !credits) return ::testing::AssertionSuccess();
@@ -288,8 +305,7 @@ protected:
                 Desk().GetKey("Escape");
             } else {
                 const std::string scene = dialog ? "DIALOGBOX" : "PROGRESSBOX";
-                const kv::skin::ZkElementRecord* cancel = run.Skin().Element(dialog ? "DB_BUTTON2" : "PB_CANCEL");
-                if (cancel) run.Click(PlaceIn(*cancel, scene));
+                if (const kv::skin::ZkElementRecord* closer = BoxCloser(s, dialog)) run.Click(PlaceIn(*closer, scene));
                 Desk().MoveTo(2, 2);
             }
             EXPECT_TRUE(run.WaitTakenIn("the key or click that closes what opened"));
