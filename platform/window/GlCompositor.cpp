@@ -62,6 +62,22 @@ bool DrawnDirect(const Composition& c, size_t i) {
     return true;
 }
 
+// Nothing of the window shows: a later window without a shape lies over all
+// of its part of the picture and paints every pixel of it. A GL view there is
+// neither rendered nor drawn, and what changes in it changes nothing (a scene
+// opened over the arranger would otherwise render the arranger's view again
+// at every present).
+bool Covered(const Composition& c, size_t i) {
+    const Rect& clip = c.items[i].clip;
+    for (size_t j = i + 1; j < c.items.size(); ++j) {
+        const CompositionItem& over = c.items[j];
+        if (over.shape == nullptr && over.gl == nullptr && over.surface != nullptr && !over.surface->empty() &&
+            over.clip.Intersect(clip) == clip)
+            return true;
+    }
+    return false;
+}
+
 // A view drawn straight into the window's buffer at Show, with no texture
 // between: all of it shows, nothing lies over it, and it can.
 bool DrawnInPlace(const Composition& c, size_t i) {
@@ -233,6 +249,7 @@ Rect GlCompositor::Damage(Frame& f, const Composition& c) {
     for (size_t i = 0; i < c.items.size(); ++i) {
         const CompositionItem& item = c.items[i];
         if (DrawnDirect(c, i)) continue;  // not part of the kept picture
+        if (Covered(c, i)) continue;
         if (item.fullUpload || item.gl != nullptr) {
             d = d.Unite(item.clip);
         } else if (!item.dirty.empty()) {
@@ -253,7 +270,7 @@ void GlCompositor::DrawItems(const Composition& c, const Rect& area) {
     for (size_t i = 0; i < c.items.size(); ++i) {
         const CompositionItem& item = c.items[i];
         const Rect clip = item.clip.Intersect(area);
-        if (clip.empty() || DrawnDirect(c, i)) continue;
+        if (clip.empty() || DrawnDirect(c, i) || Covered(c, i)) continue;
         const uint32_t tex = TextureOf(item);
         if (tex == 0) continue;
         const bool flip = item.gl != nullptr;  // framebuffer rows run bottom to top
@@ -286,7 +303,7 @@ Rect GlCompositor::Prepare(const Composition& c) {
     // A view that keeps its frame in a texture of its own is sampled there.
     for (size_t i = 0; i < c.items.size(); ++i) {
         const CompositionItem& item = c.items[i];
-        if (item.gl == nullptr || DrawnInPlace(c, i)) continue;
+        if (item.gl == nullptr || DrawnInPlace(c, i) || Covered(c, i)) continue;
         item.gl->PrepareTexture();
         if (item.gl->FrameTexture() == 0) RenderGlView(textures_[item.id], item);
     }

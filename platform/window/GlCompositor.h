@@ -7,8 +7,9 @@
 // texture. A GL view that no later window overlaps is left out of the kept
 // picture and drawn straight into the window's buffer by Show: from its
 // texture, or, where all of it shows and it can, by the view itself with no
-// texture between (GlView::DrawsInPlace). A GL context must be current for
-// every call.
+// texture between (GlView::DrawsInPlace). A window that a later unshaped
+// window wholly covers is left out of the frame: a GL view there is not
+// rendered. A GL context must be current for every call.
 #include <cstdint>
 #include <map>
 #include <tuple>

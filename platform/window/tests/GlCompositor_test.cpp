@@ -333,3 +333,43 @@ TEST(GlCompositor, AChangeOfLayoutRedrawsWhereTheWindowsWereAndAre) {
         EXPECT_LE(redrawn, 2 * k.changed);
     }
 }
+
+// A GL view wholly under a window is not rendered while it stays there, and
+// changes under that window change nothing of the frame; once the window
+// goes, the view is rendered and shows again.
+TEST(GlCompositor, AViewWhollyUnderAWindowIsNotRenderedUntilItShows) {
+    test::SdlCaptureLayer sdl;
+    if (!sdl.Ready()) GTEST_SKIP() << sdl.Why();
+    SdlBackend* backend = &sdl.Backend();
+    WindowLayer& layer = sdl.Layer();
+    const WindowId bg = layer.Create(kNoWindow, Rect::FromSize(0, 0, 100, 100), "bg", 0xFF000000);
+    const WindowId view = layer.Create(bg, Rect::FromSize(20, 20, 40, 40), "view");
+    const WindowId cover = layer.Create(bg, Rect::FromSize(10, 10, 70, 70), "cover", 0xFF00FF00);
+    TwoBands bands;
+    layer.SetGlView(view, &bands);
+    for (WindowId w : {bg, view, cover}) layer.Show(w, true);
+    layer.Render();
+    const kv::gfx2d::Surface* frame = backend->CapturedFrame(bg);
+    if (frame == nullptr || frame->empty()) GTEST_SKIP() << "no GL context on this video driver";
+    GlCompositor& compositor = backend->Compositor();
+    const int rendered = bands.renders;
+    for (int k = 0; k < 3; ++k) {
+        layer.Invalidate(view);
+        layer.Invalidate(cover, Rect::FromSize(0, 0, 4, 4));
+        const uint64_t before = compositor.PixelsRedrawn();
+        layer.Render();
+        EXPECT_LE(compositor.PixelsRedrawn() - before, 2u * 4u * 4u);
+    }
+    EXPECT_EQ(bands.renders, rendered);
+    frame = backend->CapturedFrame(bg);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(DiffersFromSoftware(layer, bg, *frame), 0);
+
+    layer.Show(cover, false);
+    layer.Render();
+    frame = backend->CapturedFrame(bg);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_GT(bands.renders, rendered);
+    EXPECT_EQ(Rgb(*frame, 30, 25), 0xFF0000u);  // the view's top
+    EXPECT_EQ(Rgb(*frame, 30, 55), 0x0000FFu);  // its bottom
+}
