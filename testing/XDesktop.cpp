@@ -105,16 +105,14 @@ void CopyPixels(XImage* img, int width, int height, std::vector<uint32_t>& out) 
                     static_cast<uint32_t>(XGetPixel(img, col, row)) & 0xFFFFFFu;
         return;
     }
-    // Appended row by row rather than written over a zeroed buffer: a look
-    // of the whole screen is two million pixels.
-    out.clear();
-    out.reserve(n);
+    // Rows copied whole: std::copy would move them through the address
+    // sanitizer's memmove, which goes byte by byte.
+    out.resize(n);
     for (int row = 0; row < height; ++row) {
-        const auto* from = reinterpret_cast<const uint32_t*>(img->data + size_t(row) * size_t(img->bytes_per_line));
-        out.insert(out.end(), from, from + width);
+        uint32_t* to = out.data() + size_t(row) * size_t(width);
+        std::memcpy(to, img->data + size_t(row) * size_t(img->bytes_per_line), size_t(width) * 4);
+        for (int col = 0; col < width; ++col) to[col] &= 0xFFFFFFu;
     }
-    uint32_t* p = out.data();
-    for (size_t i = 0; i < n; ++i) p[i] &= 0xFFFFFFu;
 }
 
 }  // namespace
@@ -438,18 +436,29 @@ void XDesktop::PaintRoot(uint32_t colour) {
 }
 
 std::vector<uint32_t> XDesktop::GetArea(int x, int y, int width, int height) {
-    if (!display_ || width <= 0 || height <= 0) return {};
-    Display* d = Dpy(display_);
     std::vector<uint32_t> out;
+    GetArea(x, y, width, height, out);
+    return out;
+}
+
+bool XDesktop::GetArea(int x, int y, int width, int height, std::vector<uint32_t>& out) {
+    if (!display_ || width <= 0 || height <= 0) {
+        out.clear();
+        return false;
+    }
+    Display* d = Dpy(display_);
     // A block on the screen is read through the shared segment; one over its
     // edges fails as the server fails it.
     const bool onScreen = x >= 0 && y >= 0 && x + width <= screenW_ && y + height <= screenH_;
-    if (onScreen && SharedRead(x, y, width, height, out)) return out;
+    if (onScreen && SharedRead(x, y, width, height, out)) return true;
     XImage* img = XGetImage(d, DefaultRootWindow(d), x, y, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
-    if (img == nullptr) return {};
+    if (img == nullptr) {
+        out.clear();
+        return false;
+    }
     CopyPixels(img, width, height, out);
     XDestroyImage(img);
-    return out;
+    return true;
 }
 
 bool XDesktop::SharedRead(int x, int y, int width, int height, std::vector<uint32_t>& out) {

@@ -69,6 +69,12 @@ public:
     // 0xRRGGBB of a screen rectangle, row by row, read at once (a look that
     // has to be quick, such as a moving mark); empty when it cannot be read.
     std::vector<uint32_t> GetArea(int x, int y, int width, int height);
+    // The same into out, whose memory is kept: a test that looks at the
+    // whole screen again and again reads into one buffer instead of a new
+    // one each time (nine megabytes, which the sanitizers' allocator maps
+    // and the kernel clears afresh for each). False, and out empty, when it
+    // cannot be read.
+    bool GetArea(int x, int y, int width, int height, std::vector<uint32_t>& out);
     // A screen rectangle read in one request, for a look over many pixels of
     // it: one X round trip instead of one per pixel, and every pixel of one
     // moment. At reads a pixel by its screen place; outside the rectangle or

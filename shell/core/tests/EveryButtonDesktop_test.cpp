@@ -116,7 +116,24 @@ protected:
         }
         bool operator==(const Screen&) const = default;
     };
-    Screen Look() { return {run.Width(), run.Height(), Desk().GetArea(0, 0, run.Width(), run.Height())}; }
+    Screen Look() {
+        Screen s;
+        LookInto(s);
+        return s;
+    }
+    // A look into a screen kept for it: the waits that look again and again
+    // read into the same memory.
+    void LookInto(Screen& s) {
+        s.w = run.Width();
+        s.h = run.Height();
+        Desk().GetArea(0, 0, s.w, s.h, s.px);
+    }
+    // A look for a wait's check, into the one buffer kept for those (valid
+    // until the next Peek).
+    const Screen& Peek() {
+        LookInto(peek_);
+        return peek_;
+    }
 
     // The element shows one of its pictures at its place (an element whose
     // pictures the skin lacks counts as shown: nothing tells otherwise).
@@ -205,11 +222,12 @@ protected:
     // song, a 3D view) never holds still, and the last look is taken then.
     Screen Settled(int rounds = 4) {
         Screen last = Look();
+        Screen now;
         for (int r = 0; r < rounds; ++r) {
             EXPECT_TRUE(run.WaitTakenIn("a frame after a look"));
-            Screen now = Look();
+            LookInto(now);
             if (now == last) return now;
-            last = std::move(now);
+            std::swap(last, now);
         }
         return last;
     }
@@ -291,7 +309,7 @@ protected:
     // True once the windows are as before and no box shows.
     ::testing::AssertionResult CloseWhatOpened(size_t windows, const std::string& after) {
         for (int attempt = 0;; ++attempt) {
-            const Screen s = Look();
+            const Screen& s = Peek();
             const bool dialog = DialogOn(s), progress = SceneOn(s, "PROGRESSBOX");
             const size_t now = MappedWindows(Desk().DisplayName()).size();
             const bool credits = SceneOn(s, "IMPRESSUM");
@@ -414,7 +432,7 @@ protected:
             const kv::skin::ZkElementRecord* back = nullptr;
             if (auto r = ProgramDesktop::WaitFor("the scene " + target + " open on the way to " + f.scene,
                                                  [&] {
-                                                     const Screen s = Look();
+                                                     const Screen& s = Peek();
                                                      back = ShownAsItself(s, target) ? nullptr : WayBack(s, target);
                                                      return back != nullptr || ShownAsItself(s, target);
                                                  });
@@ -424,7 +442,7 @@ protected:
                 run.Click(PlaceIn(*back, Upper(back->scene)));
                 Desk().MoveTo(2, 2);
                 if (auto r = ProgramDesktop::WaitFor("the scene " + target + " back on the way to " + f.scene,
-                                                     [&] { return ShownAsItself(Look(), target); });
+                                                     [&] { return ShownAsItself(Peek(), target); });
                     !r)
                     return r;
             }
@@ -505,6 +523,7 @@ protected:
     std::map<std::string, std::vector<const kv::skin::ZkElementRecord*>> elementsOf_;
     std::map<const kv::skin::ZkElementRecord*, bool> distinct_;
     Screen lastPressed_;
+    Screen peek_;  // Peek's
     std::optional<Screen> rest_;
     // Whether the scenes a click opens are walked too (MAIN's part only
     // notes the scenes its keys open: each has a part of its own).
@@ -755,7 +774,7 @@ TEST_P(EveryButton, ActsOrIsAbsentAndTheProgramEndsClean) {
         const std::set<std::string> named = NamedBy(key);
         ASSERT_FALSE(named.empty()) << key << " names no scene";
         ASSERT_TRUE(ProgramDesktop::WaitFor("a scene " + key + " names open", [&] {
-            const Screen s = Look();
+            const Screen& s = Peek();
             for (const std::string& n : named)
                 if (SceneOn(s, n)) return true;
             return false;
@@ -798,7 +817,7 @@ TEST_P(EveryButton, ActsOrIsAbsentAndTheProgramEndsClean) {
     Press("MAIN", "MA_CLOSE");
     for (int box = 0; box < 4 && !run.Process().WaitEnd(0ms); ++box) {
         const bool shown =
-            ProgramDesktop::Wait([&] { return run.Process().WaitEnd(0ms) || SceneOn(Look(), "DIALOGBOX"); });
+            ProgramDesktop::Wait([&] { return run.Process().WaitEnd(0ms) || SceneOn(Peek(), "DIALOGBOX"); });
         ASSERT_TRUE(shown) << "the close key asked nothing and the program runs on";
         if (run.Process().WaitEnd(0ms)) break;
         run.Grab("end-question-" + std::to_string(box));
