@@ -19,11 +19,12 @@
 # DISABLE_PRECOMPILE_HEADERS; if one forgets, clang reports the mismatch.
 # Targets that already have a precompiled header (the test programs') keep it.
 option(KV_CLANG_PCH "Read the most used standard headers from a precompiled header (the clang build)" OFF)
-set(KV_CLANG_PCH_HEADERS
-  <algorithm> <array> <atomic> <chrono> <cmath> <condition_variable> <cstddef> <cstdint> <cstdio>
-  <cstdlib> <cstring> <deque> <filesystem> <fstream> <functional> <iterator> <list> <map> <memory>
-  <mutex> <optional> <set> <span> <string> <string_view> <system_error> <thread> <utility> <variant>
-  <vector>)
+# The list is the includes of one header that the fuzz targets (scripts/fuzz-cxx)
+# precompile too.
+set(KV_CLANG_PCH_LIST ${CMAKE_CURRENT_LIST_DIR}/PrecompiledStandardHeaders.h)
+set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${KV_CLANG_PCH_LIST})
+file(STRINGS ${KV_CLANG_PCH_LIST} KV_CLANG_PCH_HEADERS REGEX "^#include <[^>]+>$")
+list(TRANSFORM KV_CLANG_PCH_HEADERS REPLACE "^#include " "")
 
 # The holder of the header for targets of one kind; an executable holder for
 # executables, as its header needs their -fPIE.
