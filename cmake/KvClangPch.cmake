@@ -18,6 +18,16 @@
 # say (-pthread, feature macros such as pkg-config's _XOPEN_SOURCE) sets
 # DISABLE_PRECOMPILE_HEADERS; if one forgets, clang reports the mismatch.
 # Targets that already have a precompiled header (the test programs') keep it.
+#
+# The sanitizer test build (scripts/build test) turns it on for GCC as well:
+# its libraries and programs compile one batch each, and the headers cost
+# each batch up to 2.5 CPU-seconds as text against half a second from the
+# precompiled header. GCC checks macros too: it takes a header only where the
+# macros it read are defined as when it was made. SDL's flags define
+# _REENTRANT (which glibc's features.h reads and ignores) in nearly every
+# target, so with GCC the holders and every target given their header define
+# it. Sources compiled without the sanitizers (kv_without_sanitizers) have
+# holders of their own.
 option(KV_CLANG_PCH "Read the most used standard headers from a precompiled header (the clang build)" OFF)
 # The list is the includes of one header that the fuzz targets (scripts/fuzz-cxx)
 # precompile too.
@@ -28,8 +38,11 @@ list(TRANSFORM KV_CLANG_PCH_HEADERS REPLACE "^#include " "")
 
 # The holder of the header for targets of one kind; an executable holder for
 # executables, as its header needs their -fPIE.
-function(kv_clang_pch_holder out kind visibility)
+function(kv_clang_pch_holder out kind visibility sanitized)
   set(holder kv_clang_pch_${kind}_${visibility})
+  if(NOT sanitized)
+    string(APPEND holder _unsanitized)
+  endif()
   if(NOT TARGET ${holder})
     set(source ${PROJECT_SOURCE_DIR}/cmake/PrecompiledStandardHeaders.cpp)
     if(kind STREQUAL "pie")
@@ -40,7 +53,14 @@ function(kv_clang_pch_holder out kind visibility)
     target_link_libraries(${holder} PRIVATE kv_warnings)
     # Without the headers' times in it, a header that ccache hands back to
     # another build folder still matches that folder's copy of the list.
-    target_compile_options(${holder} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+      target_compile_options(${holder} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+    else()
+      target_compile_definitions(${holder} PRIVATE _REENTRANT)
+    endif()
+    if(NOT sanitized)
+      kv_without_sanitizers(${holder})
+    endif()
     if(NOT visibility STREQUAL "default")
       set_target_properties(${holder} PROPERTIES CXX_VISIBILITY_PRESET ${visibility})
     endif()
@@ -78,7 +98,15 @@ function(kv_clang_pch_apply)
       if(NOT visibility)
         set(visibility default)
       endif()
-      kv_clang_pch_holder(holder ${kind} ${visibility})
+      get_target_property(unsanitized ${target} KV_WITHOUT_SANITIZERS)
+      set(sanitized ON)
+      if(unsanitized)
+        set(sanitized OFF)
+      endif()
+      kv_clang_pch_holder(holder ${kind} ${visibility} ${sanitized})
+      if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        target_compile_definitions(${target} PRIVATE _REENTRANT)
+      endif()
       set_property(TARGET ${target} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM ${holder})
     endforeach()
   endforeach()

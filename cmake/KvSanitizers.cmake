@@ -23,4 +23,7 @@ function(kv_without_sanitizers target)
   if(KV_SANITIZE)
     target_compile_options(${target} PRIVATE -fno-sanitize=address,undefined)
   endif()
+  # A precompiled header of standard headers (cmake/KvClangPch.cmake) for
+  # such a target must be made without them as well.
+  set_property(TARGET ${target} PROPERTY KV_WITHOUT_SANITIZERS ON)
 endfunction()
