@@ -603,13 +603,14 @@ void LoadedMixLayout() {
     // The animator's tracks where the mix has them: its object tracks in one
     // run, then its background.
     Animator3DLayout loaded3D;
+    SoundTexts texts;
     for (int i = 0; i < b.layout.trackCount; ++i) {
         void* position = doc.GetChildPos(root, i);
         void* obj = doc.GetArrangeObjAt(position);
         KVGUID type{};
         doc.GetObjGUID(obj, type);
         if (type == KvId::AudioTrack) {
-            if (Tracks()->LoadTrack(position) == 0) ++b.layout.audioTrackCount;
+            if (Tracks()->LoadTrack(position, texts) == 0) ++b.layout.audioTrackCount;
         } else if (type == KvId::HyperTrack) {
             b.layout.hyperTrackIndex = i;
             if (HyperGenerator() != nullptr) HyperGenerator()->ReloadFromDocument(i);

@@ -51,6 +51,11 @@ int TrackList::CreateTracks(int count) {
 }
 
 int TrackList::LoadTrack(void* topLevelPosition) {
+    SoundTexts texts;
+    return LoadTrack(topLevelPosition, texts);
+}
+
+int TrackList::LoadTrack(void* topLevelPosition, SoundTexts& texts) {
     ILoaderTarget& doc = Doc();
     auto t = std::make_unique<TrackObject>(KvId::AudioTrack, KvId::AudioClip, KVGUID{});
     t->topLevelPosition = topLevelPosition;
@@ -58,7 +63,7 @@ int TrackList::LoadTrack(void* topLevelPosition) {
     const int n = ObjInt(doc, t->track, KvId::TrackNumber, -1);
     // The number comes from a file: it must not size the list beyond reason.
     if (n < 0 || n > kMaxTrackNumber) return -1;
-    t->LoadFromDocument(doc.GetPosition(topLevelPosition));
+    t->LoadFromDocument(doc.GetPosition(topLevelPosition), texts);
     doc.SetObjParam(t->track, KvId::TrackVU, UniPointer(t->MeterPair()));
     if (static_cast<int>(tracks_.size()) < n + 1) tracks_.resize(static_cast<std::size_t>(n) + 1);
     std::unique_ptr<TrackObject>& slot = tracks_[static_cast<std::size_t>(n)];

@@ -26,6 +26,8 @@ public:
 
     int CreateTracks(int count);
     int LoadTrack(void* topLevelPosition);
+    // The same, the clips sharing their sounds' texts with the tracks read before with texts.
+    int LoadTrack(void* topLevelPosition, SoundTexts& texts);
     int ReleaseTracks(bool destroy);
     // Before the whole song is emptied at once: the engine stops writing the
     // meters and every track model goes, leaving the document alone (taking

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bridge/patterns/SharedText.h"
 #include "bridge/patterns/StrokeRecord.h"
 #include "common/KvIds.h"
 
@@ -45,7 +46,8 @@ public:
     bool HasStrokes() const { return !(strokeType == KVGUID{}); }
 
     std::string key;
-    std::string name;
+    // Shared with the other clips of the same sound read from one song.
+    SharedText name;
     unsigned char busy = 0;
     std::vector<std::unique_ptr<StrokeRecord>> strokes;
     void* clip = nullptr;

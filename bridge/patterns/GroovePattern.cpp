@@ -255,7 +255,7 @@ int GroovePattern::SetPadSound(int index, const std::string& name, const std::st
     ILoaderTarget& doc = PatternDoc();
     const std::string key = BlockFolders::MakeBlockPath(blockId, path);
     const std::string oldKey = slot.model != nullptr ? slot.model->key : std::string();
-    const std::string oldName = slot.model != nullptr ? slot.model->name : std::string();
+    const std::string oldName = slot.model != nullptr ? slot.model->name.str() : std::string();
     // The same sound again keeps its object and its settings.
     if (isFile ? (!oldKey.empty() && oldKey == key) : (!oldName.empty() && oldName == name)) return 0;
     doc.SetPropertyObj(slot.pad, KvId::WaveSlot, nullptr);

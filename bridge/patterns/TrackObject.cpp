@@ -169,10 +169,7 @@ void TrackObject::AddClipFromDocument(void* clipEntry) {
     record->clipType = clipType;
     record->strokeType = strokeType;
     record->sound = doc.GetPropertyObj(record->clip, KvId::WaveSlot);
-    if (record->sound != nullptr) {
-        const char* path = doc.GetPropertyFilePath(record->sound);
-        record->name = path != nullptr ? path : "";
-    }
+    if (record->sound != nullptr) record->name = SoundText(record->sound);
     record->LoadStrokes(strokeRows);
     clips.push_back(std::move(record));
     sorted = false;
@@ -194,13 +191,28 @@ void TrackObject::AdoptEntry(void* clipEntry) {
 }
 
 void TrackObject::LoadFromDocument(int topLevelIndex) {
+    SoundTexts texts;
+    LoadFromDocument(topLevelIndex, texts);
+}
+
+void TrackObject::LoadFromDocument(int topLevelIndex, SoundTexts& texts) {
     ILoaderTarget& doc = PatternDoc();
     trackIndex = topLevelIndex;
     // The document answers for its top level when asked with its own interface.
     if (topLevelPosition == nullptr) topLevelPosition = doc.GetChildPos(static_cast<void*>(&doc), topLevelIndex);
     track = doc.GetArrangeObjAt(topLevelPosition);
+    loadingTexts_ = &texts;
+    struct Reading {
+        TrackObject& track;
+        ~Reading() { track.loadingTexts_ = nullptr; }
+    } reading{*this};
     for (int i = 0, n = doc.GetChildPosCnt(track); i < n; ++i) AddClipFromDocument(doc.GetChildPos(track, i));
     Sort();
+}
+
+SharedText TrackObject::SoundText(void* sound) {
+    const auto read = [&] { return SharedText(PatternDoc().GetPropertyFilePath(sound)); };
+    return loadingTexts_ != nullptr ? loadingTexts_->Of(sound, read) : read();
 }
 
 int TrackObject::ExportClip(const char*, double) { return -1; }
@@ -334,7 +346,7 @@ int TrackObject::DeleteSound(const std::string& soundName) {
     // The index stays put after a removal: the next record has moved into the freed place.
     for (std::size_t i = 0; i < clips.size();) {
         ClipRecord& c = *clips[i];
-        if (!c.name.empty() && kv::ascii::EqualNoCase(c.name, soundName)) {
+        if (!c.name.empty() && kv::ascii::EqualNoCase(c.name.str(), soundName)) {
             if (RemoveClip(c.clip, true, true) == 0) continue;
             result = -1;
         }

@@ -15,6 +15,7 @@
 
 #include "bridge/patterns/ClipRecord.h"
 #include "bridge/patterns/DocCell.h"
+#include "bridge/patterns/SoundTexts.h"
 
 class TrackObject {
 public:
@@ -40,6 +41,8 @@ public:
     virtual ClipRecord* CopyClip(void* clipHandle);
     virtual void AddClipFromDocument(void* clipEntry);
     virtual void LoadFromDocument(int topLevelIndex);
+    // The same, sharing the texts of sounds with the other tracks read with texts.
+    void LoadFromDocument(int topLevelIndex, SoundTexts& texts);
     // Follows a clip the document put (back) on the track, by undo or redo:
     // a known clip takes its new entry and placement, another one gets a record.
     virtual void AdoptEntry(void* clipEntry);
@@ -120,5 +123,11 @@ protected:
     bool IsAudioTrack() const { return clipType == KvId::AudioClip; }
 
 private:
+    // The text of the sound, shared with the clips read before it in the
+    // same load.
+    SharedText SoundText(void* sound);
+
     static IPlayer* enginePlayer_;
+    // While the track reads its clips from the document: each sound's text.
+    SoundTexts* loadingTexts_ = nullptr;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 
 #include "bridge/patterns/BlockFolders.h"
 #include "bridge/patterns/TrackObject.h"
@@ -365,6 +366,47 @@ TEST_F(PatternModels, RefreshPathsLeavesBlocksWithoutAFolderAlone) {
     EXPECT_STREQ(doc_.GetPropertyFilePath(t.clips[0]->sound), "/keep/x.wav");
     EXPECT_STREQ(ObjText(doc_, wave, KvId::RelativePath), "/keep/");
     BlockFolders::Clear();
+}
+
+// Clips read in one load share one copy of each sound's text, across
+// tracks; a record given a text of its own leaves the others alone.
+TEST_F(PatternModels, LoadedClipsShareTheTextOfTheirSound) {
+    void* waves[] = {doc_.CreatePropertyObj(KvId::Wave, "/s/first-loop-of-the-song.wav"),
+                     doc_.CreatePropertyObj(KvId::Wave, "/s/second-loop-of-the-song.wav")};
+    TrackObject tracks[] = {{KvId::AudioTrack, KvId::AudioClip, KVGUID{}},
+                            {KvId::AudioTrack, KvId::AudioClip, KVGUID{}}};
+    for (int t = 0; t < 2; ++t) {
+        void* track = doc_.CreateArrangeObj(KvId::AudioTrack);
+        tracks[t].topLevelPosition = doc_.InsertArrangeObj(track, -1);
+        for (int i = 0; i < 4; ++i) {
+            void* clip = doc_.CreateArrangeObj(KvId::AudioClip);
+            doc_.SetPropertyObj(clip, KvId::WaveSlot, waves[(i + t) % 2]);
+            doc_.InsertArrangeObj(clip, track, 4.0 * i, 4.0, 0.0);
+        }
+    }
+    SoundTexts texts;
+    for (int t = 0; t < 2; ++t) tracks[t].LoadFromDocument(t, texts);
+
+    std::map<void*, const char*> copyOf;
+    for (const TrackObject& t : tracks) {
+        ASSERT_EQ(t.clips.size(), 4u);
+        for (const auto& c : t.clips) {
+            ASSERT_NE(c->sound, nullptr);
+            EXPECT_EQ(c->name.str(), doc_.GetPropertyFilePath(c->sound));
+            const char* copy = copyOf.try_emplace(c->sound, c->name.c_str()).first->second;
+            EXPECT_EQ(copy, c->name.c_str()) << c->name.str();
+        }
+    }
+    EXPECT_EQ(copyOf.size(), 2u);
+
+    ClipRecord& renamed = *tracks[0].clips[0];
+    const std::string before = renamed.name;
+    renamed.SetName("own");
+    EXPECT_EQ(renamed.name.str(), "own");
+    for (const auto& c : tracks[1].clips)
+        if (c->sound == renamed.sound) {
+            EXPECT_EQ(c->name.str(), before);
+        }
 }
 
 }  // namespace
