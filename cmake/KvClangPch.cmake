@@ -1,4 +1,4 @@
-# KV_CLANG_PCH: the clang build (scripts/build clang) reads the standard
+# KV_CLANG_PCH: the clang and tsan builds (scripts/build clang, tsan) read the standard
 # library headers that most of the tree includes from a precompiled header
 # instead of parsing them again in every one of its files, where they were
 # most of the compiler's work.
@@ -18,7 +18,7 @@
 # say (-pthread, feature macros such as pkg-config's _XOPEN_SOURCE) sets
 # DISABLE_PRECOMPILE_HEADERS; if one forgets, clang reports the mismatch.
 # Targets that already have a precompiled header (the test programs') keep it.
-option(KV_CLANG_PCH "Read the most used standard headers from a precompiled header (the clang build)" OFF)
+option(KV_CLANG_PCH "Read the most used standard headers from a precompiled header (the clang and tsan builds)" OFF)
 set(KV_CLANG_PCH_HEADERS
   <algorithm> <array> <atomic> <chrono> <cmath> <condition_variable> <cstddef> <cstdint> <cstdio>
   <cstdlib> <cstring> <deque> <filesystem> <fstream> <functional> <iterator> <list> <map> <memory>
