@@ -1,4 +1,4 @@
-# KV_CLANG_PCH: the clang build (scripts/build clang) reads the standard
+# KV_CLANG_PCH: the clang and tsan builds (scripts/build clang, tsan) read the standard
 # library headers that most of the tree includes from a precompiled header
 # instead of parsing them again in every one of its files, where they were
 # most of the compiler's work.
@@ -28,7 +28,7 @@
 # target, so with GCC the holders and every target given their header define
 # it. Sources compiled without the sanitizers (kv_without_sanitizers) have
 # holders of their own.
-option(KV_CLANG_PCH "Read the most used standard headers from a precompiled header (the clang build)" OFF)
+option(KV_CLANG_PCH "Read the most used standard headers from a precompiled header (the clang, tsan and test builds)" OFF)
 # The list is the includes of one header that the fuzz targets (scripts/fuzz-cxx)
 # precompile too.
 set(KV_CLANG_PCH_LIST ${CMAKE_CURRENT_LIST_DIR}/PrecompiledStandardHeaders.h)

@@ -83,7 +83,7 @@ function(kv_deliverable name kind)
   endif()
   if(kind STREQUAL "SHARED" OR kind STREQUAL "MODULE")
     # A missing symbol is a link error now, not a dlopen failure later.
-    target_link_options(${name} PRIVATE -Wl,--no-undefined)
+    kv_no_undefined(${name})
     kv_exports_apply(${name} ${kind} "${KV_EXPORTS}")
   endif()
   if(kind STREQUAL "SHARED" OR kind STREQUAL "MODULE" OR kind STREQUAL "PROGRAM")

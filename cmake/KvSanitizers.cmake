@@ -27,3 +27,15 @@ function(kv_without_sanitizers target)
   # such a target must be made without them as well.
   set_property(TARGET ${target} PROPERTY KV_WITHOUT_SANITIZERS ON)
 endfunction()
+
+# kv_no_undefined(<target>): a shared library or module that leaves a symbol
+# undefined fails to link instead of failing to load. Not under clang's
+# ThreadSanitizer: its runtime is linked into executables only (its shared
+# runtime crashes before main), so every library leaves the runtime's entry
+# points to the program that loads it. The clang and test builds still check
+# every library.
+function(kv_no_undefined target)
+  if(NOT (KV_TSAN AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang"))
+    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  endif()
+endfunction()

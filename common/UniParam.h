@@ -13,11 +13,16 @@ enum PARAMTYPE : int {
 // Which member is in use is told by the parameter's PARAMTYPE. A text read
 // through szVal belongs to the object that answered and stays valid until the
 // parameter changes; an object that receives szVal copies the text.
+// A value made empty (UNIPARAM v{}, or UNIPARAM v;) is all zero bits: a
+// parameter nobody has written reads as 0, 0.0 or null in every member. Made
+// from its first member alone, the four bytes past iVal were left undefined,
+// and a double read of an unwritten parameter got whatever they held.
 union UNIPARAM {
     std::int32_t iVal;
     double dVal;
     const char* szVal;
     void* pVal;
+    std::uint64_t bits = 0;
 };
 static_assert(sizeof(UNIPARAM) == 8);
 

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <initializer_list>
+#include <new>
+
 #include "common/DocInfo.h"
 #include "common/UniParam.h"
 
@@ -11,6 +15,18 @@ TEST(ParamValues, OnlyIntDoubleAndTextAreStored) {
     EXPECT_FALSE(IsStoredParamType(7));
     EXPECT_EQ(UniDouble(2.5).dVal, 2.5);
     EXPECT_EQ(UniInt(-3).iVal, -3);
+}
+
+// Made over bytes that are not zero, as a value on a used stack is.
+TEST(ParamValues, AnEmptyValueIsZeroInEveryMember) {
+    alignas(UNIPARAM) unsigned char place[sizeof(UNIPARAM)];
+    for (bool braces : {true, false}) {
+        std::memset(place, 0xA5, sizeof place);
+        const UNIPARAM* v = braces ? new (place) UNIPARAM{} : new (place) UNIPARAM;
+        EXPECT_EQ(v->iVal, 0) << braces;
+        EXPECT_EQ(v->dVal, 0.0) << braces;
+        EXPECT_EQ(v->pVal, nullptr) << braces;
+    }
 }
 
 TEST(DocInfo, AssignmentCopiesPointersNotTexts) {

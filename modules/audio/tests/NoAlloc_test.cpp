@@ -8,6 +8,7 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <cstring>
 #include <new>
 
 #include "modules/audio/Renderer.h"
@@ -31,12 +32,19 @@ void CountFeederLock() {
     if (tFeeder && gCountFeeder.load(std::memory_order_relaxed)) gFeederLocks.fetch_add(1);
 }
 
-// The next definition of a threads library call (the C library's, or a
+// The next definition of a threads library call: a sanitizer's linked into
+// this program (clang's ThreadSanitizer), which a lookup past the program
+// would skip, else the next one after ours (the C library's, or a
 // sanitizer's in front of it). Looked up without a guard variable: the
-// lookup must not itself go through a lock of ours.
+// lookup must not itself go through a lock of ours, nor allocate.
 template <typename Fn>
 Fn Next(Fn& cache, const char* name) {
-    if (cache == nullptr) cache = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, name));
+    if (cache == nullptr) {
+        char intercepted[64] = "__interceptor_";
+        std::strncat(intercepted, name, sizeof intercepted - std::strlen(intercepted) - 1);
+        void* found = dlsym(RTLD_DEFAULT, intercepted);
+        cache = reinterpret_cast<Fn>(found != nullptr ? found : dlsym(RTLD_NEXT, name));
+    }
     return cache;
 }
 }  // namespace
@@ -155,7 +163,8 @@ TEST_F(NoAllocTest, RenderingASongWithEveryEffectAllocatesNothing) {
     // The counter sees allocations on this thread.
     kv::test::ResetAllocationCount();
     kv::test::CountAllocations(true);
-    auto probe = std::make_unique<int>(1);
+    // Called directly: clang leaves out a new-expression whose result goes unused.
+    ::operator delete(::operator new(1));
     kv::test::CountAllocations(false);
     ASSERT_EQ(kv::test::CountedAllocations(), 1);
     kv::test::ResetAllocationCount();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <new>
 
 #include "bridge/audio/RenderPlayer.h"
 #include "bridge/audio/tests/LocalTestObjects.h"
@@ -17,7 +18,8 @@ using localtest::Stroke;
 TEST(RenderNoAllocation, TheCounterSeesAllocations) {
     kv::test::ResetAllocationCount();
     kv::test::CountAllocations(true);
-    auto p = std::make_unique<int>(1);
+    // Called directly: clang leaves out a new-expression whose result goes unused.
+    ::operator delete(::operator new(1));
     kv::test::CountAllocations(false);
     EXPECT_EQ(kv::test::CountedAllocations(), 1);
 }
