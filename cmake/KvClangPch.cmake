@@ -4,9 +4,9 @@
 # most of the compiler's work.
 #
 # The price: a file of ours that uses one of these headers without including
-# it still compiles in the clang build. Only standard headers are in the list,
-# so every include of our own headers is still checked there, and the GCC
-# builds, which have no such header, still catch a missing standard include.
+# it still compiles in every build that reads the header. Only standard
+# headers are in the list, so every include of our own headers is still
+# checked, by the clang build, which compiles each file on its own.
 #
 # Clang refuses a precompiled header made with other language options, so
 # each kind of target shares the header of its own holder: executables

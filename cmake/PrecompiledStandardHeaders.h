@@ -1,6 +1,7 @@
 // The standard headers most of the tree includes, read from a precompiled
-// header by the clang build (cmake/KvClangPch.cmake reads the includes of
-// this file) and by the fuzz targets (scripts/fuzz-cxx compiles this file).
+// header by the clang, tsan and test builds (cmake/KvClangPch.cmake reads the
+// includes of this file) and by the fuzz targets (scripts/fuzz-cxx compiles
+// this file).
 // Only standard headers belong here, one include a line: a header of ours
 // would let a file that forgets to include it compile in those builds.
 #pragma once
