@@ -141,6 +141,31 @@ grep -q "round 2: song export with effects: LMMS rendered nothing" "$tmp/err" ||
 [[ "$(row 'song export with effects: fixed CPU s, LMMS')" == "1.600 1.600 1.600" ]] || fail "fixed costs: $(cat "$tmp/out")"
 [[ "$(row 'song export: fixed CPU s, ours')" == "0.020 0.020 0.020" ]] || fail "fixed costs: $(cat "$tmp/out")"
 
+# --compare load: a stand-in that prints the two songs' loads, other figures
+# each round; the third round's larger song fails and gives no rows of it.
+rm -f "$tmp/ran"
+cat >"$tmp/build-bench/bench/bench_loadmix" <<END
+#!/usr/bin/env bash
+echo load >>"$tmp/ran"
+n=\$(grep -c load "$tmp/ran")
+small=(0 40.0 50.0 45.0)
+large=(0 220 250 0)
+echo "BM_LoadMixIntoEmpty/20000/min_time:2.000        \${small[n]} ms         \${small[n]} ms           61 per_clip=2.3us"
+if ((n < 3)); then
+  echo "BM_LoadMixIntoEmpty/100000/min_time:2.000        \${large[n]} ms          \${large[n]} ms           13 per_clip=2.2us"
+else
+  echo "BM_LoadMixIntoEmpty/100000/min_time:2.000  ERROR OCCURRED: 'LoadMix failed'"
+fi
+echo 'BM_LoadMixIntoEmpty/min_time:2.000_BigO      2247.43 N       2247.31 N'
+END
+chmod +x "$tmp/build-bench/bench/bench_loadmix"
+bash "$tmp/scripts/bench" --compare load >"$tmp/out" 2>"$tmp/err" || fail "compare load: $(cat "$tmp/out" "$tmp/err")"
+[[ "$(tr '\n' ' ' <"$tmp/ran")" == "load load load " ]] || fail "load order: $(cat "$tmp/ran")"
+# 220 / 5 / 40 = 1.10, 250 / 5 / 50 = 1.00.
+[[ "$(row '20,000 clips, ms')" == "40.00 45.00 50.00" ]] || fail "small song row: $(cat "$tmp/out")"
+[[ "$(row '100,000 clips, ms')" == "220.00 235.00 250.00" ]] || fail "large song row: $(cat "$tmp/out")"
+[[ "$(row '100,000 over 20,000, a clip')" == "1.00 1.05 1.10" ]] || fail "linearity row: $(cat "$tmp/out")"
+
 bash "$tmp/scripts/bench" --compare nonsense >"$tmp/out" 2>&1 && fail "an unknown comparison ran"
 grep -q "unknown comparison" "$tmp/out" || fail "unknown comparison: $(cat "$tmp/out")"
 echo ok
