@@ -68,6 +68,47 @@ KV_CHORUS_WIDE inline __m256i LoadBack(const std::int32_t* here, std::int32_t ba
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(here - back));
 }
 
+// Eight taps the plain way, where the delays span more than two whole parts.
+__attribute__((noinline, cold)) void PlainTaps(const std::int32_t* now, std::int32_t s, const std::uint32_t* ds,
+                                               std::int32_t* taps) {
+    for (int j = 0; j < 8; ++j) taps[j] = Tap(now, s + j, ds[j]);
+}
+
+// The taps of eight samples s.. at one row of delays or at its mirror. As in
+// the sixteen-lane body the delays take one or two whole parts, the first
+// lane's and the last's, or the plain way; the reads' places come from the
+// delays in memory, which keeps them off the vector unit. Two delays read
+// the same ring slots when the low ten bits of their whole parts match.
+template <bool kMirrored>
+KV_CHORUS_WIDE inline __m256i TapsWide(const std::int32_t* now, const std::uint32_t* row, std::int32_t s,
+                                       std::uint32_t mirror) {
+    constexpr std::uint32_t kSlot = static_cast<std::uint32_t>(kRingMask) << 12;
+    const __m256i slot = _mm256_set1_epi32(static_cast<int>(kSlot));
+    const __m256i fraction = _mm256_set1_epi32(0xFFF), round = _mm256_set1_epi32(4095);
+    __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row));
+    if constexpr (kMirrored) d = _mm256_sub_epi32(_mm256_set1_epi32(static_cast<int>(mirror)), d);
+    const std::uint32_t d0 = kMirrored ? mirror - row[0] : row[0];
+    const std::uint32_t d7 = kMirrored ? mirror - row[7] : row[7];
+    const __m256i slots = _mm256_and_si256(d, slot);
+    const __m256i atFirst = _mm256_cmpeq_epi32(slots, _mm256_set1_epi32(static_cast<int>(d0 & kSlot)));
+    const __m256i atLast = _mm256_cmpeq_epi32(slots, _mm256_set1_epi32(static_cast<int>(d7 & kSlot)));
+    if (_mm256_movemask_epi8(_mm256_or_si256(atFirst, atLast)) != -1) [[unlikely]] {
+        alignas(32) std::uint32_t ds[8];
+        alignas(32) std::int32_t taps[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(ds), d);
+        PlainTaps(now, s, ds, taps);
+        return _mm256_load_si256(reinterpret_cast<const __m256i*>(taps));
+    }
+    const std::uint32_t w0 = d0 >> 12, w7 = d7 >> 12;
+    const std::int32_t first = Back(w0), last = Back(w7);
+    const std::int32_t* here = now + s;
+    const __m256i a = _mm256_blendv_epi8(LoadBack(here, last), LoadBack(here, first), atFirst);
+    const __m256i b = _mm256_blendv_epi8(LoadBack(here, Back(w7 + 1)), LoadBack(here, Back(w0 + 1)), atFirst);
+    const __m256i f = _mm256_and_si256(d, fraction);
+    const __m256i x = _mm256_add_epi32(_mm256_slli_epi32(a, 12), _mm256_mullo_epi32(f, _mm256_sub_epi32(b, a)));
+    return _mm256_srai_epi32(_mm256_add_epi32(x, _mm256_and_si256(_mm256_srai_epi32(x, 31), round)), 12);
+}
+
 // One sample of eight modulators in two registers of four 64-bit lanes: the
 // new delays. AVX2 shifts 64-bit lanes only logically, so the distance is
 // shifted moved up by 2^63 and the 2^51 that adds to the quotient taken off
@@ -119,42 +160,13 @@ KV_CHORUS_WIDE void MoveModulatorsWide(std::uint32_t* phase, std::int64_t* posit
 KV_CHORUS_WIDE std::int32_t AddAllTapsWide(const std::int32_t* now, const std::uint32_t* delays, std::int32_t stride,
                                            std::int32_t voices, std::uint32_t mirror, std::int32_t len,
                                            std::int32_t* sums) {
-    const __m256i mirrors = _mm256_set1_epi32(static_cast<int>(mirror));
-    const __m256i ring = _mm256_set1_epi32(kRingMask), one = _mm256_set1_epi32(1);
-    const __m256i fraction = _mm256_set1_epi32(0xFFF), round = _mm256_set1_epi32(4095);
     std::int32_t s = 0;
     for (; s + 8 <= len; s += 8) {
         __m256i sum = _mm256_setzero_si256();
-        for (std::int32_t v = 0; v < 2 * voices; ++v) {
-            __m256i d = _mm256_loadu_si256(
-                reinterpret_cast<const __m256i*>(delays + static_cast<std::ptrdiff_t>(v / 2) * stride + s));
-            if (v % 2) d = _mm256_sub_epi32(mirrors, d);
-            // As in the sixteen-lane body: one or two whole parts, the first
-            // lane's and the last's, or the plain way.
-            const __m256i w = _mm256_srli_epi32(d, 12);
-            const __m256i back = _mm256_add_epi32(_mm256_and_si256(_mm256_sub_epi32(w, one), ring), one);
-            const __m256i backNext = _mm256_add_epi32(_mm256_and_si256(w, ring), one);
-            const std::int32_t first = _mm256_cvtsi256_si32(back), last = _mm256_extract_epi32(back, 7);
-            const __m256i atFirst = _mm256_cmpeq_epi32(back, _mm256_set1_epi32(first));
-            const __m256i atLast = _mm256_cmpeq_epi32(back, _mm256_set1_epi32(last));
-            if (_mm256_movemask_epi8(_mm256_or_si256(atFirst, atLast)) != -1) {
-                alignas(32) std::uint32_t ds[8];
-                alignas(32) std::int32_t taps[8];
-                _mm256_store_si256(reinterpret_cast<__m256i*>(ds), d);
-                for (int j = 0; j < 8; ++j) taps[j] = Tap(now, s + j, ds[j]);
-                sum = _mm256_add_epi32(sum, _mm256_load_si256(reinterpret_cast<const __m256i*>(taps)));
-                continue;
-            }
-            const std::int32_t firstNext = _mm256_cvtsi256_si32(backNext);
-            const std::int32_t lastNext = _mm256_extract_epi32(backNext, 7);
-            const std::int32_t* here = now + s;
-            const __m256i a = _mm256_blendv_epi8(LoadBack(here, last), LoadBack(here, first), atFirst);
-            const __m256i b = _mm256_blendv_epi8(LoadBack(here, lastNext), LoadBack(here, firstNext), atFirst);
-            const __m256i f = _mm256_and_si256(d, fraction);
-            const __m256i x = _mm256_add_epi32(_mm256_slli_epi32(a, 12), _mm256_mullo_epi32(f, _mm256_sub_epi32(b, a)));
-            const __m256i q =
-                _mm256_srai_epi32(_mm256_add_epi32(x, _mm256_and_si256(_mm256_srai_epi32(x, 31), round)), 12);
-            sum = _mm256_add_epi32(sum, q);
+        const std::uint32_t* row = delays + s;
+        for (std::int32_t v = 0; v < voices; ++v, row += stride) {
+            sum = _mm256_add_epi32(sum, TapsWide<false>(now, row, s, mirror));
+            sum = _mm256_add_epi32(sum, TapsWide<true>(now, row, s, mirror));
         }
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(sums + s), sum);
     }
