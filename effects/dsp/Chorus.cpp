@@ -4,10 +4,6 @@
 #include <cstring>
 #include <type_traits>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#endif
-
 #include "effects/dsp/ChorusWide.h"
 #include "effects/dsp/Random.h"
 #include "effects/dsp/WideVectors.h"
@@ -43,42 +39,9 @@ inline void Advance(std::uint32_t& phase, std::int32_t& step, std::int32_t& coun
 // the ring puts there (n = kRing + 1 reads the latest sample).
 inline std::int32_t Back(std::int32_t n) { return ((n - 1) & Chorus::kMask) + 1; }
 
-#if defined(__x86_64__) || defined(__i386__)
-// The 32-bit taps of Chorus::AddTaps eight samples to a register where the
-// processor has AVX2, the same arithmetic lane by lane; returns the first
-// sample it left to the caller.
-template <bool kMirrored>
-__attribute__((target("avx2"))) std::int32_t AddNarrowTapsWide(const std::int32_t* now, const std::uint32_t* delays,
-                                                               std::int32_t from, std::int32_t len,
-                                                               std::int32_t* sums) {
-    const __m256i mirror = _mm256_set1_epi32(static_cast<int>(kMirror));
-    const __m256i whole = _mm256_set1_epi32(0x0FFFF000), fraction = _mm256_set1_epi32(0xFFF);
-    const __m256i round = _mm256_set1_epi32(4095);
-    std::int32_t s = from;
-    for (; s + 8 <= len; s += 8) {
-        __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(delays + s));
-        if constexpr (kMirrored) d = _mm256_sub_epi32(mirror, d);
-        const __m256i first = _mm256_permutevar8x32_epi32(d, _mm256_setzero_si256());
-        const __m256i differ = _mm256_and_si256(_mm256_xor_si256(d, first), whole);
-        if (!_mm256_testz_si256(differ, differ)) return s;  // the whole part changes: the caller's way
-        const auto d0 = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm256_castsi256_si128(d)));
-        const auto n = static_cast<std::int16_t>(d0 >> 12);
-        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(now + s - Back(n)));
-        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(now + s - Back(n + 1)));
-        __m256i sum = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sums + s));
-        const __m256i f = _mm256_and_si256(d, fraction);
-        const __m256i x = _mm256_add_epi32(_mm256_slli_epi32(a, 12), _mm256_mullo_epi32(f, _mm256_sub_epi32(b, a)));
-        const __m256i q = _mm256_srai_epi32(_mm256_add_epi32(x, _mm256_and_si256(_mm256_srai_epi32(x, 31), round)), 12);
-        sum = _mm256_add_epi32(sum, q);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(sums + s), sum);
-    }
-    return s;
-}
-#endif
-
 }  // namespace
 
-Chorus::Chorus() : wideTaps_(HasWideIntegerVectors()), widest_(HasWidestIntegerVectors()) {
+Chorus::Chorus() : wide_(HasWideIntegerVectors()), widest_(HasWidestIntegerVectors()) {
     for (int i = 0; i < kModulators; ++i) {
         const float r = static_cast<float>(Rand()) * (1.0f / 32767.0f);
         phase_[i] = static_cast<std::uint32_t>((r + 1.0f) * 0.5f * 4194304.0f);
@@ -162,7 +125,11 @@ void Chorus::GlideAll(std::int32_t s, std::int32_t n, std::int32_t speed) {
             ++k;
             continue;
         }
-        MoveModulatorsWidest(phase_, position_, by, out, static_cast<std::int32_t>(m));
+        if (widest_) {
+            MoveModulatorsWidest(phase_, position_, by, out, static_cast<std::int32_t>(m));
+        } else {
+            MoveModulatorsWide(phase_, position_, by, out, static_cast<std::int32_t>(m));
+        }
         k += static_cast<std::int32_t>(m);
     }
 }
@@ -184,7 +151,7 @@ void Chorus::RunModulators(std::int32_t len) {
             ++s;
             continue;
         }
-        if (widest_) {
+        if (widest_ || wide_) {
             GlideAll(s, run, speed);
         } else {
             for (int i = 0; i < kModulators; ++i) Glide(i, s, run, speed);
@@ -210,12 +177,6 @@ void Chorus::AddTaps(const std::uint32_t* delays, std::int32_t from, std::int32_
     };
     std::int32_t s = from;
     if constexpr (std::is_same_v<W, std::int32_t>) {
-#if defined(__x86_64__) || defined(__i386__)
-        // Eight samples to a register where the processor has AVX2, up to
-        // the first group whose whole part changes; the groups below take
-        // it from there.
-        if (wideTaps_) s = AddNarrowTapsWide<kMirrored>(now, delays, s, len, sums);
-#endif
         // Four samples side by side (one SSE register, or what the target
         // has), two such groups per step.
         using I4 = std::int32_t __attribute__((vector_size(16)));
@@ -279,9 +240,14 @@ void Chorus::Process(const std::int32_t* in, std::int32_t* out, std::int32_t cou
         RunModulators(len);
         if (narrow) {
             // Sixteen samples at a time with every tap summed in a register
-            // where the processor has AVX-512; the rest tap by tap.
-            const std::int32_t from =
-                widest_ ? AddAllTapsWidest(now, delays_[0], kChunk, voices, kMirror, len, narrowSums_) : 0;
+            // where the processor has AVX-512, eight where it has AVX2; the
+            // rest tap by tap.
+            std::int32_t from = 0;
+            if (widest_) {
+                from = AddAllTapsWidest(now, delays_[0], kChunk, voices, kMirror, len, narrowSums_);
+            } else if (wide_) {
+                from = AddAllTapsWide(now, delays_[0], kChunk, voices, kMirror, len, narrowSums_);
+            }
             std::fill(narrowSums_ + from, narrowSums_ + len, 0);
             for (int v = 0; v < voices; ++v) {
                 AddTaps<false>(delays_[v], from, len, narrowSums_);

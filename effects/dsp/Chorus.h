@@ -34,7 +34,7 @@ public:
     std::int32_t Step(int i) const { return step_[i]; }
     // Test hooks: the taps in four-lane vectors, or at most eight-lane ones,
     // even where wider ones would run; all give the same samples.
-    void UseNarrowVectors() { wideTaps_ = widest_ = false; }
+    void UseNarrowVectors() { wide_ = widest_ = false; }
     void UseEightLaneVectors() { widest_ = false; }
 
 private:
@@ -62,8 +62,8 @@ private:
     std::int16_t volume_ = 0;
     std::int16_t smoothedVolume_ = 0;
     std::int16_t voices_ = kModulators;
-    bool wideTaps_ = false;  // the taps in eight-lane vectors (AVX2)
-    bool widest_ = false;    // the taps and modulators in sixteen-lane vectors (AVX-512)
+    bool wide_ = false;    // the taps and modulators in eight-lane vectors (AVX2)
+    bool widest_ = false;  // the taps and modulators in sixteen-lane vectors (AVX-512)
     // Scratch of one chunk: each modulator's delay (in 1/4096 samples; only
     // the low 28 bits count) per sample, and the tap sums, in 32 bits while
     // they fit.

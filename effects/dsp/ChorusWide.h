@@ -1,7 +1,8 @@
 #pragma once
-// The chorus's sixteen-lane bodies (AVX-512), which Chorus runs where
-// HasWidestIntegerVectors() says the processor has them: the same arithmetic
-// as its plain loops, lane by lane, so the samples are the same.
+// The chorus's vector bodies, which Chorus runs where the processor has them:
+// the sixteen-lane ones (Widest) by HasWidestIntegerVectors(), the eight-lane
+// ones (Wide) by HasWideIntegerVectors(). Each does the same arithmetic as
+// the plain loops, lane by lane, so the samples are the same.
 #include <cstdint>
 
 namespace kv::dsp {
@@ -12,6 +13,8 @@ namespace kv::dsp {
 // out[i][k] takes position[i] / 4096 (floored, its low 32 bits) for k < m.
 void MoveModulatorsWidest(std::uint32_t* phase, std::int64_t* position, const std::uint32_t* by,
                           std::uint32_t* const* out, std::int32_t m);
+void MoveModulatorsWide(std::uint32_t* phase, std::int64_t* position, const std::uint32_t* by,
+                        std::uint32_t* const* out, std::int32_t m);
 
 // Every tap of the 32-bit chunk, sixteen samples at a time, into sums (set,
 // not added to): for each of voices delay rows (stride apart) a tap at the
@@ -20,5 +23,8 @@ void MoveModulatorsWidest(std::uint32_t* phase, std::int64_t* position, const st
 // sample it left to the caller (len rounded down to sixteen).
 std::int32_t AddAllTapsWidest(const std::int32_t* now, const std::uint32_t* delays, std::int32_t stride,
                               std::int32_t voices, std::uint32_t mirror, std::int32_t len, std::int32_t* sums);
+// The same eight samples at a time (len rounded down to eight).
+std::int32_t AddAllTapsWide(const std::int32_t* now, const std::uint32_t* delays, std::int32_t stride,
+                            std::int32_t voices, std::uint32_t mirror, std::int32_t len, std::int32_t* sums);
 
 }  // namespace kv::dsp

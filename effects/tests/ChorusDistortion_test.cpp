@@ -158,6 +158,9 @@ TEST(Chorus, GivesTheSamplesOfTheSampleBySampleWay) {
         {150, 300, 1, 1 << 20, false},
         {1000, 1000, 5, 2147483647, false},
         {-1000, 800, 8, 25000, true},
+        // Delays that cross several whole samples within eight samples take
+        // the vector bodies' tap by tap way.
+        {20000, 800, 8, 20000, false},
         // A modulator meets an end of its range exactly about once in 2^18
         // samples; this run meets both.
         {1000, 500, 8, 20000, false, 1500000, 1},
@@ -181,7 +184,7 @@ TEST(Chorus, GivesTheSamplesOfTheSampleBySampleWay) {
         }
 
         // In the vectors this processor runs best, in at most eight-lane
-        // ones, and in four-lane ones.
+        // ones (AVX2 where it has them), and in four-lane ones.
         for (const int lanes : {16, 8, 4}) {
             kv::SeedRand(k.seed);
             Chorus chorus;
