@@ -122,25 +122,32 @@ struct Gathered {
     alignas(64) std::uint16_t played[kMostCodes + kZrkPairWindow];
     alignas(64) std::uint16_t target[kMostCodes + kZrkPairWindow];
     alignas(64) std::uint32_t defined[kMostCodes + kZrkPairWindow];
-    __m512i counts[4];
-    __m512i scratch;
     std::size_t at = 0, codes = 0, wantCodes = 0;
     bool refused = false;
 };
 
-KV_ZRK_WIDE inline void Begin(const ZrkPairWindows& w, Gathered& g) {
-    LoadTable(g.counts, w.counts);
-    g.scratch = _mm512_set1_epi16(static_cast<short>(w.scratch * kEntryBytes));
+inline void Begin(const ZrkPairWindows& w, Gathered& g) {
     g.at = w.at;
     g.codes = 0;
     g.wantCodes = w.want > w.pending ? std::min((w.want - w.pending + 1) / kPairSteps, kMostPendingCodes) : 0;
     g.refused = false;
 }
 
+// One channel's entry counts and scratch offset as the wide windows take them.
+struct WideEntries {
+    __m512i counts[4];
+    __m512i scratch;
+};
+
+KV_ZRK_WIDE inline void LoadEntries(const ZrkPairWindows& w, WideEntries& e) {
+    LoadTable(e.counts, w.counts);
+    e.scratch = _mm512_set1_epi16(static_cast<short>(w.scratch * kEntryBytes));
+}
+
 // Takes the next window, or answers false where the windows stop: enough
 // codes gathered, fewer than a window's reach of bytes left, or a first code
 // that does not go this way (g.refused).
-KV_ZRK_WIDE inline bool Window(const Shared& k, const ZrkPairWindows& w, Gathered& g) {
+KV_ZRK_WIDE inline bool Window(const Shared& k, const WideEntries& e, const ZrkPairWindows& w, Gathered& g) {
     if (g.codes >= g.wantCodes || g.at + kZrkPairWindowReach > w.end) return false;
     const std::uint8_t* c = w.codes + g.at;
     const __m512i x0 = _mm512_loadu_si512(c), x1 = _mm512_loadu_si512(c + 1);
@@ -152,7 +159,7 @@ KV_ZRK_WIDE inline bool Window(const Shared& k, const ZrkPairWindows& w, Gathere
     const __mmask64 operands = (definitions << 1) | (definitions << 2) | (definitions << 3);
     const __mmask64 escapes = _mm512_cmpge_epu8_mask(x0, k.escape) & ~definitions;
     const __m512i entry = _mm512_mask_blend_epi8(definitions, x0, x1);
-    const __mmask64 notPairs = _mm512_cmpneq_epi8_mask(Lookup(g.counts, entry), k.pair);
+    const __mmask64 notPairs = _mm512_cmpneq_epi8_mask(Lookup(e.counts, entry), k.pair);
     // The window is taken up to the first code that does not go this way
     // (or up to the first definition byte inside a definition: the codes
     // before it are told apart rightly).
@@ -188,9 +195,9 @@ KV_ZRK_WIDE inline bool Window(const Shared& k, const ZrkPairWindows& w, Gathere
     const __m512i entryB = _mm512_mullo_epi16(_mm512_permutex2var_epi8(entries, k.bytesSecond, k.zero), k.entryBytes);
     _mm512_storeu_si512(g.played + g.codes, entryA);
     _mm512_storeu_si512(g.played + g.codes + 32, entryB);
-    _mm512_storeu_si512(g.target + g.codes, _mm512_mask_mov_epi16(g.scratch, static_cast<__mmask32>(defines), entryA));
+    _mm512_storeu_si512(g.target + g.codes, _mm512_mask_mov_epi16(e.scratch, static_cast<__mmask32>(defines), entryA));
     _mm512_storeu_si512(g.target + g.codes + 32,
-                        _mm512_mask_mov_epi16(g.scratch, static_cast<__mmask32>(defines >> 32), entryB));
+                        _mm512_mask_mov_epi16(e.scratch, static_cast<__mmask32>(defines >> 32), entryB));
     g.codes += static_cast<unsigned>(__builtin_popcountll(starts));
     // The next code lies behind the last one taken, which may be a
     // definition reaching past the window.
@@ -212,12 +219,110 @@ inline void Play(ZrkPairWindows& w, const Gathered& g) {
     w.at = g.at;
 }
 
+// The same windows for processors with 32-byte byte vectors but no byte
+// permutes across them (AVX2): the code boundaries and the stops come out of
+// vector compares as above, then each code taken is looked at once, in order
+// of its bit, for its entry, its count and its pair.
+#define KV_ZRK_AVX2 __attribute__((target("avx2,bmi,bmi2,popcnt")))
+
+struct Avx2Shared {
+    __m256i define, escape;
+    const std::int16_t* delta;
+};
+
+KV_ZRK_AVX2 inline void LoadAvx2Shared(Avx2Shared& k) {
+    k.define = _mm256_set1_epi8(static_cast<char>(kZrkDefineCode));
+    k.escape = _mm256_set1_epi8(static_cast<char>(kFirstEscape));
+    k.delta = ZrkBuildTables().delta.data();
+}
+
+// A bit for every byte of two 32-byte halves.
+KV_ZRK_AVX2 inline std::uint64_t Bits(__m256i low, __m256i high) {
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(low)) |
+           static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(high))) << 32;
+}
+
+KV_ZRK_AVX2 inline bool Avx2Window(const Avx2Shared& k, const ZrkPairWindows& w, Gathered& g) {
+    if (g.codes >= g.wantCodes || g.at + kZrkPairWindowReach > w.end) return false;
+    const std::uint8_t* c = w.codes + g.at;
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + 32));
+    const std::uint64_t definitions = Bits(_mm256_cmpeq_epi8(low, k.define), _mm256_cmpeq_epi8(high, k.define));
+    const std::uint64_t operands = (definitions << 1) | (definitions << 2) | (definitions << 3);
+    const std::uint64_t escapes = Bits(_mm256_cmpeq_epi8(_mm256_max_epu8(low, k.escape), low),
+                                       _mm256_cmpeq_epi8(_mm256_max_epu8(high, k.escape), high)) &
+                                  ~definitions;
+    std::uint64_t starts = ~operands;
+    const std::uint64_t stops = (definitions & operands) | (escapes & starts);
+    if (stops) starts &= (std::uint64_t{1} << __builtin_ctzll(stops)) - 1;
+    // An entry that does not hold two steps stops the window at its code.
+    // Whether a code defines its entry is no branch: it is as common as it is
+    // unpredictable.
+    const std::uint8_t* const counts = w.counts;
+    const unsigned scratch = w.scratch * kEntryBytes;
+    std::size_t j = g.codes;
+    unsigned next = 0;  // the byte behind the last code taken
+    for (std::uint64_t s = starts; s; s &= s - 1) {
+        const unsigned at = static_cast<unsigned>(__builtin_ctzll(s));
+        const unsigned define = static_cast<unsigned>(definitions >> at) & 1;
+        const unsigned entry = c[at + define];
+        if (counts[entry] != kPairSteps) break;
+        const unsigned offset = entry * kEntryBytes;
+        const unsigned mask = 0u - define;
+        g.played[j] = static_cast<std::uint16_t>(offset);
+        g.target[j] = static_cast<std::uint16_t>((offset & mask) | (scratch & ~mask));
+        g.defined[j] = static_cast<std::uint16_t>(k.delta[c[at + 2]]) |
+                       static_cast<std::uint32_t>(static_cast<std::uint16_t>(k.delta[c[at + 3]])) << 16;
+        ++j;
+        next = at + 1 + 3 * define;
+    }
+    if (j == g.codes) {
+        g.refused = true;
+        return false;
+    }
+    g.codes = j;
+    g.at += next;
+    return true;
+}
+
+KV_ZRK_AVX2 bool ExpandAvx2(ZrkPairWindows& w) {
+    Avx2Shared k;
+    LoadAvx2Shared(k);
+    Gathered g;
+    Begin(w, g);
+    while (Avx2Window(k, w, g)) {
+    }
+    Play(w, g);
+    return g.refused;
+}
+
+KV_ZRK_AVX2 void ExpandAvx2Both(ZrkPairWindows& a, ZrkPairWindows& b, bool& refusedA, bool& refusedB) {
+    Avx2Shared k;
+    LoadAvx2Shared(k);
+    Gathered ga, gb;
+    Begin(a, ga);
+    Begin(b, gb);
+    bool moreA = true, moreB = true;
+    while (moreA && moreB) {
+        moreA = Avx2Window(k, a, ga);
+        moreB = Avx2Window(k, b, gb);
+    }
+    while (moreA) moreA = Avx2Window(k, a, ga);
+    while (moreB) moreB = Avx2Window(k, b, gb);
+    Play(a, ga);
+    Play(b, gb);
+    refusedA = ga.refused;
+    refusedB = gb.refused;
+}
+
 KV_ZRK_WIDE bool ExpandWide(ZrkPairWindows& w) {
     Shared k;
     LoadShared(k);
+    WideEntries e;
+    LoadEntries(w, e);
     Gathered g;
     Begin(w, g);
-    while (Window(k, w, g)) {
+    while (Window(k, e, w, g)) {
     }
     Play(w, g);
     return g.refused;
@@ -228,16 +333,19 @@ KV_ZRK_WIDE bool ExpandWide(ZrkPairWindows& w) {
 KV_ZRK_WIDE void ExpandWideBoth(ZrkPairWindows& a, ZrkPairWindows& b, bool& refusedA, bool& refusedB) {
     Shared k;
     LoadShared(k);
+    WideEntries ea, eb;
+    LoadEntries(a, ea);
+    LoadEntries(b, eb);
     Gathered ga, gb;
     Begin(a, ga);
     Begin(b, gb);
     bool moreA = true, moreB = true;
     while (moreA && moreB) {
-        moreA = Window(k, a, ga);
-        moreB = Window(k, b, gb);
+        moreA = Window(k, ea, a, ga);
+        moreB = Window(k, eb, b, gb);
     }
-    while (moreA) moreA = Window(k, a, ga);
-    while (moreB) moreB = Window(k, b, gb);
+    while (moreA) moreA = Window(k, ea, a, ga);
+    while (moreB) moreB = Window(k, eb, b, gb);
     Play(a, ga);
     Play(b, gb);
     refusedA = ga.refused;
@@ -291,25 +399,45 @@ KV_ZRK_WIDE void SumFrames(const std::int16_t* a, const std::int16_t* b, std::in
     vb = static_cast<std::int16_t>(_mm512_cvtsi512_si32(runB));
 }
 
-}  // namespace
-
-bool ZrkHasPairWindows() {
+// Whether this processor runs the 64-byte windows; a build may leave them
+// out to hold the 32-byte ones to the tests on any processor.
+bool HasWide() {
+#if defined(KV_ZRK_NO_WIDE_WINDOWS)
+    return false;
+#else
     static const bool has = [] {
         __builtin_cpu_init();  // in case a static constructor asks first
         return __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi") &&
                __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("bmi2");
     }();
     return has;
+#endif
 }
 
-bool ZrkExpandPairWindows(ZrkPairWindows& w) { return ExpandWide(w); }
+}  // namespace
+
+bool ZrkHasPairWindows() {
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return HasWide() || (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+                             __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt"));
+    }();
+    return has;
+}
+
+bool ZrkExpandPairWindows(ZrkPairWindows& w) { return HasWide() ? ExpandWide(w) : ExpandAvx2(w); }
 
 void ZrkExpandPairWindows(ZrkPairWindows& a, ZrkPairWindows& b, bool& refusedA, bool& refusedB) {
-    ExpandWideBoth(a, b, refusedA, refusedB);
+    if (HasWide()) {
+        ExpandWideBoth(a, b, refusedA, refusedB);
+    } else {
+        ExpandAvx2Both(a, b, refusedA, refusedB);
+    }
 }
 
 std::size_t ZrkSumFramesWide(const std::int16_t* a, const std::int16_t* b, std::int16_t* frames, std::size_t n,
                              std::int16_t& va, std::int16_t& vb) {
+    if (!HasWide()) return 0;
     const std::size_t whole = n / kZrkWideFrames * kZrkWideFrames;
     SumFrames(a, b, frames, whole, va, vb);
     return whole;
