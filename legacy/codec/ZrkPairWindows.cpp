@@ -226,14 +226,45 @@ inline void Play(ZrkPairWindows& w, const Gathered& g) {
 #define KV_ZRK_AVX2 __attribute__((target("avx2,bmi,bmi2,popcnt")))
 
 struct Avx2Shared {
-    __m256i define, escape;
+    __m256i define, escape, low5, low3, bits;
     const std::int16_t* delta;
 };
 
 KV_ZRK_AVX2 inline void LoadAvx2Shared(Avx2Shared& k) {
     k.define = _mm256_set1_epi8(static_cast<char>(kZrkDefineCode));
     k.escape = _mm256_set1_epi8(static_cast<char>(kFirstEscape));
+    k.low5 = _mm256_set1_epi8(0x1F);
+    k.low3 = _mm256_set1_epi8(0x07);
+    k.bits = _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128,
+                              1, 2, 4, 8, 16, 32, 64, -128);
     k.delta = ZrkBuildTables().delta.data();
+}
+
+// One channel's entries that do not hold two steps, a bit each: bytes 0..15
+// and 16..31 of the bit map, each in both 16-byte lanes for byte shuffles.
+struct Avx2Entries {
+    __m256i below, above;
+};
+
+KV_ZRK_AVX2 inline void LoadAvx2Entries(const ZrkPairWindows& w, Avx2Entries& e) {
+    alignas(32) std::uint32_t map[8];
+    const __m256i pair = _mm256_set1_epi8(kPairSteps);
+    for (int i = 0; i < 8; ++i) {
+        const __m256i n = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w.counts + 32 * i));
+        map[i] = ~static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(n, pair)));
+    }
+    e.below = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(map)));
+    e.above = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(map + 4)));
+}
+
+// For 32 entry bytes, whether each does not hold two steps: its bit map byte
+// (index bit 4 choosing the shuffle) and its bit in that byte.
+KV_ZRK_AVX2 inline __m256i NotPairs(const Avx2Shared& k, const Avx2Entries& e, __m256i entry) {
+    const __m256i index = _mm256_and_si256(_mm256_srli_epi16(entry, 3), k.low5);
+    const __m256i byte = _mm256_blendv_epi8(_mm256_shuffle_epi8(e.below, index), _mm256_shuffle_epi8(e.above, index),
+                                            _mm256_slli_epi16(index, 3));
+    const __m256i bit = _mm256_shuffle_epi8(k.bits, _mm256_and_si256(entry, k.low3));
+    return _mm256_cmpeq_epi8(_mm256_and_si256(byte, bit), bit);
 }
 
 // A bit for every byte of two 32-byte halves.
@@ -242,55 +273,87 @@ KV_ZRK_AVX2 inline std::uint64_t Bits(__m256i low, __m256i high) {
            static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(high))) << 32;
 }
 
-KV_ZRK_AVX2 inline bool Avx2Window(const Avx2Shared& k, const ZrkPairWindows& w, Gathered& g) {
+KV_ZRK_AVX2 inline bool Avx2Window(const Avx2Shared& k, const Avx2Entries& e, const ZrkPairWindows& w, Gathered& g) {
     if (g.codes >= g.wantCodes || g.at + kZrkPairWindowReach > w.end) return false;
     const std::uint8_t* c = w.codes + g.at;
     const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c));
     const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + 32));
-    const std::uint64_t definitions = Bits(_mm256_cmpeq_epi8(low, k.define), _mm256_cmpeq_epi8(high, k.define));
+    const __m256i lowDefines = _mm256_cmpeq_epi8(low, k.define), highDefines = _mm256_cmpeq_epi8(high, k.define);
+    const std::uint64_t definitions = Bits(lowDefines, highDefines);
     const std::uint64_t operands = (definitions << 1) | (definitions << 2) | (definitions << 3);
     const std::uint64_t escapes = Bits(_mm256_cmpeq_epi8(_mm256_max_epu8(low, k.escape), low),
                                        _mm256_cmpeq_epi8(_mm256_max_epu8(high, k.escape), high)) &
                                   ~definitions;
+    const __m256i lowEntries =
+        _mm256_blendv_epi8(low, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + 1)), lowDefines);
+    const __m256i highEntries =
+        _mm256_blendv_epi8(high, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + 33)), highDefines);
+    const std::uint64_t notPairs = Bits(NotPairs(k, e, lowEntries), NotPairs(k, e, highEntries));
     std::uint64_t starts = ~operands;
-    const std::uint64_t stops = (definitions & operands) | (escapes & starts);
-    if (stops) starts &= (std::uint64_t{1} << __builtin_ctzll(stops)) - 1;
-    // An entry that does not hold two steps stops the window at its code.
-    // Whether a code defines its entry is no branch: it is as common as it is
-    // unpredictable.
-    const std::uint8_t* const counts = w.counts;
-    const unsigned scratch = w.scratch * kEntryBytes;
-    std::size_t j = g.codes;
-    unsigned next = 0;  // the byte behind the last code taken
-    for (std::uint64_t s = starts; s; s &= s - 1) {
-        const unsigned at = static_cast<unsigned>(__builtin_ctzll(s));
-        const unsigned define = static_cast<unsigned>(definitions >> at) & 1;
-        const unsigned entry = c[at + define];
-        if (counts[entry] != kPairSteps) break;
-        const unsigned offset = entry * kEntryBytes;
-        const unsigned mask = 0u - define;
-        g.played[j] = static_cast<std::uint16_t>(offset);
-        g.target[j] = static_cast<std::uint16_t>((offset & mask) | (scratch & ~mask));
-        g.defined[j] = static_cast<std::uint16_t>(k.delta[c[at + 2]]) |
-                       static_cast<std::uint32_t>(static_cast<std::uint16_t>(k.delta[c[at + 3]])) << 16;
-        ++j;
-        next = at + 1 + 3 * define;
+    const std::uint64_t stops = (definitions & operands) | ((escapes | notPairs) & starts);
+    if (stops) {
+        starts &= (std::uint64_t{1} << __builtin_ctzll(stops)) - 1;
+        if (!starts) {
+            g.refused = true;
+            return false;
+        }
     }
-    if (j == g.codes) {
-        g.refused = true;
-        return false;
+    // The codes' entry, first and second index bytes packed together, eight
+    // window bytes at a time.
+    alignas(32) std::uint8_t entryBytes[kZrkPairWindow];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(entryBytes), lowEntries);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(entryBytes + 32), highEntries);
+    alignas(32) std::uint8_t entries[kZrkPairWindow + 16], first[kZrkPairWindow + 8], second[kZrkPairWindow + 8];
+    unsigned n = 0;
+    for (unsigned i = 0; i < kZrkPairWindow; i += 8) {
+        const std::uint64_t bits = (starts >> i) & 0xFF;
+        const std::uint64_t bytes = _pdep_u64(bits, 0x0101010101010101) * 0xFF;
+        std::uint64_t e, f, s;
+        std::memcpy(&e, entryBytes + i, 8);
+        std::memcpy(&f, c + i + 2, 8);
+        std::memcpy(&s, c + i + 3, 8);
+        e = _pext_u64(e, bytes);
+        f = _pext_u64(f, bytes);
+        s = _pext_u64(s, bytes);
+        std::memcpy(entries + n, &e, 8);
+        std::memcpy(first + n, &f, 8);
+        std::memcpy(second + n, &s, 8);
+        n += static_cast<unsigned>(__builtin_popcountll(bits));
     }
-    g.codes = j;
-    g.at += next;
+    // Entries as byte offsets, sixteen codes at a time; a definition writes its
+    // entry, another code the scratch one.
+    const std::uint64_t defines = _pext_u64(definitions, starts);
+    const __m256i scratch = _mm256_set1_epi16(static_cast<short>(w.scratch * kEntryBytes));
+    const __m256i wordBits = _mm256_setr_epi16(1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048, 4096, 8192, 16384,
+                                               static_cast<short>(0x8000));
+    for (unsigned i = 0; i < n; i += 16) {
+        const __m256i played =
+            _mm256_slli_epi16(_mm256_cvtepu8_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(entries + i))), 4);
+        const __m256i own = _mm256_cmpeq_epi16(
+            _mm256_and_si256(_mm256_set1_epi16(static_cast<short>(defines >> i)), wordBits), wordBits);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(g.played + g.codes + i), played);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(g.target + g.codes + i),
+                            _mm256_blendv_epi8(scratch, played, own));
+    }
+    for (unsigned j = 0; j < n; ++j)
+        g.defined[g.codes + j] = static_cast<std::uint16_t>(k.delta[first[j]]) |
+                                 static_cast<std::uint32_t>(static_cast<std::uint16_t>(k.delta[second[j]])) << 16;
+    g.codes += n;
+    // The next code lies behind the last one taken, which may be a
+    // definition reaching past the window.
+    const int last = 63 - __builtin_clzll(starts);
+    g.at += static_cast<std::size_t>(last) + 1 + 3 * ((definitions >> last) & 1);
     return true;
 }
 
 KV_ZRK_AVX2 bool ExpandAvx2(ZrkPairWindows& w) {
     Avx2Shared k;
     LoadAvx2Shared(k);
+    Avx2Entries e;
+    LoadAvx2Entries(w, e);
     Gathered g;
     Begin(w, g);
-    while (Avx2Window(k, w, g)) {
+    while (Avx2Window(k, e, w, g)) {
     }
     Play(w, g);
     return g.refused;
@@ -299,16 +362,19 @@ KV_ZRK_AVX2 bool ExpandAvx2(ZrkPairWindows& w) {
 KV_ZRK_AVX2 void ExpandAvx2Both(ZrkPairWindows& a, ZrkPairWindows& b, bool& refusedA, bool& refusedB) {
     Avx2Shared k;
     LoadAvx2Shared(k);
+    Avx2Entries ea, eb;
+    LoadAvx2Entries(a, ea);
+    LoadAvx2Entries(b, eb);
     Gathered ga, gb;
     Begin(a, ga);
     Begin(b, gb);
     bool moreA = true, moreB = true;
     while (moreA && moreB) {
-        moreA = Avx2Window(k, a, ga);
-        moreB = Avx2Window(k, b, gb);
+        moreA = Avx2Window(k, ea, a, ga);
+        moreB = Avx2Window(k, eb, b, gb);
     }
-    while (moreA) moreA = Avx2Window(k, a, ga);
-    while (moreB) moreB = Avx2Window(k, b, gb);
+    while (moreA) moreA = Avx2Window(k, ea, a, ga);
+    while (moreB) moreB = Avx2Window(k, eb, b, gb);
     Play(a, ga);
     Play(b, gb);
     refusedA = ga.refused;
