@@ -19,6 +19,9 @@ namespace {
 // The build stays within what every x86-64 processor runs; only this file's
 // window body asks for more, and only once the processor said it has it.
 #define KV_ZRK_WIDE __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,bmi2")))
+// The drivers below share their loops as templates of the default target;
+// flattened into each target's entry point, the window body inlines into them.
+#define KV_ZRK_FLAT __attribute__((flatten))
 
 constexpr int kFirstEscape = 244;
 constexpr int kPairSteps = 2;
@@ -219,10 +222,43 @@ inline void Play(ZrkPairWindows& w, const Gathered& g) {
     w.at = g.at;
 }
 
+// One channel's windows (take(0, w, g) takes the next), gathered, then played.
+template <class Take>
+bool TakeAlone(const Take& take, ZrkPairWindows& w) {
+    Gathered g;
+    Begin(w, g);
+    while (take(0, w, g)) {
+    }
+    Play(w, g);
+    return g.refused;
+}
+
+// Both channels' windows taken in turn: the position of one channel's next
+// window waits on its last one, so the other's runs meanwhile.
+template <class Take>
+void TakeTurns(const Take& take, ZrkPairWindows& a, ZrkPairWindows& b, bool& refusedA, bool& refusedB) {
+    Gathered ga, gb;
+    Begin(a, ga);
+    Begin(b, gb);
+    bool moreA = true, moreB = true;
+    while (moreA && moreB) {
+        moreA = take(0, a, ga);
+        moreB = take(1, b, gb);
+    }
+    while (moreA) moreA = take(0, a, ga);
+    while (moreB) moreB = take(1, b, gb);
+    Play(a, ga);
+    Play(b, gb);
+    refusedA = ga.refused;
+    refusedB = gb.refused;
+}
+
 // The same windows for processors with 32-byte byte vectors but no byte
-// permutes across them (AVX2): the code boundaries and the stops come out of
-// vector compares as above, then each code taken is looked at once, in order
-// of its bit, for its entry, its count and its pair.
+// permutes across them (AVX2): the code boundaries, the stops and the entries
+// that do not hold two steps come out of compares and in-lane byte shuffles
+// over two 32-byte halves; the codes' bytes are packed together by bit
+// extracts eight window bytes at a time, and only a code's two steps are
+// looked up code by code.
 #define KV_ZRK_AVX2 __attribute__((target("avx2,bmi,bmi2,popcnt")))
 
 struct Avx2Shared {
@@ -346,76 +382,44 @@ KV_ZRK_AVX2 inline bool Avx2Window(const Avx2Shared& k, const Avx2Entries& e, co
     return true;
 }
 
-KV_ZRK_AVX2 bool ExpandAvx2(ZrkPairWindows& w) {
+// The windows of one target: the shared vectors and both channels' entries
+// (a lone channel's twice), and the next window of a channel.
+struct Avx2Take {
     Avx2Shared k;
-    LoadAvx2Shared(k);
-    Avx2Entries e;
-    LoadAvx2Entries(w, e);
-    Gathered g;
-    Begin(w, g);
-    while (Avx2Window(k, e, w, g)) {
+    Avx2Entries e[2];
+    KV_ZRK_AVX2 Avx2Take(const ZrkPairWindows& a, const ZrkPairWindows& b) {
+        LoadAvx2Shared(k);
+        LoadAvx2Entries(a, e[0]);
+        LoadAvx2Entries(b, e[1]);
     }
-    Play(w, g);
-    return g.refused;
-}
-
-KV_ZRK_AVX2 void ExpandAvx2Both(ZrkPairWindows& a, ZrkPairWindows& b, bool& refusedA, bool& refusedB) {
-    Avx2Shared k;
-    LoadAvx2Shared(k);
-    Avx2Entries ea, eb;
-    LoadAvx2Entries(a, ea);
-    LoadAvx2Entries(b, eb);
-    Gathered ga, gb;
-    Begin(a, ga);
-    Begin(b, gb);
-    bool moreA = true, moreB = true;
-    while (moreA && moreB) {
-        moreA = Avx2Window(k, ea, a, ga);
-        moreB = Avx2Window(k, eb, b, gb);
+    KV_ZRK_AVX2 bool operator()(int channel, const ZrkPairWindows& w, Gathered& g) const {
+        return Avx2Window(k, e[channel], w, g);
     }
-    while (moreA) moreA = Avx2Window(k, ea, a, ga);
-    while (moreB) moreB = Avx2Window(k, eb, b, gb);
-    Play(a, ga);
-    Play(b, gb);
-    refusedA = ga.refused;
-    refusedB = gb.refused;
-}
+};
 
-KV_ZRK_WIDE bool ExpandWide(ZrkPairWindows& w) {
+struct WideTake {
     Shared k;
-    LoadShared(k);
-    WideEntries e;
-    LoadEntries(w, e);
-    Gathered g;
-    Begin(w, g);
-    while (Window(k, e, w, g)) {
+    WideEntries e[2];
+    KV_ZRK_WIDE WideTake(const ZrkPairWindows& a, const ZrkPairWindows& b) {
+        LoadShared(k);
+        LoadEntries(a, e[0]);
+        LoadEntries(b, e[1]);
     }
-    Play(w, g);
-    return g.refused;
+    KV_ZRK_WIDE bool operator()(int channel, const ZrkPairWindows& w, Gathered& g) const {
+        return Window(k, e[channel], w, g);
+    }
+};
+
+KV_ZRK_AVX2 KV_ZRK_FLAT bool ExpandAvx2(ZrkPairWindows& w) { return TakeAlone(Avx2Take(w, w), w); }
+
+KV_ZRK_AVX2 KV_ZRK_FLAT void ExpandAvx2Both(ZrkPairWindows& a, ZrkPairWindows& b, bool& refusedA, bool& refusedB) {
+    TakeTurns(Avx2Take(a, b), a, b, refusedA, refusedB);
 }
 
-// Both channels' windows taken in turn: the position of one channel's next
-// window waits on its last one, so the other's runs meanwhile.
-KV_ZRK_WIDE void ExpandWideBoth(ZrkPairWindows& a, ZrkPairWindows& b, bool& refusedA, bool& refusedB) {
-    Shared k;
-    LoadShared(k);
-    WideEntries ea, eb;
-    LoadEntries(a, ea);
-    LoadEntries(b, eb);
-    Gathered ga, gb;
-    Begin(a, ga);
-    Begin(b, gb);
-    bool moreA = true, moreB = true;
-    while (moreA && moreB) {
-        moreA = Window(k, ea, a, ga);
-        moreB = Window(k, eb, b, gb);
-    }
-    while (moreA) moreA = Window(k, ea, a, ga);
-    while (moreB) moreB = Window(k, eb, b, gb);
-    Play(a, ga);
-    Play(b, gb);
-    refusedA = ga.refused;
-    refusedB = gb.refused;
+KV_ZRK_WIDE KV_ZRK_FLAT bool ExpandWide(ZrkPairWindows& w) { return TakeAlone(WideTake(w, w), w); }
+
+KV_ZRK_WIDE KV_ZRK_FLAT void ExpandWideBoth(ZrkPairWindows& a, ZrkPairWindows& b, bool& refusedA, bool& refusedB) {
+    TakeTurns(WideTake(a, b), a, b, refusedA, refusedB);
 }
 
 // Eight steps summed along each 128-bit lane, then the lanes' sums carried
