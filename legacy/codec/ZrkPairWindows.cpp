@@ -19,6 +19,9 @@ namespace {
 // The build stays within what every x86-64 processor runs; only this file's
 // window body asks for more, and only once the processor said it has it.
 #define KV_ZRK_WIDE __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,bmi2")))
+// The drivers below share their loops as templates of the default target;
+// flattened into each target's entry point, the window body inlines into them.
+#define KV_ZRK_FLAT __attribute__((flatten))
 
 constexpr int kFirstEscape = 244;
 constexpr int kPairSteps = 2;
@@ -122,25 +125,32 @@ struct Gathered {
     alignas(64) std::uint16_t played[kMostCodes + kZrkPairWindow];
     alignas(64) std::uint16_t target[kMostCodes + kZrkPairWindow];
     alignas(64) std::uint32_t defined[kMostCodes + kZrkPairWindow];
-    __m512i counts[4];
-    __m512i scratch;
     std::size_t at = 0, codes = 0, wantCodes = 0;
     bool refused = false;
 };
 
-KV_ZRK_WIDE inline void Begin(const ZrkPairWindows& w, Gathered& g) {
-    LoadTable(g.counts, w.counts);
-    g.scratch = _mm512_set1_epi16(static_cast<short>(w.scratch * kEntryBytes));
+inline void Begin(const ZrkPairWindows& w, Gathered& g) {
     g.at = w.at;
     g.codes = 0;
     g.wantCodes = w.want > w.pending ? std::min((w.want - w.pending + 1) / kPairSteps, kMostPendingCodes) : 0;
     g.refused = false;
 }
 
+// One channel's entry counts and scratch offset as the wide windows take them.
+struct WideEntries {
+    __m512i counts[4];
+    __m512i scratch;
+};
+
+KV_ZRK_WIDE inline void LoadEntries(const ZrkPairWindows& w, WideEntries& e) {
+    LoadTable(e.counts, w.counts);
+    e.scratch = _mm512_set1_epi16(static_cast<short>(w.scratch * kEntryBytes));
+}
+
 // Takes the next window, or answers false where the windows stop: enough
 // codes gathered, fewer than a window's reach of bytes left, or a first code
 // that does not go this way (g.refused).
-KV_ZRK_WIDE inline bool Window(const Shared& k, const ZrkPairWindows& w, Gathered& g) {
+KV_ZRK_WIDE inline bool Window(const Shared& k, const WideEntries& e, const ZrkPairWindows& w, Gathered& g) {
     if (g.codes >= g.wantCodes || g.at + kZrkPairWindowReach > w.end) return false;
     const std::uint8_t* c = w.codes + g.at;
     const __m512i x0 = _mm512_loadu_si512(c), x1 = _mm512_loadu_si512(c + 1);
@@ -152,7 +162,7 @@ KV_ZRK_WIDE inline bool Window(const Shared& k, const ZrkPairWindows& w, Gathere
     const __mmask64 operands = (definitions << 1) | (definitions << 2) | (definitions << 3);
     const __mmask64 escapes = _mm512_cmpge_epu8_mask(x0, k.escape) & ~definitions;
     const __m512i entry = _mm512_mask_blend_epi8(definitions, x0, x1);
-    const __mmask64 notPairs = _mm512_cmpneq_epi8_mask(Lookup(g.counts, entry), k.pair);
+    const __mmask64 notPairs = _mm512_cmpneq_epi8_mask(Lookup(e.counts, entry), k.pair);
     // The window is taken up to the first code that does not go this way
     // (or up to the first definition byte inside a definition: the codes
     // before it are told apart rightly).
@@ -188,9 +198,9 @@ KV_ZRK_WIDE inline bool Window(const Shared& k, const ZrkPairWindows& w, Gathere
     const __m512i entryB = _mm512_mullo_epi16(_mm512_permutex2var_epi8(entries, k.bytesSecond, k.zero), k.entryBytes);
     _mm512_storeu_si512(g.played + g.codes, entryA);
     _mm512_storeu_si512(g.played + g.codes + 32, entryB);
-    _mm512_storeu_si512(g.target + g.codes, _mm512_mask_mov_epi16(g.scratch, static_cast<__mmask32>(defines), entryA));
+    _mm512_storeu_si512(g.target + g.codes, _mm512_mask_mov_epi16(e.scratch, static_cast<__mmask32>(defines), entryA));
     _mm512_storeu_si512(g.target + g.codes + 32,
-                        _mm512_mask_mov_epi16(g.scratch, static_cast<__mmask32>(defines >> 32), entryB));
+                        _mm512_mask_mov_epi16(e.scratch, static_cast<__mmask32>(defines >> 32), entryB));
     g.codes += static_cast<unsigned>(__builtin_popcountll(starts));
     // The next code lies behind the last one taken, which may be a
     // definition reaching past the window.
@@ -212,12 +222,12 @@ inline void Play(ZrkPairWindows& w, const Gathered& g) {
     w.at = g.at;
 }
 
-KV_ZRK_WIDE bool ExpandWide(ZrkPairWindows& w) {
-    Shared k;
-    LoadShared(k);
+// One channel's windows (take(0, w, g) takes the next), gathered, then played.
+template <class Take>
+bool TakeAlone(const Take& take, ZrkPairWindows& w) {
     Gathered g;
     Begin(w, g);
-    while (Window(k, w, g)) {
+    while (take(0, w, g)) {
     }
     Play(w, g);
     return g.refused;
@@ -225,23 +235,191 @@ KV_ZRK_WIDE bool ExpandWide(ZrkPairWindows& w) {
 
 // Both channels' windows taken in turn: the position of one channel's next
 // window waits on its last one, so the other's runs meanwhile.
-KV_ZRK_WIDE void ExpandWideBoth(ZrkPairWindows& a, ZrkPairWindows& b, bool& refusedA, bool& refusedB) {
-    Shared k;
-    LoadShared(k);
+template <class Take>
+void TakeTurns(const Take& take, ZrkPairWindows& a, ZrkPairWindows& b, bool& refusedA, bool& refusedB) {
     Gathered ga, gb;
     Begin(a, ga);
     Begin(b, gb);
     bool moreA = true, moreB = true;
     while (moreA && moreB) {
-        moreA = Window(k, a, ga);
-        moreB = Window(k, b, gb);
+        moreA = take(0, a, ga);
+        moreB = take(1, b, gb);
     }
-    while (moreA) moreA = Window(k, a, ga);
-    while (moreB) moreB = Window(k, b, gb);
+    while (moreA) moreA = take(0, a, ga);
+    while (moreB) moreB = take(1, b, gb);
     Play(a, ga);
     Play(b, gb);
     refusedA = ga.refused;
     refusedB = gb.refused;
+}
+
+// The same windows for processors with 32-byte byte vectors but no byte
+// permutes across them (AVX2): the code boundaries, the stops and the entries
+// that do not hold two steps come out of compares and in-lane byte shuffles
+// over two 32-byte halves; the codes' bytes are packed together by bit
+// extracts eight window bytes at a time, and only a code's two steps are
+// looked up code by code.
+#define KV_ZRK_AVX2 __attribute__((target("avx2,bmi,bmi2,popcnt")))
+
+struct Avx2Shared {
+    __m256i define, escape, low5, low3, bits;
+    const std::int16_t* delta;
+};
+
+KV_ZRK_AVX2 inline void LoadAvx2Shared(Avx2Shared& k) {
+    k.define = _mm256_set1_epi8(static_cast<char>(kZrkDefineCode));
+    k.escape = _mm256_set1_epi8(static_cast<char>(kFirstEscape));
+    k.low5 = _mm256_set1_epi8(0x1F);
+    k.low3 = _mm256_set1_epi8(0x07);
+    k.bits = _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128,
+                              1, 2, 4, 8, 16, 32, 64, -128);
+    k.delta = ZrkBuildTables().delta.data();
+}
+
+// One channel's entries that do not hold two steps, a bit each: bytes 0..15
+// and 16..31 of the bit map, each in both 16-byte lanes for byte shuffles.
+struct Avx2Entries {
+    __m256i below, above;
+};
+
+KV_ZRK_AVX2 inline void LoadAvx2Entries(const ZrkPairWindows& w, Avx2Entries& e) {
+    alignas(32) std::uint32_t map[8];
+    const __m256i pair = _mm256_set1_epi8(kPairSteps);
+    for (int i = 0; i < 8; ++i) {
+        const __m256i n = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w.counts + 32 * i));
+        map[i] = ~static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(n, pair)));
+    }
+    e.below = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(map)));
+    e.above = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(map + 4)));
+}
+
+// For 32 entry bytes, whether each does not hold two steps: its bit map byte
+// (index bit 4 choosing the shuffle) and its bit in that byte.
+KV_ZRK_AVX2 inline __m256i NotPairs(const Avx2Shared& k, const Avx2Entries& e, __m256i entry) {
+    const __m256i index = _mm256_and_si256(_mm256_srli_epi16(entry, 3), k.low5);
+    const __m256i byte = _mm256_blendv_epi8(_mm256_shuffle_epi8(e.below, index), _mm256_shuffle_epi8(e.above, index),
+                                            _mm256_slli_epi16(index, 3));
+    const __m256i bit = _mm256_shuffle_epi8(k.bits, _mm256_and_si256(entry, k.low3));
+    return _mm256_cmpeq_epi8(_mm256_and_si256(byte, bit), bit);
+}
+
+// A bit for every byte of two 32-byte halves.
+KV_ZRK_AVX2 inline std::uint64_t Bits(__m256i low, __m256i high) {
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(low)) |
+           static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(high))) << 32;
+}
+
+KV_ZRK_AVX2 inline bool Avx2Window(const Avx2Shared& k, const Avx2Entries& e, const ZrkPairWindows& w, Gathered& g) {
+    if (g.codes >= g.wantCodes || g.at + kZrkPairWindowReach > w.end) return false;
+    const std::uint8_t* c = w.codes + g.at;
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + 32));
+    const __m256i lowDefines = _mm256_cmpeq_epi8(low, k.define), highDefines = _mm256_cmpeq_epi8(high, k.define);
+    const std::uint64_t definitions = Bits(lowDefines, highDefines);
+    const std::uint64_t operands = (definitions << 1) | (definitions << 2) | (definitions << 3);
+    const std::uint64_t escapes = Bits(_mm256_cmpeq_epi8(_mm256_max_epu8(low, k.escape), low),
+                                       _mm256_cmpeq_epi8(_mm256_max_epu8(high, k.escape), high)) &
+                                  ~definitions;
+    const __m256i lowEntries =
+        _mm256_blendv_epi8(low, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + 1)), lowDefines);
+    const __m256i highEntries =
+        _mm256_blendv_epi8(high, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + 33)), highDefines);
+    const std::uint64_t notPairs = Bits(NotPairs(k, e, lowEntries), NotPairs(k, e, highEntries));
+    std::uint64_t starts = ~operands;
+    const std::uint64_t stops = (definitions & operands) | ((escapes | notPairs) & starts);
+    if (stops) {
+        starts &= (std::uint64_t{1} << __builtin_ctzll(stops)) - 1;
+        if (!starts) {
+            g.refused = true;
+            return false;
+        }
+    }
+    // The codes' entry, first and second index bytes packed together, eight
+    // window bytes at a time.
+    alignas(32) std::uint8_t entryBytes[kZrkPairWindow];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(entryBytes), lowEntries);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(entryBytes + 32), highEntries);
+    alignas(32) std::uint8_t entries[kZrkPairWindow + 16], first[kZrkPairWindow + 8], second[kZrkPairWindow + 8];
+    unsigned n = 0;
+    for (unsigned i = 0; i < kZrkPairWindow; i += 8) {
+        const std::uint64_t bits = (starts >> i) & 0xFF;
+        const std::uint64_t bytes = _pdep_u64(bits, 0x0101010101010101) * 0xFF;
+        std::uint64_t e, f, s;
+        std::memcpy(&e, entryBytes + i, 8);
+        std::memcpy(&f, c + i + 2, 8);
+        std::memcpy(&s, c + i + 3, 8);
+        e = _pext_u64(e, bytes);
+        f = _pext_u64(f, bytes);
+        s = _pext_u64(s, bytes);
+        std::memcpy(entries + n, &e, 8);
+        std::memcpy(first + n, &f, 8);
+        std::memcpy(second + n, &s, 8);
+        n += static_cast<unsigned>(__builtin_popcountll(bits));
+    }
+    // Entries as byte offsets, sixteen codes at a time; a definition writes its
+    // entry, another code the scratch one.
+    const std::uint64_t defines = _pext_u64(definitions, starts);
+    const __m256i scratch = _mm256_set1_epi16(static_cast<short>(w.scratch * kEntryBytes));
+    const __m256i wordBits = _mm256_setr_epi16(1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048, 4096, 8192, 16384,
+                                               static_cast<short>(0x8000));
+    for (unsigned i = 0; i < n; i += 16) {
+        const __m256i played =
+            _mm256_slli_epi16(_mm256_cvtepu8_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(entries + i))), 4);
+        const __m256i own = _mm256_cmpeq_epi16(
+            _mm256_and_si256(_mm256_set1_epi16(static_cast<short>(defines >> i)), wordBits), wordBits);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(g.played + g.codes + i), played);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(g.target + g.codes + i),
+                            _mm256_blendv_epi8(scratch, played, own));
+    }
+    for (unsigned j = 0; j < n; ++j)
+        g.defined[g.codes + j] = static_cast<std::uint16_t>(k.delta[first[j]]) |
+                                 static_cast<std::uint32_t>(static_cast<std::uint16_t>(k.delta[second[j]])) << 16;
+    g.codes += n;
+    // The next code lies behind the last one taken, which may be a
+    // definition reaching past the window.
+    const int last = 63 - __builtin_clzll(starts);
+    g.at += static_cast<std::size_t>(last) + 1 + 3 * ((definitions >> last) & 1);
+    return true;
+}
+
+// The windows of one target: the shared vectors and both channels' entries
+// (a lone channel's twice), and the next window of a channel.
+struct Avx2Take {
+    Avx2Shared k;
+    Avx2Entries e[2];
+    KV_ZRK_AVX2 Avx2Take(const ZrkPairWindows& a, const ZrkPairWindows& b) {
+        LoadAvx2Shared(k);
+        LoadAvx2Entries(a, e[0]);
+        LoadAvx2Entries(b, e[1]);
+    }
+    KV_ZRK_AVX2 bool operator()(int channel, const ZrkPairWindows& w, Gathered& g) const {
+        return Avx2Window(k, e[channel], w, g);
+    }
+};
+
+struct WideTake {
+    Shared k;
+    WideEntries e[2];
+    KV_ZRK_WIDE WideTake(const ZrkPairWindows& a, const ZrkPairWindows& b) {
+        LoadShared(k);
+        LoadEntries(a, e[0]);
+        LoadEntries(b, e[1]);
+    }
+    KV_ZRK_WIDE bool operator()(int channel, const ZrkPairWindows& w, Gathered& g) const {
+        return Window(k, e[channel], w, g);
+    }
+};
+
+KV_ZRK_AVX2 KV_ZRK_FLAT bool ExpandAvx2(ZrkPairWindows& w) { return TakeAlone(Avx2Take(w, w), w); }
+
+KV_ZRK_AVX2 KV_ZRK_FLAT void ExpandAvx2Both(ZrkPairWindows& a, ZrkPairWindows& b, bool& refusedA, bool& refusedB) {
+    TakeTurns(Avx2Take(a, b), a, b, refusedA, refusedB);
+}
+
+KV_ZRK_WIDE KV_ZRK_FLAT bool ExpandWide(ZrkPairWindows& w) { return TakeAlone(WideTake(w, w), w); }
+
+KV_ZRK_WIDE KV_ZRK_FLAT void ExpandWideBoth(ZrkPairWindows& a, ZrkPairWindows& b, bool& refusedA, bool& refusedB) {
+    TakeTurns(WideTake(a, b), a, b, refusedA, refusedB);
 }
 
 // Eight steps summed along each 128-bit lane, then the lanes' sums carried
@@ -291,25 +469,45 @@ KV_ZRK_WIDE void SumFrames(const std::int16_t* a, const std::int16_t* b, std::in
     vb = static_cast<std::int16_t>(_mm512_cvtsi512_si32(runB));
 }
 
-}  // namespace
-
-bool ZrkHasPairWindows() {
+// Whether this processor runs the 64-byte windows; a build may leave them
+// out to hold the 32-byte ones to the tests on any processor.
+bool HasWide() {
+#if defined(KV_ZRK_NO_WIDE_WINDOWS)
+    return false;
+#else
     static const bool has = [] {
         __builtin_cpu_init();  // in case a static constructor asks first
         return __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi") &&
                __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("bmi2");
     }();
     return has;
+#endif
 }
 
-bool ZrkExpandPairWindows(ZrkPairWindows& w) { return ExpandWide(w); }
+}  // namespace
+
+bool ZrkHasPairWindows() {
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return HasWide() || (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+                             __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt"));
+    }();
+    return has;
+}
+
+bool ZrkExpandPairWindows(ZrkPairWindows& w) { return HasWide() ? ExpandWide(w) : ExpandAvx2(w); }
 
 void ZrkExpandPairWindows(ZrkPairWindows& a, ZrkPairWindows& b, bool& refusedA, bool& refusedB) {
-    ExpandWideBoth(a, b, refusedA, refusedB);
+    if (HasWide()) {
+        ExpandWideBoth(a, b, refusedA, refusedB);
+    } else {
+        ExpandAvx2Both(a, b, refusedA, refusedB);
+    }
 }
 
 std::size_t ZrkSumFramesWide(const std::int16_t* a, const std::int16_t* b, std::int16_t* frames, std::size_t n,
                              std::int16_t& va, std::int16_t& vb) {
+    if (!HasWide()) return 0;
     const std::size_t whole = n / kZrkWideFrames * kZrkWideFrames;
     SumFrames(a, b, frames, whole, va, vb);
     return whole;

@@ -1,15 +1,17 @@
 // The archive decoder's fast expansion of packed codes, 64 code bytes at a
 // time, for processors with 64-byte byte vectors (AVX-512 with its byte
-// permutes and compression): the stretches of a chunk made only of what the
-// encoder writes almost everywhere, played pairs and pair definitions.
+// permutes and compression) or, told apart by two 32-byte halves, with AVX2:
+// the stretches of a chunk made only of what the encoder writes almost
+// everywhere, played pairs and pair definitions.
 //
 // A window of 64 code bytes goes this way up to its first code that is an
 // escape other than the pair definition or plays or defines an entry that does
 // not hold two steps, or up to a definition byte inside a definition (until
 // then every definition byte starts a code). The code boundaries, the entries
-// and the defined steps come out of a few vector operations, and what remains
-// per code is one store of a defined pair and one copy of a played one. A code
-// that does not go this way is left to the caller's code-by-code path.
+// and the defined steps come out of a few vector operations (with AVX2 the
+// boundaries only, the rest a few loads a code), and what remains per code is
+// one store of a defined pair and one copy of a played one. A code that does
+// not go this way is left to the caller's code-by-code path.
 #pragma once
 
 #include <cstddef>
@@ -54,11 +56,11 @@ void ZrkExpandPairWindows(ZrkPairWindows& a, ZrkPairWindows& b, bool& refusedA, 
 // Frames a call of ZrkSumFramesWide takes at a time.
 inline constexpr std::size_t kZrkWideFrames = 32;
 
-// Stereo frames from two channels' steps where the fast windows run: the
+// Stereo frames from two channels' steps where the 64-byte windows run: the
 // steps summed onto va and vb (left into even slots, right into odd ones), as
 // the codec plays its running value. Takes the largest multiple of
-// kZrkWideFrames of the n frames and answers how many it took; va and vb end
-// as the last values summed.
+// kZrkWideFrames of the n frames (none where only the 32-byte windows run)
+// and answers how many it took; va and vb end as the last values summed.
 std::size_t ZrkSumFramesWide(const std::int16_t* a, const std::int16_t* b, std::int16_t* frames, std::size_t n,
                              std::int16_t& va, std::int16_t& vb);
 
