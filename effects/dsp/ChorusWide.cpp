@@ -111,8 +111,8 @@ KV_CHORUS_WIDE inline __m256i TapsWide(const std::int32_t* now, const std::uint3
 
 // One sample of eight modulators in two registers of four 64-bit lanes: the
 // new delays. AVX2 shifts 64-bit lanes only logically, so the distance is
-// shifted moved up by 2^63 and the 2^51 that adds to the quotient taken off
-// again, which floors as the arithmetic shift does.
+// moved up by 2^63 before the shift and the 2^51 that adds to the quotient is
+// taken off after it, which floors as the arithmetic shift does.
 KV_CHORUS_WIDE inline __m256i Next(__m256i (&ph)[2], __m256i (&pos)[2], const __m256i (&step)[2]) {
     const __m256i low32 = _mm256_set1_epi64x(0xFFFFFFFF);
     const __m256i up = _mm256_set1_epi64x(std::numeric_limits<std::int64_t>::min());
