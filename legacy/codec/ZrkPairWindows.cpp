@@ -260,6 +260,8 @@ void TakeTurns(const Take& take, ZrkPairWindows& a, ZrkPairWindows& b, bool& ref
 // extracts eight window bytes at a time, and only a code's two steps are
 // looked up code by code.
 #define KV_ZRK_AVX2 __attribute__((target("avx2,bmi,bmi2,popcnt")))
+// Frames the AVX2 summing takes at a time.
+constexpr std::size_t kAvx2Frames = 16;
 
 struct Avx2Shared {
     __m256i define, escape, low5, low3, bits;
@@ -469,6 +471,39 @@ KV_ZRK_WIDE void SumFrames(const std::int16_t* a, const std::int16_t* b, std::in
     vb = static_cast<std::int16_t>(_mm512_cvtsi512_si32(runB));
 }
 
+// The same for 16 samples in two 128-bit lanes (AVX2): the first lane's
+// last sum carried into the second, then the running value added.
+KV_ZRK_AVX2 inline __m256i Avx2Samples(__m256i x, __m256i& run) {
+    x = _mm256_add_epi16(x, _mm256_slli_si256(x, 2));
+    x = _mm256_add_epi16(x, _mm256_slli_si256(x, 4));
+    x = _mm256_add_epi16(x, _mm256_slli_si256(x, 8));
+    // Each lane's last sum in every word of that lane.
+    const __m256i lanesLast = _mm256_shuffle_epi32(_mm256_shufflehi_epi16(x, 0xFF), 0xFF);
+    // The first lane's into the second, zero into the first.
+    x = _mm256_add_epi16(x, _mm256_permute2x128_si256(lanesLast, lanesLast, 0x08));
+    x = _mm256_add_epi16(x, run);
+    const __m256i last = _mm256_shuffle_epi32(_mm256_shufflehi_epi16(x, 0xFF), 0xFF);
+    run = _mm256_permute2x128_si256(last, last, 0x11);
+    const __m256i twice = _mm256_adds_epi16(x, x);
+    return _mm256_adds_epi16(twice, twice);
+}
+
+KV_ZRK_AVX2 void Avx2SumFrames(const std::int16_t* a, const std::int16_t* b, std::int16_t* frames, std::size_t n,
+                               std::int16_t& va, std::int16_t& vb) {
+    __m256i runA = _mm256_set1_epi16(va), runB = _mm256_set1_epi16(vb);
+    for (std::size_t k = 0; k + kAvx2Frames <= n; k += kAvx2Frames) {
+        const __m256i x = Avx2Samples(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + k)), runA);
+        const __m256i y = Avx2Samples(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + k)), runB);
+        // Frames 0..3 and 8..11, then 4..7 and 12..15.
+        const __m256i low = _mm256_unpacklo_epi16(x, y), high = _mm256_unpackhi_epi16(x, y);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(frames + 2 * k), _mm256_permute2x128_si256(low, high, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(frames + 2 * k + 16),
+                            _mm256_permute2x128_si256(low, high, 0x31));
+    }
+    va = static_cast<std::int16_t>(_mm256_cvtsi256_si32(runA));
+    vb = static_cast<std::int16_t>(_mm256_cvtsi256_si32(runB));
+}
+
 // Whether this processor runs the 64-byte windows; a build may leave them
 // out to hold the 32-byte ones to the tests on any processor.
 bool HasWide() {
@@ -507,7 +542,11 @@ void ZrkExpandPairWindows(ZrkPairWindows& a, ZrkPairWindows& b, bool& refusedA, 
 
 std::size_t ZrkSumFramesWide(const std::int16_t* a, const std::int16_t* b, std::int16_t* frames, std::size_t n,
                              std::int16_t& va, std::int16_t& vb) {
-    if (!HasWide()) return 0;
+    if (!HasWide()) {
+        const std::size_t whole = n / kAvx2Frames * kAvx2Frames;
+        Avx2SumFrames(a, b, frames, whole, va, vb);
+        return whole;
+    }
     const std::size_t whole = n / kZrkWideFrames * kZrkWideFrames;
     SumFrames(a, b, frames, whole, va, vb);
     return whole;

@@ -53,14 +53,15 @@ bool ZrkExpandPairWindows(ZrkPairWindows& w);
 // and refusedB answer for each as the call above does.
 void ZrkExpandPairWindows(ZrkPairWindows& a, ZrkPairWindows& b, bool& refusedA, bool& refusedB);
 
-// Frames a call of ZrkSumFramesWide takes at a time.
+// Frames a call of ZrkSumFramesWide takes at a time where the 64-byte windows
+// run; where only the 32-byte ones run, half as many.
 inline constexpr std::size_t kZrkWideFrames = 32;
 
-// Stereo frames from two channels' steps where the 64-byte windows run: the
+// Stereo frames from two channels' steps where the fast windows run: the
 // steps summed onto va and vb (left into even slots, right into odd ones), as
-// the codec plays its running value. Takes the largest multiple of
-// kZrkWideFrames of the n frames (none where only the 32-byte windows run)
-// and answers how many it took; va and vb end as the last values summed.
+// the codec plays its running value. Takes the largest multiple of the frames
+// it takes at a time of the n frames and answers how many it took; va and vb
+// end as the last values summed.
 std::size_t ZrkSumFramesWide(const std::int16_t* a, const std::int16_t* b, std::int16_t* frames, std::size_t n,
                              std::int16_t& va, std::int16_t& vb);
 
