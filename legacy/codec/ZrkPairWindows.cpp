@@ -257,15 +257,14 @@ void TakeTurns(const Take& take, ZrkPairWindows& a, ZrkPairWindows& b, bool& ref
 // permutes across them (AVX2): the code boundaries, the stops and the entries
 // that do not hold two steps come out of compares and in-lane byte shuffles
 // over two 32-byte halves; the codes' bytes are packed together by bit
-// extracts eight window bytes at a time, and only a code's two steps are
-// looked up code by code.
+// extracts eight window bytes at a time, and only a definition's two steps
+// are looked up, code by code, by the pair they make.
 #define KV_ZRK_AVX2 __attribute__((target("avx2,bmi,bmi2,popcnt")))
 // Frames the AVX2 summing takes at a time.
 constexpr std::size_t kAvx2Frames = 16;
 
 struct Avx2Shared {
     __m256i define, escape, low5, low3, bits;
-    const std::int16_t* delta;
 };
 
 KV_ZRK_AVX2 inline void LoadAvx2Shared(Avx2Shared& k) {
@@ -275,7 +274,6 @@ KV_ZRK_AVX2 inline void LoadAvx2Shared(Avx2Shared& k) {
     k.low3 = _mm256_set1_epi8(0x07);
     k.bits = _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128,
                               1, 2, 4, 8, 16, 32, 64, -128);
-    k.delta = ZrkBuildTables().delta.data();
 }
 
 // One channel's entries that do not hold two steps, a bit each: bytes 0..15
@@ -336,34 +334,28 @@ KV_ZRK_AVX2 inline bool Avx2Window(const Avx2Shared& k, const Avx2Entries& e, co
             return false;
         }
     }
-    // The codes' entry, first and second index bytes packed together, eight
-    // window bytes at a time.
+    // The codes' entry bytes packed together, eight window bytes at a time.
     alignas(32) std::uint8_t entryBytes[kZrkPairWindow];
     _mm256_store_si256(reinterpret_cast<__m256i*>(entryBytes), lowEntries);
     _mm256_store_si256(reinterpret_cast<__m256i*>(entryBytes + 32), highEntries);
-    alignas(32) std::uint8_t entries[kZrkPairWindow + 16], first[kZrkPairWindow + 8], second[kZrkPairWindow + 8];
+    alignas(32) std::uint8_t entries[kZrkPairWindow + 16];
     unsigned n = 0;
     for (unsigned i = 0; i < kZrkPairWindow; i += 8) {
         const std::uint64_t bits = (starts >> i) & 0xFF;
-        const std::uint64_t bytes = _pdep_u64(bits, 0x0101010101010101) * 0xFF;
-        std::uint64_t e, f, s;
+        std::uint64_t e;
         std::memcpy(&e, entryBytes + i, 8);
-        std::memcpy(&f, c + i + 2, 8);
-        std::memcpy(&s, c + i + 3, 8);
-        e = _pext_u64(e, bytes);
-        f = _pext_u64(f, bytes);
-        s = _pext_u64(s, bytes);
+        e = _pext_u64(e, _pdep_u64(bits, 0x0101010101010101) * 0xFF);
         std::memcpy(entries + n, &e, 8);
-        std::memcpy(first + n, &f, 8);
-        std::memcpy(second + n, &s, 8);
         n += static_cast<unsigned>(__builtin_popcountll(bits));
     }
     // Entries as byte offsets, sixteen codes at a time; a definition writes its
-    // entry, another code the scratch one.
+    // entry, another code the scratch one (a pair of zeros, until the
+    // definitions' pairs below).
     const std::uint64_t defines = _pext_u64(definitions, starts);
     const __m256i scratch = _mm256_set1_epi16(static_cast<short>(w.scratch * kEntryBytes));
     const __m256i wordBits = _mm256_setr_epi16(1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048, 4096, 8192, 16384,
                                                static_cast<short>(0x8000));
+    const __m256i zero = _mm256_setzero_si256();
     for (unsigned i = 0; i < n; i += 16) {
         const __m256i played =
             _mm256_slli_epi16(_mm256_cvtepu8_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(entries + i))), 4);
@@ -372,10 +364,16 @@ KV_ZRK_AVX2 inline bool Avx2Window(const Avx2Shared& k, const Avx2Entries& e, co
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(g.played + g.codes + i), played);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(g.target + g.codes + i),
                             _mm256_blendv_epi8(scratch, played, own));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(g.defined + g.codes + i), zero);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(g.defined + g.codes + i + 8), zero);
     }
-    for (unsigned j = 0; j < n; ++j)
-        g.defined[g.codes + j] = static_cast<std::uint16_t>(k.delta[first[j]]) |
-                                 static_cast<std::uint32_t>(static_cast<std::uint16_t>(k.delta[second[j]])) << 16;
+    // A definition's pair, by the two index bytes behind its entry: the code
+    // it is counts the codes that start before it.
+    for (std::uint64_t d = definitions & starts; d; d &= d - 1) {
+        const unsigned at = static_cast<unsigned>(__builtin_ctzll(d));
+        const auto code = static_cast<unsigned>(__builtin_popcountll(_bzhi_u64(starts, at)));
+        g.defined[g.codes + code] = w.pairs[c[at + 2] | static_cast<unsigned>(c[at + 3]) << 8];
+    }
     g.codes += n;
     // The next code lies behind the last one taken, which may be a
     // definition reaching past the window.
