@@ -231,7 +231,6 @@ private:
         w.entries = reinterpret_cast<std::uint8_t*>(low_.data());
         w.scratch = kScratch;
         w.counts = counts_.data();
-        w.pairs = pairs_;
         return w;
     }
     void Took(const ZrkPairWindows& w) {

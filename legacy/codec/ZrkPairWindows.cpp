@@ -258,13 +258,14 @@ void TakeTurns(const Take& take, ZrkPairWindows& a, ZrkPairWindows& b, bool& ref
 // that do not hold two steps come out of compares and in-lane byte shuffles
 // over two 32-byte halves; the codes' bytes are packed together by bit
 // extracts eight window bytes at a time, and only a definition's two steps
-// are looked up, code by code, by the pair they make.
+// are looked up, code by code.
 #define KV_ZRK_AVX2 __attribute__((target("avx2,bmi,bmi2,popcnt")))
 // Frames the AVX2 summing takes at a time.
 constexpr std::size_t kAvx2Frames = 16;
 
 struct Avx2Shared {
     __m256i define, escape, low5, low3, bits;
+    const std::int16_t* delta;
 };
 
 KV_ZRK_AVX2 inline void LoadAvx2Shared(Avx2Shared& k) {
@@ -274,6 +275,7 @@ KV_ZRK_AVX2 inline void LoadAvx2Shared(Avx2Shared& k) {
     k.low3 = _mm256_set1_epi8(0x07);
     k.bits = _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128,
                               1, 2, 4, 8, 16, 32, 64, -128);
+    k.delta = ZrkBuildTables().delta.data();
 }
 
 // One channel's entries that do not hold two steps, a bit each: bytes 0..15
@@ -356,23 +358,26 @@ KV_ZRK_AVX2 inline bool Avx2Window(const Avx2Shared& k, const Avx2Entries& e, co
     const __m256i wordBits = _mm256_setr_epi16(1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048, 4096, 8192, 16384,
                                                static_cast<short>(0x8000));
     const __m256i zero = _mm256_setzero_si256();
+    std::uint16_t* const played = g.played + g.codes;
+    std::uint16_t* const target = g.target + g.codes;
+    std::uint32_t* const defined = g.defined + g.codes;
     for (unsigned i = 0; i < n; i += 16) {
-        const __m256i played =
+        const __m256i offsets =
             _mm256_slli_epi16(_mm256_cvtepu8_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(entries + i))), 4);
         const __m256i own = _mm256_cmpeq_epi16(
             _mm256_and_si256(_mm256_set1_epi16(static_cast<short>(defines >> i)), wordBits), wordBits);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(g.played + g.codes + i), played);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(g.target + g.codes + i),
-                            _mm256_blendv_epi8(scratch, played, own));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(g.defined + g.codes + i), zero);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(g.defined + g.codes + i + 8), zero);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(played + i), offsets);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + i), _mm256_blendv_epi8(scratch, offsets, own));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(defined + i), zero);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(defined + i + 8), zero);
     }
-    // A definition's pair, by the two index bytes behind its entry: the code
+    // A definition's steps, by the two index bytes behind its entry: the code
     // it is counts the codes that start before it.
     for (std::uint64_t d = definitions & starts; d; d &= d - 1) {
         const unsigned at = static_cast<unsigned>(__builtin_ctzll(d));
         const auto code = static_cast<unsigned>(__builtin_popcountll(_bzhi_u64(starts, at)));
-        g.defined[g.codes + code] = w.pairs[c[at + 2] | static_cast<unsigned>(c[at + 3]) << 8];
+        defined[code] = static_cast<std::uint16_t>(k.delta[c[at + 2]]) |
+                        static_cast<std::uint32_t>(static_cast<std::uint16_t>(k.delta[c[at + 3]])) << 16;
     }
     g.codes += n;
     // The next code lies behind the last one taken, which may be a

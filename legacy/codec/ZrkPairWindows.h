@@ -39,9 +39,6 @@ struct ZrkPairWindows {
     std::uint8_t* entries = nullptr;
     unsigned scratch = 0;
     const std::uint8_t* counts = nullptr;  // the steps each entry 0..255 holds
-    // The two steps of every pair of step indices, the first index in the low
-    // byte and its step in the low 16 bits.
-    const std::uint32_t* pairs = nullptr;
 };
 
 // Whether this processor runs the fast windows.
