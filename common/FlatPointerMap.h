@@ -80,21 +80,25 @@ public:
         ++removed_;
         return true;
     }
-    // Forgets every entry and keeps the block for the next song.
+    // Forgets every entry and keeps the block for the next song. A table
+    // with nothing in its slots is not walked: a song is emptied several
+    // times over while it loads, and the block of the song before is large.
     void Clear() {
-        for (Slot& s : slots_) s = {};
+        if (count_ != 0 || removed_ != 0)
+            for (Slot& s : slots_) s = {};
         count_ = removed_ = waiting_ = 0;
     }
     // fn(key, value&) for every listed entry, in no particular order.
     template <class Fn>
     void ForEach(Fn fn) {
         Settle();
-        for (std::size_t i = 0; i < slots_.size(); ++i)
+        for (std::size_t i = 0; count_ != 0 && i < slots_.size(); ++i)
             if (slots_[i].key != nullptr && slots_[i].key != Removed()) fn(slots_[i].key, slots_[i].value);
     }
     template <class Fn>
     void ForEach(Fn fn) const {
         Settle();
+        if (count_ == 0) return;
         for (const Slot& s : slots_)
             if (s.key != nullptr && s.key != Removed()) fn(s.key, s.value);
     }

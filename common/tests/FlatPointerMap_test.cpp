@@ -51,6 +51,45 @@ TEST(FlatPointerMap, AnswersAsAMapThroughGrowthAndErasure) {
     EXPECT_TRUE(map.Empty());
 }
 
+// A table with nothing listed, whether never filled, emptied entry by entry
+// or cleared already, walks over nothing, clears, and then takes entries as
+// a new one does (the erased slots gone with the clear).
+TEST(FlatPointerMap, AnEmptyTableClearsAndFillsAgain) {
+    struct Case {
+        const char* what;
+        int inserted;
+        int erased;
+        bool clearedBefore;
+    };
+    const Case cases[] = {
+        {"never filled", 0, 0, false},
+        {"every entry erased", 300, 300, false},
+        {"cleared before", 300, 0, true},
+        {"some entries left", 300, 200, false},
+    };
+    std::vector<int> pool(300);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Map map;
+        for (int i = 0; i < c.inserted; ++i) map.Insert(&pool[size_t(i)], i);
+        for (int i = 0; i < c.erased; ++i) EXPECT_TRUE(map.Erase(&pool[size_t(i)]));
+        if (c.clearedBefore) map.Clear();
+        map.Clear();
+        int visited = 0;
+        map.ForEach([&](const int*, int) { ++visited; });
+        EXPECT_EQ(visited, 0);
+        EXPECT_TRUE(map.Empty());
+        for (int i = 0; i < 300; ++i) map.Insert(&pool[size_t(i)], -i);
+        EXPECT_EQ(map.Size(), 300u);
+        map.ForEach([&](const int* key, int value) {
+            ++visited;
+            EXPECT_EQ(key, &pool[size_t(-value)]);
+        });
+        EXPECT_EQ(visited, 300);
+        for (int i = 0; i < 300; ++i) ASSERT_NE(map.Find(&pool[size_t(i)]), nullptr) << i;
+    }
+}
+
 // The walk visits every entry once, and goes on correctly when the function
 // erases entries, its own or ones still to come, as freeing objects that
 // own others does.

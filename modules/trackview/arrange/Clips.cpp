@@ -445,34 +445,42 @@ bool CAnimationClip::HasGrips() {
     return !(stack && stack->ArchiveMode());
 }
 
-CAnimationClip::~CAnimationClip() {
-    for (CEdgeHandle& grip : grips_)
-        if (grip.parent == this) Detach(&grip);
+CAnimationClip::~CAnimationClip() { DropGrips(); }
+
+CAnimationClip::Grips& CAnimationClip::MadeGrips() {
+    if (!grips_) {
+        grips_ = std::make_unique<Grips>();
+        children.reserve(children.size() + 2);
+        AddChild(&grips_->left, false);
+        AddChild(&grips_->right, false);
+        PlaceGrips();
+    }
+    return *grips_;
+}
+
+void CAnimationClip::DropGrips() {
+    if (!grips_) return;
+    // Through Detach, so that the tree forgets a hovered or captured grip
+    // once it is no longer shown.
+    for (CEdgeHandle* grip : {&grips_->left, &grips_->right})
+        if (grip->parent == this) Detach(grip);
+    grips_.reset();
 }
 
 void CAnimationClip::SyncGrips() {
-    if (HasGrips() && !leftGrip_) {
-        leftGrip_ = &grips_[0];
-        rightGrip_ = &grips_[1];
-        children.reserve(children.size() + 2);
-        for (CEdgeHandle* grip : {leftGrip_, rightGrip_}) {
-            grip->dragging = false;
-            AddChild(grip, false);
-        }
-    } else if (!HasGrips() && leftGrip_) {
-        // Through Detach, so that the tree forgets a hovered or captured
-        // grip once it is no longer shown.
-        for (CEdgeHandle* grip : {leftGrip_, rightGrip_}) Detach(grip);
-        leftGrip_ = rightGrip_ = nullptr;
+    showsGrips_ = HasGrips();
+    if (!showsGrips_) {
+        DropGrips();
+        return;
     }
     PlaceGrips();
 }
 
 void CAnimationClip::PlaceGrips() {
-    if (!leftGrip_) return;
+    if (!grips_) return;
     const float b = Look().clipBorderWidth;
-    leftGrip_->rect = {rect.x0, rect.y0, rect.x0 + b, rect.y1};
-    rightGrip_->rect = {rect.x1 - b, rect.y0, rect.x1, rect.y1};
+    grips_->left.rect = {rect.x0, rect.y0, rect.x0 + b, rect.y1};
+    grips_->right.rect = {rect.x1 - b, rect.y0, rect.x1, rect.y1};
 }
 
 void CAnimationClip::OnResize(int32_t edges) {

@@ -6,6 +6,7 @@
 // the document placed it with; what it draws may be shorter (the lane fits
 // it up to the next clip) or longer (never below the minimum length).
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,15 @@ void DrawLookQuad(const CQuadRect& q);
 void BindClamped(uint32_t texture);
 
 class CGeneratorClip : public CArrangeObj {
+    // First, beside the tree links at the start of the object: the document
+    // reads the placement of every clip a song loads, and those cache lines
+    // are the ones its look-up reads anyway.
+    double placedLength_ = 0.0;
+
+protected:
+    // The offset into the sample; audio clips only, the others start at 0.
+    double startOffset_ = 0.0;
+
 public:
     explicit CGeneratorClip(ClipType type);
 
@@ -162,7 +172,6 @@ protected:
 
 private:
     ClipType type_;
-    double placedLength_ = 0.0;
     // Index 0 from the start, so that a clip never recoloured saves an index
     // that restores its look.
     int32_t colourIndex_ = 0;
@@ -185,13 +194,18 @@ public:
     CRectF GetUpperBounds() override;
     // A grip was released: the clip keeps its new extent and reports it.
     void OnEdgesDragged(int32_t edges, const CRectF& start) override;
-    CEdgeHandle* LeftGrip() const { return leftGrip_; }
-    CEdgeHandle* RightGrip() const { return rightGrip_; }
+    // The grips while the clip shows them (made on first use), else null.
+    CEdgeHandle* LeftGrip() { return showsGrips_ ? &MadeGrips().left : nullptr; }
+    CEdgeHandle* RightGrip() { return showsGrips_ ? &MadeGrips().right : nullptr; }
     // Grips only outside the sample archive view, where clips are only
     // picked, never resized.
     bool HasGrips();
-    // Makes or drops the grips as HasGrips answers now.
+    // Shows or drops the grips as HasGrips answers now.
     void SyncGrips();
+    // The pointer is about to look for a grip.
+    void BeforeHitTest() override {
+        if (showsGrips_) MadeGrips();
+    }
 
 protected:
     void PlaceGrips();
@@ -199,13 +213,19 @@ protected:
     virtual void ApplyGripRelease(int32_t edges, const CRectF& start);
 
 private:
-    // The grips live in the clip, which a song makes by the ten thousand:
-    // two blocks fewer to make and free for each. They are children the
-    // clip does not own (its child list never frees them); the pointers are
-    // null while they are not shown.
-    CEdgeHandle grips_[2] = {CEdgeHandle(kEdgeX0), CEdgeHandle(kEdgeX1)};
-    CEdgeHandle* leftGrip_ = nullptr;
-    CEdgeHandle* rightGrip_ = nullptr;
+    struct Grips {
+        CEdgeHandle left{kEdgeX0};
+        CEdgeHandle right{kEdgeX1};
+    };
+    // The grips, children the clip does not own (its child list never
+    // frees them), made the first time the pointer or a caller looks for
+    // them: a song places its clips by the ten thousand and only the pointer
+    // ever needs them, so a clip placed takes neither their room nor a child
+    // list of its own.
+    Grips& MadeGrips();
+    void DropGrips();
+    std::unique_ptr<Grips> grips_;
+    bool showsGrips_ = false;
 };
 
 class CAudioClip : public CAnimationClip {
@@ -227,7 +247,6 @@ protected:
     void ApplyGripRelease(int32_t edges, const CRectF& start) override;
 
 private:
-    double startOffset_ = 0.0;
     double endOffset_ = 0.0;
 };
 

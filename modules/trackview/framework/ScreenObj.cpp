@@ -235,6 +235,7 @@ CScreenObj* CScreenObj::GetRoot() {
 CScreenObj* CScreenObj::FindDeepestAt(float x, float y) {
     CScreenObj* current = this;
     for (;;) {
+        current->BeforeHitTest();
         CScreenObj* next = nullptr;
         for (CScreenObj* c : current->children) {
             const CRectF& r = c->rect;

@@ -101,6 +101,9 @@ public:
     // Asks the root; an object that is its own root (and does not override
     // this) answers false.
     virtual bool TimerHas(CScreenObj* object);
+    // Before a hit test looks among the children: an object whose children
+    // only the pointer needs (a clip's grips) makes them here.
+    virtual void BeforeHitTest() {}
 
     bool Create(float x0, float y0, float x1, float y1, CScreenObj* parent, int32_t index, bool owned);
     bool CreateRelative(float fx0, float fy0, float fx1, float fy1, CScreenObj* parent);

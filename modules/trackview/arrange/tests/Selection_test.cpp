@@ -486,6 +486,51 @@ TEST(Grips, AFreedClipLeavesNoHoverOrTimer) {
     }
 }
 
+// A clip placed takes no grips until the pointer looks for them; a press on
+// its edge then grabs the grip there, wherever the clip has moved since, and
+// drags the edge, whether the pointer rested on it first or not. In the
+// archive view the edge belongs to the clip itself.
+TEST(Grips, AreMadeWhenThePointerFirstLooksForThem) {
+    struct Case {
+        const char* what;
+        bool movedFirst;
+        bool restedFirst;
+        bool archive;
+    };
+    const Case cases[] = {
+        {"pressed at once", false, false, false},
+        {"rested on first", false, true, false},
+        {"clip moved before", true, false, false},
+        {"archive view", false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Area a;
+        CTrack* t = a.AddTrack(TrackType::Audio);
+        auto* clip = static_cast<CAudioClip*>(a.AddClip(t, ClipType::Audio, 2, 4));
+        clip->SetParam(KvId::ClipStartSize, UniDouble(8));
+        if (c.movedFirst) t->MoveArrangeObj(CArrangeObj::EntryOf(clip), 10, 4, 0);
+        a.stack.SetArchiveMode(c.archive);
+        EXPECT_TRUE(clip->children.empty());
+        const float x1 = clip->rect.x1;
+        const CPointF edge{x1 - a.look.clipBorderWidth / 2, Area::Mid(clip).y};
+        if (c.restedFirst) a.area.OnMouseMoveAt(edge.x, edge.y, 0);
+        CScreenObj* found = a.stack.FindDeepestAt(edge.x, edge.y);
+        if (c.archive) {
+            EXPECT_EQ(found, clip);
+            EXPECT_TRUE(clip->children.empty());
+            continue;
+        }
+        ASSERT_EQ(found, clip->RightGrip());
+        EXPECT_FLOAT_EQ(found->rect.x1, x1);
+        a.area.OnLeftDownAt(edge.x, edge.y, 0);
+        a.area.OnMouseMoveAt(x1 + 1, edge.y, 0);
+        a.area.OnLeftUpAt(x1 + 1, edge.y, 0);
+        EXPECT_FLOAT_EQ(clip->rect.x1, x1 + 1);
+        EXPECT_FLOAT_EQ(clip->RightGrip()->rect.x1, x1 + 1);
+    }
+}
+
 // Emptying the stack takes every clip out of whatever the root held of it
 // (the selection, the hover, a fading glow's timer), and a root that held
 // nothing of the song still holds nothing.
