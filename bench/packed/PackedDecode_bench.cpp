@@ -4,7 +4,8 @@
 // thread's for the decode in memory, flac's its process's (utime + stime of
 // the child, its output going to /dev/null) less its fixed cost, the CPU time
 // of decoding a tenth of a second (start, stop, headers), which
-// BM_FlacCommandFixedCost reports. BM_PackedOverFlac gives the ratio.
+// BM_FlacCommandFixedCost reports. BM_PackedOverFlac gives the ratio from
+// rounds of its own that time the two in turn.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -106,9 +107,6 @@ Fixture& Data() {
     return f;
 }
 
-// Milliseconds of CPU a round, as the ratio takes them.
-double packedMs = 0, flacMs = 0, flacFixedMs = 0;
-
 double ThreadCpuMs() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
@@ -143,8 +141,7 @@ void BM_PackedDecodeStereoInMemory(benchmark::State& state) {
         benchmark::ClobberMemory();
         cpu += ThreadCpuMs() - start;
     }
-    packedMs = cpu / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
-    state.counters["cpu_ms"] = packedMs;
+    state.counters["cpu_ms"] = cpu / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
     ReportRealTime(state);
 }
 BENCHMARK(BM_PackedDecodeStereoInMemory)->Unit(benchmark::kMillisecond);
@@ -201,7 +198,7 @@ void BM_FlacCommandFixedCost(benchmark::State& state) {
         return;
     }
 #ifdef KV_FLAC
-    flacFixedMs = FlacRounds(state, Data().shortFlac);
+    FlacRounds(state, Data().shortFlac);
 #endif
 }
 BENCHMARK(BM_FlacCommandFixedCost)->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -213,25 +210,67 @@ void BM_FlacCommandDecodeStereo(benchmark::State& state) {
         return;
     }
 #ifdef KV_FLAC
-    flacMs = FlacRounds(state, Data().flac);
+    const double flacMs = FlacRounds(state, Data().flac);
     if (flacMs > 0) state.counters["rtf"] = kSeconds * 1e3 / flacMs;
 #endif
 }
 BENCHMARK(BM_FlacCommandDecodeStereo)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // How many times less CPU the packed decoding (in memory) takes than flac's
-// decoding (its fixed cost taken off) of the same minute.
+// decoding (its fixed cost taken off) of the same minute. The two are timed
+// in turn, one decode of each a round, and the ratio is the median of the
+// rounds': this host's clock moves by half within seconds, and two figures
+// taken a second apart would compare the clock as much as the decoders.
 void BM_PackedOverFlac(benchmark::State& state) {
     for (auto _ : state) {
     }
-    if (packedMs <= 0 || flacMs <= flacFixedMs) {
+#ifdef KV_FLAC
+    auto& d = Data();
+    if (!d.flacReady) {
+        state.SkipWithError("flac command not available");
+        return;
+    }
+    constexpr int kRounds = 15;
+    std::vector<double> packed, flac, fixed;
+    std::vector<std::int16_t> out(2 * kFrames);
+    auto flacCpu = [](const std::string& file) {
+        const double start = ChildCpuMs();
+        return kv::test::RunProgram({KV_FLAC, "-d", "-s", "-c", file}, true) == 0 ? ChildCpuMs() - start : -1.0;
+    };
+    for (int round = 0; round < kRounds; ++round) {
+        std::fill(out.begin(), out.end(), 0);
+        const double start = ThreadCpuMs();
+        benchmark::DoNotOptimize(kv::legacy::ZrkDecodeArchive(d.leftChunk, d.rightChunk, out));
+        benchmark::ClobberMemory();
+        packed.push_back(ThreadCpuMs() - start);
+        flac.push_back(flacCpu(d.flac));
+        fixed.push_back(flacCpu(d.shortFlac));
+        if (flac.back() < 0 || fixed.back() < 0) {
+            state.SkipWithError("flac decode failed");
+            return;
+        }
+    }
+    auto median = [](std::vector<double> v) {
+        std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    // The fixed cost is a few milliseconds, below the child accounting's
+    // tick, so one round's figure of it says little: its median serves all.
+    const double fixedMs = median(fixed);
+    std::vector<double> ratios;
+    for (int round = 0; round < kRounds; ++round)
+        if (packed[round] > 0 && flac[round] > fixedMs) ratios.push_back((flac[round] - fixedMs) / packed[round]);
+    if (ratios.size() * 2 <= std::size_t{kRounds}) {
         state.SkipWithError("needs both decoders");
         return;
     }
-    state.counters["ratio"] = (flacMs - flacFixedMs) / packedMs;
-    state.counters["packed_cpu_ms"] = packedMs;
-    state.counters["flac_cpu_ms"] = flacMs;
-    state.counters["flac_fixed_ms"] = flacFixedMs;
+    state.counters["ratio"] = median(ratios);
+    state.counters["packed_cpu_ms"] = median(packed);
+    state.counters["flac_cpu_ms"] = median(flac);
+    state.counters["flac_fixed_ms"] = fixedMs;
+#else
+    state.SkipWithError("flac command not available");
+#endif
 }
 BENCHMARK(BM_PackedOverFlac)->Iterations(1);
 
