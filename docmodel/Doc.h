@@ -262,18 +262,6 @@ private:
     HandleTable<CDocChildPos> childPositions_;
     std::map<std::uintptr_t, CDocChildPos*> topLevel_;
     std::map<std::string, CDocPropertyObj*> propertyPaths_;
-    // Callers walk an object's children by index, one after the other: the
-    // place of the last one asked for is kept, so that the next costs one
-    // step, not a walk from the first. It holds while no placement was made
-    // or dropped anywhere since (childEdits_ counts those).
-    struct ChildCursor {
-        const CDocArrangeObj* rec = nullptr;
-        int index = 0;
-        std::multimap<double, CDocChildPos*>::const_iterator at;
-        std::uint64_t edits = 0;
-    };
-    ChildCursor childCursor_;
-    std::uint64_t childEdits_ = 1;
     // The record FindObj found last (null once it is freed).
     mutable CDocArrangeObj* lastObj_ = nullptr;
 };
