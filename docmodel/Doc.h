@@ -97,6 +97,10 @@ public:
     void GetObjParam(void* obj, const KVGUID& id, UNIPARAM& out) override;
     void SetObjParam(void* obj, const KVGUID& id, const UNIPARAM& value) override;
     PARAMTYPE GetObjParamType(void* obj, const KVGUID& id) override;
+    // SetObjParam of a value read from a file, when the type the object
+    // gives the parameter (as GetObjParamType answers it) is the file's or
+    // PT_INT; the object is found once for both.
+    void SetObjParamOfType(void* obj, const KVGUID& id, const UNIPARAM& value, PARAMTYPE type);
     void RealizeParam(void* obj) override;
 
     // ---- object tree
