@@ -259,10 +259,11 @@ private:
     unsigned searchStamp_ = 0;
     // Found by handle on nearly every call; what needs an order (the save)
     // sorts by handle, which is the order of creation. The records of objects
-    // and placements, made by the ten thousand in a load, live in the tables'
-    // own blocks (and never move).
+    // and placements, made by the ten thousand in a load, and of property
+    // objects (whose look-up a load makes for every clip bound to a sound)
+    // live in the tables' own blocks (and never move).
     HandleTable<CDocArrangeObj> arrangeObjs_;
-    std::unordered_map<std::uintptr_t, std::unique_ptr<CDocPropertyObj>> propertyObjs_;
+    HandleTable<CDocPropertyObj> propertyObjs_;
     HandleTable<CDocChildPos> childPositions_;
     std::map<std::uintptr_t, CDocChildPos*> topLevel_;
     std::map<std::string, CDocPropertyObj*> propertyPaths_;

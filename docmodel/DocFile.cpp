@@ -37,12 +37,12 @@ void CDoc::EmptyAll() {
     // module that also frees what it still holds never sees one twice; a part
     // of a module no longer registered has no one to go back to.
     const std::vector<CDocPropertyObj*> order = PropsByHandle();
-    auto props = std::move(propertyObjs_);
-    propertyObjs_.clear();
+    HandleTable<CDocPropertyObj> props;  // no longer found while they go back
+    props.Swap(propertyObjs_);
     for (CDocPropertyObj* prop : order)
         for (const auto& [m, part] : prop->parts)
             if (IsModule(m)) factory_->DestroyPropertyObj(m, part);
-    props.clear();
+    props.Clear();
     for (IModule* m : EveryModule()) m->EmptyAll();
 }
 

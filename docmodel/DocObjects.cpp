@@ -19,40 +19,16 @@ CDocArrangeObj* CDoc::FindObjInTable(std::uintptr_t h) const {
 }
 
 CDocPropertyObj* CDoc::FindProp(void* handle) const {
-    auto it = propertyObjs_.find(reinterpret_cast<std::uintptr_t>(handle));
-    return it != propertyObjs_.end() ? it->second.get() : nullptr;
+    return propertyObjs_.Find(reinterpret_cast<std::uintptr_t>(handle));
 }
 
 namespace {
-template <class Rec>
-Rec* RecordOf(const std::unique_ptr<Rec>& rec) {
-    return rec.get();
-}
-template <class Rec>
-Rec* RecordOf(const Rec& rec) {
-    return const_cast<Rec*>(&rec);
-}
-
-template <class Rec>
-void SortByHandle(std::vector<Rec*>& order) {
-    std::sort(order.begin(), order.end(), [](const Rec* a, const Rec* b) { return a->handle < b->handle; });
-}
-
-template <class Rec, class Map>
-std::vector<Rec*> ByHandle(const Map& records) {
-    std::vector<Rec*> order;
-    order.reserve(records.size());
-    for (const auto& [handle, rec] : records) order.push_back(RecordOf<Rec>(rec));
-    SortByHandle(order);
-    return order;
-}
-
 template <class Rec>
 std::vector<Rec*> ByHandle(const HandleTable<Rec>& records) {
     std::vector<Rec*> order;
     order.reserve(records.Size());
     records.ForEach([&](Rec& rec) { order.push_back(&rec); });
-    SortByHandle(order);
+    std::sort(order.begin(), order.end(), [](const Rec* a, const Rec* b) { return a->handle < b->handle; });
     return order;
 }
 }  // namespace
@@ -571,10 +547,9 @@ void* CDoc::CreatePropertyObj(const KVGUID& type, const char* path) {
     if (!key.empty()) {
         if (auto it = propertyPaths_.find(key); it != propertyPaths_.end()) return AsHandle(it->second->handle);
     }
-    auto rec = std::make_unique<CDocPropertyObj>();
-    rec->handle = NextHandle();
-    CDocPropertyObj* prop = rec.get();
-    propertyObjs_.emplace(prop->handle, std::move(rec));
+    const std::uintptr_t handle = NextHandle();
+    CDocPropertyObj* prop = &propertyObjs_.Emplace(handle);
+    prop->handle = handle;
     for (IModule* m : DistinctModules()) {
         IPropertyObj* part = factory_->CreatePropertyObj(m, type, path);
         if (part == nullptr) continue;
@@ -593,7 +568,8 @@ void CDoc::FreePropertyRecord(CDocPropertyObj* prop) {
         auto it = propertyPaths_.find(prop->path);
         if (it != propertyPaths_.end() && it->second == prop) propertyPaths_.erase(it);
     }
-    propertyObjs_.erase(prop->handle);
+    const std::uintptr_t handle = prop->handle;  // the record goes with its entry
+    propertyObjs_.Erase(handle);
 }
 
 void CDoc::DestroyPropertyObj(void* handle) {
