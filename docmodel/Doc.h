@@ -8,6 +8,7 @@
 // the user-interface thread.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -266,7 +267,9 @@ private:
     HandleTable<CDocPropertyObj> propertyObjs_;
     HandleTable<CDocChildPos> childPositions_;
     std::map<std::uintptr_t, CDocChildPos*> topLevel_;
-    std::map<std::string, CDocPropertyObj*> propertyPaths_;
+    // Asked by path as a plain text (for every clip a song's patterns load):
+    // found without a string made of it first.
+    std::map<std::string, CDocPropertyObj*, std::less<>> propertyPaths_;
     // The record FindObj found last (null once it is freed).
     mutable CDocArrangeObj* lastObj_ = nullptr;
 };
