@@ -8,6 +8,7 @@
 // the user-interface thread.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -97,6 +98,10 @@ public:
     void GetObjParam(void* obj, const KVGUID& id, UNIPARAM& out) override;
     void SetObjParam(void* obj, const KVGUID& id, const UNIPARAM& value) override;
     PARAMTYPE GetObjParamType(void* obj, const KVGUID& id) override;
+    // SetObjParam of a value read from a file, when the type the object
+    // gives the parameter (as GetObjParamType answers it) is the file's or
+    // PT_INT; the object is found once for both.
+    void SetObjParamOfType(void* obj, const KVGUID& id, const UNIPARAM& value, PARAMTYPE type);
     void RealizeParam(void* obj) override;
 
     // ---- object tree
@@ -255,25 +260,16 @@ private:
     unsigned searchStamp_ = 0;
     // Found by handle on nearly every call; what needs an order (the save)
     // sorts by handle, which is the order of creation. The records of objects
-    // and placements, made by the ten thousand in a load, live in the tables'
-    // own blocks (and never move).
+    // and placements, made by the ten thousand in a load, and of property
+    // objects (whose look-up a load makes for every clip bound to a sound)
+    // live in the tables' own blocks (and never move).
     HandleTable<CDocArrangeObj> arrangeObjs_;
-    std::unordered_map<std::uintptr_t, std::unique_ptr<CDocPropertyObj>> propertyObjs_;
+    HandleTable<CDocPropertyObj> propertyObjs_;
     HandleTable<CDocChildPos> childPositions_;
     std::map<std::uintptr_t, CDocChildPos*> topLevel_;
-    std::map<std::string, CDocPropertyObj*> propertyPaths_;
-    // Callers walk an object's children by index, one after the other: the
-    // place of the last one asked for is kept, so that the next costs one
-    // step, not a walk from the first. It holds while no placement was made
-    // or dropped anywhere since (childEdits_ counts those).
-    struct ChildCursor {
-        const CDocArrangeObj* rec = nullptr;
-        int index = 0;
-        std::multimap<double, CDocChildPos*>::const_iterator at;
-        std::uint64_t edits = 0;
-    };
-    ChildCursor childCursor_;
-    std::uint64_t childEdits_ = 1;
+    // Asked by path as a plain text (for every clip a song's patterns load):
+    // found without a string made of it first.
+    std::map<std::string, CDocPropertyObj*, std::less<>> propertyPaths_;
     // The record FindObj found last (null once it is freed).
     mutable CDocArrangeObj* lastObj_ = nullptr;
 };

@@ -26,7 +26,6 @@
 
 void CDoc::EmptyAll() {
     ++generation_;
-    ++childEdits_;
     lastObj_ = nullptr;
     topLevel_.clear();
     childPositions_.Clear();
@@ -38,12 +37,12 @@ void CDoc::EmptyAll() {
     // module that also frees what it still holds never sees one twice; a part
     // of a module no longer registered has no one to go back to.
     const std::vector<CDocPropertyObj*> order = PropsByHandle();
-    auto props = std::move(propertyObjs_);
-    propertyObjs_.clear();
+    HandleTable<CDocPropertyObj> props;  // no longer found while they go back
+    props.Swap(propertyObjs_);
     for (CDocPropertyObj* prop : order)
         for (const auto& [m, part] : prop->parts)
             if (IsModule(m)) factory_->DestroyPropertyObj(m, part);
-    props.clear();
+    props.Clear();
     for (IModule* m : EveryModule()) m->EmptyAll();
 }
 
@@ -190,8 +189,8 @@ std::vector<CDocArrangeObj*> CDoc::UnplacedInContentOrder(const std::vector<CDoc
             if (keys.count(obj) != 0) continue;
             if (!childrenDone) {
                 stack.emplace_back(obj, true);
-                for (const auto& entry : obj->children)
-                    if (keys.count(entry.second->child) == 0) stack.emplace_back(entry.second->child, false);
+                for (const CDocChildPos* cp : obj->children)
+                    if (keys.count(cp->child) == 0) stack.emplace_back(cp->child, false);
                 continue;
             }
             CMixChunkWriter w;
@@ -211,8 +210,8 @@ std::vector<CDocArrangeObj*> CDoc::UnplacedInContentOrder(const std::vector<CDoc
                 Append(key, slot);
                 Append(key, it->second);
             }
-            for (const auto& [position, cp] : obj->children) {
-                Append(key, position);
+            for (CDocChildPos* cp : obj->children) {
+                Append(key, cp->position);
                 Append(key, GetLength(AsHandle(obj->handle), AsHandle(cp->handle)));
                 Append(key, GetOffset(AsHandle(obj->handle), AsHandle(cp->handle)));
                 auto child = keys.find(cp->child);
@@ -283,7 +282,7 @@ std::vector<unsigned char> CDoc::SaveToBytes() {
             stack.pop_back();
             if (!seenObj.insert(obj).second) continue;
             objOrder.push_back(obj);
-            for (auto it = obj->children.rbegin(); it != obj->children.rend(); ++it) stack.push_back(it->second->child);
+            for (auto it = obj->children.rbegin(); it != obj->children.rend(); ++it) stack.push_back((*it)->child);
         }
     };
     for (CDocChildPos* cp : tracks) walk(cp->child);
@@ -344,12 +343,12 @@ std::vector<unsigned char> CDoc::SaveToBytes() {
         std::vector<IParamObj*> parts;
         for (const auto& entry : obj->parts) parts.push_back(entry.second);
         WriteObjParams(w, parts);
-        for (const auto& [position, cp] : obj->children) {
+        for (const CDocChildPos* cp : obj->children) {
             std::int32_t childId = 0;
             if (!idOf(cp->child->handle, childId)) continue;
             w.Open(KvChunk::InsertArrObj);
             w.PutI32(childId);
-            w.PutDouble(position);
+            w.PutDouble(cp->position);
             w.PutDouble(GetLength(AsHandle(h), AsHandle(cp->handle)));
             w.PutDouble(GetOffset(AsHandle(h), AsHandle(cp->handle)));
             w.Close();

@@ -19,40 +19,16 @@ CDocArrangeObj* CDoc::FindObjInTable(std::uintptr_t h) const {
 }
 
 CDocPropertyObj* CDoc::FindProp(void* handle) const {
-    auto it = propertyObjs_.find(reinterpret_cast<std::uintptr_t>(handle));
-    return it != propertyObjs_.end() ? it->second.get() : nullptr;
+    return propertyObjs_.Find(reinterpret_cast<std::uintptr_t>(handle));
 }
 
 namespace {
-template <class Rec>
-Rec* RecordOf(const std::unique_ptr<Rec>& rec) {
-    return rec.get();
-}
-template <class Rec>
-Rec* RecordOf(const Rec& rec) {
-    return const_cast<Rec*>(&rec);
-}
-
-template <class Rec>
-void SortByHandle(std::vector<Rec*>& order) {
-    std::sort(order.begin(), order.end(), [](const Rec* a, const Rec* b) { return a->handle < b->handle; });
-}
-
-template <class Rec, class Map>
-std::vector<Rec*> ByHandle(const Map& records) {
-    std::vector<Rec*> order;
-    order.reserve(records.size());
-    for (const auto& [handle, rec] : records) order.push_back(RecordOf<Rec>(rec));
-    SortByHandle(order);
-    return order;
-}
-
 template <class Rec>
 std::vector<Rec*> ByHandle(const HandleTable<Rec>& records) {
     std::vector<Rec*> order;
     order.reserve(records.Size());
     records.ForEach([&](Rec& rec) { order.push_back(&rec); });
-    SortByHandle(order);
+    std::sort(order.begin(), order.end(), [](const Rec* a, const Rec* b) { return a->handle < b->handle; });
     return order;
 }
 }  // namespace
@@ -81,10 +57,9 @@ CDocChildPos* CDoc::NewChildPos(CDocArrangeObj* child, CDocArrangeObj* parent, d
     // The children are ordered by position: a key that is not a number would
     // compare false both ways and break that order, so it is listed at 0.
     cp->position = std::isnan(position) ? 0.0 : position;
-    ++childEdits_;
     child->usages.push_back(cp);
     if (parent != nullptr)
-        cp->inParent = parent->children.emplace(cp->position, cp);  // after equal positions
+        parent->children.Insert(cp);  // after equal positions
     else
         topLevel_.emplace(cp->handle, cp);
     return cp;
@@ -97,13 +72,12 @@ void CDoc::DropChildPos(CDocChildPos* cp) {
     if (auto it = std::find(usages.rbegin(), usages.rend(), cp); it != usages.rend())
         usages.erase(std::next(it).base());
     if (cp->parent != nullptr) {
-        cp->parent->children.erase(cp->inParent);
+        cp->parent->children.Erase(cp);
     } else {
         topLevel_.erase(cp->handle);
     }
     const std::uintptr_t handle = cp->handle;  // the record goes with its entry
     childPositions_.Erase(handle);
-    ++childEdits_;
 }
 
 bool CDoc::IsWithin(CDocArrangeObj* root, CDocArrangeObj* target) {
@@ -121,7 +95,7 @@ bool CDoc::IsWithin(CDocArrangeObj* root, CDocArrangeObj* target) {
         arrangeObjs_.ForEach([](CDocArrangeObj& obj) { obj.downMark = obj.upMark = 0; });
         return IsWithin(root, target);
     }
-    using Children = std::multimap<double, CDocChildPos*>::const_iterator;
+    using Children = ChildList<CDocChildPos>::const_iterator;
     std::vector<std::pair<Children, Children>> down{{root->children.begin(), root->children.end()}};
     std::vector<std::pair<CDocArrangeObj*, std::size_t>> up{{target, 0}};
     root->downMark = stamp;
@@ -130,7 +104,7 @@ bool CDoc::IsWithin(CDocArrangeObj* root, CDocArrangeObj* target) {
         if (auto& [it, end] = down.back(); it == end) {
             down.pop_back();
         } else {
-            CDocArrangeObj* child = (it++)->second->child;
+            CDocArrangeObj* child = (*it++)->child;
             if (child->upMark == stamp) return true;
             if (child->downMark != stamp) {
                 child->downMark = stamp;
@@ -312,8 +286,7 @@ CDocArrangeObj* CDoc::CopyRecursive(CDocArrangeObj* src) {
                 bestCount = n;
             }
         }
-        std::vector<CDocChildPos*> sourceChildren;
-        for (const auto& entry : src->children) sourceChildren.push_back(entry.second);
+        const std::vector<CDocChildPos*> sourceChildren(src->children.begin(), src->children.end());
         const int count = std::min<int>(bestCount, static_cast<int>(sourceChildren.size()));
         for (int i = 0; i < count; ++i) {
             void* e = best->GetChild(i);
@@ -338,7 +311,9 @@ CDocArrangeObj* CDoc::CopyRecursive(CDocArrangeObj* src) {
 void CDoc::EmptyArrangeObj(void* obj) {
     CDocArrangeObj* rec = FindObj(obj);
     if (rec == nullptr) return;
-    while (!rec->children.empty()) RemoveChild(rec, rec->children.begin()->second);
+    // Taken out whole and removed first to last: a list that closed up
+    // behind each child removed from its front would move the rest each time.
+    for (CDocChildPos* cp : rec->children.TakeAll()) RemoveChild(rec, cp);
 }
 
 int CDoc::IsArrangeObjUsed(void* obj) {
@@ -467,18 +442,7 @@ void* CDoc::GetChildPos(void* obj, int index) {
     }
     CDocArrangeObj* rec = FindObj(obj);
     if (rec == nullptr || index >= static_cast<int>(rec->children.size())) return nullptr;
-    ChildCursor& c = childCursor_;
-    if (c.rec == rec && c.edits == childEdits_ && index >= c.index) {
-        c.at = std::next(c.at, index - c.index);
-    } else if (index <= static_cast<int>(rec->children.size()) / 2) {
-        c.at = std::next(rec->children.cbegin(), index);
-    } else {
-        c.at = std::prev(rec->children.cend(), static_cast<int>(rec->children.size()) - index);
-    }
-    c.rec = rec;
-    c.index = index;
-    c.edits = childEdits_;
-    return AsHandle(c.at->second->handle);
+    return AsHandle(rec->children[static_cast<std::size_t>(index)]->handle);
 }
 
 CDocChildPos* CDoc::PlacementIn(void* parent, void* childPos) const {
@@ -583,10 +547,9 @@ void* CDoc::CreatePropertyObj(const KVGUID& type, const char* path) {
     if (!key.empty()) {
         if (auto it = propertyPaths_.find(key); it != propertyPaths_.end()) return AsHandle(it->second->handle);
     }
-    auto rec = std::make_unique<CDocPropertyObj>();
-    rec->handle = NextHandle();
-    CDocPropertyObj* prop = rec.get();
-    propertyObjs_.emplace(prop->handle, std::move(rec));
+    const std::uintptr_t handle = NextHandle();
+    CDocPropertyObj* prop = &propertyObjs_.Emplace(handle);
+    prop->handle = handle;
     for (IModule* m : DistinctModules()) {
         IPropertyObj* part = factory_->CreatePropertyObj(m, type, path);
         if (part == nullptr) continue;
@@ -605,7 +568,8 @@ void CDoc::FreePropertyRecord(CDocPropertyObj* prop) {
         auto it = propertyPaths_.find(prop->path);
         if (it != propertyPaths_.end() && it->second == prop) propertyPaths_.erase(it);
     }
-    propertyObjs_.erase(prop->handle);
+    const std::uintptr_t handle = prop->handle;  // the record goes with its entry
+    propertyObjs_.Erase(handle);
 }
 
 void CDoc::DestroyPropertyObj(void* handle) {

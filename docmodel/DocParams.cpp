@@ -194,6 +194,23 @@ PARAMTYPE CDoc::GetObjParamType(void* obj, const KVGUID& id) {
     return type;
 }
 
+void CDoc::SetObjParamOfType(void* obj, const KVGUID& id, const UNIPARAM& value, PARAMTYPE type) {
+    const auto set = [&](const auto& parts) {
+        for (const auto& entry : parts) {
+            int index = 0;
+            if (!Lists(entry.second, id, &index)) continue;
+            const PARAMTYPE listed = entry.second->GetParamType(index);
+            if (listed != PT_INT && listed != type) return;
+            break;
+        }
+        for (const auto& entry : parts) entry.second->SetParam(id, value);
+    };
+    if (CDocArrangeObj* a = FindObj(obj))
+        set(a->parts);
+    else if (CDocPropertyObj* p = FindProp(obj))
+        set(p->parts);
+}
+
 void CDoc::RealizeParam(void* obj) {
     if (CDocArrangeObj* rec = FindObj(obj)) {
         for (const auto& entry : rec->parts) entry.second->RealizeParam();

@@ -4,12 +4,12 @@
 // document, so a stale handle can never reach a newer object.
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "common/ModuleInterfaces.h"
+#include "docmodel/ChildList.h"
 #include "docmodel/SmallList.h"
 #include "docmodel/SmallMap.h"
 
@@ -21,10 +21,7 @@ struct CDocChildPos {
     std::uintptr_t handle = 0;
     CDocArrangeObj* child = nullptr;
     CDocArrangeObj* parent = nullptr;
-    double position = 0.0;  // the key under which the parent lists it
-    // Its entry in the parent's children (valid while parent is set), so that
-    // it leaves them in constant time however many share its position.
-    std::multimap<double, CDocChildPos*>::iterator inParent;
+    double position = 0.0;  // where the parent lists it
     // Per module, the entry the module returned when it placed the part
     // (null when it refused), in the order the modules were asked.
     SmallList<std::pair<IModule*, void*>> entries;
@@ -48,7 +45,7 @@ struct CDocArrangeObj {
     // Child positions that place this object, in insertion order.
     SmallList<CDocChildPos*> usages;
     // Children by start position; equal positions keep their insertion order.
-    std::multimap<double, CDocChildPos*> children;
+    ChildList<CDocChildPos> children;
     // Property bindings by slot, in identifier order.
     SmallMap<KVGUID, CDocPropertyObj*> bindings;
     // Marks of the document's cycle check: the number of the last search

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 template <class Rec>
@@ -73,6 +74,14 @@ public:
         blocks_.clear();
         free_.clear();
         usedInLast_ = kBlock;
+    }
+    // Trades records (and their blocks) with the other table; no record moves.
+    void Swap(HandleTable& other) noexcept {
+        slots_.swap(other.slots_);
+        std::swap(count_, other.count_);
+        blocks_.swap(other.blocks_);
+        std::swap(usedInLast_, other.usedInLast_);
+        free_.swap(other.free_);
     }
     // fn(Rec&) for every listed record, in no particular order; fn must not
     // make or erase records.

@@ -16,6 +16,12 @@ namespace {
 bool TypeFits(PARAMTYPE listed, PARAMTYPE inFile) { return listed == PT_INT || listed == inFile; }
 }  // namespace
 
+CMixLoader::CMixLoader(ILoaderTarget& target, CDoc* types, Limits limits)
+    : target_(target),
+      types_(types),
+      loadsIntoTypes_(types != nullptr && static_cast<ILoaderTarget*>(types) == &target),
+      limits_(limits) {}
+
 void CMixLoader::FinishCurrent() {
     if (current_ != nullptr && !currentRealized_) target_.RealizeParam(current_);
     currentRealized_ = true;
@@ -28,7 +34,12 @@ void* CMixLoader::Lookup(std::int32_t id) const {
 
 void CMixLoader::OnParameter(const KVGUID* id, const UNIPARAM* value, PARAMTYPE type) {
     if (section_ == Section::Object && current_ != nullptr) {
-        if (TypeFits(target_.GetObjParamType(current_, *id), type)) target_.SetObjParam(current_, *id, *value);
+        // Read into the document itself, every value of a song comes here:
+        // it finds the object once for the type and the value.
+        if (loadsIntoTypes_)
+            types_->SetObjParamOfType(current_, *id, *value, type);
+        else if (TypeFits(target_.GetObjParamType(current_, *id), type))
+            target_.SetObjParam(current_, *id, *value);
     } else if (section_ == Section::Player && types_ != nullptr) {
         if (types_->GetPlayerParamType(*id) == type) {
             playerParams_.emplace_back(*id, ParamValue{});

@@ -31,8 +31,7 @@ public:
 
     // types answers the type of player parameters, which the document
     // interface cannot tell; without it player parameters are not applied.
-    explicit CMixLoader(ILoaderTarget& target, CDoc* types = nullptr, Limits limits = {})
-        : target_(target), types_(types), limits_(limits) {}
+    explicit CMixLoader(ILoaderTarget& target, CDoc* types = nullptr, Limits limits = {});
 
     void OnParameter(const KVGUID* id, const UNIPARAM* value, PARAMTYPE type) override;
     void OnInfoName(const char* date, const char* author, const char* comment, const KVGUID* app,
@@ -79,6 +78,7 @@ private:
 
     ILoaderTarget& target_;
     CDoc* types_;
+    bool loadsIntoTypes_;  // the target is the document types_ itself
     Limits limits_;
     MixIds ids_;
     // In the order received; placed ordered by parent handle, equal parents

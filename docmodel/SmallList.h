@@ -5,16 +5,18 @@
 // a clip): the first few values are kept in the record itself, and only a
 // list longer than that takes a block of its own.
 #include <algorithm>
-#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
+#include <new>
 #include <type_traits>
 #include <utility>
-#include <vector>
 
 template <class T, std::size_t Inline = 2>
 class SmallList {
     static_assert(std::is_nothrow_copy_assignable_v<T> && std::is_default_constructible_v<T>);
+    // Values are written over and left, never destroyed one by one.
+    static_assert(std::is_trivially_destructible_v<T>);
 
 public:
     using value_type = T;
@@ -23,30 +25,38 @@ public:
     using reverse_iterator = std::reverse_iterator<iterator>;
     using const_reverse_iterator = std::reverse_iterator<const_iterator>;
 
-    SmallList() = default;
-    SmallList(const SmallList& other) { *this = other; }
-    SmallList(SmallList&& other) noexcept { *this = std::move(other); }
+    SmallList() noexcept : inline_{} {}
+    SmallList(const SmallList& other) : SmallList() { *this = other; }
+    SmallList(SmallList&& other) noexcept : SmallList() { *this = std::move(other); }
+    ~SmallList() { FreeBlock(); }
     SmallList& operator=(const SmallList& other) {
         if (this != &other) {
             clear();
+            reserve(other.size());
             for (const T& v : other) push_back(v);
         }
         return *this;
     }
     SmallList& operator=(SmallList&& other) noexcept {
         if (this != &other) {
+            clear();
+            if (other.capacity_ > 0) {
+                block_ = other.block_;
+                capacity_ = other.capacity_;
+                other.capacity_ = 0;
+                other.MakeInline();
+            } else {
+                std::copy(other.inline_, other.inline_ + other.size_, inline_);
+            }
             size_ = other.size_;
-            inline_ = other.inline_;
-            more_ = std::move(other.more_);
             other.size_ = 0;
-            other.more_.clear();
         }
         return *this;
     }
 
-    // Beyond the values kept inline, all of them live in more_.
-    T* data() { return size_ > Inline ? more_.data() : inline_.data(); }
-    const T* data() const { return size_ > Inline ? more_.data() : inline_.data(); }
+    // Beyond the values kept inline, all of them live in a block of their own.
+    T* data() { return capacity_ > 0 ? block_ : inline_; }
+    const T* data() const { return capacity_ > 0 ? block_ : inline_; }
     iterator begin() { return data(); }
     iterator end() { return data() + size_; }
     const_iterator begin() const { return data(); }
@@ -63,36 +73,26 @@ public:
     const T& front() const { return *data(); }
 
     void reserve(std::size_t n) {
-        if (n > Inline) more_.reserve(n);
+        if (n > Capacity()) Grow(n);
     }
     void clear() {
+        FreeBlock();
         size_ = 0;
-        more_.clear();
     }
     void push_back(const T& value) {
-        if (size_ < Inline) {
-            inline_[size_++] = value;
+        if (size_ == Capacity()) {
+            const T copy = value;  // value may lie in the values that move
+            Grow(2 * Capacity());
+            data()[size_++] = copy;
             return;
         }
-        if (size_ == Inline) more_.assign(inline_.begin(), inline_.end());
-        more_.push_back(value);
-        ++size_;
+        data()[size_++] = value;
     }
     // Keeps the order of the others.
     iterator erase(iterator at) {
         const std::size_t i = static_cast<std::size_t>(at - begin());
-        if (size_ > Inline) {
-            more_.erase(more_.begin() + static_cast<std::ptrdiff_t>(i));
-            if (--size_ == Inline) {
-                std::copy(more_.begin(), more_.end(), inline_.begin());
-                more_.clear();
-            }
-        } else {
-            std::copy(inline_.begin() + static_cast<std::ptrdiff_t>(i) + 1,
-                      inline_.begin() + static_cast<std::ptrdiff_t>(size_),
-                      inline_.begin() + static_cast<std::ptrdiff_t>(i));
-            --size_;
-        }
+        std::copy(at + 1, end(), at);
+        --size_;
         return begin() + i;
     }
     template <class... Args>
@@ -102,7 +102,30 @@ public:
     }
 
 private:
-    std::size_t size_ = 0;
-    std::array<T, Inline> inline_{};
-    std::vector<T> more_;
+    std::size_t Capacity() const { return capacity_ > 0 ? capacity_ : Inline; }
+    void Grow(std::size_t n) {
+        T* more = new T[n];
+        std::copy(begin(), end(), more);
+        if (capacity_ > 0) delete[] block_;
+        block_ = more;  // the inline values end here
+        capacity_ = static_cast<std::uint32_t>(n);
+    }
+    void FreeBlock() noexcept {
+        if (capacity_ == 0) return;
+        delete[] block_;
+        capacity_ = 0;
+        MakeInline();
+    }
+    void MakeInline() noexcept {
+        for (T& v : inline_) ::new (static_cast<void*>(&v)) T();
+    }
+
+    // The counts are small (an object's modules, a clip's placements), and
+    // a record's lists share its cache lines with the rest of it.
+    std::uint32_t size_ = 0;
+    std::uint32_t capacity_ = 0;  // 0 while the values are kept inline
+    union {
+        T inline_[Inline];
+        T* block_;
+    };
 };

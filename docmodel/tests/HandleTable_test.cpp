@@ -135,4 +135,27 @@ TEST(HandleTable, ClearFreesEveryRecordAndTheTableStaysUsable) {
     EXPECT_EQ(Counted::alive, 0);
 }
 
+// Swapped, each table lists the other's records at the addresses they were
+// made at, erased places included, and both go on taking new ones.
+TEST(HandleTable, SwapTradesRecordsWithoutMovingThem) {
+    Table a, b;
+    std::map<std::uintptr_t, Counted*> inA, inB;
+    for (std::uintptr_t h = 1; h <= 300; ++h) Make(a, inA, h);
+    for (std::uintptr_t h = 2; h <= 300; h += 5) {
+        a.Erase(h);
+        inA.erase(h);
+    }
+    for (std::uintptr_t h = 400; h <= 410; ++h) Make(b, inB, h);
+    a.Swap(b);
+    ExpectListing(a, inB, 420);
+    ExpectListing(b, inA, 420);
+    for (std::uintptr_t h = 500; h <= 520; ++h) Make(a, inB, h);
+    for (std::uintptr_t h = 600; h <= 900; ++h) Make(b, inA, h);
+    ExpectListing(a, inB, 905);
+    ExpectListing(b, inA, 905);
+    a.Clear();
+    b.Clear();
+    EXPECT_EQ(Counted::alive, 0);
+}
+
 }  // namespace

@@ -40,13 +40,8 @@ ArrangePart* SongModel::AdoptClone(std::unique_ptr<ArrangePart> part) {
 void SongModel::FreeParts() {
     tracks_.clear();
     // Only parts use sounds.
-    soundUsers_.clear();
+    sounds_.map.ForEach([](SoundProperty*, SoundProperty* sound) { sound->users_.clear(); });
     parts_.DeleteAll();
-}
-
-void SongModel::OwnedParts::DeleteAll() {
-    map.ForEach([](ArrangePart*, ArrangePart* part) { delete part; });
-    map.Clear();
 }
 
 void SongModel::DestroyPart(IArrangeObj* obj) {
@@ -69,7 +64,8 @@ SoundProperty* SongModel::CreateSound(const KVGUID& type, const char* path) {
     if (PropertyTypeDescr(type) == nullptr) return nullptr;
     auto sound = std::make_unique<SoundProperty>(*this, type, path);
     SoundProperty* raw = sound.get();
-    sounds_.emplace(raw, std::move(sound));
+    sounds_.map.Insert(raw, raw);
+    sound.release();  // the table owns it now
     return raw;
 }
 
@@ -78,33 +74,29 @@ void SongModel::DestroySound(IPropertyObj* obj) {
     if (sound == nullptr) return;
     // Only the parts that hold it: emptying a song hands every sound back,
     // and a pass over all parts for each would grow with their square.
-    if (const auto users = soundUsers_.find(sound); users != soundUsers_.end()) {
-        for (ArrangePart* p : users->second) p->ForgetSound(sound);
-        soundUsers_.erase(users);
-    }
+    for (ArrangePart* p : sound->users_) p->ForgetSound(sound);
+    sound->users_.clear();
     Changed();
-    sounds_.erase(sound);
+    sounds_.map.Erase(sound);
+    delete sound;
 }
 
 void SongModel::SoundUseChanged(ArrangePart* part, SoundProperty* before, SoundProperty* now) {
     if (before == now) return;
     if (before != nullptr) {
-        if (const auto users = soundUsers_.find(before); users != soundUsers_.end()) {
-            std::vector<ArrangePart*>& list = users->second;
-            std::size_t at = part->soundUserAt_;
-            if (at >= list.size() || list[at] != part)
-                at = static_cast<std::size_t>(std::find(list.begin(), list.end(), part) - list.begin());
-            if (at < list.size()) {
-                // The last user takes the place of the one that leaves.
-                list[at] = list.back();
-                list[at]->soundUserAt_ = at;
-                list.pop_back();
-            }
-            if (list.empty()) soundUsers_.erase(users);
+        std::vector<ArrangePart*>& list = before->users_;
+        std::size_t at = part->soundUserAt_;
+        if (at >= list.size() || list[at] != part)
+            at = static_cast<std::size_t>(std::find(list.begin(), list.end(), part) - list.begin());
+        if (at < list.size()) {
+            // The last user takes the place of the one that leaves.
+            list[at] = list.back();
+            list[at]->soundUserAt_ = at;
+            list.pop_back();
         }
     }
     if (now != nullptr) {
-        std::vector<ArrangePart*>& list = soundUsers_[now];
+        std::vector<ArrangePart*>& list = now->users_;
         part->soundUserAt_ = list.size();
         list.push_back(part);
     }
@@ -120,7 +112,7 @@ ArrangePart* SongModel::AsPart(IArrangeObj* obj) const {
 SoundProperty* SongModel::AsSound(IPropertyObj* obj) const {
     if (obj == nullptr) return nullptr;
     auto* sound = static_cast<SoundProperty*>(obj);
-    return sounds_.count(sound) != 0 ? sound : nullptr;
+    return sounds_.map.Find(sound) != nullptr ? sound : nullptr;
 }
 
 void* SongModel::InsertTop(IArrangeObj* obj, int index) {

@@ -5,7 +5,6 @@
 
 #include <functional>
 #include <memory>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -74,24 +73,26 @@ public:
 private:
     void Adopt(std::unique_ptr<ArrangePart> part);
 
-    // Every part made and not yet destroyed, owned here: the table of a
-    // song's thousands of parts is one block, not a node each.
-    struct OwnedParts {
-        OwnedParts() = default;
-        OwnedParts(const OwnedParts&) = delete;
-        OwnedParts& operator=(const OwnedParts&) = delete;
-        ~OwnedParts() { DeleteAll(); }
-        void DeleteAll();
-        FlatPointerMap<ArrangePart*, ArrangePart*> map;
+    // Every part (or sound) made and not yet destroyed, owned here: the
+    // table of a song's thousands of parts is one block, not a node each.
+    template <class T>
+    struct Owned {
+        Owned() = default;
+        Owned(const Owned&) = delete;
+        Owned& operator=(const Owned&) = delete;
+        ~Owned() { DeleteAll(); }
+        void DeleteAll() {
+            map.ForEach([](T*, T* item) { delete item; });
+            map.Clear();
+        }
+        FlatPointerMap<T*, T*> map;
     };
-    OwnedParts parts_;
+    Owned<ArrangePart> parts_;
     std::unordered_set<const ArrangePart*> tracks_;
-    std::unordered_map<SoundProperty*, std::unique_ptr<SoundProperty>> sounds_;
-    // Who uses each sound, in no particular order. A part holds one sound
-    // and knows its place in that sound's list, so that it leaves it in
-    // constant time; a load appends to a few dozen lists, not to tables
-    // that hash each clip to a place of its own.
-    std::unordered_map<const SoundProperty*, std::vector<ArrangePart*>> soundUsers_;
+    // Each sound lists its users itself (a part holds one sound and knows its
+    // place in that list, so that it leaves it in constant time): a load
+    // binds every clip and asks here twice whether its sound is one of ours.
+    Owned<SoundProperty> sounds_;
     std::vector<std::unique_ptr<TopEntry>> top_;
     ChangeHook hook_;
 };

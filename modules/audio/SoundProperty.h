@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/ModuleInterfaces.h"
 #include "modules/audio/ParamSet.h"
@@ -13,6 +14,7 @@
 
 namespace kv::audio {
 
+class ArrangePart;
 class SongModel;
 
 class SoundProperty final : public IPropertyObj {
@@ -44,6 +46,8 @@ public:
     std::shared_ptr<const Sound> ReversedSound();
 
 private:
+    friend class SongModel;  // keeps users_
+
     void LoadFromPath();
     void LoadPacked();
     void SetSound(std::shared_ptr<const Sound> sound);
@@ -59,6 +63,9 @@ private:
     // A packed field changed after the last load (a mix file sets the fields
     // in identifier order, LoadZRK possibly first): RealizeParam reloads.
     bool packedChanged_ = false;
+    // The parts whose wave slot holds it, in no particular order; each knows
+    // its place here. Kept by the song model.
+    std::vector<ArrangePart*> users_;
 };
 
 // Backslashes of stored paths become slashes.
