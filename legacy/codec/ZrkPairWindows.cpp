@@ -129,7 +129,8 @@ struct Gathered {
     bool refused = false;
 };
 
-inline void Begin(const ZrkPairWindows& w, Gathered& g) {
+template <class Codes>
+inline void Begin(const ZrkPairWindows& w, Codes& g) {
     g.at = w.at;
     g.codes = 0;
     g.wantCodes = w.want > w.pending ? std::min((w.want - w.pending + 1) / kPairSteps, kMostPendingCodes) : 0;
@@ -209,31 +210,56 @@ KV_ZRK_WIDE inline bool Window(const Shared& k, const WideEntries& e, const ZrkP
     return true;
 }
 
+// The same gathered codes as the 32-byte windows write them: a code's
+// defined pair, played entry and target entry in one 8-byte slot (the pair in
+// the low half, then the two offsets), so that the play loop loads each code's
+// part once, not three times: that took about a twelfth off a decode on a
+// processor without AVX-512, though it runs more instructions.
+struct PackedGathered {
+    alignas(64) std::uint64_t code[Gathered::kMostCodes + kZrkPairWindow];
+    std::size_t at = 0, codes = 0, wantCodes = 0;
+    bool refused = false;
+};
+
+// Code j played on the entry table: its defined pair stored into its target
+// entry, then the pair of the entry it plays loaded.
+inline std::uint64_t PlayCode(const Gathered& g, std::uint8_t* table, std::size_t j) {
+    std::memcpy(table + g.target[j], &g.defined[j], sizeof(std::uint32_t));
+    std::uint32_t pair;
+    std::memcpy(&pair, table + g.played[j], sizeof pair);
+    return pair;
+}
+
+inline std::uint64_t PlayCode(const PackedGathered& g, std::uint8_t* table, std::size_t j) {
+    const std::uint64_t x = g.code[j];
+    const auto defined = static_cast<std::uint32_t>(x);
+    std::memcpy(table + (x >> 48), &defined, sizeof defined);
+    std::uint32_t pair;
+    std::memcpy(&pair, table + static_cast<std::uint16_t>(x >> 32), sizeof pair);
+    return pair;
+}
+
 // Plays the gathered codes in order: a definition's pair into its entry
 // before a later code plays it. The pairs played go out four codes at a time
 // as two 8-byte stores (the earlier code's pair in the low half: x86-64 is
 // little-endian) rather than one store a code between the entry stores: this
 // loop's stores are most of a decode's time, and that took about a tenth off
 // it on a processor without AVX-512.
-inline void Play(ZrkPairWindows& w, const Gathered& g) {
+template <class Codes>
+void Play(ZrkPairWindows& w, const Codes& g) {
     std::uint8_t* const table = w.entries;
     std::int16_t* const out = w.steps + w.pending;
     const std::size_t codes = g.codes;
-    const auto play = [&](std::size_t j) {
-        std::memcpy(table + g.target[j], &g.defined[j], sizeof(std::uint32_t));
-        std::uint32_t pair;
-        std::memcpy(&pair, table + g.played[j], sizeof pair);
-        return std::uint64_t{pair};
-    };
     std::size_t j = 0;
     for (; j + 4 <= codes; j += 4) {
-        const std::uint64_t a = play(j), b = play(j + 1), c = play(j + 2), d = play(j + 3);
+        const std::uint64_t a = PlayCode(g, table, j), b = PlayCode(g, table, j + 1);
+        const std::uint64_t c = PlayCode(g, table, j + 2), d = PlayCode(g, table, j + 3);
         const std::uint64_t first = a | b << 32, second = c | d << 32;
         std::memcpy(out + kPairSteps * j, &first, sizeof first);
         std::memcpy(out + kPairSteps * (j + 2), &second, sizeof second);
     }
     for (; j < codes; ++j) {
-        const auto pair = static_cast<std::uint32_t>(play(j));
+        const auto pair = static_cast<std::uint32_t>(PlayCode(g, table, j));
         std::memcpy(out + kPairSteps * j, &pair, sizeof pair);
     }
     w.pending += kPairSteps * g.codes;
@@ -243,7 +269,7 @@ inline void Play(ZrkPairWindows& w, const Gathered& g) {
 // One channel's windows (take(0, w, g) takes the next), gathered, then played.
 template <class Take>
 bool TakeAlone(const Take& take, ZrkPairWindows& w) {
-    Gathered g;
+    typename Take::Codes g;
     Begin(w, g);
     while (take(0, w, g)) {
     }
@@ -255,7 +281,7 @@ bool TakeAlone(const Take& take, ZrkPairWindows& w) {
 // window waits on its last one, so the other's runs meanwhile.
 template <class Take>
 void TakeTurns(const Take& take, ZrkPairWindows& a, ZrkPairWindows& b, bool& refusedA, bool& refusedB) {
-    Gathered ga, gb;
+    typename Take::Codes ga, gb;
     Begin(a, ga);
     Begin(b, gb);
     bool moreA = true, moreB = true;
@@ -329,7 +355,8 @@ KV_ZRK_AVX2 inline std::uint64_t Bits(__m256i low, __m256i high) {
            static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(high))) << 32;
 }
 
-KV_ZRK_AVX2 inline bool Avx2Window(const Avx2Shared& k, const Avx2Entries& e, const ZrkPairWindows& w, Gathered& g) {
+KV_ZRK_AVX2 inline bool Avx2Window(const Avx2Shared& k, const Avx2Entries& e, const ZrkPairWindows& w,
+                                   PackedGathered& g) {
     if (g.codes >= g.wantCodes || g.at + kZrkPairWindowReach > w.end) return false;
     const std::uint8_t* c = w.codes + g.at;
     const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c));
@@ -376,26 +403,33 @@ KV_ZRK_AVX2 inline bool Avx2Window(const Avx2Shared& k, const Avx2Entries& e, co
     const __m256i wordBits = _mm256_setr_epi16(1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048, 4096, 8192, 16384,
                                                static_cast<short>(0x8000));
     const __m256i zero = _mm256_setzero_si256();
-    std::uint16_t* const played = g.played + g.codes;
-    std::uint16_t* const target = g.target + g.codes;
-    std::uint32_t* const defined = g.defined + g.codes;
+    std::uint64_t* const slots = g.code + g.codes;
     for (unsigned i = 0; i < n; i += 16) {
         const __m256i offsets =
             _mm256_slli_epi16(_mm256_cvtepu8_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(entries + i))), 4);
         const __m256i own = _mm256_cmpeq_epi16(
             _mm256_and_si256(_mm256_set1_epi16(static_cast<short>(defines >> i)), wordBits), wordBits);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(played + i), offsets);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + i), _mm256_blendv_epi8(scratch, offsets, own));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(defined + i), zero);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(defined + i + 8), zero);
+        const __m256i targets = _mm256_blendv_epi8(scratch, offsets, own);
+        // Played and target offsets side by side, then behind a zero pair;
+        // the unpacks leave codes 0..1 and 8..9, 2..3 and 10..11, 4..5 and
+        // 12..13, 6..7 and 14..15 in the lanes, the permutes put them in order.
+        const __m256i low = _mm256_unpacklo_epi16(offsets, targets), high = _mm256_unpackhi_epi16(offsets, targets);
+        const __m256i s0 = _mm256_unpacklo_epi32(zero, low), s1 = _mm256_unpackhi_epi32(zero, low);
+        const __m256i s2 = _mm256_unpacklo_epi32(zero, high), s3 = _mm256_unpackhi_epi32(zero, high);
+        auto* const to = reinterpret_cast<__m256i*>(slots + i);
+        _mm256_storeu_si256(to, _mm256_permute2x128_si256(s0, s1, 0x20));
+        _mm256_storeu_si256(to + 1, _mm256_permute2x128_si256(s2, s3, 0x20));
+        _mm256_storeu_si256(to + 2, _mm256_permute2x128_si256(s0, s1, 0x31));
+        _mm256_storeu_si256(to + 3, _mm256_permute2x128_si256(s2, s3, 0x31));
     }
     // A definition's steps, by the two index bytes behind its entry: the code
     // it is counts the codes that start before it.
     for (std::uint64_t d = definitions & starts; d; d &= d - 1) {
         const unsigned at = static_cast<unsigned>(__builtin_ctzll(d));
         const auto code = static_cast<unsigned>(__builtin_popcountll(_bzhi_u64(starts, at)));
-        defined[code] = static_cast<std::uint16_t>(k.delta[c[at + 2]]) |
-                        static_cast<std::uint32_t>(static_cast<std::uint16_t>(k.delta[c[at + 3]])) << 16;
+        const std::uint32_t pair = static_cast<std::uint16_t>(k.delta[c[at + 2]]) |
+                                   static_cast<std::uint32_t>(static_cast<std::uint16_t>(k.delta[c[at + 3]])) << 16;
+        std::memcpy(slots + code, &pair, sizeof pair);
     }
     g.codes += n;
     // The next code lies behind the last one taken, which may be a
@@ -415,7 +449,8 @@ struct Avx2Take {
         LoadAvx2Entries(a, e[0]);
         LoadAvx2Entries(b, e[1]);
     }
-    KV_ZRK_AVX2 bool operator()(int channel, const ZrkPairWindows& w, Gathered& g) const {
+    using Codes = PackedGathered;
+    KV_ZRK_AVX2 bool operator()(int channel, const ZrkPairWindows& w, PackedGathered& g) const {
         return Avx2Window(k, e[channel], w, g);
     }
 };
@@ -428,6 +463,7 @@ struct WideTake {
         LoadEntries(a, e[0]);
         LoadEntries(b, e[1]);
     }
+    using Codes = Gathered;
     KV_ZRK_WIDE bool operator()(int channel, const ZrkPairWindows& w, Gathered& g) const {
         return Window(k, e[channel], w, g);
     }
