@@ -102,6 +102,18 @@ public:
         }
         return ReadAcross(static_cast<unsigned char*>(out), n);
     }
+    // The next n bytes where they lie in the window, consumed; null when the
+    // window holds fewer (nothing consumed).
+    const unsigned char* Take(std::size_t n) {
+        if (n > static_cast<std::size_t>(last_ - next_)) return nullptr;
+        const unsigned char* at = next_;
+        next_ += n;
+        pos_ += n;
+        return at;
+    }
+    // How many bytes the window holds from the position on.
+    std::size_t Ahead() const { return static_cast<std::size_t>(last_ - next_); }
+    const unsigned char* Next() const { return next_; }
     // The next byte, or -1 at the end of the data.
     int ReadByte() {
         if (next_ == last_ && Fill() == 0) return -1;
@@ -225,13 +237,9 @@ public:
             const std::uint64_t start = src_.Pos();
             if (src_.End() - start < 2) return;  // no further header
             limit_ = src_.End();
-            std::uint16_t id = 0;
-            {
-                unsigned char raw[2];
-                Get(raw, 2);
-                id = kv::LeU16(raw);
-            }
-            const std::uint32_t size = GetU32();
+            const unsigned char* header = Fields(KvChunk::kHeaderSize);
+            const std::uint16_t id = kv::LeU16(header);
+            const std::uint32_t size = kv::LeU32(header + 2);
             if (size < KvChunk::kHeaderSize || size > src_.End() - start) throw Malformed{};
             limit_ = start + size;
             if (!ReadKnown(id)) src_.SeekTo(limit_);
@@ -273,21 +281,23 @@ private:
     bool ReadKnown(std::uint16_t id) {
         switch (id) {
             case KvChunk::ParamInt: {
-                const KVGUID g = GetGuid();
+                const unsigned char* f = Fields(16 + 4);
+                const KVGUID g = KVGUID::FromBytes(f);
                 UNIPARAM v{};
-                v.iVal = GetI32();
+                v.iVal = kv::LeI32(f + 16);
                 visitor_.OnParameter(&g, &v, PT_INT);
                 return true;
             }
             case KvChunk::ParamDouble: {
-                const KVGUID g = GetGuid();
+                const unsigned char* f = Fields(16 + 8);
+                const KVGUID g = KVGUID::FromBytes(f);
                 UNIPARAM v{};
-                v.dVal = GetDouble();
+                v.dVal = DoubleAt(f + 16);
                 visitor_.OnParameter(&g, &v, PT_DOUBLE);
                 return true;
             }
             case KvChunk::ParamString: {
-                const KVGUID g = GetGuid();
+                const KVGUID g = KVGUID::FromBytes(Fields(16));
                 // Valid during the call only: one buffer serves every value.
                 GetTextInto(text_);
                 UNIPARAM v{};
@@ -327,50 +337,63 @@ private:
                 visitor_.OnTempo(GetDouble());
                 return true;
             case KvChunk::Loop: {
-                const double start = GetDouble();
-                const double end = GetDouble();
-                unsigned char flag = 0;
-                Get(&flag, 1);
-                visitor_.OnLoop(start, end, flag);
+                const unsigned char* f = Fields(8 + 8 + 1);
+                visitor_.OnLoop(DoubleAt(f), DoubleAt(f + 8), f[16]);
                 return true;
             }
             case KvChunk::Locator: {
                 const std::uint64_t count = GetCount(12);
                 for (std::uint64_t i = 0; i < count; ++i) {
-                    const double position = GetDouble();
-                    visitor_.OnLocator(position, GetI32());
+                    const unsigned char* f = Fields(8 + 4);
+                    visitor_.OnLocator(DoubleAt(f), kv::LeI32(f + 8));
                 }
                 return true;
             }
             case KvChunk::ArrObj: {
-                const std::int32_t objId = GetI32();
-                const KVGUID type = GetGuid();
-                visitor_.OnArrObj(objId, &type);
+                const unsigned char* f = Fields(4 + 16);
+                const KVGUID type = KVGUID::FromBytes(f + 4);
+                visitor_.OnArrObj(kv::LeI32(f), &type);
                 return true;
             }
             case KvChunk::InsertArrObj: {
-                const std::int32_t child = GetI32();
-                const double position = GetDouble();
-                const double length = GetDouble();
-                const double offset = GetDouble();
-                visitor_.OnInsertArrObj(child, position, length, offset);
+                const unsigned char* f = Fields(4 + 8 + 8 + 8);
+                visitor_.OnInsertArrObj(kv::LeI32(f), DoubleAt(f + 4), DoubleAt(f + 12), DoubleAt(f + 20));
                 return true;
             }
             case KvChunk::SetProperty: {
-                const KVGUID slot = GetGuid();
-                visitor_.OnSetProperty(&slot, GetI32());
+                const unsigned char* f = Fields(16 + 4);
+                const KVGUID slot = KVGUID::FromBytes(f);
+                visitor_.OnSetProperty(&slot, kv::LeI32(f + 16));
                 return true;
             }
             case KvChunk::PropObj: {
-                const std::int32_t objId = GetI32();
-                const KVGUID type = GetGuid();
-                const std::string path = GetText();
-                visitor_.OnPropObj(objId, &type, path.c_str());
+                const unsigned char* f = Fields(4 + 16);
+                const std::int32_t objId = kv::LeI32(f);
+                const KVGUID type = KVGUID::FromBytes(f + 4);
+                // The visitor copies the path: the one text buffer serves it too.
+                GetTextInto(text_);
+                visitor_.OnPropObj(objId, &type, text_.c_str());
                 return true;
             }
             default:
                 return false;
         }
+    }
+
+    // The chunk's next n fixed-size bytes: straight from the window when they
+    // lie in it, else copied across the window's end; throws as a field read
+    // would when the chunk or the data is shorter. Valid until the next read.
+    const unsigned char* Fields(std::size_t n) {
+        if (n <= limit_ - src_.Pos())
+            if (const unsigned char* at = src_.Take(n)) return at;
+        Get(scratch_, n);
+        return scratch_;
+    }
+    static double DoubleAt(const unsigned char* p) {
+        const std::uint64_t u = kv::LeU64(p);
+        double d;
+        std::memcpy(&d, &u, sizeof d);
+        return d;
     }
 
     void Get(void* out, std::size_t n) {
@@ -385,10 +408,7 @@ private:
     double GetDouble() {
         unsigned char raw[8];
         Get(raw, 8);
-        const std::uint64_t u = kv::LeU64(raw);
-        double d;
-        std::memcpy(&d, &u, sizeof d);
-        return d;
+        return DoubleAt(raw);
     }
     KVGUID GetGuid() {
         unsigned char raw[16];
@@ -410,6 +430,7 @@ private:
     }
     void GetTextInto(std::string& text) {
         text.clear();
+        if (TakePlainText(text)) return;
         bool pendingReturn = false;
         while (src_.Pos() < limit_) {
             const int b = src_.ReadByte();
@@ -426,10 +447,27 @@ private:
         }
     }
 
+    // The common text: its zero byte in the window and the chunk, no carriage
+    // return before it. It is copied in one piece; false leaves the position as
+    // it was for the byte-by-byte read.
+    bool TakePlainText(std::string& text) {
+        const std::size_t span = static_cast<std::size_t>(std::min<std::uint64_t>(src_.Ahead(), limit_ - src_.Pos()));
+        const unsigned char* at = src_.Next();
+        // Texts are short: a plain scan beats a call into the library here.
+        std::size_t length = 0;
+        while (length < span && at[length] != 0 && at[length] != '\r') ++length;
+        if (length == span || at[length] != 0) return false;
+        if (length > KvChunk::kMaxTextBytes) throw CKvSystemException("a text in the mix is longer than 1 MiB");
+        text.assign(reinterpret_cast<const char*>(at), length);
+        src_.Take(length + 1);
+        return true;
+    }
+
     Source& src_;
     IMixChunkVisitor& visitor_;
     std::uint64_t limit_ = 0;
     std::string text_;
+    unsigned char scratch_[32] = {};  // fixed fields that straddle the window's end
 };
 
 template <class MakeSource>

@@ -10,7 +10,9 @@
 #include "common/KvIds.h"
 #include "docmodel/tests/ChunkBytes.h"
 #include "docmodel/tests/QuietErrors.h"
+#include "testing/FileBytes.h"
 #include "testing/QuietMixChunkVisitor.h"
+#include "testing/TempFolder.h"
 
 namespace {
 // Writes down every visitor call as text.
@@ -46,7 +48,10 @@ public:
     }
     void OnArrObj(std::int32_t id, const KVGUID*) override { log += "Arr:" + std::to_string(id) + ";"; }
     void OnSetProperty(const KVGUID*, std::int32_t id) override { log += "SetProp:" + std::to_string(id) + ";"; }
-    void OnInsertArrObj(std::int32_t id, double, double, double) override { log += "Ins:" + std::to_string(id) + ";"; }
+    void OnInsertArrObj(std::int32_t id, double p, double l, double o) override {
+        log += "Ins:" + std::to_string(id) + "," + std::to_string(p) + "," + std::to_string(l) + "," +
+               std::to_string(o) + ";";
+    }
     void OnPropObj(std::int32_t id, const KVGUID*, const char* path) override {
         log += "Prop:" + std::to_string(id) + "," + path + ";";
     }
@@ -171,6 +176,45 @@ TEST(MixChunkReader, WellFormedStreams) {
         int rc = -1;
         EXPECT_EQ(Read(c.stream, &rc), c.log) << c.what;
         EXPECT_EQ(rc, 1) << c.what;
+    }
+}
+
+// A file is read through a window of 64 KiB: a chunk that straddles its end
+// must read as the same chunk in memory, and a file cut short in it must fail
+// the same way.
+TEST(MixChunkReader, ChunksAcrossTheFileWindowReadAsInMemory) {
+    QuietErrors quiet;
+    const Bytes chunks = Stream({
+        IntParam(KvId::TrackNumber, -7),
+        DoubleParam(KvId::TrackNumber, 0.25),
+        TextParam(KvId::ZRKFileName, "name"),
+        {0xC000, Payload().I32(11).Guid(KvId::AudioClip), {}},
+        {0xC100, Payload().I32(12).Dbl(1.5).Dbl(2.5).Dbl(3.5), {}},
+        {0xC200, Payload().Guid(KvId::WaveSlot).I32(13), {}},
+        {0xE000, Payload().I32(14).Guid(KvId::Wave).Text("a.wav"), {}},
+        {0xA210, Payload().I32(2).Dbl(4).I32(5).Dbl(6).I32(7), {}},
+        {0xA200, Payload().Dbl(8).Dbl(9).U8(1), {}},
+    });
+    constexpr std::uint32_t kWindow = 1u << 16;
+    kv::test::TempFolder dir("kvchunks");
+    const std::string path = dir.File("window.mix");
+    for (std::size_t before = 1; before <= chunks.size(); ++before) {
+        // An unknown chunk puts the first `before` bytes of the stream in the first window.
+        const auto fillerSize = static_cast<std::uint32_t>(kWindow - chunks.size() + before);
+        Bytes file = Chunk{0x7777, Payload().Raw(Bytes(fillerSize - 6, 0)), {}}.Serialize();
+        file.insert(file.end(), chunks.begin(), chunks.end());
+        for (const std::size_t cut : {std::size_t{0}, std::size_t{3}}) {
+            const Bytes bytes(file.begin(), file.end() - static_cast<std::ptrdiff_t>(cut));
+            ASSERT_TRUE(kv::test::WriteFileBytes(path, bytes));
+            int memoryResult = -1;
+            const std::string memory = Read(bytes, &memoryResult);
+            Recorder r;
+            CKvFile f;
+            f.Open(path.c_str(), KV_OPEN_READ, 0);
+            EXPECT_EQ(ReadMixChunks(f, r), memoryResult) << before << " bytes in the first window, " << cut << " cut";
+            EXPECT_EQ(r.log, memory) << before << " bytes in the first window, " << cut << " cut";
+            EXPECT_EQ(memoryResult, cut == 0 ? 1 : 0);
+        }
     }
 }
 
