@@ -255,9 +255,15 @@ TEST(DuplexRecording, TheClockMeasuresTheTakesAlignmentWhilePlaying) {
     capture.position = 6000;
     e.GetTimeMs(1);  // second: a difference noted
     EXPECT_EQ(e.Alignment(), 0);
+    // The feeder renders ahead on a thread of its own, so the voice may move
+    // on by a block between two readings: the alignment is taken from the
+    // voice at the third reading, which lies between the two around it.
     capture.position = 7000;
+    const std::int32_t before = static_cast<std::int32_t>(e.VoicePosition(1));
     e.GetTimeMs(1);  // third: the difference is the alignment
-    EXPECT_EQ(e.Alignment(), played / 2 - 7000);
+    const std::int32_t after = static_cast<std::int32_t>(e.VoicePosition(1));
+    EXPECT_GE(e.Alignment(), before / 2 - 7000);
+    EXPECT_LE(e.Alignment(), after / 2 - 7000);
     e.RecStop();
     e.End();
 }
