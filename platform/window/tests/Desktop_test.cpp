@@ -107,9 +107,13 @@ TEST_F(WindowDesktop, AlwaysOnTopSurvivesHidingAndRaisingDoesNotActivate) {
     const WindowId other = GetWindow(Rect::FromSize(300, 200, 100, 100), 0x0000FF);
     layer->Show(other, true);
     ASSERT_TRUE(UntilPixel(350, 250, 0x0000FF));
+    // The window manager may give a new window the focus after it shows: the
+    // window active before the lowering is the one it settled on.
+    ASSERT_TRUE(WmDone());
     const unsigned long active = x->ActiveWindow();
     layer->Lower(other);
     EXPECT_TRUE(UntilPixel(350, 250, 0xFF0000));
+    ASSERT_TRUE(WmDone());
     EXPECT_EQ(x->ActiveWindow(), active);
 }
 
