@@ -528,15 +528,22 @@ KV_ZRK_WIDE void SumFrames(const std::int16_t* a, const std::int16_t* b, std::in
     vb = static_cast<std::int16_t>(_mm512_cvtsi512_si32(runB));
 }
 
-// The same for 16 frames with AVX2, the two channels interleaved first, so
-// that one prefix sum serves both: the unpacks leave frames 0..3 and 8..11 in
-// one vector, 4..7 and 12..15 in the other, a frame a 32-bit lane. Each group
-// of four is summed within its lane, the group totals carried into the groups
-// behind them, and the running values added last; the next running values
-// are the old ones plus the 16 frames' totals, so that the carried dependency
-// from 16 frames to the next is a single add. That is 12 shuffles for 16
-// frames where summing each channel on its own and interleaving the samples
-// took 22, and about a fiftieth off a decode.
+// The AVX2 summing below asks for the output's lines this many bytes ahead of
+// those it writes, into the second-level cache: a long decode's frames are out
+// of the caches, the processor's own prefetching does not keep up with the
+// stores, and this took about a thirtieth off a decode. Past the output's end
+// it is only a hint, which neither faults nor writes.
+constexpr std::uintptr_t kAvx2WriteAhead = 4096;
+
+// The frames summed 16 at a time with AVX2, the two channels interleaved
+// first, so that one prefix sum serves both: the unpacks leave frames 0..3 and
+// 8..11 in one vector, 4..7 and 12..15 in the other, a frame a 32-bit lane.
+// Each group of four is summed within its lane, the group totals carried into
+// the groups behind them, and the running values added last; the next running
+// values are the old ones plus the 16 frames' totals, so that the carried
+// dependency from 16 frames to the next is a single add. That is 12 shuffles
+// for 16 frames where summing each channel on its own and interleaving the
+// samples took 22, and about a fiftieth off a decode.
 KV_ZRK_AVX2 void Avx2SumFrames(const std::int16_t* a, const std::int16_t* b, std::int16_t* frames, std::size_t n,
                                std::int16_t& va, std::int16_t& vb) {
     const auto runs = static_cast<int>(static_cast<std::uint16_t>(va) |
@@ -545,6 +552,8 @@ KV_ZRK_AVX2 void Avx2SumFrames(const std::int16_t* a, const std::int16_t* b, std
     for (std::size_t k = 0; k + kAvx2Frames <= n; k += kAvx2Frames) {
         const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + k));
         const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + k));
+        _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(frames + 2 * k) + kAvx2WriteAhead),
+                     _MM_HINT_T1);
         __m256i low = _mm256_unpacklo_epi16(x, y), high = _mm256_unpackhi_epi16(x, y);
         low = _mm256_add_epi16(low, _mm256_slli_si256(low, 4));
         high = _mm256_add_epi16(high, _mm256_slli_si256(high, 4));
