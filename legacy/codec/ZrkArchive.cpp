@@ -21,8 +21,10 @@ constexpr int kSingleStep = 255;                          // one step, index in 
 constexpr int kPairSteps = 2;
 
 // Samples a channel is decoded in at a time: steps and samples of a block
-// stay in the first-level cache.
-constexpr std::size_t kBlock = 1024;
+// stay in the first-level cache. Against 1024 this took about a fiftieth off
+// a stereo decode; 8192, whose steps the cache no longer holds, added a
+// seventh.
+constexpr std::size_t kBlock = 2048;
 
 // The two steps of every pair of delta indices, the first index in the low
 // byte and its step in the low 16 bits: a pair definition's steps in one load.

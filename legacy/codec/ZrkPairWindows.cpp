@@ -528,37 +528,58 @@ KV_ZRK_WIDE void SumFrames(const std::int16_t* a, const std::int16_t* b, std::in
     vb = static_cast<std::int16_t>(_mm512_cvtsi512_si32(runB));
 }
 
-// The same for 16 samples in two 128-bit lanes (AVX2): the first lane's
-// last sum carried into the second, then the running value added.
-KV_ZRK_AVX2 inline __m256i Avx2Samples(__m256i x, __m256i& run) {
-    x = _mm256_add_epi16(x, _mm256_slli_si256(x, 2));
-    x = _mm256_add_epi16(x, _mm256_slli_si256(x, 4));
-    x = _mm256_add_epi16(x, _mm256_slli_si256(x, 8));
-    // Each lane's last sum in every word of that lane.
-    const __m256i lanesLast = _mm256_shuffle_epi32(_mm256_shufflehi_epi16(x, 0xFF), 0xFF);
-    // The first lane's into the second, zero into the first.
-    x = _mm256_add_epi16(x, _mm256_permute2x128_si256(lanesLast, lanesLast, 0x08));
-    x = _mm256_add_epi16(x, run);
-    const __m256i last = _mm256_shuffle_epi32(_mm256_shufflehi_epi16(x, 0xFF), 0xFF);
-    run = _mm256_permute2x128_si256(last, last, 0x11);
-    const __m256i twice = _mm256_adds_epi16(x, x);
-    return _mm256_adds_epi16(twice, twice);
-}
+// The AVX2 summing below asks for the output's lines this many bytes ahead of
+// those it writes, into the second-level cache: a long decode's frames are out
+// of the caches, the processor's own prefetching does not keep up with the
+// stores, and this took about a thirtieth off a decode. Past the output's end
+// it is only a hint, which neither faults nor writes.
+constexpr std::uintptr_t kAvx2WriteAhead = 4096;
 
+// The frames summed 16 at a time with AVX2, the two channels interleaved
+// first, so that one prefix sum serves both: the unpacks leave frames 0..3 and
+// 8..11 in one vector, 4..7 and 12..15 in the other, a frame a 32-bit lane.
+// Each group of four is summed within its lane, the group totals carried into
+// the groups behind them, and the running values added last; the next running
+// values are the old ones plus the 16 frames' totals, so that the carried
+// dependency from 16 frames to the next is a single add. That is 12 shuffles
+// for 16 frames where summing each channel on its own and interleaving the
+// samples took 22, and about a fiftieth off a decode.
 KV_ZRK_AVX2 void Avx2SumFrames(const std::int16_t* a, const std::int16_t* b, std::int16_t* frames, std::size_t n,
                                std::int16_t& va, std::int16_t& vb) {
-    __m256i runA = _mm256_set1_epi16(va), runB = _mm256_set1_epi16(vb);
+    const auto runs = static_cast<int>(static_cast<std::uint16_t>(va) |
+                                       static_cast<std::uint32_t>(static_cast<std::uint16_t>(vb)) << 16);
+    __m256i run = _mm256_set1_epi32(runs);
     for (std::size_t k = 0; k + kAvx2Frames <= n; k += kAvx2Frames) {
-        const __m256i x = Avx2Samples(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + k)), runA);
-        const __m256i y = Avx2Samples(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + k)), runB);
-        // Frames 0..3 and 8..11, then 4..7 and 12..15.
-        const __m256i low = _mm256_unpacklo_epi16(x, y), high = _mm256_unpackhi_epi16(x, y);
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + k));
+        const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + k));
+        _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(frames + 2 * k) + kAvx2WriteAhead),
+                     _MM_HINT_T1);
+        __m256i low = _mm256_unpacklo_epi16(x, y), high = _mm256_unpackhi_epi16(x, y);
+        low = _mm256_add_epi16(low, _mm256_slli_si256(low, 4));
+        high = _mm256_add_epi16(high, _mm256_slli_si256(high, 4));
+        low = _mm256_add_epi16(low, _mm256_slli_si256(low, 8));
+        high = _mm256_add_epi16(high, _mm256_slli_si256(high, 8));
+        // Each group's total in every frame of its lane; high's groups follow low's.
+        const __m256i lowTotals = _mm256_shuffle_epi32(low, 0xFF);
+        const __m256i laneTotals = _mm256_add_epi16(lowTotals, _mm256_shuffle_epi32(high, 0xFF));
+        high = _mm256_add_epi16(high, lowTotals);
+        // The first 128-bit lane's total into the second, zero into the first.
+        const __m256i before = _mm256_add_epi16(run, _mm256_permute2x128_si256(laneTotals, laneTotals, 0x08));
+        low = _mm256_add_epi16(low, before);
+        high = _mm256_add_epi16(high, before);
+        run = _mm256_add_epi16(run,
+                               _mm256_add_epi16(laneTotals, _mm256_permute2x128_si256(laneTotals, laneTotals, 0x01)));
+        low = _mm256_adds_epi16(low, low);
+        high = _mm256_adds_epi16(high, high);
+        low = _mm256_adds_epi16(low, low);
+        high = _mm256_adds_epi16(high, high);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(frames + 2 * k), _mm256_permute2x128_si256(low, high, 0x20));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(frames + 2 * k + 16),
                             _mm256_permute2x128_si256(low, high, 0x31));
     }
-    va = static_cast<std::int16_t>(_mm256_cvtsi256_si32(runA));
-    vb = static_cast<std::int16_t>(_mm256_cvtsi256_si32(runB));
+    const auto last = static_cast<std::uint32_t>(_mm256_cvtsi256_si32(run));
+    va = static_cast<std::int16_t>(last & 0xFFFF);
+    vb = static_cast<std::int16_t>(last >> 16);
 }
 
 // Whether this processor runs the 64-byte windows; a build may leave them
