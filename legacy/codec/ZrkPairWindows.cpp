@@ -210,11 +210,12 @@ KV_ZRK_WIDE inline bool Window(const Shared& k, const WideEntries& e, const ZrkP
     return true;
 }
 
-// The same gathered codes as the 32-byte windows write them: a code's
-// defined pair, played entry and target entry in one 8-byte slot (the pair in
-// the low half, then the two offsets), so that the play loop loads each code's
-// part once, not three times: that took about a twelfth off a decode on a
-// processor without AVX-512, though it runs more instructions.
+// The same gathered codes as the 32-byte windows write them: one 8-byte slot
+// a code, so that the play loop loads each code's part once. A slot holds two
+// byte offsets from the entries, where the code's pair comes from (low half)
+// and where it goes (high half): a definition's from its place in the steps,
+// where its window put it, into its entry; a played code's from its entry into
+// its place in the steps.
 struct PackedGathered {
     alignas(64) std::uint64_t code[Gathered::kMostCodes + kZrkPairWindow];
     std::size_t at = 0, codes = 0, wantCodes = 0;
@@ -230,21 +231,12 @@ inline std::uint64_t PlayCode(const Gathered& g, std::uint8_t* table, std::size_
     return pair;
 }
 
-inline std::uint64_t PlayCode(const PackedGathered& g, std::uint8_t* table, std::size_t j) {
-    const std::uint64_t x = g.code[j];
-    const auto defined = static_cast<std::uint32_t>(x);
-    std::memcpy(table + (x >> 48), &defined, sizeof defined);
-    std::uint32_t pair;
-    std::memcpy(&pair, table + static_cast<std::uint16_t>(x >> 32), sizeof pair);
-    return pair;
-}
-
-// Plays the gathered codes in order: a definition's pair into its entry
-// before a later code plays it. The pairs played go out four codes at a time
-// as two 8-byte stores (the earlier code's pair in the low half: x86-64 is
-// little-endian) rather than one store a code between the entry stores: this
-// loop's stores are most of a decode's time, and that took about a tenth off
-// it on a processor without AVX-512.
+// Plays the 64-byte windows' gathered codes in order: a definition's pair
+// into its entry before a later code plays it. The pairs played go out four
+// codes at a time as two 8-byte stores (the earlier code's pair in the low
+// half: x86-64 is little-endian) rather than one store a code between the
+// entry stores: this loop's stores are most of a decode's time, and that took
+// about a tenth off it on a processor without AVX-512.
 template <class Codes>
 void Play(ZrkPairWindows& w, const Codes& g) {
     std::uint8_t* const table = w.entries;
@@ -262,6 +254,33 @@ void Play(ZrkPairWindows& w, const Codes& g) {
         const auto pair = static_cast<std::uint32_t>(PlayCode(g, table, j));
         std::memcpy(out + kPairSteps * j, &pair, sizeof pair);
     }
+    w.pending += kPairSteps * g.codes;
+    w.at = g.at;
+}
+
+// The 32-byte windows' codes played in order, each copying one pair as its
+// slot says. Only definitions write entries: a played code writes no scratch
+// entry but its own steps, and a code's one load and one store are all the
+// entries and steps see. Against a scratch entry store for every code and the
+// pairs played gathered into 8-byte stores, that took about a twentieth off a
+// decode on a processor without AVX-512.
+inline void PlaySlot(std::uint8_t* table, std::uint64_t slot) {
+    std::uint32_t pair;
+    std::memcpy(&pair, table + static_cast<std::int32_t>(slot), sizeof pair);
+    std::memcpy(table + static_cast<std::int32_t>(slot >> 32), &pair, sizeof pair);
+}
+
+inline void Play(ZrkPairWindows& w, const PackedGathered& g) {
+    std::uint8_t* const table = w.entries;
+    const std::size_t codes = g.codes;
+    std::size_t j = 0;
+    for (; j + 4 <= codes; j += 4) {
+        PlaySlot(table, g.code[j]);
+        PlaySlot(table, g.code[j + 1]);
+        PlaySlot(table, g.code[j + 2]);
+        PlaySlot(table, g.code[j + 3]);
+    }
+    for (; j < codes; ++j) PlaySlot(table, g.code[j]);
     w.pending += kPairSteps * g.codes;
     w.at = g.at;
 }
@@ -355,9 +374,22 @@ KV_ZRK_AVX2 inline std::uint64_t Bits(__m256i low, __m256i high) {
            static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(high))) << 32;
 }
 
+// Whether a window's steps lie within the reach of 32-bit offsets from the
+// entries, as the slots hold them (the decoder keeps both in one object).
+inline bool StepsNearEntries(const ZrkPairWindows& w) {
+    constexpr auto kMostSteps = static_cast<std::intptr_t>(sizeof(std::int16_t) * kPairSteps * Gathered::kMostCodes);
+    const auto distance = static_cast<std::intptr_t>(reinterpret_cast<std::uintptr_t>(w.steps + w.pending) -
+                                                     reinterpret_cast<std::uintptr_t>(w.entries));
+    return distance >= INT32_MIN && distance <= INT32_MAX - kMostSteps;
+}
+
 KV_ZRK_AVX2 inline bool Avx2Window(const Avx2Shared& k, const Avx2Entries& e, const ZrkPairWindows& w,
                                    PackedGathered& g) {
     if (g.codes >= g.wantCodes || g.at + kZrkPairWindowReach > w.end) return false;
+    if (!StepsNearEntries(w)) [[unlikely]] {
+        g.refused = true;
+        return false;
+    }
     const std::uint8_t* c = w.codes + g.at;
     const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c));
     const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + 32));
@@ -395,41 +427,36 @@ KV_ZRK_AVX2 inline bool Avx2Window(const Avx2Shared& k, const Avx2Entries& e, co
         std::memcpy(entries + n, &e, 8);
         n += static_cast<unsigned>(__builtin_popcountll(bits));
     }
-    // Entries as byte offsets, sixteen codes at a time; a definition writes its
-    // entry, another code the scratch one (a pair of zeros, until the
-    // definitions' pairs below).
+    // The codes' slots, eight codes at a time: a code's place in the steps
+    // and its entry, as byte offsets, in the order its copy takes them.
     const std::uint64_t defines = _pext_u64(definitions, starts);
-    const __m256i scratch = _mm256_set1_epi16(static_cast<short>(w.scratch * kEntryBytes));
-    const __m256i wordBits = _mm256_setr_epi16(1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048, 4096, 8192, 16384,
-                                               static_cast<short>(0x8000));
-    const __m256i zero = _mm256_setzero_si256();
+    std::int16_t* const out = w.steps + w.pending + kPairSteps * g.codes;
+    const auto place =
+        static_cast<std::int32_t>(reinterpret_cast<std::uintptr_t>(out) - reinterpret_cast<std::uintptr_t>(w.entries));
+    const __m256i places = _mm256_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28);
+    const __m256i bits = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
     std::uint64_t* const slots = g.code + g.codes;
-    for (unsigned i = 0; i < n; i += 16) {
+    for (unsigned i = 0; i < n; i += 8) {
         const __m256i offsets =
-            _mm256_slli_epi16(_mm256_cvtepu8_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(entries + i))), 4);
-        const __m256i own = _mm256_cmpeq_epi16(
-            _mm256_and_si256(_mm256_set1_epi16(static_cast<short>(defines >> i)), wordBits), wordBits);
-        const __m256i targets = _mm256_blendv_epi8(scratch, offsets, own);
-        // Played and target offsets side by side, then behind a zero pair;
-        // the unpacks leave codes 0..1 and 8..9, 2..3 and 10..11, 4..5 and
-        // 12..13, 6..7 and 14..15 in the lanes, the permutes put them in order.
-        const __m256i low = _mm256_unpacklo_epi16(offsets, targets), high = _mm256_unpackhi_epi16(offsets, targets);
-        const __m256i s0 = _mm256_unpacklo_epi32(zero, low), s1 = _mm256_unpackhi_epi32(zero, low);
-        const __m256i s2 = _mm256_unpacklo_epi32(zero, high), s3 = _mm256_unpackhi_epi32(zero, high);
-        auto* const to = reinterpret_cast<__m256i*>(slots + i);
-        _mm256_storeu_si256(to, _mm256_permute2x128_si256(s0, s1, 0x20));
-        _mm256_storeu_si256(to + 1, _mm256_permute2x128_si256(s2, s3, 0x20));
-        _mm256_storeu_si256(to + 2, _mm256_permute2x128_si256(s0, s1, 0x31));
-        _mm256_storeu_si256(to + 3, _mm256_permute2x128_si256(s2, s3, 0x31));
+            _mm256_slli_epi32(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(entries + i))), 4);
+        const __m256i at = _mm256_add_epi32(_mm256_set1_epi32(place + static_cast<std::int32_t>(4 * i)), places);
+        const __m256i own =
+            _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(static_cast<int>(defines >> i)), bits), bits);
+        const __m256i from = _mm256_blendv_epi8(offsets, at, own), to = _mm256_blendv_epi8(at, offsets, own);
+        // The unpacks leave codes 0..1 and 4..5, 2..3 and 6..7 in the lanes.
+        const __m256i low = _mm256_unpacklo_epi32(from, to), high = _mm256_unpackhi_epi32(from, to);
+        auto* const put = reinterpret_cast<__m256i*>(slots + i);
+        _mm256_storeu_si256(put, _mm256_permute2x128_si256(low, high, 0x20));
+        _mm256_storeu_si256(put + 1, _mm256_permute2x128_si256(low, high, 0x31));
     }
-    // A definition's steps, by the two index bytes behind its entry: the code
-    // it is counts the codes that start before it.
+    // A definition's steps, by the two index bytes behind its entry, go to its
+    // place: the code it is counts the codes that start before it.
     for (std::uint64_t d = definitions & starts; d; d &= d - 1) {
         const unsigned at = static_cast<unsigned>(__builtin_ctzll(d));
         const auto code = static_cast<unsigned>(__builtin_popcountll(_bzhi_u64(starts, at)));
         const std::uint32_t pair = static_cast<std::uint16_t>(k.delta[c[at + 2]]) |
                                    static_cast<std::uint32_t>(static_cast<std::uint16_t>(k.delta[c[at + 3]])) << 16;
-        std::memcpy(slots + code, &pair, sizeof pair);
+        std::memcpy(out + kPairSteps * code, &pair, sizeof pair);
     }
     g.codes += n;
     // The next code lies behind the last one taken, which may be a
