@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "common/ModuleInterfaces.h"
@@ -177,12 +178,23 @@ private:
     void PublishClockTargets();
 
     // A load sets every value of an object in a row, each asked for by
-    // handle: the record found last is tried first, here where the callers
-    // inline it.
+    // handle, and places or reads a track's clips asking for the track and
+    // a clip in turn: the two records found last are tried first, here where
+    // the callers inline it.
     CDocArrangeObj* FindObj(void* handle) const {
         const auto h = reinterpret_cast<std::uintptr_t>(handle);
         if (lastObj_ != nullptr && lastObj_->handle == h) return lastObj_;
+        if (lastButOneObj_ != nullptr && lastButOneObj_->handle == h) {
+            std::swap(lastObj_, lastButOneObj_);
+            return lastObj_;
+        }
         return FindObjInTable(h);
+    }
+    // The record is the one found last from now on.
+    void NoteFound(CDocArrangeObj* rec) const {
+        if (rec == lastObj_) return;
+        lastButOneObj_ = lastObj_;
+        lastObj_ = rec;
     }
     CDocArrangeObj* FindObjInTable(std::uintptr_t handle) const;
     // Calls fn(IParamObj*) for each part of the object or property object
@@ -270,8 +282,9 @@ private:
     // Asked by path as a plain text (for every clip a song's patterns load):
     // found without a string made of it first.
     std::map<std::string, CDocPropertyObj*, std::less<>> propertyPaths_;
-    // The record FindObj found last (null once it is freed).
+    // The records FindObj found last and the one before (null once freed).
     mutable CDocArrangeObj* lastObj_ = nullptr;
+    mutable CDocArrangeObj* lastButOneObj_ = nullptr;
 };
 
 // Defined here, since the parameter code and the writer both use it: a

@@ -26,7 +26,7 @@
 
 void CDoc::EmptyAll() {
     ++generation_;
-    lastObj_ = nullptr;
+    lastObj_ = lastButOneObj_ = nullptr;
     topLevel_.clear();
     childPositions_.Clear();
     arrangeObjs_.Clear();

@@ -14,7 +14,7 @@
 
 CDocArrangeObj* CDoc::FindObjInTable(std::uintptr_t h) const {
     CDocArrangeObj* rec = arrangeObjs_.Find(h);
-    if (rec != nullptr) lastObj_ = rec;
+    if (rec != nullptr) NoteFound(rec);
     return rec;
 }
 
@@ -45,6 +45,8 @@ CDocArrangeObj* CDoc::NewObj() {
     const std::uintptr_t handle = NextHandle();
     CDocArrangeObj* rec = &arrangeObjs_.Emplace(handle);
     rec->handle = handle;
+    // A load sets the values of the object it made next.
+    NoteFound(rec);
     return rec;
 }
 
@@ -254,6 +256,7 @@ void CDoc::DestroyArrangeObj(void* obj) {
     rec->bindings.clear();
     for (const auto& [m, part] : rec->parts) factory_->DestroyArrangeObj(m, part);
     if (lastObj_ == rec) lastObj_ = nullptr;
+    if (lastButOneObj_ == rec) lastButOneObj_ = nullptr;
     const std::uintptr_t handle = rec->handle;  // the record goes with its entry
     arrangeObjs_.Erase(handle);
 }

@@ -26,6 +26,8 @@ const std::string& BlockFolders::Get(int blockId) {
 
 bool BlockFolders::Has(int blockId) { return Map().count(blockId) != 0; }
 
+bool BlockFolders::Empty() { return Map().empty(); }
+
 std::string BlockFolders::MakeBlockPath(int blockId, const std::string& fileName) { return Get(blockId) + fileName; }
 
 void BlockFolders::Clear() { Map().clear(); }

@@ -14,6 +14,8 @@ public:
     // The folder of the id; an id without an entry gets an empty one.
     static const std::string& Get(int blockId);
     static bool Has(int blockId);
+    // Whether no block has a folder (then no path can be made of one).
+    static bool Empty();
     // The block's folder followed by the file name, or the file name alone.
     static std::string MakeBlockPath(int blockId, const std::string& fileName);
     static void Clear();

@@ -1,23 +1,33 @@
 #include "bridge/patterns/StrokeRecord.h"
 
+#include <algorithm>
+
 namespace {
 bool HasMirror(const StrokeParam& p) { return !(p.docParam == KVGUID{}); }
+// The parameters a stroke usually has (row, step, length and one more).
+constexpr std::size_t kUsualParams = 4;
 }  // namespace
 
+const StrokeRecord::Entry* StrokeRecord::Find(int index) const {
+    const auto it =
+        std::lower_bound(params_.begin(), params_.end(), index, [](const Entry& e, int i) { return e.first < i; });
+    return it != params_.end() && it->first == index ? &*it : nullptr;
+}
+
 double StrokeRecord::GetParam(int index) const {
-    const auto it = params_.find(index);
-    return it == params_.end() ? NO_VALUE : it->second->value;
+    const Entry* e = Find(index);
+    return e == nullptr ? NO_VALUE : e->second->value;
 }
 
 const StrokeParam* StrokeRecord::FindParam(int index) const {
-    const auto it = params_.find(index);
-    return it == params_.end() ? nullptr : it->second.get();
+    const Entry* e = Find(index);
+    return e == nullptr ? nullptr : e->second.get();
 }
 
 void StrokeRecord::SetParam(ILoaderTarget* doc, double value, int index) {
-    const auto it = params_.find(index);
-    if (it == params_.end()) return;
-    StrokeParam& p = *it->second;
+    const Entry* e = Find(index);
+    if (e == nullptr) return;
+    StrokeParam& p = *e->second;
     p.value = value;
     if (HasMirror(p) && doc != nullptr) doc->SetObjParam(object, p.docParam, UniDouble(value));
 }
@@ -25,7 +35,15 @@ void StrokeRecord::SetParam(ILoaderTarget* doc, double value, int index) {
 void StrokeRecord::AddParam(ILoaderTarget* doc, std::unique_ptr<StrokeParam> param, int index, double value) {
     if (!param) return;
     StrokeParam& p = *param;
-    params_[index] = std::move(param);
+    const auto it =
+        std::lower_bound(params_.begin(), params_.end(), index, [](const Entry& e, int i) { return e.first < i; });
+    if (it != params_.end() && it->first == index) {
+        it->second = std::move(param);
+    } else {
+        const auto at = it - params_.begin();
+        if (params_.empty()) params_.reserve(kUsualParams);
+        params_.emplace(params_.begin() + at, index, std::move(param));
+    }
     if (HasMirror(p) && doc != nullptr)
         doc->SetObjParam(object, p.docParam, UniDouble(value == NO_VALUE ? p.value : value));
 }

@@ -3,8 +3,9 @@
 // handles and a small table of numbered parameters, some mirrored to a
 // parameter of the stroke object.
 
-#include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "common/ModuleInterfaces.h"
 
@@ -50,5 +51,10 @@ public:
     void* entry = nullptr;
 
 private:
-    std::map<int, std::unique_ptr<StrokeParam>> params_;
+    using Entry = std::pair<int, std::unique_ptr<StrokeParam>>;
+    const Entry* Find(int index) const;
+
+    // By index; a stroke has a handful, which a load reads for every stroke
+    // of a song: one block, not a node each.
+    std::vector<Entry> params_;
 };

@@ -357,6 +357,9 @@ int TrackObject::DeleteSound(const std::string& soundName) {
 
 int TrackObject::RefreshPaths(const std::vector<int>& exclusions) {
     if (PatternDocCell() == nullptr || *PatternDocCell() == nullptr || track == nullptr) return 0;
+    // Only a block's folder changes a path here: without any, no clip is
+    // asked about its sound (a load refreshes every track).
+    if (BlockFolders::Empty()) return 0;
     QuietListener quiet(controllerListening);
     ILoaderTarget& doc = PatternDoc();
     // A sound's block is asked for once, however many clips play it; this

@@ -50,9 +50,14 @@ void ArrangePart::SetParamByIndex(int index, const UNIPARAM& value) {
 void ArrangePart::GetModuleGUID(KVGUID& out) { out = KvId::AudioEngine; }
 
 IArrangeObj* ArrangePart::Clone() {
-    auto copy = std::make_unique<ArrangePart>(model_, *type_);
-    copy->params_.CopyValuesFrom(params_);
-    return model_.AdoptClone(std::move(copy));
+    ArrangePart* copy = model_.MakePart(*type_);
+    try {
+        copy->params_.CopyValuesFrom(params_);
+    } catch (...) {
+        model_.DestroyPart(copy);
+        throw;
+    }
+    return copy;
 }
 
 int ArrangePart::IndexOf(void* entry) const {
@@ -66,6 +71,7 @@ void ArrangePart::RemoveAllChildren() {
     children_.clear();
     freeEntries_.clear();
     entryBlocks_.clear();
+    usedInLastBlock_ = kEntriesPerBlock;
     model_.Changed();
 }
 
@@ -128,13 +134,20 @@ void ArrangePart::Resort(Entry* moved) {
 }
 
 ArrangePart::Entry* ArrangePart::NewEntry(const Entry& value) {
-    if (freeEntries_.empty()) {
-        entryBlocks_.push_back(std::make_unique<Entry[]>(kEntriesPerBlock));
-        // Taken from the back: the block's entries are handed out in order.
-        for (std::size_t i = kEntriesPerBlock; i-- > 0;) freeEntries_.push_back(&entryBlocks_.back()[i]);
+    Entry* entry = nullptr;
+    if (!freeEntries_.empty()) {
+        entry = freeEntries_.back();
+        freeEntries_.pop_back();
+    } else {
+        // The block's entries are handed out in order; the list of free ones
+        // holds only those removed, so a part with a child or two makes no
+        // list at all.
+        if (usedInLastBlock_ == kEntriesPerBlock) {
+            entryBlocks_.push_back(std::make_unique<Entry[]>(kEntriesPerBlock));
+            usedInLastBlock_ = 0;
+        }
+        entry = &entryBlocks_.back()[usedInLastBlock_++];
     }
-    Entry* entry = freeEntries_.back();
-    freeEntries_.pop_back();
     *entry = value;
     return entry;
 }

@@ -99,7 +99,8 @@ private:
     // removed; the next entry made takes the place of the last one removed.
     static constexpr std::size_t kEntriesPerBlock = 16;
     std::vector<std::unique_ptr<Entry[]>> entryBlocks_;
-    std::vector<Entry*> freeEntries_;
+    std::size_t usedInLastBlock_ = kEntriesPerBlock;
+    std::vector<Entry*> freeEntries_;  // removed ones
     SoundProperty* sound_ = nullptr;
     // Where the model lists this part among its sound's users (kept by the model).
     std::size_t soundUserAt_ = 0;

@@ -15,33 +15,29 @@ void SongModel::Changed(bool sync) {
     if (hook_) hook_(sync);
 }
 
-void SongModel::Adopt(std::unique_ptr<ArrangePart> part) {
-    ArrangePart* raw = part.get();
-    if (raw->Kind() == PartKind::Track) tracks_.insert(raw);
-    parts_.map.Insert(raw, raw);
-    part.release();  // the table owns it now
+ArrangePart* SongModel::MakePart(const ArrangeType& type) {
+    ArrangePart* part = parts_.Make(*this, type);
+    if (part->Kind() == PartKind::Track) {
+        try {
+            tracks_.insert(part);
+        } catch (...) {
+            parts_.Destroy(part);
+            throw;
+        }
+    }
+    return part;
 }
 
 ArrangePart* SongModel::CreatePart(const KVGUID& type) {
     const ArrangeType* t = FindArrangeType(type);
-    if (t == nullptr) return nullptr;
-    auto part = std::make_unique<ArrangePart>(*this, *t);
-    ArrangePart* raw = part.get();
-    Adopt(std::move(part));
-    return raw;
-}
-
-ArrangePart* SongModel::AdoptClone(std::unique_ptr<ArrangePart> part) {
-    ArrangePart* raw = part.get();
-    Adopt(std::move(part));
-    return raw;
+    return t != nullptr ? MakePart(*t) : nullptr;
 }
 
 void SongModel::FreeParts() {
     tracks_.clear();
     // Only parts use sounds.
     sounds_.map.ForEach([](SoundProperty*, SoundProperty* sound) { sound->users_.clear(); });
-    parts_.DeleteAll();
+    parts_.Clear();
 }
 
 void SongModel::DestroyPart(IArrangeObj* obj) {
@@ -49,15 +45,14 @@ void SongModel::DestroyPart(IArrangeObj* obj) {
     if (part == nullptr) return;
     // The document removes placements first; a caller that did not must not
     // leave entries that point at freed memory.
-    parts_.map.ForEach([&](ArrangePart* p, ArrangePart*) { p->ForgetPart(part); });
+    parts_.ForEach([&](ArrangePart& p) { p.ForgetPart(part); });
     std::erase_if(top_, [&](const auto& e) { return e->part == part; });
     // Snapshots hold no part pointers and keep their sounds alive; only a
     // track's meter address must be let go before the caller frees it.
     Changed(part->Kind() == PartKind::Track);
     SoundUseChanged(part, part->Sound(), nullptr);
     tracks_.erase(part);
-    parts_.map.Erase(part);
-    delete part;
+    parts_.Destroy(part);
 }
 
 SoundProperty* SongModel::CreateSound(const KVGUID& type, const char* path) {
@@ -106,7 +101,7 @@ ArrangePart* SongModel::AsPart(IArrangeObj* obj) const {
     if (obj == nullptr) return nullptr;
     auto* part = static_cast<ArrangePart*>(obj);
     // Only a pointer found in the table is dereferenced as ours.
-    return parts_.map.Find(part) != nullptr ? part : nullptr;
+    return parts_.Holds(part) ? part : nullptr;
 }
 
 SoundProperty* SongModel::AsSound(IPropertyObj* obj) const {

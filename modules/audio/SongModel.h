@@ -10,10 +10,11 @@
 
 #include "common/FlatPointerMap.h"
 #include "common/ModuleInterfaces.h"
+#include "modules/audio/ArrangePart.h"
+#include "modules/audio/PartPool.h"
 
 namespace kv::audio {
 
-class ArrangePart;
 class SoundProperty;
 
 class SongModel {
@@ -34,7 +35,8 @@ public:
     void Changed(bool sync = false);
 
     ArrangePart* CreatePart(const KVGUID& type);
-    ArrangePart* AdoptClone(std::unique_ptr<ArrangePart> part);
+    // A new part of that type with default values (the start of a copy).
+    ArrangePart* MakePart(const ArrangeType& type);
     void DestroyPart(IArrangeObj* obj);
     SoundProperty* CreateSound(const KVGUID& type, const char* path);
     void DestroySound(IPropertyObj* obj);
@@ -43,7 +45,7 @@ public:
     // Every part made and not yet destroyed, placed or not.
     template <typename F>
     void ForEachPart(F&& f) const {
-        parts_.map.ForEach([&](const ArrangePart*, const ArrangePart* part) { f(*part); });
+        parts_.ForEach([&](const ArrangePart& part) { f(part); });
     }
     // The same for the tracks alone (a song has a few dozen among thousands of clips).
     template <typename F>
@@ -71,10 +73,11 @@ public:
     double Length() const;
 
 private:
-    void Adopt(std::unique_ptr<ArrangePart> part);
+    // Every part made and not yet destroyed; a load asks for each part it
+    // places whether it is one of them.
+    PartPool<ArrangePart> parts_;
 
-    // Every part (or sound) made and not yet destroyed, owned here: the
-    // table of a song's thousands of parts is one block, not a node each.
+    // Every sound made and not yet destroyed, owned here.
     template <class T>
     struct Owned {
         Owned() = default;
@@ -87,7 +90,6 @@ private:
         }
         FlatPointerMap<T*, T*> map;
     };
-    Owned<ArrangePart> parts_;
     std::unordered_set<const ArrangePart*> tracks_;
     // Each sound lists its users itself (a part holds one sound and knows its
     // place in that list, so that it leaves it in constant time): a load

@@ -93,7 +93,8 @@ const char* CArrangeObj::GetParamDescr(int index) {
 void CArrangeObj::SetParam(const KVGUID& id, const UNIPARAM& value) {
     const int index = GetParamTable().IndexOf(id);
     if (index < 0) return;
-    NoteViewChange();
+    // Counted as a view change by SetParamByIndex: every class that lists
+    // parameters counts there, once, and a load sets every value of a song.
     SetParamByIndex(index, value);
 }
 

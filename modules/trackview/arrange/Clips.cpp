@@ -547,8 +547,8 @@ void CAudioClip::GetParamByIndex(int index, UNIPARAM& out) {
 }
 
 void CAudioClip::SetParamByIndex(int index, const UNIPARAM& value) {
-    NoteViewChange();
     if (index < kParamOffsetRight) return CGeneratorClip::SetParamByIndex(index, value);
+    NoteViewChange();
     if (index == kParamOffsetRight) endOffset_ = value.dVal;
     if (index == kParamStartSize) fullLength_ = value.dVal;
 }

@@ -6,6 +6,7 @@ void CParamTable::Add(const ParamDesc& desc) {
     if (!desc.guid) return;
     if (!index_.emplace(*desc.guid, int(entries_.size())).second) return;
     entries_.push_back(desc);
+    ids_.push_back(*desc.guid);
 }
 
 void CParamTable::Merge(const CParamTable& other) {
@@ -20,7 +21,7 @@ const ParamDesc* CParamTable::At(int index) const {
 int CParamTable::IndexOf(const KVGUID& guid) const {
     if (GetCount() <= kWalkedEntries) {
         for (int i = 0, n = GetCount(); i < n; ++i)
-            if (*entries_[size_t(i)].guid == guid) return i;
+            if (ids_[size_t(i)] == guid) return i;
         return -1;
     }
     const auto it = index_.find(guid);

@@ -34,6 +34,9 @@ private:
     // fewer steps than the map (a clip lists four).
     static constexpr int kWalkedEntries = 8;
     std::vector<ParamDesc> entries_;
+    // The entries' identifiers side by side, in their order: a walk reads
+    // them from one block instead of following each entry's pointer.
+    std::vector<KVGUID> ids_;
     std::map<KVGUID, int> index_;
 };
 
