@@ -6,11 +6,15 @@ namespace {
 bool HasMirror(const StrokeParam& p) { return !(p.docParam == KVGUID{}); }
 // The parameters a stroke usually has (row, step, length and one more).
 constexpr std::size_t kUsualParams = 4;
+// The first entry of a list sorted by index whose index is not below index.
+template <class Entries>
+auto FirstNotBelow(Entries& params, int index) {
+    return std::lower_bound(params.begin(), params.end(), index, [](const auto& e, int i) { return e.first < i; });
+}
 }  // namespace
 
 const StrokeRecord::Entry* StrokeRecord::Find(int index) const {
-    const auto it =
-        std::lower_bound(params_.begin(), params_.end(), index, [](const Entry& e, int i) { return e.first < i; });
+    const auto it = FirstNotBelow(params_, index);
     return it != params_.end() && it->first == index ? &*it : nullptr;
 }
 
@@ -35,8 +39,7 @@ void StrokeRecord::SetParam(ILoaderTarget* doc, double value, int index) {
 void StrokeRecord::AddParam(ILoaderTarget* doc, std::unique_ptr<StrokeParam> param, int index, double value) {
     if (!param) return;
     StrokeParam& p = *param;
-    const auto it =
-        std::lower_bound(params_.begin(), params_.end(), index, [](const Entry& e, int i) { return e.first < i; });
+    const auto it = FirstNotBelow(params_, index);
     if (it != params_.end() && it->first == index) {
         it->second = std::move(param);
     } else {
