@@ -231,7 +231,6 @@ private:
         w.pending = pending_;
         w.want = want;
         w.entries = reinterpret_cast<std::uint8_t*>(low_.data());
-        w.scratch = kScratch;
         w.counts = counts_.data();
         return w;
     }

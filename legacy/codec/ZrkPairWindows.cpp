@@ -25,22 +25,25 @@ namespace {
 
 constexpr int kFirstEscape = 244;
 constexpr int kPairSteps = 2;
-constexpr short kEntryBytes = 16;
 // Codes the windows gather before they are played: enough for a block.
 constexpr std::size_t kMostPendingCodes = 1024;
 
-// The step table split into its low and high bytes, for byte lookups.
+// The step table is odd about its middle index, 128: the step of 128 - m is
+// minus that of 128 + m, and those of 0 and 128 are zero. The steps of
+// 128..255 split into their low and high bytes, for byte lookups by
+// |index - 128|.
+constexpr std::size_t kMiddleIndex = 128;
 struct StepBytes {
-    alignas(64) std::array<std::uint8_t, 256> low{};
-    alignas(64) std::array<std::uint8_t, 256> high{};
+    alignas(64) std::array<std::uint8_t, kMiddleIndex> low{};
+    alignas(64) std::array<std::uint8_t, kMiddleIndex> high{};
 };
 
 const StepBytes& GetStepBytes() {
     static const StepBytes bytes = [] {
         StepBytes b;
         const auto& delta = ZrkBuildTables().delta;
-        for (std::size_t i = 0; i < delta.size(); ++i) {
-            const auto step = static_cast<std::uint16_t>(delta[i]);
+        for (std::size_t i = 0; i < b.low.size(); ++i) {
+            const auto step = static_cast<std::uint16_t>(delta[kMiddleIndex + i]);
             b.low[i] = static_cast<std::uint8_t>(step & 0xFF);
             b.high[i] = static_cast<std::uint8_t>(step >> 8);
         }
@@ -91,40 +94,75 @@ alignas(64) constexpr std::array<std::uint8_t, 64> kBytesSecond = Interleave<8>(
 alignas(64) constexpr std::array<std::uint8_t, 64> kWordsFirst = Interleave<16>(0);
 alignas(64) constexpr std::array<std::uint8_t, 64> kWordsSecond = Interleave<16>(1);
 
-// What the windows of both channels share: the step table's bytes and the
-// index vectors.
+// The code each 32-bit lane takes where the 64-byte windows work out sixteen
+// codes' slots, so that the in-lane unpacks of their from and to offsets give
+// the slots of codes 0..7 and 8..15 in order, with no permute across lanes:
+// lanes 0..1 of 128-bit lane l hold codes 2 l and 2 l + 1, lanes 2..3 codes
+// 8 + 2 l and 9 + 2 l.
+constexpr int SlotCode(int lane) {
+    const int l = lane / 4, i = lane % 4;
+    return i < 2 ? 2 * l + i : 8 + 2 * l + i - 2;
+}
+
+// Those codes' places, as byte offsets from the first code's.
+alignas(64) constexpr std::array<std::int32_t, 16> kSlotPlaces = [] {
+    std::array<std::int32_t, 16> at{};
+    for (int i = 0; i < 16; ++i) at[static_cast<std::size_t>(i)] = 4 * SlotCode(i);
+    return at;
+}();
+
+// Byte indices of the same codes' entries among the codes 16 q .. 16 q + 15
+// of a window, in each lane's low byte.
+alignas(64) constexpr std::array<std::array<std::uint32_t, 16>, 4> kSlotEntries = [] {
+    std::array<std::array<std::uint32_t, 16>, 4> idx{};
+    for (int q = 0; q < 4; ++q)
+        for (int i = 0; i < 16; ++i)
+            idx[static_cast<std::size_t>(q)][static_cast<std::size_t>(i)] =
+                static_cast<std::uint32_t>(16 * q + SlotCode(i));
+    return idx;
+}();
+
+// What the windows of both channels share: the step table's bytes, the index
+// vectors and the slots' lane layout.
 struct Shared {
-    __m512i low[4], high[4];
+    __m512i low[2], high[2], middle;
     __m512i define, escape, pair;
-    __m512i bytesFirst, bytesSecond, wordsFirst, wordsSecond;
-    __m512i entryBytes, zero;
+    __m512i bytesFirst, bytesSecond;
+    __m512i places, spread[4], zero;
 };
 
 KV_ZRK_WIDE inline void LoadShared(Shared& k) {
     const StepBytes& bytes = GetStepBytes();
-    LoadTable(k.low, bytes.low.data());
-    LoadTable(k.high, bytes.high.data());
+    for (int i = 0; i < 2; ++i) {
+        k.low[i] = _mm512_load_si512(bytes.low.data() + 64 * i);
+        k.high[i] = _mm512_load_si512(bytes.high.data() + 64 * i);
+    }
+    k.middle = _mm512_set1_epi8(static_cast<char>(kMiddleIndex));
     k.define = _mm512_set1_epi8(static_cast<char>(kZrkDefineCode));
     k.escape = _mm512_set1_epi8(static_cast<char>(kFirstEscape));
     k.pair = _mm512_set1_epi8(kPairSteps);
     k.bytesFirst = _mm512_load_si512(kBytesFirst.data());
     k.bytesSecond = _mm512_load_si512(kBytesSecond.data());
-    k.wordsFirst = _mm512_load_si512(kWordsFirst.data());
-    k.wordsSecond = _mm512_load_si512(kWordsSecond.data());
-    k.entryBytes = _mm512_set1_epi16(kEntryBytes);
     k.zero = _mm512_setzero_si512();
+    k.places = _mm512_load_si512(kSlotPlaces.data());
+    for (int q = 0; q < 4; ++q) k.spread[q] = _mm512_load_si512(kSlotEntries[static_cast<std::size_t>(q)].data());
 }
 
-// One channel's windows: each code of the windows taken, in order, with the
-// entry it plays and the entry its pair goes to (the defined one, or the
-// scratch entry for a played code), both as byte offsets, and the pair a
-// definition gives. Gathered for many windows first, so that the loop that
-// plays them runs long and ends once, not once a window.
+// The codes the windows take at most before they are played: enough for a
+// block, and the last window's.
 struct Gathered {
     static constexpr std::size_t kMostCodes = kMostPendingCodes + kZrkPairWindow;
-    alignas(64) std::uint16_t played[kMostCodes + kZrkPairWindow];
-    alignas(64) std::uint16_t target[kMostCodes + kZrkPairWindow];
-    alignas(64) std::uint32_t defined[kMostCodes + kZrkPairWindow];
+};
+
+// The gathered codes, as both forms of window write them: one 8-byte slot a
+// code, so that the play loop loads each code's part once. A slot holds two
+// byte offsets from the entries, where the code's pair comes from (low half)
+// and where it goes (high half): a definition's from its place in the steps,
+// where its window put it, into its entry; a played code's from its entry into
+// its place in the steps. Gathered for many windows first, so that the loop
+// that plays them runs long and ends once, not once a window.
+struct PackedGathered {
+    alignas(64) std::uint64_t code[Gathered::kMostCodes + kZrkPairWindow];
     std::size_t at = 0, codes = 0, wantCodes = 0;
     bool refused = false;
 };
@@ -137,22 +175,57 @@ inline void Begin(const ZrkPairWindows& w, Codes& g) {
     g.refused = false;
 }
 
-// One channel's entry counts and scratch offset as the wide windows take them.
+// One channel's entry counts as the wide windows take them.
 struct WideEntries {
     __m512i counts[4];
-    __m512i scratch;
 };
 
-KV_ZRK_WIDE inline void LoadEntries(const ZrkPairWindows& w, WideEntries& e) {
-    LoadTable(e.counts, w.counts);
-    e.scratch = _mm512_set1_epi16(static_cast<short>(w.scratch * kEntryBytes));
+KV_ZRK_WIDE inline void LoadEntries(const ZrkPairWindows& w, WideEntries& e) { LoadTable(e.counts, w.counts); }
+
+// Sixteen codes' slots, those of codes 16 q .. 16 q + 15 of the window's
+// entries: place is the first one's place in the steps as a byte offset from
+// the entries, and own has a bit for each lane (as SlotCode lays them out)
+// whose code is a definition.
+KV_ZRK_WIDE inline void PutSlots(const Shared& k, std::uint64_t* slots, std::int32_t place, __mmask16 own,
+                                 __m512i entries, int q) {
+    constexpr __mmask64 kLowBytes = 0x1111111111111111;
+    // GCC takes the unmasked forms' lanes for undefined and warns.
+    constexpr __mmask16 kAll = 0xFFFF;
+    const __m512i offsets =
+        _mm512_maskz_slli_epi32(kAll, _mm512_maskz_permutexvar_epi8(kLowBytes, k.spread[q], entries), 4);
+    const __m512i at = _mm512_add_epi32(_mm512_set1_epi32(place), k.places);
+    const __m512i from = _mm512_mask_blend_epi32(own, offsets, at), to = _mm512_mask_blend_epi32(own, at, offsets);
+    _mm512_storeu_si512(slots, _mm512_maskz_unpacklo_epi32(kAll, from, to));
+    _mm512_storeu_si512(slots + 8, _mm512_maskz_unpackhi_epi32(kAll, from, to));
 }
+
+// The pairs of 32 codes, by their two index bytes each side by side (the
+// first code's first index in the lowest byte), into the steps from out.
+KV_ZRK_WIDE inline void PutPairs(const Shared& k, std::int16_t* out, __m512i indices) {
+    // |index - 128| as a byte: index 0 gives 128, whose low seven bits look up
+    // the step of 128, zero as the step of 0 is.
+    const __m512i from = _mm512_abs_epi8(_mm512_xor_si512(indices, k.middle));
+    const __m512i low = _mm512_permutex2var_epi8(k.low[0], from, k.low[1]);
+    const __m512i high = _mm512_permutex2var_epi8(k.high[0], from, k.high[1]);
+    const std::uint64_t below = ~static_cast<std::uint64_t>(_mm512_movepi8_mask(indices));
+    // Steps as words, codes 0..15 and 16..31, minus where the index is below 128.
+    const __m512i a = _mm512_permutex2var_epi8(low, k.bytesFirst, high);
+    const __m512i b = _mm512_permutex2var_epi8(low, k.bytesSecond, high);
+    _mm512_storeu_si512(out, _mm512_mask_sub_epi16(a, static_cast<__mmask32>(below), k.zero, a));
+    _mm512_storeu_si512(out + 32, _mm512_mask_sub_epi16(b, static_cast<__mmask32>(below >> 32), k.zero, b));
+}
+
+inline bool StepsNearEntries(const ZrkPairWindows& w);  // below, with the 32-byte windows
 
 // Takes the next window, or answers false where the windows stop: enough
 // codes gathered, fewer than a window's reach of bytes left, or a first code
 // that does not go this way (g.refused).
-KV_ZRK_WIDE inline bool Window(const Shared& k, const WideEntries& e, const ZrkPairWindows& w, Gathered& g) {
+KV_ZRK_WIDE inline bool Window(const Shared& k, const WideEntries& e, const ZrkPairWindows& w, PackedGathered& g) {
     if (g.codes >= g.wantCodes || g.at + kZrkPairWindowReach > w.end) return false;
+    if (!StepsNearEntries(w)) [[unlikely]] {
+        g.refused = true;
+        return false;
+    }
     const std::uint8_t* c = w.codes + g.at;
     const __m512i x0 = _mm512_loadu_si512(c), x1 = _mm512_loadu_si512(c + 1);
     const __m512i x2 = _mm512_loadu_si512(c + 2), x3 = _mm512_loadu_si512(c + 3);
@@ -181,28 +254,29 @@ KV_ZRK_WIDE inline bool Window(const Shared& k, const WideEntries& e, const ZrkP
     const __m512i entries = _mm512_maskz_compress_epi8(starts, entry);
     const __m512i first = _mm512_maskz_compress_epi8(starts, x2);
     const __m512i second = _mm512_maskz_compress_epi8(starts, x3);
-    const __m512i firstLow = Lookup(k.low, first), firstHigh = Lookup(k.high, first);
-    const __m512i secondLow = Lookup(k.low, second), secondHigh = Lookup(k.high, second);
-    // Steps as words (codes 0..31, 32..63), then the two steps of a code
-    // side by side (codes 0..15, 16..31, 32..47, 48..63).
-    const __m512i firstA = _mm512_permutex2var_epi8(firstLow, k.bytesFirst, firstHigh);
-    const __m512i firstB = _mm512_permutex2var_epi8(firstLow, k.bytesSecond, firstHigh);
-    const __m512i secondA = _mm512_permutex2var_epi8(secondLow, k.bytesFirst, secondHigh);
-    const __m512i secondB = _mm512_permutex2var_epi8(secondLow, k.bytesSecond, secondHigh);
-    std::uint32_t* d = g.defined + g.codes;
-    _mm512_storeu_si512(d, _mm512_permutex2var_epi16(firstA, k.wordsFirst, secondA));
-    _mm512_storeu_si512(d + 16, _mm512_permutex2var_epi16(firstA, k.wordsSecond, secondA));
-    _mm512_storeu_si512(d + 32, _mm512_permutex2var_epi16(firstB, k.wordsFirst, secondB));
-    _mm512_storeu_si512(d + 48, _mm512_permutex2var_epi16(firstB, k.wordsSecond, secondB));
-    // Entries as words, interleaved with zero bytes.
-    const __m512i entryA = _mm512_mullo_epi16(_mm512_permutex2var_epi8(entries, k.bytesFirst, k.zero), k.entryBytes);
-    const __m512i entryB = _mm512_mullo_epi16(_mm512_permutex2var_epi8(entries, k.bytesSecond, k.zero), k.entryBytes);
-    _mm512_storeu_si512(g.played + g.codes, entryA);
-    _mm512_storeu_si512(g.played + g.codes + 32, entryB);
-    _mm512_storeu_si512(g.target + g.codes, _mm512_mask_mov_epi16(e.scratch, static_cast<__mmask32>(defines), entryA));
-    _mm512_storeu_si512(g.target + g.codes + 32,
-                        _mm512_mask_mov_epi16(e.scratch, static_cast<__mmask32>(defines >> 32), entryB));
-    g.codes += static_cast<unsigned>(__builtin_popcountll(starts));
+    // The codes' pairs put at their places in the steps, the second half's
+    // only where the window has more than 32 codes (of a busy chunk's windows
+    // most are sixteen or so definitions, and a few some 60 played codes): a
+    // definition's pair is copied from there into its entry, and a played
+    // code's place, which holds its next bytes looked up as steps, takes its
+    // entry's pair when it is played. Then the codes' slots, sixteen at a time.
+    std::int16_t* const out = w.steps + w.pending + kPairSteps * g.codes;
+    const auto place =
+        static_cast<std::int32_t>(reinterpret_cast<std::uintptr_t>(out) - reinterpret_cast<std::uintptr_t>(w.entries));
+    std::uint64_t* const slots = g.code + g.codes;
+    // Each code's definition bit in its lane's place.
+    const std::uint64_t own = _pdep_u64(_pext_u64(defines, 0x00FF00FF00FF00FF), 0x3333333333333333) |
+                              _pdep_u64(_pext_u64(defines, 0xFF00FF00FF00FF00), 0xCCCCCCCCCCCCCCCC);
+    const auto n = static_cast<unsigned>(__builtin_popcountll(starts));
+    PutPairs(k, out, _mm512_permutex2var_epi8(first, k.bytesFirst, second));
+    PutSlots(k, slots, place, static_cast<__mmask16>(own), entries, 0);
+    PutSlots(k, slots + 16, place + 64, static_cast<__mmask16>(own >> 16), entries, 1);
+    if (n > kZrkPairWindow / 2) {
+        PutPairs(k, out + 64, _mm512_permutex2var_epi8(first, k.bytesSecond, second));
+        PutSlots(k, slots + 32, place + 128, static_cast<__mmask16>(own >> 32), entries, 2);
+        PutSlots(k, slots + 48, place + 192, static_cast<__mmask16>(own >> 48), entries, 3);
+    }
+    g.codes += n;
     // The next code lies behind the last one taken, which may be a
     // definition reaching past the window.
     const int last = 63 - __builtin_clzll(starts);
@@ -210,60 +284,13 @@ KV_ZRK_WIDE inline bool Window(const Shared& k, const WideEntries& e, const ZrkP
     return true;
 }
 
-// The same gathered codes as the 32-byte windows write them: one 8-byte slot
-// a code, so that the play loop loads each code's part once. A slot holds two
-// byte offsets from the entries, where the code's pair comes from (low half)
-// and where it goes (high half): a definition's from its place in the steps,
-// where its window put it, into its entry; a played code's from its entry into
-// its place in the steps.
-struct PackedGathered {
-    alignas(64) std::uint64_t code[Gathered::kMostCodes + kZrkPairWindow];
-    std::size_t at = 0, codes = 0, wantCodes = 0;
-    bool refused = false;
-};
-
-// Code j played on the entry table: its defined pair stored into its target
-// entry, then the pair of the entry it plays loaded.
-inline std::uint64_t PlayCode(const Gathered& g, std::uint8_t* table, std::size_t j) {
-    std::memcpy(table + g.target[j], &g.defined[j], sizeof(std::uint32_t));
-    std::uint32_t pair;
-    std::memcpy(&pair, table + g.played[j], sizeof pair);
-    return pair;
-}
-
-// Plays the 64-byte windows' gathered codes in order: a definition's pair
-// into its entry before a later code plays it. The pairs played go out four
-// codes at a time as two 8-byte stores (the earlier code's pair in the low
-// half: x86-64 is little-endian) rather than one store a code between the
-// entry stores: this loop's stores are most of a decode's time, and that took
-// about a tenth off it on a processor without AVX-512.
-template <class Codes>
-void Play(ZrkPairWindows& w, const Codes& g) {
-    std::uint8_t* const table = w.entries;
-    std::int16_t* const out = w.steps + w.pending;
-    const std::size_t codes = g.codes;
-    std::size_t j = 0;
-    for (; j + 4 <= codes; j += 4) {
-        const std::uint64_t a = PlayCode(g, table, j), b = PlayCode(g, table, j + 1);
-        const std::uint64_t c = PlayCode(g, table, j + 2), d = PlayCode(g, table, j + 3);
-        const std::uint64_t first = a | b << 32, second = c | d << 32;
-        std::memcpy(out + kPairSteps * j, &first, sizeof first);
-        std::memcpy(out + kPairSteps * (j + 2), &second, sizeof second);
-    }
-    for (; j < codes; ++j) {
-        const auto pair = static_cast<std::uint32_t>(PlayCode(g, table, j));
-        std::memcpy(out + kPairSteps * j, &pair, sizeof pair);
-    }
-    w.pending += kPairSteps * g.codes;
-    w.at = g.at;
-}
-
-// The 32-byte windows' codes played in order, each copying one pair as its
-// slot says. Only definitions write entries: a played code writes no scratch
+// The windows' codes played in order, each copying one pair as its slot
+// says. Only definitions write entries: a played code writes no scratch
 // entry but its own steps, and a code's one load and one store are all the
 // entries and steps see. Against a scratch entry store for every code and the
 // pairs played gathered into 8-byte stores, that took about a twentieth off a
-// decode on a processor without AVX-512.
+// decode on a processor without AVX-512, and as much where the 64-byte
+// windows run.
 inline void PlaySlot(std::uint8_t* table, std::uint64_t slot) {
     std::uint32_t pair;
     std::memcpy(&pair, table + static_cast<std::int32_t>(slot), sizeof pair);
@@ -490,8 +517,8 @@ struct WideTake {
         LoadEntries(a, e[0]);
         LoadEntries(b, e[1]);
     }
-    using Codes = Gathered;
-    KV_ZRK_WIDE bool operator()(int channel, const ZrkPairWindows& w, Gathered& g) const {
+    using Codes = PackedGathered;
+    KV_ZRK_WIDE bool operator()(int channel, const ZrkPairWindows& w, PackedGathered& g) const {
         return Window(k, e[channel], w, g);
     }
 };

@@ -10,9 +10,8 @@
 // then every definition byte starts a code). The code boundaries, the entries
 // and the defined steps come out of a few vector operations (with AVX2 the
 // boundaries only, the rest a few loads a code), and what remains per code is
-// one store of a defined pair and one copy of a played one (with AVX2 one
-// copy, the defined pairs put in the steps first). A code that does not go
-// this way is left to the caller's code-by-code path.
+// one copy of a pair, the defined pairs put in the steps first. A code that
+// does not go this way is left to the caller's code-by-code path.
 #pragma once
 
 #include <cstddef>
@@ -35,11 +34,8 @@ struct ZrkPairWindows {
     std::int16_t* steps = nullptr;        // expanded steps, within 2 GiB of the entries
     std::size_t pending = 0;              // steps held in steps
     std::size_t want = 0;                 // windows start while fewer steps are pending
-    // The entries, 16 bytes each with their steps from the first byte: 0..255
-    // and, at `scratch`, one that takes the pair a played code writes in the
-    // 64-byte windows.
+    // The entries 0..255, 16 bytes each with their steps from the first byte.
     std::uint8_t* entries = nullptr;
-    unsigned scratch = 0;
     const std::uint8_t* counts = nullptr;  // the steps each entry 0..255 holds
 };
 
