@@ -564,6 +564,13 @@ constexpr std::array<std::uint8_t, 64> LastOfLaneBelow(int below) {
 alignas(64) constexpr std::array<std::uint8_t, 64> kLanesBefore = LastOfLaneBelow(1);
 alignas(64) constexpr std::array<std::uint8_t, 64> kLanesTwoBefore = LastOfLaneBelow(2);
 
+// The 64-byte summing asks for the two lines of output this many bytes ahead
+// of the 32 frames it writes, into the second-level cache, as the AVX2 summing
+// does and for the same reason: that took about a tenth off a decode into an
+// output just cleared, a sixth into one out of the caches; 4096 bytes gave a
+// little less, 16384 as much.
+constexpr std::uintptr_t kWideWriteAhead = 8192;
+
 KV_ZRK_WIDE void SumFrames(const std::int16_t* a, const std::int16_t* b, std::int16_t* frames, std::size_t n,
                            std::int16_t& va, std::int16_t& vb) {
     const __m512i lanesBefore = _mm512_load_si512(kLanesBefore.data());
@@ -575,6 +582,9 @@ KV_ZRK_WIDE void SumFrames(const std::int16_t* a, const std::int16_t* b, std::in
     for (std::size_t k = 0; k + 32 <= n; k += 32) {
         const __m512i x = Samples(_mm512_loadu_si512(a + k), runA, lanesBefore, lanesTwoBefore, last);
         const __m512i y = Samples(_mm512_loadu_si512(b + k), runB, lanesBefore, lanesTwoBefore, last);
+        const auto ahead = reinterpret_cast<std::uintptr_t>(frames + 2 * k) + kWideWriteAhead;
+        _mm_prefetch(reinterpret_cast<const char*>(ahead), _MM_HINT_T1);
+        _mm_prefetch(reinterpret_cast<const char*>(ahead + 64), _MM_HINT_T1);
         _mm512_storeu_si512(frames + 2 * k, _mm512_permutex2var_epi16(x, wordsFirst, y));
         _mm512_storeu_si512(frames + 2 * k + 32, _mm512_permutex2var_epi16(x, wordsSecond, y));
     }
