@@ -94,31 +94,31 @@ alignas(64) constexpr std::array<std::uint8_t, 64> kBytesSecond = Interleave<8>(
 alignas(64) constexpr std::array<std::uint8_t, 64> kWordsFirst = Interleave<16>(0);
 alignas(64) constexpr std::array<std::uint8_t, 64> kWordsSecond = Interleave<16>(1);
 
-// The code each 32-bit lane takes where the 64-byte windows work out sixteen
+// The code each 16-bit lane takes where the 64-byte windows work out 32
 // codes' slots, so that the in-lane unpacks of their from and to offsets give
-// the slots of codes 0..7 and 8..15 in order, with no permute across lanes:
-// lanes 0..1 of 128-bit lane l hold codes 2 l and 2 l + 1, lanes 2..3 codes
-// 8 + 2 l and 9 + 2 l.
+// the slots of codes 0..15 and 16..31 in order, with no permute across lanes:
+// lanes 0..3 of 128-bit lane l hold codes 4 l .. 4 l + 3, lanes 4..7 codes
+// 16 + 4 l .. 16 + 4 l + 3.
 constexpr int SlotCode(int lane) {
-    const int l = lane / 4, i = lane % 4;
-    return i < 2 ? 2 * l + i : 8 + 2 * l + i - 2;
+    const int l = lane / 8, i = lane % 8;
+    return i < 4 ? 4 * l + i : 16 + 4 * l + i - 4;
 }
 
 // Those codes' places, as byte offsets from the first code's.
-alignas(64) constexpr std::array<std::int32_t, 16> kSlotPlaces = [] {
-    std::array<std::int32_t, 16> at{};
-    for (int i = 0; i < 16; ++i) at[static_cast<std::size_t>(i)] = 4 * SlotCode(i);
+alignas(64) constexpr std::array<std::uint16_t, 32> kSlotPlaces = [] {
+    std::array<std::uint16_t, 32> at{};
+    for (int i = 0; i < 32; ++i) at[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(4 * SlotCode(i));
     return at;
 }();
 
-// Byte indices of the same codes' entries among the codes 16 q .. 16 q + 15
+// Byte indices of the same codes' entries among the codes 32 h .. 32 h + 31
 // of a window, in each lane's low byte.
-alignas(64) constexpr std::array<std::array<std::uint32_t, 16>, 4> kSlotEntries = [] {
-    std::array<std::array<std::uint32_t, 16>, 4> idx{};
-    for (int q = 0; q < 4; ++q)
-        for (int i = 0; i < 16; ++i)
-            idx[static_cast<std::size_t>(q)][static_cast<std::size_t>(i)] =
-                static_cast<std::uint32_t>(16 * q + SlotCode(i));
+alignas(64) constexpr std::array<std::array<std::uint16_t, 32>, 2> kSlotEntries = [] {
+    std::array<std::array<std::uint16_t, 32>, 2> idx{};
+    for (int h = 0; h < 2; ++h)
+        for (int i = 0; i < 32; ++i)
+            idx[static_cast<std::size_t>(h)][static_cast<std::size_t>(i)] =
+                static_cast<std::uint16_t>(32 * h + SlotCode(i));
     return idx;
 }();
 
@@ -128,7 +128,7 @@ struct Shared {
     __m512i low[2], high[2], middle;
     __m512i define, escape, pair;
     __m512i bytesFirst, bytesSecond;
-    __m512i places, spread[4], zero;
+    __m512i places, spread[2], zero;
 };
 
 KV_ZRK_WIDE inline void LoadShared(Shared& k) {
@@ -145,26 +145,13 @@ KV_ZRK_WIDE inline void LoadShared(Shared& k) {
     k.bytesSecond = _mm512_load_si512(kBytesSecond.data());
     k.zero = _mm512_setzero_si512();
     k.places = _mm512_load_si512(kSlotPlaces.data());
-    for (int q = 0; q < 4; ++q) k.spread[q] = _mm512_load_si512(kSlotEntries[static_cast<std::size_t>(q)].data());
+    for (int h = 0; h < 2; ++h) k.spread[h] = _mm512_load_si512(kSlotEntries[static_cast<std::size_t>(h)].data());
 }
 
 // The codes the windows take at most before they are played: enough for a
 // block, and the last window's.
 struct Gathered {
     static constexpr std::size_t kMostCodes = kMostPendingCodes + kZrkPairWindow;
-};
-
-// The gathered codes, as both forms of window write them: one 8-byte slot a
-// code, so that the play loop loads each code's part once. A slot holds two
-// byte offsets from the entries, where the code's pair comes from (low half)
-// and where it goes (high half): a definition's from its place in the steps,
-// where its window put it, into its entry; a played code's from its entry into
-// its place in the steps. Gathered for many windows first, so that the loop
-// that plays them runs long and ends once, not once a window.
-struct PackedGathered {
-    alignas(64) std::uint64_t code[Gathered::kMostCodes + kZrkPairWindow];
-    std::size_t at = 0, codes = 0, wantCodes = 0;
-    bool refused = false;
 };
 
 template <class Codes>
@@ -182,21 +169,35 @@ struct WideEntries {
 
 KV_ZRK_WIDE inline void LoadEntries(const ZrkPairWindows& w, WideEntries& e) { LoadTable(e.counts, w.counts); }
 
-// Sixteen codes' slots, those of codes 16 q .. 16 q + 15 of the window's
-// entries: place is the first one's place in the steps as a byte offset from
-// the entries, and own has a bit for each lane (as SlotCode lays them out)
-// whose code is a definition.
-KV_ZRK_WIDE inline void PutSlots(const Shared& k, std::uint64_t* slots, std::int32_t place, __mmask16 own,
-                                 __m512i entries, int q) {
-    constexpr __mmask64 kLowBytes = 0x1111111111111111;
+// One channel's windows: each code of the windows taken, in order, in a
+// 4-byte slot of two 16-bit byte offsets from the entries, where the code's
+// pair comes from (low half) and where it goes (high half): a definition's
+// from its place in the steps, where its window put it, into its entry; a
+// played code's from its entry into its place in the steps. Gathered for many
+// windows first, so that the loop that plays them runs long and ends once,
+// not once a window. The steps lie close behind the entries (the decoder
+// keeps both in one object, and the window checks).
+struct WideGathered {
+    alignas(64) std::uint32_t code[Gathered::kMostCodes + kZrkPairWindow];
+    std::size_t at = 0, codes = 0, wantCodes = 0;
+    bool refused = false;
+};
+
+// 32 codes' slots, those of codes 32 h .. 32 h + 31 of the window's entries:
+// place is the first one's place in the steps as a byte offset from the
+// entries, and own has a bit for each lane (as SlotCode lays them out) whose
+// code is a definition.
+KV_ZRK_WIDE inline void PutSlots(const Shared& k, std::uint32_t* slots, std::uint16_t place, __mmask32 own,
+                                 __m512i entries, int h) {
+    constexpr __mmask64 kLowBytes = 0x5555555555555555;
     // GCC takes the unmasked forms' lanes for undefined and warns.
-    constexpr __mmask16 kAll = 0xFFFF;
+    constexpr __mmask32 kAll = 0xFFFFFFFF;
     const __m512i offsets =
-        _mm512_maskz_slli_epi32(kAll, _mm512_maskz_permutexvar_epi8(kLowBytes, k.spread[q], entries), 4);
-    const __m512i at = _mm512_add_epi32(_mm512_set1_epi32(place), k.places);
-    const __m512i from = _mm512_mask_blend_epi32(own, offsets, at), to = _mm512_mask_blend_epi32(own, at, offsets);
-    _mm512_storeu_si512(slots, _mm512_maskz_unpacklo_epi32(kAll, from, to));
-    _mm512_storeu_si512(slots + 8, _mm512_maskz_unpackhi_epi32(kAll, from, to));
+        _mm512_maskz_slli_epi16(kAll, _mm512_maskz_permutexvar_epi8(kLowBytes, k.spread[h], entries), 4);
+    const __m512i at = _mm512_add_epi16(_mm512_set1_epi16(static_cast<short>(place)), k.places);
+    const __m512i from = _mm512_mask_blend_epi16(own, offsets, at), to = _mm512_mask_blend_epi16(own, at, offsets);
+    _mm512_storeu_si512(slots, _mm512_maskz_unpacklo_epi16(kAll, from, to));
+    _mm512_storeu_si512(slots + 16, _mm512_maskz_unpackhi_epi16(kAll, from, to));
 }
 
 // The pairs of 32 codes, by their two index bytes each side by side (the
@@ -215,14 +216,16 @@ KV_ZRK_WIDE inline void PutPairs(const Shared& k, std::int16_t* out, __m512i ind
     _mm512_storeu_si512(out + 32, _mm512_mask_sub_epi16(b, static_cast<__mmask32>(below >> 32), k.zero, b));
 }
 
-inline bool StepsNearEntries(const ZrkPairWindows& w);  // below, with the 32-byte windows
-
 // Takes the next window, or answers false where the windows stop: enough
 // codes gathered, fewer than a window's reach of bytes left, or a first code
 // that does not go this way (g.refused).
-KV_ZRK_WIDE inline bool Window(const Shared& k, const WideEntries& e, const ZrkPairWindows& w, PackedGathered& g) {
+KV_ZRK_WIDE inline bool Window(const Shared& k, const WideEntries& e, const ZrkPairWindows& w, WideGathered& g) {
     if (g.codes >= g.wantCodes || g.at + kZrkPairWindowReach > w.end) return false;
-    if (!StepsNearEntries(w)) [[unlikely]] {
+    std::int16_t* const out = w.steps + w.pending + kPairSteps * g.codes;
+    const auto place = reinterpret_cast<std::uintptr_t>(out) - reinterpret_cast<std::uintptr_t>(w.entries);
+    // The steps this window may write lie within 16-bit offsets behind the
+    // entries.
+    if (place > 0xFFFF - sizeof(std::int16_t) * kZrkPairWindowMostSteps) [[unlikely]] {
         g.refused = true;
         return false;
     }
@@ -260,21 +263,17 @@ KV_ZRK_WIDE inline bool Window(const Shared& k, const WideEntries& e, const ZrkP
     // definition's pair is copied from there into its entry, and a played
     // code's place, which holds its next bytes looked up as steps, takes its
     // entry's pair when it is played. Then the codes' slots, sixteen at a time.
-    std::int16_t* const out = w.steps + w.pending + kPairSteps * g.codes;
-    const auto place =
-        static_cast<std::int32_t>(reinterpret_cast<std::uintptr_t>(out) - reinterpret_cast<std::uintptr_t>(w.entries));
-    std::uint64_t* const slots = g.code + g.codes;
+    std::uint32_t* const slots = g.code + g.codes;
     // Each code's definition bit in its lane's place.
-    const std::uint64_t own = _pdep_u64(_pext_u64(defines, 0x00FF00FF00FF00FF), 0x3333333333333333) |
-                              _pdep_u64(_pext_u64(defines, 0xFF00FF00FF00FF00), 0xCCCCCCCCCCCCCCCC);
+    const std::uint64_t own = _pdep_u64(_pext_u64(defines, 0x0000FFFF0000FFFF), 0x0F0F0F0F0F0F0F0F) |
+                              _pdep_u64(_pext_u64(defines, 0xFFFF0000FFFF0000), 0xF0F0F0F0F0F0F0F0);
     const auto n = static_cast<unsigned>(__builtin_popcountll(starts));
+    const auto at = static_cast<std::uint16_t>(place);
     PutPairs(k, out, _mm512_permutex2var_epi8(first, k.bytesFirst, second));
-    PutSlots(k, slots, place, static_cast<__mmask16>(own), entries, 0);
-    PutSlots(k, slots + 16, place + 64, static_cast<__mmask16>(own >> 16), entries, 1);
+    PutSlots(k, slots, at, static_cast<__mmask32>(own), entries, 0);
     if (n > kZrkPairWindow / 2) {
         PutPairs(k, out + 64, _mm512_permutex2var_epi8(first, k.bytesSecond, second));
-        PutSlots(k, slots + 32, place + 128, static_cast<__mmask16>(own >> 32), entries, 2);
-        PutSlots(k, slots + 48, place + 192, static_cast<__mmask16>(own >> 48), entries, 3);
+        PutSlots(k, slots + 32, static_cast<std::uint16_t>(at + 128), static_cast<__mmask32>(own >> 32), entries, 1);
     }
     g.codes += n;
     // The next code lies behind the last one taken, which may be a
@@ -284,13 +283,24 @@ KV_ZRK_WIDE inline bool Window(const Shared& k, const WideEntries& e, const ZrkP
     return true;
 }
 
-// The windows' codes played in order, each copying one pair as its slot
-// says. Only definitions write entries: a played code writes no scratch
+// The same gathered codes as the 32-byte windows write them: one 8-byte slot
+// a code, so that the play loop loads each code's part once. A slot holds two
+// byte offsets from the entries, where the code's pair comes from (low half)
+// and where it goes (high half): a definition's from its place in the steps,
+// where its window put it, into its entry; a played code's from its entry into
+// its place in the steps.
+struct PackedGathered {
+    alignas(64) std::uint64_t code[Gathered::kMostCodes + kZrkPairWindow];
+    std::size_t at = 0, codes = 0, wantCodes = 0;
+    bool refused = false;
+};
+
+// The 32-byte windows' codes played in order, each copying one pair as its
+// slot says. Only definitions write entries: a played code writes no scratch
 // entry but its own steps, and a code's one load and one store are all the
 // entries and steps see. Against a scratch entry store for every code and the
 // pairs played gathered into 8-byte stores, that took about a twentieth off a
-// decode on a processor without AVX-512, and as much where the 64-byte
-// windows run.
+// decode on a processor without AVX-512.
 inline void PlaySlot(std::uint8_t* table, std::uint64_t slot) {
     std::uint32_t pair;
     std::memcpy(&pair, table + static_cast<std::int32_t>(slot), sizeof pair);
@@ -308,6 +318,34 @@ inline void Play(ZrkPairWindows& w, const PackedGathered& g) {
         PlaySlot(table, g.code[j + 3]);
     }
     for (; j < codes; ++j) PlaySlot(table, g.code[j]);
+    w.pending += kPairSteps * g.codes;
+    w.at = g.at;
+}
+
+// The 64-byte windows' codes played in order as the 32-byte windows' are, two
+// codes' slots in one load: the play loop is a third of a decode's time, its
+// loads and stores as many as the processor takes, and against one 8-byte
+// slot a code that took about a twelfth off a decode.
+inline void Copy(std::uint8_t* table, std::uint32_t from, std::uint32_t to) {
+    std::uint32_t pair;
+    std::memcpy(&pair, table + from, sizeof pair);
+    std::memcpy(table + to, &pair, sizeof pair);
+}
+
+inline void Play(ZrkPairWindows& w, const WideGathered& g) {
+    std::uint8_t* const table = w.entries;
+    const std::size_t codes = g.codes;
+    std::size_t j = 0;
+    for (; j + 4 <= codes; j += 4) {
+        std::uint64_t a, b;
+        std::memcpy(&a, g.code + j, sizeof a);
+        std::memcpy(&b, g.code + j + 2, sizeof b);
+        Copy(table, a & 0xFFFF, a >> 16 & 0xFFFF);
+        Copy(table, a >> 32 & 0xFFFF, a >> 48);
+        Copy(table, b & 0xFFFF, b >> 16 & 0xFFFF);
+        Copy(table, b >> 32 & 0xFFFF, b >> 48);
+    }
+    for (; j < codes; ++j) Copy(table, g.code[j] & 0xFFFF, g.code[j] >> 16);
     w.pending += kPairSteps * g.codes;
     w.at = g.at;
 }
@@ -517,8 +555,8 @@ struct WideTake {
         LoadEntries(a, e[0]);
         LoadEntries(b, e[1]);
     }
-    using Codes = PackedGathered;
-    KV_ZRK_WIDE bool operator()(int channel, const ZrkPairWindows& w, PackedGathered& g) const {
+    using Codes = WideGathered;
+    KV_ZRK_WIDE bool operator()(int channel, const ZrkPairWindows& w, WideGathered& g) const {
         return Window(k, e[channel], w, g);
     }
 };
