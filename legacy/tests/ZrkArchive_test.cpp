@@ -89,10 +89,12 @@ std::vector<std::uint8_t> RandomCodes(std::size_t codes, unsigned seed) {
 // with one code in `rareEvery` (0: none) of another kind: a run, an escape
 // defining an entry of one to eleven steps, a single step, or a definition
 // whose operands are definition bytes. Definitions also go to entry 0 and to
-// entries an escape made wider.
-std::vector<std::uint8_t> MostlyPairCodes(std::size_t codes, unsigned rareEvery, unsigned seed) {
+// entries an escape made wider. Steps take the indices lowestStep..highestStep.
+std::vector<std::uint8_t> MostlyPairCodes(std::size_t codes, unsigned rareEvery, unsigned seed, int lowestStep = 100,
+                                          int highestStep = 156) {
     std::mt19937 rng(seed);
-    std::uniform_int_distribution<int> byte(0, 255), entry(1, 243), step(100, 156), kind(0, 4), define(0, 9);
+    std::uniform_int_distribution<int> byte(0, 255), entry(1, 243), step(lowestStep, highestStep), kind(0, 4),
+        define(0, 9);
     std::vector<std::uint8_t> c;
     auto u8 = [](int v) { return static_cast<std::uint8_t>(v); };
     for (std::size_t n = 0; n < codes; ++n) {
@@ -315,6 +317,7 @@ TEST(ZrkArchiveTest, PairStretchesMatchThePlainDecoder) {
         unsigned rareEvery;  // one code in this many not a pair (0: none)
         std::size_t codes, outSamples;
         bool stereo;
+        int lowestStep = 100, highestStep = 156;  // the step indices the codes take
     };
     const std::vector<Case> cases = {
         {"pairs only, mono", 0, 40000, 80003, false},
@@ -322,14 +325,19 @@ TEST(ZrkArchiveTest, PairStretchesMatchThePlainDecoder) {
         {"a rare code in 500, stereo", 500, 40000, 2 * 80010, true},
         {"a rare code in 40, mono", 40, 40000, 90000, false},
         {"a rare code in 8, stereo", 8, 20000, 2 * 50000, true},
+        // Every step index, 0 and 128 (both zero steps) and the table's ends among them.
+        {"every step index, stereo", 0, 30000, 2 * 60000, true, 0, 255},
     };
     unsigned seed = 100;
     for (const auto& c : cases) {
         for (int round = 0; round < 3; ++round, seed += 2) {
-            const auto l = Chunk(1, static_cast<std::int16_t>(seed * 7), MostlyPairCodes(c.codes, c.rareEvery, seed));
-            const auto r = c.stereo ? Chunk(1, static_cast<std::int16_t>(-static_cast<int>(seed)),
-                                            MostlyPairCodes(c.codes + 17 * seed, c.rareEvery, seed + 1))
-                                    : std::vector<std::uint8_t>{};
+            const auto l = Chunk(1, static_cast<std::int16_t>(seed * 7),
+                                 MostlyPairCodes(c.codes, c.rareEvery, seed, c.lowestStep, c.highestStep));
+            const auto r =
+                c.stereo
+                    ? Chunk(1, static_cast<std::int16_t>(-static_cast<int>(seed)),
+                            MostlyPairCodes(c.codes + 17 * seed, c.rareEvery, seed + 1, c.lowestStep, c.highestStep))
+                    : std::vector<std::uint8_t>{};
             std::vector<std::int16_t> got(c.outSamples, 12345), want(c.outSamples, 12345);
             EXPECT_EQ(ZrkDecodeArchive(l, r, got), kv::test::ZrkDecodeArchiveReference(l, r, want)) << c.name;
             ASSERT_EQ(got, want) << c.name << ", round " << round;
