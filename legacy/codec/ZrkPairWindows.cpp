@@ -176,7 +176,9 @@ KV_ZRK_WIDE inline void LoadEntries(const ZrkPairWindows& w, WideEntries& e) { L
 // played code's from its entry into its place in the steps. Gathered for many
 // windows first, so that the loop that plays them runs long and ends once,
 // not once a window. The steps lie close behind the entries (the decoder
-// keeps both in one object, and the window checks).
+// keeps both in one object, and the window checks). Against 8-byte slots as
+// the 32-byte windows write them, the window works out twice as many slots in
+// one go and the play loop loads two at a time: about a twelfth off a decode.
 struct WideGathered {
     alignas(64) std::uint32_t code[Gathered::kMostCodes + kZrkPairWindow];
     std::size_t at = 0, codes = 0, wantCodes = 0;
@@ -262,7 +264,7 @@ KV_ZRK_WIDE inline bool Window(const Shared& k, const WideEntries& e, const ZrkP
     // most are sixteen or so definitions, and a few some 60 played codes): a
     // definition's pair is copied from there into its entry, and a played
     // code's place, which holds its next bytes looked up as steps, takes its
-    // entry's pair when it is played. Then the codes' slots, sixteen at a time.
+    // entry's pair when it is played. Then the codes' slots, 32 at a time.
     std::uint32_t* const slots = g.code + g.codes;
     // Each code's definition bit in its lane's place.
     const std::uint64_t own = _pdep_u64(_pext_u64(defines, 0x0000FFFF0000FFFF), 0x0F0F0F0F0F0F0F0F) |
@@ -323,9 +325,9 @@ inline void Play(ZrkPairWindows& w, const PackedGathered& g) {
 }
 
 // The 64-byte windows' codes played in order as the 32-byte windows' are, two
-// codes' slots in one load: the play loop is a third of a decode's time, its
-// loads and stores as many as the processor takes, and against one 8-byte
-// slot a code that took about a twelfth off a decode.
+// codes' slots in one load. The loop is a third of a decode's time and bound
+// by its one store a code: fewer loads or instructions a code, or stores that
+// cannot alias the loads, did not make it faster.
 inline void Copy(std::uint8_t* table, std::uint32_t from, std::uint32_t to) {
     std::uint32_t pair;
     std::memcpy(&pair, table + from, sizeof pair);
