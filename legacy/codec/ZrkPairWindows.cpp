@@ -327,7 +327,7 @@ void TakeTurns(const Take& take, ZrkPairWindows& a, ZrkPairWindows& b, bool& ref
 constexpr std::size_t kAvx2Frames = 16;
 
 struct Avx2Shared {
-    __m256i define, escape, low5, low3, bits;
+    __m256i define, escape, low5, low3, bits, spreadLow, spreadHigh;
     const std::int16_t* delta;
 };
 
@@ -338,6 +338,10 @@ KV_ZRK_AVX2 inline void LoadAvx2Shared(Avx2Shared& k) {
     k.low3 = _mm256_set1_epi8(0x07);
     k.bits = _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128,
                               1, 2, 4, 8, 16, 32, 64, -128);
+    // Bytes 0..3 (4..7) of a 64-bit word, each eight times.
+    k.spreadLow = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3,
+                                   3, 3);
+    k.spreadHigh = _mm256_add_epi8(k.spreadLow, _mm256_set1_epi8(4));
     k.delta = ZrkBuildTables().delta.data();
 }
 
@@ -366,6 +370,12 @@ KV_ZRK_AVX2 inline __m256i NotPairs(const Avx2Shared& k, const Avx2Entries& e, _
                                             _mm256_slli_epi16(index, 3));
     const __m256i bit = _mm256_shuffle_epi8(k.bits, _mm256_and_si256(entry, k.low3));
     return _mm256_cmpeq_epi8(_mm256_and_si256(byte, bit), bit);
+}
+
+// 32 bytes, each holding a byte of bits: all ones where its own bit in it
+// (bit i % 8 of byte i) is set, zero elsewhere.
+KV_ZRK_AVX2 inline __m256i BitBytes(const Avx2Shared& k, __m256i bits) {
+    return _mm256_cmpeq_epi8(_mm256_and_si256(bits, k.bits), k.bits);
 }
 
 // A bit for every byte of two 32-byte halves.
@@ -418,14 +428,21 @@ KV_ZRK_AVX2 inline bool Avx2Window(const Avx2Shared& k, const Avx2Entries& e, co
     _mm256_store_si256(reinterpret_cast<__m256i*>(entryBytes), lowEntries);
     _mm256_store_si256(reinterpret_cast<__m256i*>(entryBytes + 32), highEntries);
     alignas(32) std::uint8_t entries[kZrkPairWindow + 16];
+    // The bit extracts' masks, a byte of all ones for each window byte that
+    // starts a code, come from the start bits by byte shuffles and compares
+    // for all 64 at once rather than by a bit deposit and a multiply for each
+    // eight.
+    alignas(32) std::uint64_t startBytes[kZrkPairWindow / 8];
+    const __m256i all = _mm256_set1_epi64x(static_cast<long long>(starts));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(startBytes), BitBytes(k, _mm256_shuffle_epi8(all, k.spreadLow)));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(startBytes + 4), BitBytes(k, _mm256_shuffle_epi8(all, k.spreadHigh)));
     unsigned n = 0;
     for (unsigned i = 0; i < kZrkPairWindow; i += 8) {
-        const std::uint64_t bits = (starts >> i) & 0xFF;
         std::uint64_t e;
         std::memcpy(&e, entryBytes + i, 8);
-        e = _pext_u64(e, _pdep_u64(bits, 0x0101010101010101) * 0xFF);
+        e = _pext_u64(e, startBytes[i / 8]);
         std::memcpy(entries + n, &e, 8);
-        n += static_cast<unsigned>(__builtin_popcountll(bits));
+        n += static_cast<unsigned>(__builtin_popcountll((starts >> i) & 0xFF));
     }
     // The codes' slots, eight codes at a time: a code's place in the steps
     // and its entry, as byte offsets, in the order its copy takes them.
