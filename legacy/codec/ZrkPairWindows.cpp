@@ -339,8 +339,8 @@ KV_ZRK_AVX2 inline void LoadAvx2Shared(Avx2Shared& k) {
     k.bits = _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128,
                               1, 2, 4, 8, 16, 32, 64, -128);
     // Bytes 0..3 (4..7) of a 64-bit word, each eight times.
-    k.spreadLow = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3,
-                                   3, 3);
+    k.spreadLow = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3,
+                                   3, 3, 3, 3);
     k.spreadHigh = _mm256_add_epi8(k.spreadLow, _mm256_set1_epi8(4));
     k.delta = ZrkBuildTables().delta.data();
 }
@@ -451,15 +451,22 @@ KV_ZRK_AVX2 inline bool Avx2Window(const Avx2Shared& k, const Avx2Entries& e, co
     const auto place =
         static_cast<std::int32_t>(reinterpret_cast<std::uintptr_t>(out) - reinterpret_cast<std::uintptr_t>(w.entries));
     const __m256i places = _mm256_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28);
-    const __m256i bits = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
+    // Each code's definition bit shifted to the top of its lane, where the
+    // blends read their mask, rather than compared into a whole lane; and the
+    // places moved on by an add rather than broadcast anew.
+    const __m256i tops = _mm256_setr_epi32(31, 30, 29, 28, 27, 26, 25, 24);
+    __m256i at = _mm256_add_epi32(_mm256_set1_epi32(place), places);
     std::uint64_t* const slots = g.code + g.codes;
     for (unsigned i = 0; i < n; i += 8) {
         const __m256i offsets =
             _mm256_slli_epi32(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(entries + i))), 4);
-        const __m256i at = _mm256_add_epi32(_mm256_set1_epi32(place + static_cast<std::int32_t>(4 * i)), places);
-        const __m256i own =
-            _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(static_cast<int>(defines >> i)), bits), bits);
-        const __m256i from = _mm256_blendv_epi8(offsets, at, own), to = _mm256_blendv_epi8(at, offsets, own);
+        const __m256 own =
+            _mm256_castsi256_ps(_mm256_sllv_epi32(_mm256_set1_epi32(static_cast<int>(defines >> i)), tops));
+        const __m256i from =
+            _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(offsets), _mm256_castsi256_ps(at), own));
+        const __m256i to =
+            _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(at), _mm256_castsi256_ps(offsets), own));
+        at = _mm256_add_epi32(at, _mm256_set1_epi32(static_cast<int>(sizeof(std::int16_t) * kPairSteps * 8)));
         // The unpacks leave codes 0..1 and 4..5, 2..3 and 6..7 in the lanes.
         const __m256i low = _mm256_unpacklo_epi32(from, to), high = _mm256_unpackhi_epi32(from, to);
         auto* const put = reinterpret_cast<__m256i*>(slots + i);
