@@ -266,8 +266,8 @@ void Play(ZrkPairWindows& w, const Codes& g) {
 // decode on a processor without AVX-512.
 inline void PlaySlot(std::uint8_t* table, std::uint64_t slot) {
     std::uint32_t pair;
-    std::memcpy(&pair, table + static_cast<std::int32_t>(slot), sizeof pair);
-    std::memcpy(table + static_cast<std::int32_t>(slot >> 32), &pair, sizeof pair);
+    std::memcpy(&pair, table + static_cast<std::uint32_t>(slot), sizeof pair);
+    std::memcpy(table + (slot >> 32), &pair, sizeof pair);
 }
 
 inline void Play(ZrkPairWindows& w, const PackedGathered& g) {
@@ -384,13 +384,15 @@ KV_ZRK_AVX2 inline std::uint64_t Bits(__m256i low, __m256i high) {
            static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(high))) << 32;
 }
 
-// Whether a window's steps lie within the reach of 32-bit offsets from the
-// entries, as the slots hold them (the decoder keeps both in one object).
+// Whether a window's steps lie behind the entries within the reach of 31-bit
+// offsets, as the slots hold them (the decoder keeps both in one object, the
+// steps last). Offsets that are never negative take their place in the play
+// loop by a move the processor does not execute, not a sign extension.
 inline bool StepsNearEntries(const ZrkPairWindows& w) {
     constexpr auto kMostSteps = static_cast<std::intptr_t>(sizeof(std::int16_t) * kPairSteps * Gathered::kMostCodes);
     const auto distance = static_cast<std::intptr_t>(reinterpret_cast<std::uintptr_t>(w.steps + w.pending) -
                                                      reinterpret_cast<std::uintptr_t>(w.entries));
-    return distance >= INT32_MIN && distance <= INT32_MAX - kMostSteps;
+    return distance >= 0 && distance <= INT32_MAX - kMostSteps;
 }
 
 KV_ZRK_AVX2 inline bool Avx2Window(const Avx2Shared& k, const Avx2Entries& e, const ZrkPairWindows& w,
