@@ -345,10 +345,22 @@ KV_ZRK_AVX2 inline void LoadAvx2Shared(Avx2Shared& k) {
     k.delta = ZrkBuildTables().delta.data();
 }
 
+// Whether a window's steps lie behind the entries within the reach of 31-bit
+// offsets, as the slots hold them (the decoder keeps both in one object, the
+// steps last). Offsets that are never negative take their place in the play
+// loop by a move the processor does not execute, not a sign extension.
+inline bool StepsNearEntries(const ZrkPairWindows& w) {
+    constexpr auto kMostSteps = static_cast<std::intptr_t>(sizeof(std::int16_t) * kPairSteps * Gathered::kMostCodes);
+    const auto distance = static_cast<std::intptr_t>(reinterpret_cast<std::uintptr_t>(w.steps + w.pending) -
+                                                     reinterpret_cast<std::uintptr_t>(w.entries));
+    return distance >= 0 && distance <= INT32_MAX - kMostSteps;
+}
+
 // One channel's entries that do not hold two steps, a bit each: bytes 0..15
 // and 16..31 of the bit map, each in both 16-byte lanes for byte shuffles.
 struct Avx2Entries {
     __m256i below, above;
+    bool near;  // StepsNearEntries, the same for every window of a turn: asked once
 };
 
 KV_ZRK_AVX2 inline void LoadAvx2Entries(const ZrkPairWindows& w, Avx2Entries& e) {
@@ -360,6 +372,7 @@ KV_ZRK_AVX2 inline void LoadAvx2Entries(const ZrkPairWindows& w, Avx2Entries& e)
     }
     e.below = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(map)));
     e.above = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(map + 4)));
+    e.near = StepsNearEntries(w);
 }
 
 // For 32 entry bytes, whether each does not hold two steps: its bit map byte
@@ -384,21 +397,10 @@ KV_ZRK_AVX2 inline std::uint64_t Bits(__m256i low, __m256i high) {
            static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(high))) << 32;
 }
 
-// Whether a window's steps lie behind the entries within the reach of 31-bit
-// offsets, as the slots hold them (the decoder keeps both in one object, the
-// steps last). Offsets that are never negative take their place in the play
-// loop by a move the processor does not execute, not a sign extension.
-inline bool StepsNearEntries(const ZrkPairWindows& w) {
-    constexpr auto kMostSteps = static_cast<std::intptr_t>(sizeof(std::int16_t) * kPairSteps * Gathered::kMostCodes);
-    const auto distance = static_cast<std::intptr_t>(reinterpret_cast<std::uintptr_t>(w.steps + w.pending) -
-                                                     reinterpret_cast<std::uintptr_t>(w.entries));
-    return distance >= 0 && distance <= INT32_MAX - kMostSteps;
-}
-
 KV_ZRK_AVX2 inline bool Avx2Window(const Avx2Shared& k, const Avx2Entries& e, const ZrkPairWindows& w,
                                    PackedGathered& g) {
     if (g.codes >= g.wantCodes || g.at + kZrkPairWindowReach > w.end) return false;
-    if (!StepsNearEntries(w)) [[unlikely]] {
+    if (!e.near) [[unlikely]] {
         g.refused = true;
         return false;
     }
