@@ -32,7 +32,7 @@ struct ZrkPairWindows {
     const std::uint8_t* codes = nullptr;  // the chunk
     std::size_t end = 0;                  // its size
     std::size_t at = 0;                   // the next code byte, the start of a code
-    std::int16_t* steps = nullptr;        // expanded steps, within 2 GiB behind the entries
+    std::int16_t* steps = nullptr;        // expanded steps, within 64 KiB behind the entries
     std::size_t pending = 0;              // steps held in steps
     std::size_t want = 0;                 // windows start while fewer steps are pending
     // The entries, 16 bytes each with their steps from the first byte: 0..255
