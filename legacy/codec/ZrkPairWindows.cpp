@@ -276,11 +276,17 @@ inline void Play(ZrkPairWindows& w, const PackedGathered& g) {
     std::uint8_t* const table = w.entries;
     const std::size_t codes = g.codes;
     std::size_t j = 0;
-    for (; j + 4 <= codes; j += 4) {
+    // Eight codes a turn of the loop: against four, about a seventieth off a
+    // decode once the slots were 4 bytes.
+    for (; j + 8 <= codes; j += 8) {
         PlaySlot(table, g.code[j]);
         PlaySlot(table, g.code[j + 1]);
         PlaySlot(table, g.code[j + 2]);
         PlaySlot(table, g.code[j + 3]);
+        PlaySlot(table, g.code[j + 4]);
+        PlaySlot(table, g.code[j + 5]);
+        PlaySlot(table, g.code[j + 6]);
+        PlaySlot(table, g.code[j + 7]);
     }
     for (; j < codes; ++j) PlaySlot(table, g.code[j]);
     w.pending += kPairSteps * g.codes;
