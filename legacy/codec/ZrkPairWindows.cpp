@@ -285,14 +285,16 @@ KV_ZRK_WIDE inline bool Window(const Shared& k, const WideEntries& e, const ZrkP
     return true;
 }
 
-// The same gathered codes as the 32-byte windows write them: one 8-byte slot
+// The same gathered codes as the 32-byte windows write them: one 4-byte slot
 // a code, so that the play loop loads each code's part once. A slot holds two
-// byte offsets from the entries, where the code's pair comes from (low half)
-// and where it goes (high half): a definition's from its place in the steps,
-// where its window put it, into its entry; a played code's from its entry into
-// its place in the steps.
+// 16-bit byte offsets from the entries, where the code's pair comes from (low
+// half) and where it goes (high half): a definition's from its place in the
+// steps, where its window put it, into its entry; a played code's from its
+// entry into its place in the steps. Against 32-bit offsets, half the slots'
+// bytes in the first-level cache and one store for eight codes' slots rather
+// than two and four shuffles took about a thirtieth off a decode.
 struct PackedGathered {
-    alignas(64) std::uint64_t code[Gathered::kMostCodes + kZrkPairWindow];
+    alignas(64) std::uint32_t code[Gathered::kMostCodes + kZrkPairWindow];
     std::size_t at = 0, codes = 0, wantCodes = 0;
     bool refused = false;
 };
@@ -303,21 +305,27 @@ struct PackedGathered {
 // entries and steps see. Against a scratch entry store for every code and the
 // pairs played gathered into 8-byte stores, that took about a twentieth off a
 // decode on a processor without AVX-512.
-inline void PlaySlot(std::uint8_t* table, std::uint64_t slot) {
+inline void PlaySlot(std::uint8_t* table, std::uint32_t slot) {
     std::uint32_t pair;
-    std::memcpy(&pair, table + static_cast<std::int32_t>(slot), sizeof pair);
-    std::memcpy(table + static_cast<std::int32_t>(slot >> 32), &pair, sizeof pair);
+    std::memcpy(&pair, table + (slot & 0xFFFF), sizeof pair);
+    std::memcpy(table + (slot >> 16), &pair, sizeof pair);
 }
 
 inline void Play(ZrkPairWindows& w, const PackedGathered& g) {
     std::uint8_t* const table = w.entries;
     const std::size_t codes = g.codes;
     std::size_t j = 0;
-    for (; j + 4 <= codes; j += 4) {
+    // Eight codes a turn of the loop: against four, about a seventieth off a
+    // decode once the slots were 4 bytes.
+    for (; j + 8 <= codes; j += 8) {
         PlaySlot(table, g.code[j]);
         PlaySlot(table, g.code[j + 1]);
         PlaySlot(table, g.code[j + 2]);
         PlaySlot(table, g.code[j + 3]);
+        PlaySlot(table, g.code[j + 4]);
+        PlaySlot(table, g.code[j + 5]);
+        PlaySlot(table, g.code[j + 6]);
+        PlaySlot(table, g.code[j + 7]);
     }
     for (; j < codes; ++j) PlaySlot(table, g.code[j]);
     w.pending += kPairSteps * g.codes;
@@ -392,9 +400,16 @@ void TakeTurns(const Take& take, ZrkPairWindows& a, ZrkPairWindows& b, bool& ref
 #define KV_ZRK_AVX2 __attribute__((target("avx2,bmi,bmi2,popcnt")))
 // Frames the AVX2 summing takes at a time.
 constexpr std::size_t kAvx2Frames = 16;
+// The AVX2 windows ask for the code bytes this far (eight windows) ahead of
+// the window they take, into the first-level cache, which the windows'
+// entries, steps and slots crowd: with the processor's own prefetching alone
+// a window's loads of its code bytes were often waiting, and this took about
+// a seventieth off a decode. Past the chunk's end it is only a hint, which
+// never faults.
+constexpr std::size_t kAvx2CodesAhead = 512;
 
 struct Avx2Shared {
-    __m256i define, escape, low5, low3, bits;
+    __m256i define, escape, low5, low3, bits, spreadLow, spreadHigh;
     const std::int16_t* delta;
 };
 
@@ -405,13 +420,28 @@ KV_ZRK_AVX2 inline void LoadAvx2Shared(Avx2Shared& k) {
     k.low3 = _mm256_set1_epi8(0x07);
     k.bits = _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128,
                               1, 2, 4, 8, 16, 32, 64, -128);
+    // Bytes 0..3 (4..7) of a 64-bit word, each eight times.
+    k.spreadLow = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3,
+                                   3, 3, 3, 3);
+    k.spreadHigh = _mm256_add_epi8(k.spreadLow, _mm256_set1_epi8(4));
     k.delta = ZrkBuildTables().delta.data();
+}
+
+// Whether a window's steps lie behind the entries within the reach of 16-bit
+// offsets, as the slots hold them (the decoder keeps both in one object, the
+// steps last, some 20 KB behind the entries).
+inline bool StepsNearEntries(const ZrkPairWindows& w) {
+    constexpr auto kMostSteps = static_cast<std::intptr_t>(sizeof(std::int16_t) * kPairSteps * Gathered::kMostCodes);
+    const auto distance = static_cast<std::intptr_t>(reinterpret_cast<std::uintptr_t>(w.steps + w.pending) -
+                                                     reinterpret_cast<std::uintptr_t>(w.entries));
+    return distance >= 0 && distance <= UINT16_MAX - kMostSteps;
 }
 
 // One channel's entries that do not hold two steps, a bit each: bytes 0..15
 // and 16..31 of the bit map, each in both 16-byte lanes for byte shuffles.
 struct Avx2Entries {
     __m256i below, above;
+    bool near;  // StepsNearEntries, the same for every window of a turn: asked once
 };
 
 KV_ZRK_AVX2 inline void LoadAvx2Entries(const ZrkPairWindows& w, Avx2Entries& e) {
@@ -423,6 +453,7 @@ KV_ZRK_AVX2 inline void LoadAvx2Entries(const ZrkPairWindows& w, Avx2Entries& e)
     }
     e.below = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(map)));
     e.above = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(map + 4)));
+    e.near = StepsNearEntries(w);
 }
 
 // For 32 entry bytes, whether each does not hold two steps: its bit map byte
@@ -435,29 +466,27 @@ KV_ZRK_AVX2 inline __m256i NotPairs(const Avx2Shared& k, const Avx2Entries& e, _
     return _mm256_cmpeq_epi8(_mm256_and_si256(byte, bit), bit);
 }
 
+// 32 bytes, each holding a byte of bits: all ones where its own bit in it
+// (bit i % 8 of byte i) is set, zero elsewhere.
+KV_ZRK_AVX2 inline __m256i BitBytes(const Avx2Shared& k, __m256i bits) {
+    return _mm256_cmpeq_epi8(_mm256_and_si256(bits, k.bits), k.bits);
+}
+
 // A bit for every byte of two 32-byte halves.
 KV_ZRK_AVX2 inline std::uint64_t Bits(__m256i low, __m256i high) {
     return static_cast<std::uint32_t>(_mm256_movemask_epi8(low)) |
            static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(high))) << 32;
 }
 
-// Whether a window's steps lie within the reach of 32-bit offsets from the
-// entries, as the slots hold them (the decoder keeps both in one object).
-inline bool StepsNearEntries(const ZrkPairWindows& w) {
-    constexpr auto kMostSteps = static_cast<std::intptr_t>(sizeof(std::int16_t) * kPairSteps * Gathered::kMostCodes);
-    const auto distance = static_cast<std::intptr_t>(reinterpret_cast<std::uintptr_t>(w.steps + w.pending) -
-                                                     reinterpret_cast<std::uintptr_t>(w.entries));
-    return distance >= INT32_MIN && distance <= INT32_MAX - kMostSteps;
-}
-
 KV_ZRK_AVX2 inline bool Avx2Window(const Avx2Shared& k, const Avx2Entries& e, const ZrkPairWindows& w,
                                    PackedGathered& g) {
     if (g.codes >= g.wantCodes || g.at + kZrkPairWindowReach > w.end) return false;
-    if (!StepsNearEntries(w)) [[unlikely]] {
+    if (!e.near) [[unlikely]] {
         g.refused = true;
         return false;
     }
     const std::uint8_t* c = w.codes + g.at;
+    _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(c) + kAvx2CodesAhead), _MM_HINT_T0);
     const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c));
     const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + 32));
     const __m256i lowDefines = _mm256_cmpeq_epi8(low, k.define), highDefines = _mm256_cmpeq_epi8(high, k.define);
@@ -485,14 +514,21 @@ KV_ZRK_AVX2 inline bool Avx2Window(const Avx2Shared& k, const Avx2Entries& e, co
     _mm256_store_si256(reinterpret_cast<__m256i*>(entryBytes), lowEntries);
     _mm256_store_si256(reinterpret_cast<__m256i*>(entryBytes + 32), highEntries);
     alignas(32) std::uint8_t entries[kZrkPairWindow + 16];
+    // The bit extracts' masks, a byte of all ones for each window byte that
+    // starts a code, come from the start bits by byte shuffles and compares
+    // for all 64 at once rather than by a bit deposit and a multiply for each
+    // eight.
+    alignas(32) std::uint64_t startBytes[kZrkPairWindow / 8];
+    const __m256i all = _mm256_set1_epi64x(static_cast<long long>(starts));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(startBytes), BitBytes(k, _mm256_shuffle_epi8(all, k.spreadLow)));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(startBytes + 4), BitBytes(k, _mm256_shuffle_epi8(all, k.spreadHigh)));
     unsigned n = 0;
     for (unsigned i = 0; i < kZrkPairWindow; i += 8) {
-        const std::uint64_t bits = (starts >> i) & 0xFF;
         std::uint64_t e;
         std::memcpy(&e, entryBytes + i, 8);
-        e = _pext_u64(e, _pdep_u64(bits, 0x0101010101010101) * 0xFF);
+        e = _pext_u64(e, startBytes[i / 8]);
         std::memcpy(entries + n, &e, 8);
-        n += static_cast<unsigned>(__builtin_popcountll(bits));
+        n += static_cast<unsigned>(__builtin_popcountll((starts >> i) & 0xFF));
     }
     // The codes' slots, eight codes at a time: a code's place in the steps
     // and its entry, as byte offsets, in the order its copy takes them.
@@ -501,20 +537,23 @@ KV_ZRK_AVX2 inline bool Avx2Window(const Avx2Shared& k, const Avx2Entries& e, co
     const auto place =
         static_cast<std::int32_t>(reinterpret_cast<std::uintptr_t>(out) - reinterpret_cast<std::uintptr_t>(w.entries));
     const __m256i places = _mm256_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28);
-    const __m256i bits = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
-    std::uint64_t* const slots = g.code + g.codes;
+    // Each code's definition bit shifted to the top of its lane, where the
+    // blends read their mask, rather than compared into a whole lane; and the
+    // places moved on by an add rather than broadcast anew.
+    const __m256i tops = _mm256_setr_epi32(31, 30, 29, 28, 27, 26, 25, 24);
+    __m256i at = _mm256_add_epi32(_mm256_set1_epi32(place), places);
+    std::uint32_t* const slots = g.code + g.codes;
     for (unsigned i = 0; i < n; i += 8) {
         const __m256i offsets =
             _mm256_slli_epi32(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(entries + i))), 4);
-        const __m256i at = _mm256_add_epi32(_mm256_set1_epi32(place + static_cast<std::int32_t>(4 * i)), places);
-        const __m256i own =
-            _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(static_cast<int>(defines >> i)), bits), bits);
-        const __m256i from = _mm256_blendv_epi8(offsets, at, own), to = _mm256_blendv_epi8(at, offsets, own);
-        // The unpacks leave codes 0..1 and 4..5, 2..3 and 6..7 in the lanes.
-        const __m256i low = _mm256_unpacklo_epi32(from, to), high = _mm256_unpackhi_epi32(from, to);
-        auto* const put = reinterpret_cast<__m256i*>(slots + i);
-        _mm256_storeu_si256(put, _mm256_permute2x128_si256(low, high, 0x20));
-        _mm256_storeu_si256(put + 1, _mm256_permute2x128_si256(low, high, 0x31));
+        const __m256 own =
+            _mm256_castsi256_ps(_mm256_sllv_epi32(_mm256_set1_epi32(static_cast<int>(defines >> i)), tops));
+        const __m256i from =
+            _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(offsets), _mm256_castsi256_ps(at), own));
+        const __m256i to =
+            _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(at), _mm256_castsi256_ps(offsets), own));
+        at = _mm256_add_epi32(at, _mm256_set1_epi32(static_cast<int>(sizeof(std::int16_t) * kPairSteps * 8)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(slots + i), _mm256_or_si256(from, _mm256_slli_epi32(to, 16)));
     }
     // A definition's steps, by the two index bytes behind its entry, go to its
     // place: the code it is counts the codes that start before it.
