@@ -148,42 +148,43 @@ KV_ZRK_WIDE inline void LoadShared(Shared& k) {
     for (int h = 0; h < 2; ++h) k.spread[h] = _mm512_load_si512(kSlotEntries[static_cast<std::size_t>(h)].data());
 }
 
-// The codes the windows take at most before they are played: enough for a
-// block, and the last window's.
-struct Gathered {
-    static constexpr std::size_t kMostCodes = kMostPendingCodes + kZrkPairWindow;
-};
-
-template <class Codes>
-inline void Begin(const ZrkPairWindows& w, Codes& g) {
-    g.at = w.at;
-    g.codes = 0;
-    g.wantCodes = w.want > w.pending ? std::min((w.want - w.pending + 1) / kPairSteps, kMostPendingCodes) : 0;
-    g.refused = false;
-}
-
-// One channel's entry counts as the wide windows take them.
-struct WideEntries {
-    __m512i counts[4];
-};
-
-KV_ZRK_WIDE inline void LoadEntries(const ZrkPairWindows& w, WideEntries& e) { LoadTable(e.counts, w.counts); }
-
 // One channel's windows: each code of the windows taken, in order, in a
 // 4-byte slot of two 16-bit byte offsets from the entries, where the code's
 // pair comes from (low half) and where it goes (high half): a definition's
 // from its place in the steps, where its window put it, into its entry; a
 // played code's from its entry into its place in the steps. Gathered for many
 // windows first, so that the loop that plays them runs long and ends once,
-// not once a window. The steps lie close behind the entries (the decoder
-// keeps both in one object, and the window checks). Against 8-byte slots as
-// the 32-byte windows write them, the window works out twice as many slots in
-// one go and the play loop loads two at a time: about a twelfth off a decode.
-struct WideGathered {
-    alignas(64) std::uint32_t code[Gathered::kMostCodes + kZrkPairWindow];
+// not once a window. Against 8-byte slots of 32-bit offsets, the 64-byte
+// windows work out twice as many slots in one go (about a twelfth off a
+// decode), and the 32-byte windows keep half the slots' bytes in the
+// first-level cache and store eight codes' slots at once rather than in two
+// stores after four shuffles (about a thirtieth).
+struct Gathered {
+    // Codes the windows take at most before they are played: enough for a
+    // block, and the last window's.
+    static constexpr std::size_t kMostCodes = kMostPendingCodes + kZrkPairWindow;
+    alignas(64) std::uint32_t code[kMostCodes + kZrkPairWindow];
     std::size_t at = 0, codes = 0, wantCodes = 0;
     bool refused = false;
 };
+
+// Whether a turn's steps lie behind the entries within the reach of the
+// slots' 16-bit offsets (the decoder keeps both in one object, the steps
+// last, some 20 KB behind the entries). Where they do not, the windows refuse
+// and the codes go the checked way.
+inline bool StepsNearEntries(const ZrkPairWindows& w) {
+    constexpr auto kMostSteps = static_cast<std::intptr_t>(sizeof(std::int16_t) * kPairSteps * Gathered::kMostCodes);
+    const auto distance = static_cast<std::intptr_t>(reinterpret_cast<std::uintptr_t>(w.steps + w.pending) -
+                                                     reinterpret_cast<std::uintptr_t>(w.entries));
+    return distance >= 0 && distance <= UINT16_MAX - kMostSteps;
+}
+
+inline void Begin(const ZrkPairWindows& w, Gathered& g) {
+    g.at = w.at;
+    g.codes = 0;
+    g.wantCodes = w.want > w.pending ? std::min((w.want - w.pending + 1) / kPairSteps, kMostPendingCodes) : 0;
+    g.refused = false;
+}
 
 // 32 codes' slots, those of codes 32 h .. 32 h + 31 of the window's entries:
 // place is the first one's place in the steps as a byte offset from the
@@ -218,19 +219,29 @@ KV_ZRK_WIDE inline void PutPairs(const Shared& k, std::int16_t* out, __m512i ind
     _mm512_storeu_si512(out + 32, _mm512_mask_sub_epi16(b, static_cast<__mmask32>(below >> 32), k.zero, b));
 }
 
+// One channel's entry counts as the wide windows take them, and whether its
+// steps lie near enough the entries, the same for every window of a turn.
+struct WideEntries {
+    __m512i counts[4];
+    bool near;
+};
+
+KV_ZRK_WIDE inline void LoadEntries(const ZrkPairWindows& w, WideEntries& e) {
+    LoadTable(e.counts, w.counts);
+    e.near = StepsNearEntries(w);
+}
+
 // Takes the next window, or answers false where the windows stop: enough
 // codes gathered, fewer than a window's reach of bytes left, or a first code
 // that does not go this way (g.refused).
-KV_ZRK_WIDE inline bool Window(const Shared& k, const WideEntries& e, const ZrkPairWindows& w, WideGathered& g) {
+KV_ZRK_WIDE inline bool Window(const Shared& k, const WideEntries& e, const ZrkPairWindows& w, Gathered& g) {
     if (g.codes >= g.wantCodes || g.at + kZrkPairWindowReach > w.end) return false;
-    std::int16_t* const out = w.steps + w.pending + kPairSteps * g.codes;
-    const auto place = reinterpret_cast<std::uintptr_t>(out) - reinterpret_cast<std::uintptr_t>(w.entries);
-    // The steps this window may write lie within 16-bit offsets behind the
-    // entries.
-    if (place > 0xFFFF - sizeof(std::int16_t) * kZrkPairWindowMostSteps) [[unlikely]] {
+    if (!e.near) [[unlikely]] {
         g.refused = true;
         return false;
     }
+    std::int16_t* const out = w.steps + w.pending + kPairSteps * g.codes;
+    const auto place = reinterpret_cast<std::uintptr_t>(out) - reinterpret_cast<std::uintptr_t>(w.entries);
     const std::uint8_t* c = w.codes + g.at;
     const __m512i x0 = _mm512_loadu_si512(c), x1 = _mm512_loadu_si512(c + 1);
     const __m512i x2 = _mm512_loadu_si512(c + 2), x3 = _mm512_loadu_si512(c + 3);
@@ -285,20 +296,6 @@ KV_ZRK_WIDE inline bool Window(const Shared& k, const WideEntries& e, const ZrkP
     return true;
 }
 
-// The same gathered codes as the 32-byte windows write them: one 4-byte slot
-// a code, so that the play loop loads each code's part once. A slot holds two
-// 16-bit byte offsets from the entries, where the code's pair comes from (low
-// half) and where it goes (high half): a definition's from its place in the
-// steps, where its window put it, into its entry; a played code's from its
-// entry into its place in the steps. Against 32-bit offsets, half the slots'
-// bytes in the first-level cache and one store for eight codes' slots rather
-// than two and four shuffles took about a thirtieth off a decode.
-struct PackedGathered {
-    alignas(64) std::uint32_t code[Gathered::kMostCodes + kZrkPairWindow];
-    std::size_t at = 0, codes = 0, wantCodes = 0;
-    bool refused = false;
-};
-
 // The 32-byte windows' codes played in order, each copying one pair as its
 // slot says. Only definitions write entries: a played code writes no scratch
 // entry but its own steps, and a code's one load and one store are all the
@@ -311,7 +308,7 @@ inline void PlaySlot(std::uint8_t* table, std::uint32_t slot) {
     std::memcpy(table + (slot >> 16), &pair, sizeof pair);
 }
 
-inline void Play(ZrkPairWindows& w, const PackedGathered& g) {
+inline void Play(ZrkPairWindows& w, const Gathered& g) {
     std::uint8_t* const table = w.entries;
     const std::size_t codes = g.codes;
     std::size_t j = 0;
@@ -332,38 +329,10 @@ inline void Play(ZrkPairWindows& w, const PackedGathered& g) {
     w.at = g.at;
 }
 
-// The 64-byte windows' codes played in order as the 32-byte windows' are, two
-// codes' slots in one load. The loop is a third of a decode's time and bound
-// by its one store a code: fewer loads or instructions a code, or stores that
-// cannot alias the loads, did not make it faster.
-inline void Copy(std::uint8_t* table, std::uint32_t from, std::uint32_t to) {
-    std::uint32_t pair;
-    std::memcpy(&pair, table + from, sizeof pair);
-    std::memcpy(table + to, &pair, sizeof pair);
-}
-
-inline void Play(ZrkPairWindows& w, const WideGathered& g) {
-    std::uint8_t* const table = w.entries;
-    const std::size_t codes = g.codes;
-    std::size_t j = 0;
-    for (; j + 4 <= codes; j += 4) {
-        std::uint64_t a, b;
-        std::memcpy(&a, g.code + j, sizeof a);
-        std::memcpy(&b, g.code + j + 2, sizeof b);
-        Copy(table, a & 0xFFFF, a >> 16 & 0xFFFF);
-        Copy(table, a >> 32 & 0xFFFF, a >> 48);
-        Copy(table, b & 0xFFFF, b >> 16 & 0xFFFF);
-        Copy(table, b >> 32 & 0xFFFF, b >> 48);
-    }
-    for (; j < codes; ++j) Copy(table, g.code[j] & 0xFFFF, g.code[j] >> 16);
-    w.pending += kPairSteps * g.codes;
-    w.at = g.at;
-}
-
 // One channel's windows (take(0, w, g) takes the next), gathered, then played.
 template <class Take>
 bool TakeAlone(const Take& take, ZrkPairWindows& w) {
-    typename Take::Codes g;
+    Gathered g;
     Begin(w, g);
     while (take(0, w, g)) {
     }
@@ -375,7 +344,7 @@ bool TakeAlone(const Take& take, ZrkPairWindows& w) {
 // window waits on its last one, so the other's runs meanwhile.
 template <class Take>
 void TakeTurns(const Take& take, ZrkPairWindows& a, ZrkPairWindows& b, bool& refusedA, bool& refusedB) {
-    typename Take::Codes ga, gb;
+    Gathered ga, gb;
     Begin(a, ga);
     Begin(b, gb);
     bool moreA = true, moreB = true;
@@ -427,16 +396,6 @@ KV_ZRK_AVX2 inline void LoadAvx2Shared(Avx2Shared& k) {
     k.delta = ZrkBuildTables().delta.data();
 }
 
-// Whether a window's steps lie behind the entries within the reach of 16-bit
-// offsets, as the slots hold them (the decoder keeps both in one object, the
-// steps last, some 20 KB behind the entries).
-inline bool StepsNearEntries(const ZrkPairWindows& w) {
-    constexpr auto kMostSteps = static_cast<std::intptr_t>(sizeof(std::int16_t) * kPairSteps * Gathered::kMostCodes);
-    const auto distance = static_cast<std::intptr_t>(reinterpret_cast<std::uintptr_t>(w.steps + w.pending) -
-                                                     reinterpret_cast<std::uintptr_t>(w.entries));
-    return distance >= 0 && distance <= UINT16_MAX - kMostSteps;
-}
-
 // One channel's entries that do not hold two steps, a bit each: bytes 0..15
 // and 16..31 of the bit map, each in both 16-byte lanes for byte shuffles.
 struct Avx2Entries {
@@ -478,8 +437,7 @@ KV_ZRK_AVX2 inline std::uint64_t Bits(__m256i low, __m256i high) {
            static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(high))) << 32;
 }
 
-KV_ZRK_AVX2 inline bool Avx2Window(const Avx2Shared& k, const Avx2Entries& e, const ZrkPairWindows& w,
-                                   PackedGathered& g) {
+KV_ZRK_AVX2 inline bool Avx2Window(const Avx2Shared& k, const Avx2Entries& e, const ZrkPairWindows& w, Gathered& g) {
     if (g.codes >= g.wantCodes || g.at + kZrkPairWindowReach > w.end) return false;
     if (!e.near) [[unlikely]] {
         g.refused = true;
@@ -582,8 +540,7 @@ struct Avx2Take {
         LoadAvx2Entries(a, e[0]);
         LoadAvx2Entries(b, e[1]);
     }
-    using Codes = PackedGathered;
-    KV_ZRK_AVX2 bool operator()(int channel, const ZrkPairWindows& w, PackedGathered& g) const {
+    KV_ZRK_AVX2 bool operator()(int channel, const ZrkPairWindows& w, Gathered& g) const {
         return Avx2Window(k, e[channel], w, g);
     }
 };
@@ -596,8 +553,7 @@ struct WideTake {
         LoadEntries(a, e[0]);
         LoadEntries(b, e[1]);
     }
-    using Codes = WideGathered;
-    KV_ZRK_WIDE bool operator()(int channel, const ZrkPairWindows& w, WideGathered& g) const {
+    KV_ZRK_WIDE bool operator()(int channel, const ZrkPairWindows& w, Gathered& g) const {
         return Window(k, e[channel], w, g);
     }
 };

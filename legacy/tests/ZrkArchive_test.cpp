@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "legacy/codec/ZrkPairWindows.h"
 #include "testing/ArchiveChunks.h"
 #include "testing/ZrkArchiveReference.h"
 
@@ -341,6 +343,48 @@ TEST(ZrkArchiveTest, PairStretchesMatchThePlainDecoder) {
             std::vector<std::int16_t> got(c.outSamples, 12345), want(c.outSamples, 12345);
             EXPECT_EQ(ZrkDecodeArchive(l, r, got), kv::test::ZrkDecodeArchiveReference(l, r, want)) << c.name;
             ASSERT_EQ(got, want) << c.name << ", round " << round;
+        }
+    }
+}
+
+// The fast windows' slots hold 16-bit offsets from the entries, so a window
+// takes codes only where the steps it writes lie close behind the entries;
+// elsewhere it refuses and leaves every code to the checked path.
+TEST(ZrkArchiveTest, FastWindowsRefuseStepsOutOfTheirSlotsReach) {
+    if (!ZrkHasPairWindows()) GTEST_SKIP() << "no fast windows on this processor";
+    constexpr std::size_t kEntries = 256 * 16;
+    struct Case {
+        const char* name;
+        std::ptrdiff_t stepsFromEntries;  // in bytes
+        bool taken;
+    };
+    const std::vector<Case> cases = {
+        {"right behind the entries", static_cast<std::ptrdiff_t>(kEntries), true},
+        {"ahead of the entries", -8192, false},
+        {"64 KiB behind the entries", 65536, false},
+    };
+    const std::vector<std::uint8_t> codes(512, 1);  // entry 1 played over and over
+    std::array<std::uint8_t, 256> counts{};
+    counts.fill(2);
+    for (const auto& c : cases) {
+        // One block for both, the entries in the middle.
+        std::vector<std::int16_t> block(3 * 65536 / sizeof(std::int16_t), 0);
+        auto* entries = reinterpret_cast<std::uint8_t*>(block.data()) + 65536;
+        ZrkPairWindows w;
+        w.codes = codes.data();
+        w.end = codes.size();
+        w.steps = reinterpret_cast<std::int16_t*>(entries + c.stepsFromEntries);
+        w.want = 200;
+        w.entries = entries;
+        w.counts = counts.data();
+        const bool refused = ZrkExpandPairWindows(w);
+        if (c.taken) {
+            EXPECT_GE(w.pending, w.want) << c.name;
+            EXPECT_EQ(w.at, w.pending / 2) << c.name;
+        } else {
+            EXPECT_TRUE(refused) << c.name;
+            EXPECT_EQ(w.at, 0u) << c.name;
+            EXPECT_EQ(w.pending, 0u) << c.name;
         }
     }
 }
