@@ -100,27 +100,40 @@ void MidSweep::Process(const float* in, float* out, std::int32_t count) {
         x[j] = xHist_[(histPos_ - j) & 7];
         y[j] = yHist_[(histPos_ - j) & 7];
     }
-    for (std::int32_t i = 0; i < count; ++i) {
-        phase += static_cast<std::uint32_t>(speed_);
+    const auto speed = static_cast<std::uint32_t>(speed_);
+    for (std::int32_t i = 0; i < count;) {
+        // The oscillator picks its entry by bits 8 and up of its phase, so the
+        // samples until those change share one filter: its coefficients are
+        // loaded once for them, not once a sample.
+        phase += speed;
         const auto entry = static_cast<std::size_t>(EntryAt(phase));
-        const float* b = &num_[entry * 5];
-        const float* a = &den_[entry * 5];
-        // The filter's input is u = in - last * resonance: its product with
-        // b[0] is written out, so that the feedback through last is one
-        // multiply and one subtraction long, the rest waits on nothing new.
-        const float rest =
-            b[1] * x[1] + b[2] * x[2] + b[3] * x[3] + b[4] * x[4] - (a[2] * y[2] + a[3] * y[3] + a[4] * y[4]);
-        const float loop = b[0] * resonance + a[1];
-        const float v = (b[0] * (in[i] + 1e-14f) + rest - loop * last) * (1.0f / a[0]);
-        const float u = in[i] - last * resonance + 1e-14f;
-        last = v;
-        for (int j = 4; j > 1; --j) {
-            x[j] = x[j - 1];
-            y[j] = y[j - 1];
+        const auto left = static_cast<std::uint64_t>(count - i);
+        const std::uint64_t toCarry = 0x100 - (phase & 0xFF);
+        const auto run = static_cast<std::int32_t>(speed ? std::min(left, (toCarry + speed - 1) / speed) : left);
+        const float* const b = &num_[entry * 5];
+        const float* const a = &den_[entry * 5];
+        const float b0 = b[0], b1 = b[1], b2 = b[2], b3 = b[3], b4 = b[4];
+        const float a2 = a[2], a3 = a[3], a4 = a[4];
+        const float loop = b0 * resonance + a[1];
+        const float scale = 1.0f / a[0];
+        for (const std::int32_t end = i + run; i < end; ++i) {
+            // The filter's input is u = in - last * resonance: its product
+            // with b0 is written out, so that the feedback through last is one
+            // multiply and one subtraction long, the rest waits on nothing new.
+            const float rest = b1 * x[1] + b2 * x[2] + b3 * x[3] + b4 * x[4] - (a2 * y[2] + a3 * y[3] + a4 * y[4]);
+            const float v = (b0 * (in[i] + 1e-14f) + rest - loop * last) * scale;
+            const float u = in[i] - last * resonance + 1e-14f;
+            last = v;
+            for (int j = 4; j > 1; --j) {
+                x[j] = x[j - 1];
+                y[j] = y[j - 1];
+            }
+            x[1] = u;
+            y[1] = v;
+            out[i] = v;
         }
-        x[1] = u;
-        y[1] = v;
-        out[i] = v;
+        // The phase of the run's last sample.
+        phase += speed * static_cast<std::uint32_t>(run - 1);
     }
     histPos_ = (histPos_ + count) & 7;
     for (int j = 1; j <= 4; ++j) {

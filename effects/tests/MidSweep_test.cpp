@@ -140,7 +140,9 @@ TEST(MidSweep, FiltersAtTheCentreCutOff) {
 }
 
 // The filter and the oscillator carry on across calls: a signal run in pieces
-// of any length, down to one sample, gives the samples of one call.
+// of any length, down to one sample, gives the samples of one call, at every
+// speed (a call shares one entry's coefficients among the samples whose phase
+// picks the same entry, so one-sample pieces also check where that changes).
 TEST(MidSweep, PiecesOfAnyLengthGiveTheSamplesOfOneCall) {
     std::vector<float> in(6000);
     std::uint32_t seed = 3;
@@ -148,25 +150,32 @@ TEST(MidSweep, PiecesOfAnyLengthGiveTheSamplesOfOneCall) {
         seed = seed * 1664525u + 1013904223u;
         v = static_cast<float>(seed >> 8) / 16777216.0f - 0.5f;
     }
-    auto make = [] {
-        MidSweep s(Flavour::Rack);
-        s.SetDepth(800);
-        s.SetResonance(900);
-        s.SetSpeed(1000);
-        return s;
-    };
-    MidSweep whole = make();
-    std::vector<float> want(in.size());
-    whole.Process(in.data(), want.data(), static_cast<std::int32_t>(in.size()));
-    MidSweep pieces = make();
-    std::vector<float> got = in;  // in place
-    const std::int32_t lengths[] = {1, 2, 3, 0, 7, 8, 9, 100, 1000};
-    for (std::size_t at = 0, k = 0; at < got.size(); ++k) {
-        const auto n =
-            std::min<std::size_t>(got.size() - at, static_cast<std::size_t>(lengths[k % std::size(lengths)]));
-        pieces.Process(got.data() + at, got.data() + at, static_cast<std::int32_t>(n));
-        at += n;
+    const std::vector<std::int32_t> ones(in.size(), 1);
+    const std::vector<std::int32_t> mixed = {1, 2, 3, 0, 7, 8, 9, 100, 1000};
+    // SetSpeed's per mille: frozen, 4 and 16 a sample, 320 (past a whole
+    // entry step of 256 a sample), and backwards.
+    for (const std::int32_t speed : {0, 250, 1000, 20000, -1000}) {
+        auto make = [speed] {
+            MidSweep s(Flavour::Rack);
+            s.SetDepth(800);
+            s.SetResonance(900);
+            s.SetSpeed(speed);
+            return s;
+        };
+        MidSweep whole = make();
+        std::vector<float> want(in.size());
+        whole.Process(in.data(), want.data(), static_cast<std::int32_t>(in.size()));
+        for (const auto* lengths : {&ones, &mixed}) {
+            MidSweep pieces = make();
+            std::vector<float> got = in;  // in place
+            for (std::size_t at = 0, k = 0; at < got.size(); ++k) {
+                const auto n =
+                    std::min<std::size_t>(got.size() - at, static_cast<std::size_t>((*lengths)[k % lengths->size()]));
+                pieces.Process(got.data() + at, got.data() + at, static_cast<std::int32_t>(n));
+                at += n;
+            }
+            EXPECT_EQ(got, want) << "speed " << speed << (lengths == &ones ? ", one sample a call" : "");
+            EXPECT_EQ(pieces.Phase(), whole.Phase()) << "speed " << speed;
+        }
     }
-    EXPECT_EQ(got, want);
-    EXPECT_EQ(pieces.Phase(), whole.Phase());
 }
