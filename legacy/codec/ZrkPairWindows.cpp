@@ -296,12 +296,14 @@ KV_ZRK_WIDE inline bool Window(const Shared& k, const WideEntries& e, const ZrkP
     return true;
 }
 
-// The 32-byte windows' codes played in order, each copying one pair as its
-// slot says. Only definitions write entries: a played code writes no scratch
-// entry but its own steps, and a code's one load and one store are all the
-// entries and steps see. Against a scratch entry store for every code and the
-// pairs played gathered into 8-byte stores, that took about a twentieth off a
-// decode on a processor without AVX-512.
+// The windows' codes played in order, each copying one pair as its slot says.
+// Only definitions write entries: a played code writes no scratch entry but
+// its own steps, and a code's one load and one store are all the entries and
+// steps see. Against a scratch entry store for every code, that took about a
+// twentieth off a decode in the 32-byte windows and about a seventh in the
+// 64-byte ones. The loop is a third of a decode's time and bound by its one
+// store a code: fewer loads or instructions a code, or stores that cannot
+// alias the loads, did not make it faster.
 inline void PlaySlot(std::uint8_t* table, std::uint32_t slot) {
     std::uint32_t pair;
     std::memcpy(&pair, table + (slot & 0xFFFF), sizeof pair);
